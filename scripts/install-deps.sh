@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs whatever Debian packages the build, the program and the tests need and are missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config binutils
+  qt6-base-dev libgl-dev libgtest-dev
+  fontconfig fonts-ipafont-gothic fonts-liberation2 fonts-urw-base35
+  cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+  xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,75 @@
+#include "engine/gear.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "engine/color_wheel.h"
+#include "engine/error.h"
+
+namespace {
+
+struct PairCase {
+  int32_t a, b, expected;
+};
+
+TEST(GreatestCommonDivisor, Table) {
+  const PairCase cases[] = {
+      {100, 43, 1}, {43, 100, 1}, {96, 36, 12}, {36, 96, 12},  {144, 144, 144},
+      {10, 144, 2}, {144, 10, 2}, {1, 1, 1},    {-12, -18, -6}, {-7, 7, -7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << ", " << c.b);
+    EXPECT_EQ(GreatestCommonDivisor(c.a, c.b), c.expected);
+  }
+}
+
+TEST(GreatestCommonDivisor, ZeroDivisorRaisesTheProgramsError) {
+  for (const auto& [a, b] : {std::pair{100, 0}, {0, 100}, {0, 0}}) {
+    SCOPED_TRACE(testing::Message() << a << ", " << b);
+    try {
+      GreatestCommonDivisor(a, b);
+      ADD_FAILURE() << "no error";
+    } catch (const GyrelError& e) {
+      EXPECT_STREQ(e.what(), "ゼロによる除算");
+    }
+  }
+}
+
+TEST(GreatestCommonDivisor, ExtremeInputsAreDefined) {
+  // INT_MIN % -1 is the one remainder that overflows; it must come out as 0.
+  EXPECT_EQ(GreatestCommonDivisor(INT32_MIN, -1), -1);
+  EXPECT_EQ(GreatestCommonDivisor(INT32_MAX, INT32_MIN), -1);
+  EXPECT_EQ(GreatestCommonDivisor(INT32_MAX, INT32_MAX), INT32_MAX);
+  EXPECT_EQ(CycleCount(-1, INT32_MIN), INT32_MIN);  // INT_MIN div -1 wraps
+}
+
+TEST(CycleCount, Table) {
+  const PairCase cases[] = {{100, 43, 43}, {96, 36, 3}, {144, 10, 5}, {143, 144, 144},
+                            {86, 43, 1},   {100, 40, 2}, {77, 77, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << ", " << c.b);
+    EXPECT_EQ(CycleCount(c.a, c.b), c.expected);
+  }
+}
+
+TEST(WheelColor, Table) {
+  const std::pair<int32_t, TColor> cases[] = {
+      {0, 0x0000FF}, {4, 0x00FFFF},  {5, 0x00EECC},        {11, 0xCC4400},
+      {12, 0xFF0000}, {19, 0x4400FF}, {20, 0x0000FF},      {39, 0x4400FF},
+      {-1, 0},        {-20, 0x0000FF}, {INT32_MIN, 0},     {INT32_MAX, 0x00BB44},
+  };
+  for (const auto& [n, color] : cases) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(WheelColor(n), color);
+  }
+}
+
+TEST(BackgroundAndInk, FollowTheChoice) {
+  EXPECT_EQ(BackgroundColor(0), 0x000000);
+  EXPECT_EQ(InkColor(0), 0xFFFFFF);
+  EXPECT_EQ(BackgroundColor(1), 0xFFFFFF);
+  EXPECT_EQ(InkColor(1), 0x000000);
+}
+
+}  // namespace

@@ -40,8 +40,9 @@ struct Surface {
 // The one-pixel line from (x0, y0) towards (x1, y1), end pixel left out. Along the major axis the
 // line takes len steps; at step k the minor offset is floor((2 k minor + len) / (2 len)), so the
 // first visible step can be computed directly and clipping costs nothing per invisible pixel.
-inline void ThinLine(const Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                     uint32_t argb) {
+// Kept out of line so that the polyline loop, which mostly meets repeated points, stays small.
+__attribute__((noinline)) void ThinLine(const Surface& s, int64_t x0, int64_t y0, int64_t x1,
+                                        int64_t y1, uint32_t argb) {
   const int64_t dx = x1 - x0;
   const int64_t dy = y1 - y0;
   if (dx == 0 && dy == 0) return;
@@ -279,10 +280,24 @@ void RasterCanvas::PolylineTo(const int32_t* xs, const int32_t* ys, const TColor
                   height_};
   int32_t x = penX_;
   int32_t y = penY_;
-  for (int32_t k = 0; k < count; ++k) {
+  constexpr int32_t kBlock = 8;
+  for (int32_t k = 0; k < count;) {
+    // A slow curve repeats its points many times over: skip whole blocks of repeats at once.
+    if (count - k >= kBlock) {
+      uint32_t moved = 0;
+      for (int32_t j = k; j < k + kBlock; ++j) {
+        moved |= (static_cast<uint32_t>(xs[j]) ^ static_cast<uint32_t>(x)) |
+                 (static_cast<uint32_t>(ys[j]) ^ static_cast<uint32_t>(y));
+      }
+      if (moved == 0) {
+        k += kBlock;
+        continue;
+      }
+    }
     if (xs[k] != x || ys[k] != y) ThinLine(s, x, y, xs[k], ys[k], ToArgb(colors[k]));
     x = xs[k];
     y = ys[k];
+    ++k;
   }
   penColor_ = colors[count - 1];
   penX_ = x;

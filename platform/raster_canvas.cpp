@@ -114,6 +114,15 @@ __attribute__((noinline)) void ThinLine(const Surface& s, int64_t x0, int64_t y0
   }
 }
 
+// The pixels of a non-null image as the rasterizer sees them. The size is read from the image
+// every time, and an image put in another format through Image() is brought back to 32 bits
+// first, so whatever a caller does to the image, no write lands outside it.
+Surface SurfaceOf(QImage& image) {
+  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+  return {reinterpret_cast<uint32_t*>(image.bits()), image.bytesPerLine() / 4, image.width(),
+          image.height()};
+}
+
 void FillSpan(const Surface& s, int64_t row, int64_t left, int64_t right, uint32_t argb) {
   std::fill(s.bits + row * s.stride + left, s.bits + row * s.stride + right, argb);
 }
@@ -180,21 +189,20 @@ RasterCanvas::RasterCanvas(int32_t width, int32_t height, TColor fill) {
   if (width > 0 && height > 0) {
     image_ = QImage(width, height, QImage::Format_RGB32);
     if (image_.isNull()) throw std::bad_alloc();
-    width_ = width;
-    height_ = height;
     image_.fill(ToArgb(fill));
   }
 }
 
 int32_t RasterCanvas::Width() const {
-  return width_;
+  return image_.width();
 }
 int32_t RasterCanvas::Height() const {
-  return height_;
+  return image_.height();
 }
 
 TColor RasterCanvas::Pixel(int32_t x, int32_t y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0;
+  if (image_.format() != QImage::Format_RGB32) return FromArgb(image_.pixel(x, y));
   return FromArgb(reinterpret_cast<const uint32_t*>(image_.constScanLine(y))[x]);
 }
 
@@ -276,8 +284,7 @@ void RasterCanvas::PolylineTo(const int32_t* xs, const int32_t* ys, const TColor
     TCanvas::PolylineTo(xs, ys, colors, count);
     return;
   }
-  const Surface s{reinterpret_cast<uint32_t*>(image_.bits()), image_.bytesPerLine() / 4, width_,
-                  height_};
+  const Surface s = SurfaceOf(image_);
   int32_t x = penX_;
   int32_t y = penY_;
   constexpr int32_t kBlock = 8;
@@ -331,8 +338,8 @@ void RasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
 
   const int64_t clipLeft = std::max<int64_t>(x, 0);
   const int64_t clipTop = std::max<int64_t>(y, 0);
-  const int64_t clipRight = std::min<int64_t>(right, width_);
-  const int64_t clipBottom = std::min<int64_t>(bottom, height_);
+  const int64_t clipRight = std::min<int64_t>(right, image_.width());
+  const int64_t clipBottom = std::min<int64_t>(bottom, image_.height());
   if (clipLeft < clipRight && clipTop < clipBottom) {
     QPainter painter(&image_);
     painter.setClipRect(QRect(static_cast<int>(clipLeft), static_cast<int>(clipTop),
@@ -349,8 +356,7 @@ void RasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
 
 void RasterCanvas::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t argb) {
   if (image_.isNull()) return;
-  const Surface s{reinterpret_cast<uint32_t*>(image_.bits()), image_.bytesPerLine() / 4, width_,
-                  height_};
+  const Surface s = SurfaceOf(image_);
   if (penWidth_ > 1) {
     WideLine(s, x0, y0, x1, y1, penWidth_, argb);
   } else {
@@ -364,11 +370,10 @@ void RasterCanvas::FillArea(int64_t left, int64_t top, int64_t right, int64_t bo
   if (image_.isNull()) return;
   left = std::max<int64_t>(left, 0);
   top = std::max<int64_t>(top, 0);
-  right = std::min<int64_t>(right, width_);
-  bottom = std::min<int64_t>(bottom, height_);
+  right = std::min<int64_t>(right, image_.width());
+  bottom = std::min<int64_t>(bottom, image_.height());
   if (left >= right || top >= bottom) return;
-  const Surface s{reinterpret_cast<uint32_t*>(image_.bits()), image_.bytesPerLine() / 4, width_,
-                  height_};
+  const Surface s = SurfaceOf(image_);
   for (int64_t row = top; row < bottom; ++row)
     FillSpan(s, row, left, right, argb);
 }

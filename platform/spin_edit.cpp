@@ -371,7 +371,7 @@ void TSpinEdit::StepBy(int64_t delta) {
 void TSpinEdit::TextChanged(const QString& text) {
   if (text == shownText_) return;
   shownText_ = text;
-  if (OnChange) Guarded(OnChange);
+  if (OnChange && !Guarded(OnChange)) changeFailed_ = true;
 }
 
 void TSpinEdit::ClampOnLeave() {
@@ -397,7 +397,10 @@ void TSpinEdit::RepeatTick() {
   }
   // Steps only while the button is held down under the pointer.
   if (!heldArrow_->isDown()) return;
+  changeFailed_ = false;
   heldArrow_ == upButton_ ? StepUp() : StepDown();
+  // The error box took the mouse away, as it does from any press: the press ends here.
+  if (changeFailed_ && heldArrow_) static_cast<SpinArrowButton*>(heldArrow_)->CancelPress();
 }
 
 void TSpinEdit::StopRepeat() {

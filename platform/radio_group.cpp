@@ -61,9 +61,14 @@ void TRadioGroup::changeEvent(QEvent* event) {
 void TRadioGroup::FixTabStop() {
   // Tab stops only on the selected item (on the first while none is); the others take the focus
   // by a click or the arrow keys.
+  if (buttons_.isEmpty()) return;
   const int stop = std::max(0, ItemIndex());
   for (int i = 0; i < Count(); ++i)
     buttons_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
+  // With the stop as its focus proxy the group can be placed in the window's tab order as one
+  // control, and QWidget::setTabOrder moves its items along.
+  setFocusProxy(buttons_[stop]);
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void TRadioGroup::ArrangeButtons() {

@@ -136,6 +136,37 @@ TEST(RadioGroupKeyboardTest, TabReachesOnlyTheSelectedItem) {
   EXPECT_EQ(QApplication::focusWidget(), after);
   QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::focusWidget(), group->Button(1));
+  // The arrow keys move the selection, and Tab follows it.
+  QTest::keyClick(group->Button(1), Qt::Key_Down);
+  EXPECT_EQ(group->ItemIndex(), 2);
+  EXPECT_EQ(QApplication::focusWidget(), group->Button(2));
+  QTest::keyClick(group->Button(2), Qt::Key_Tab);
+  QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), group->Button(2));
+  // A click selects and focuses any item.
+  QTest::mouseClick(group->Button(0), Qt::LeftButton);
+  EXPECT_EQ(group->ItemIndex(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), group->Button(0));
+}
+
+TEST(RadioGroupKeyboardTest, SetTabOrderTakesTheItemsAlong) {
+  QWidget window;
+  auto* after = new QPushButton(QStringLiteral("After"), &window);
+  auto* group = new TRadioGroup(QStringLiteral("Movement"), {"Slipping", "Real"}, 1, &window);
+  auto* before = new QPushButton(QStringLiteral("Before"), &window);
+  group->setGeometry(0, 30, 105, 61);
+  before->move(0, 100);
+  group->SetItemIndex(1);
+  QWidget::setTabOrder(before, group);
+  QWidget::setTabOrder(group, after);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  before->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(before, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), group->Button(1));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), after);
 }
 
 }  // namespace

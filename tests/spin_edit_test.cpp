@@ -493,6 +493,26 @@ TEST_F(SpinEditWindowTest, KeyboardFocusSelectsTheWholeTextAndAClickPlacesTheCar
   EXPECT_EQ(g2_->Editor()->cursorPosition(), 0);
 }
 
+// The window may order its tab stops explicitly; the box takes part through its editor.
+TEST(SpinEditTabOrderTest, SetTabOrderPlacesTheEditor) {
+  QWidget window;
+  auto* last = new QPushButton(QStringLiteral("Last"), &window);
+  auto* box = new TSpinEdit(&window);
+  auto* first = new QPushButton(QStringLiteral("First"), &window);
+  box->move(0, 30);
+  first->move(0, 60);
+  QWidget::setTabOrder(first, box);
+  QWidget::setTabOrder(box, last);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  first->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(first, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), box->Editor());
+  QTest::keyClick(box->Editor(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), last);
+}
+
 TEST(SpinEditStartTest, FocusGivenBeforeTheWindowIsShownSelectsTheText) {
   QWidget window;
   auto* first = new TSpinEdit(&window);

@@ -117,56 +117,63 @@ TEST_F(RadioGroupIndexTest, ClickingAnItemSelectsOnlyIt) {
   EXPECT_EQ(Checked(), 1);
 }
 
-TEST(RadioGroupKeyboardTest, TabReachesOnlyTheSelectedItem) {
-  QWidget window;
-  auto* before = new QLineEdit(&window);
-  auto* group = new TRadioGroup(QStringLiteral("Size ofPix"),
-                                {"640*480", "800*600", "1024*768", "1280*960"}, 1, &window);
-  group->setGeometry(0, 30, 105, 105);
-  auto* after = new QPushButton(QStringLiteral("After"), &window);
-  after->move(0, 140);
-  group->SetItemIndex(1);
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  before->setFocus(Qt::OtherFocusReason);
-  QTest::keyClick(before, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), group->Button(1));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), after);
-  QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget(), group->Button(1));
-  // The arrow keys move the selection, and Tab follows it.
-  QTest::keyClick(group->Button(1), Qt::Key_Down);
-  EXPECT_EQ(group->ItemIndex(), 2);
-  EXPECT_EQ(QApplication::focusWidget(), group->Button(2));
-  QTest::keyClick(group->Button(2), Qt::Key_Tab);
-  QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget(), group->Button(2));
-  // A click selects and focuses any item.
-  QTest::mouseClick(group->Button(0), Qt::LeftButton);
-  EXPECT_EQ(group->ItemIndex(), 0);
-  EXPECT_EQ(QApplication::focusWidget(), group->Button(0));
-}
+// A line edit, a group and a push button, created in tab order or out of it and then put in order
+// with QWidget::setTabOrder.
+struct KeyboardWindow {
+  explicit KeyboardWindow(bool createdInOrder) {
+    if (createdInOrder) {
+      before = new QLineEdit(&window);
+      group = MakeGroup();
+      after = new QPushButton(QStringLiteral("After"), &window);
+    } else {
+      after = new QPushButton(QStringLiteral("After"), &window);
+      group = MakeGroup();
+      before = new QLineEdit(&window);
+      QWidget::setTabOrder(before, group);
+      QWidget::setTabOrder(group, after);
+    }
+    group->setGeometry(0, 30, 105, 105);
+    after->move(0, 140);
+    group->SetItemIndex(1);
+  }
 
-TEST(RadioGroupKeyboardTest, SetTabOrderTakesTheItemsAlong) {
+  TRadioGroup* MakeGroup() {
+    return new TRadioGroup(QStringLiteral("Size ofPix"),
+                           {"640*480", "800*600", "1024*768", "1280*960"}, 1, &window);
+  }
+
   QWidget window;
-  auto* after = new QPushButton(QStringLiteral("After"), &window);
-  auto* group = new TRadioGroup(QStringLiteral("Movement"), {"Slipping", "Real"}, 1, &window);
-  auto* before = new QPushButton(QStringLiteral("Before"), &window);
-  group->setGeometry(0, 30, 105, 61);
-  before->move(0, 100);
-  group->SetItemIndex(1);
-  QWidget::setTabOrder(before, group);
-  QWidget::setTabOrder(group, after);
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  before->setFocus(Qt::OtherFocusReason);
-  QTest::keyClick(before, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), group->Button(1));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), after);
+  QLineEdit* before = nullptr;
+  TRadioGroup* group = nullptr;
+  QPushButton* after = nullptr;
+};
+
+TEST(RadioGroupKeyboardTest, TabReachesOnlyTheSelectedItem) {
+  for (const bool createdInOrder : {true, false}) {
+    SCOPED_TRACE(createdInOrder ? "created in order" : "ordered by setTabOrder");
+    KeyboardWindow k(createdInOrder);
+    k.window.show();
+    k.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&k.window));
+    k.before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(k.before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), k.group->Button(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), k.after);
+    QTest::keyClick(k.after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), k.group->Button(1));
+    // The arrow keys move the selection, and Tab follows it.
+    QTest::keyClick(k.group->Button(1), Qt::Key_Down);
+    EXPECT_EQ(k.group->ItemIndex(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), k.group->Button(2));
+    QTest::keyClick(k.group->Button(2), Qt::Key_Tab);
+    QTest::keyClick(k.after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), k.group->Button(2));
+    // A click selects and focuses any item.
+    QTest::mouseClick(k.group->Button(0), Qt::LeftButton);
+    EXPECT_EQ(k.group->ItemIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), k.group->Button(0));
+  }
 }
 
 }  // namespace

@@ -65,10 +65,6 @@ void TRadioGroup::FixTabStop() {
   const int stop = std::max(0, ItemIndex());
   for (int i = 0; i < Count(); ++i)
     buttons_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
-  // With the stop as its focus proxy the group can be placed in the window's tab order as one
-  // control, and QWidget::setTabOrder moves its items along.
-  setFocusProxy(buttons_[stop]);
-  setFocusPolicy(Qt::StrongFocus);
 }
 
 void TRadioGroup::ArrangeButtons() {

@@ -118,7 +118,7 @@ TEST_F(RadioGroupIndexTest, ClickingAnItemSelectsOnlyIt) {
 }
 
 // A line edit, a group and a push button, created in tab order or out of it and then put in order
-// with QWidget::setTabOrder.
+// with QWidget::setTabOrder, item by item.
 struct KeyboardWindow {
   explicit KeyboardWindow(bool createdInOrder) {
     if (createdInOrder) {
@@ -129,8 +129,12 @@ struct KeyboardWindow {
       after = new QPushButton(QStringLiteral("After"), &window);
       group = MakeGroup();
       before = new QLineEdit(&window);
-      QWidget::setTabOrder(before, group);
-      QWidget::setTabOrder(group, after);
+      QWidget* previous = before;
+      for (int i = 0; i < group->Count(); ++i) {
+        QWidget::setTabOrder(previous, group->Button(i));
+        previous = group->Button(i);
+      }
+      QWidget::setTabOrder(previous, after);
     }
     group->setGeometry(0, 30, 105, 105);
     after->move(0, 140);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -58,6 +59,16 @@ class SpinEditor : public QLineEdit {
     QLineEdit::keyPressEvent(event);
   }
 
+  // Text composed by an input method is typed text too.
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    if (!Acceptable(event->commitString())) {
+      Beep()();
+      event->accept();
+      return;
+    }
+    QLineEdit::inputMethodEvent(event);
+  }
+
   void focusInEvent(QFocusEvent* event) override {
     QLineEdit::focusInEvent(event);
     const Qt::FocusReason reason = event->reason();
@@ -82,7 +93,10 @@ class SpinEditor : public QLineEdit {
     // With Ctrl held a letter stands for a control character (copy, cut, paste, undo).
     const auto modifiers = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (modifiers == Qt::ControlModifier) return true;
-    const QString text = event->text();
+    return Acceptable(event->text());
+  }
+
+  static bool Acceptable(const QString& text) {
     const QString separator = QLocale().decimalPoint();
     for (const QChar c : text) {
       const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;

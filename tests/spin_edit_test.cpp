@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -283,6 +284,23 @@ TEST_F(SpinEditWindowTest, TypingTakesDigitsSignsAndTheDecimalSeparatorOnly) {
     EXPECT_EQ(beeps.Count(), c.beeps);
   }
   EXPECT_EQ(g1_->Value(), 10);  // "1.5" is no integer
+}
+
+TEST_F(SpinEditWindowTest, InputMethodTextIsFilteredLikeTyping) {
+  BeepCounter beeps;
+  Retype(g1_, QString());
+  const struct {
+    const char* committed;
+    const char* text;
+  } cases[] = {{"\xe3\x81\x82", ""}, {"12", "12"}, {"3a", "12"}, {"-", "12-"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.committed);
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromUtf8(c.committed));
+    QApplication::sendEvent(g1_->Editor(), &event);
+    EXPECT_EQ(g1_->Text(), QString::fromUtf8(c.text));
+  }
+  EXPECT_EQ(beeps.Count(), 2);
 }
 
 TEST_F(SpinEditWindowTest, EnterIsRefusedAndControlKeysAreTaken) {

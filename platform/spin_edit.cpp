@@ -216,6 +216,14 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QWidget(parent) {
   PlaceArrows();
 }
 
+TSpinEdit::~TSpinEdit() {
+  // Siblings outlive the box unless it takes them along.
+  if (upButton_->parentWidget() != this) {
+    delete upButton_;
+    delete downButton_;
+  }
+}
+
 void TSpinEdit::SetMinValue(int32_t value) {
   minValue_ = value;
 }
@@ -319,14 +327,6 @@ std::optional<int32_t> TSpinEdit::ParseValue(const QString& text) {
 
 std::function<void()> TSpinEdit::SetBeep(std::function<void()> beep) {
   return std::exchange(Beep(), std::move(beep));
-}
-
-TSpinEdit::~TSpinEdit() {
-  // Siblings outlive the box unless it takes them along.
-  if (upButton_->parentWidget() != this) {
-    delete upButton_;
-    delete downButton_;
-  }
 }
 
 bool TSpinEdit::event(QEvent* event) {

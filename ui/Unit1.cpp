@@ -403,8 +403,10 @@ void TForm1::FitPictureToClientArea() {
   if (picture_->Width() == width() && picture_->Height() == height()) return;
   // Grown strips take the window colour; on shrinking the part beyond the new edges is dropped.
   auto fitted = std::make_unique<RasterCanvas>(width(), height(), WindowColor());
-  QPainter painter(&fitted->Image());
-  painter.drawImage(0, 0, picture_->Image());
-  painter.end();
+  // A client area of no pixels has no image to paint on.
+  if (!fitted->Image().isNull() && !picture_->Image().isNull()) {
+    QPainter painter(&fitted->Image());
+    painter.drawImage(0, 0, picture_->Image());
+  }
   picture_ = std::move(fitted);
 }

@@ -486,8 +486,14 @@ TEST_F(FormTest, DrawClearsFirstSoTheSamePictureComesAgain) {
   Click(f.Button1);
   EXPECT_TRUE(SameImage(f.Picture(), first));
   // A different figure in between changes nothing either.
+  // Settings change nothing on the screen until the next Draw.
   ShowPanel4();
   Click(f.RadioGroup3->Button(1));
+  Click(f.RadioGroup1->Button(1));
+  Click(f.SpinEdit3->DownButton());
+  EXPECT_TRUE(SameImage(f.Picture(), first));
+  Click(f.RadioGroup1->Button(0));
+  Click(f.SpinEdit3->UpButton());
   Click(f.Button1);
   EXPECT_FALSE(SameImage(f.Picture(), first));
   Click(f.RadioGroup3->Button(0));

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -206,6 +205,7 @@ TEST_F(SaveTest, SlowComesBackAsTheBoxReportedIt) {
     SCOPED_TRACE(c.what);
     QLineEdit* editor = form_.SpinEdit4->Editor();
     QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(4, editor->height() / 2));
+    ASSERT_TRUE(editor->hasFocus());
     if (c.paste) {
       PasteInto(editor, c.text);
     } else {
@@ -214,10 +214,8 @@ TEST_F(SaveTest, SlowComesBackAsTheBoxReportedIt) {
     }
     ASSERT_EQ(form_.SpinEdit4->Text(), c.text);
 
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    EXPECT_EQ(BoxesShownBy([focus] { QTest::keyClick(focus, Qt::Key_S, Qt::AltModifier); }), "");
-    EXPECT_EQ(QApplication::focusWidget(), focus);
+    EXPECT_EQ(BoxesShownBy([editor] { QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier); }), "");
+    EXPECT_TRUE(editor->hasFocus());
     EXPECT_EQ(form_.SpinEdit4->Text(), c.afterwards);
     EXPECT_EQ(ReadBytes(kDefaultName).size(), 1920054u);
     ASSERT_TRUE(QFile::remove(QString::fromStdString(kDefaultName)));

@@ -78,14 +78,14 @@ class ErrorBoxTest : public ::testing::Test {
 TEST_F(ErrorBoxTest, ShowsTheStopIconOneButtonAndTheTitleAndGivesTheWindowBack) {
   ModalBoxCloser closer;
   ShowErrorBox(kDivByZeroMessage);
-  ASSERT_EQ(closer.Seen().size(), 1u);
-  const SeenBox& box = closer.Seen().front();
+  ASSERT_EQ(closer.Boxes().size(), 1u);
+  const ModalBoxRecord& box = closer.Boxes().front();
   EXPECT_EQ(box.text, QStringLiteral("ゼロによる除算."));
   EXPECT_EQ(box.title, QStringLiteral("Gyrel"));
   EXPECT_EQ(box.icon, QMessageBox::Critical);
-  EXPECT_EQ(box.buttons, 1);
-  EXPECT_EQ(box.modality, Qt::ApplicationModal);
-  EXPECT_EQ(box.activeWindowBefore, &window_);
+  EXPECT_EQ(box.buttons.size(), 1);
+  EXPECT_TRUE(box.applicationModal);
+  EXPECT_EQ(box.parent, &window_);
   EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
 }
 
@@ -96,10 +96,10 @@ TEST_F(ErrorBoxTest, GuardShowsEachKindOfErrorAndReturns) {
   Guarded([] { throw std::runtime_error("last resort"); });
   Guarded([] { throw std::bad_alloc(); });
   Guarded([&] { ran = true; });
-  ASSERT_EQ(closer.Seen().size(), 3u);
-  EXPECT_EQ(closer.Seen()[0].text, QStringLiteral("Cannot create file."));
-  EXPECT_EQ(closer.Seen()[1].text, QStringLiteral("last resort."));
-  EXPECT_FALSE(closer.Seen()[2].text.isEmpty());
+  ASSERT_EQ(closer.Boxes().size(), 3u);
+  EXPECT_EQ(closer.Boxes()[0].text, QStringLiteral("Cannot create file."));
+  EXPECT_EQ(closer.Boxes()[1].text, QStringLiteral("last resort."));
+  EXPECT_FALSE(closer.Boxes()[2].text.isEmpty());
   EXPECT_TRUE(ran);
 }
 
@@ -120,8 +120,8 @@ TEST_F(ErrorBoxTest, FailingChangeHandlerDoesNotStopTheAssigningCode) {
   box.SetValue(20);
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(box.Text(), QStringLiteral("20"));
-  ASSERT_EQ(closer.Seen().size(), 1u);
-  EXPECT_EQ(closer.Seen()[0].text, QStringLiteral("ゼロによる除算."));
+  ASSERT_EQ(closer.Boxes().size(), 1u);
+  EXPECT_EQ(closer.Boxes()[0].text, QStringLiteral("ゼロによる除算."));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ void ModalBoxCloser::CloseActiveModal() {
   ModalBoxRecord record;
   record.title = modal->windowTitle();
   record.applicationModal = modal->windowModality() == Qt::ApplicationModal;
+  record.parent = modal->parentWidget();
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
     record.text = box->text();
     record.icon = box->icon();

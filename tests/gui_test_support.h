@@ -20,6 +20,7 @@ struct ModalBoxRecord {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QStringList buttons;  // button texts, in the box's order
   bool applicationModal = false;
+  QWidget* parent = nullptr;  // the window the box was opened over, if any
 };
 
 // While it lives, every modal box that opens is recorded and closed by the test: a message box

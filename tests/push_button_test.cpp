@@ -171,8 +171,8 @@ TEST_F(PushButtonTest, AFailingClickHandlerShowsTheErrorBoxAndReturns) {
   exit_->OnClick = [] { throw GyrelError("Printer missing"); };
   ModalBoxCloser closer;
   QTest::keyClick(box_->Editor(), Qt::Key_X, Qt::AltModifier);
-  ASSERT_EQ(closer.Seen().size(), 1u);
-  EXPECT_EQ(closer.Seen()[0].text, QStringLiteral("Printer missing."));
+  ASSERT_EQ(closer.Boxes().size(), 1u);
+  EXPECT_EQ(closer.Boxes()[0].text, QStringLiteral("Printer missing."));
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
   EXPECT_TRUE(box_->Editor()->hasFocus());
   QTest::keyClick(box_->Editor(), Qt::Key_D, Qt::AltModifier);

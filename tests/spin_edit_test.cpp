@@ -554,8 +554,8 @@ TEST_F(SpinEditWindowTest, ErrorBoxWhileTypingLeavesTheBoxAsTyped) {
   };
   ModalBoxCloser closer;
   Retype(g1_, QStringLiteral("0"));
-  ASSERT_EQ(closer.Seen().size(), 1u);
-  EXPECT_EQ(closer.Seen()[0].text, QStringLiteral("ゼロによる除算."));
+  ASSERT_EQ(closer.Boxes().size(), 1u);
+  EXPECT_EQ(closer.Boxes()[0].text, QStringLiteral("ゼロによる除算."));
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
   EXPECT_TRUE(g1_->Editor()->hasFocus());
   EXPECT_EQ(g1_->Text(), QStringLiteral("0"));
@@ -575,7 +575,7 @@ TEST_F(SpinEditWindowTest, ErrorBoxDuringAutoRepeatEndsThePress) {
   QTest::mousePress(up, Qt::LeftButton);
   FireRepeat(hole_);
   FireRepeat(hole_);
-  ASSERT_EQ(closer.Seen().size(), 1u);
+  ASSERT_EQ(closer.Boxes().size(), 1u);
   EXPECT_EQ(hole_->Text(), QStringLiteral("5"));
   EXPECT_FALSE(hole_->RepeatTimer()->isActive());
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));

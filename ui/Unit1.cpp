@@ -1,6 +1,378 @@
 #include "ui/Unit1.h"
 
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <algorithm>
+#include <functional>
+
+#include "engine/color_wheel.h"
+#include "engine/figure.h"
+#include "engine/gear.h"
+#include "platform/application.h"
+#include "platform/panel.h"
+#include "platform/push_button.h"
+#include "platform/radio_group.h"
+#include "platform/raster_canvas.h"
+#include "platform/spin_edit.h"
+#include "ui/logo.h"
+#include "ui/sample_presets.h"
+
+namespace {
+
+// The window's outer size in the form description, frame and title bar included; the centring
+// works from it because the frame is not known before the window manager has mapped the window.
+constexpr int kOuterWidth = 640;
+constexpr int kOuterHeight = 480;
+constexpr int kClientWidth = 632;
+constexpr int kClientHeight = 453;
+constexpr int kPanel1Width = 104;
+constexpr int kPanel4Width = 120;
+
+const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
+const QString kArial = QStringLiteral("Arial");
+
+// Heights are character heights in pixels, without internal leading.
+QFont DesignFont(const QString& face, int pixels) {
+  QFont font(face);
+  font.setPixelSize(pixels);
+  return font;
+}
+
+TColor ToTColor(const QColor& color) {
+  return static_cast<TColor>(color.blue()) << 16 | color.green() << 8 | color.red();
+}
+
+std::string SelectedText(const TRadioGroup* group) {
+  const int index = group->ItemIndex();
+  return index < 0 ? std::string() : group->ItemText(index).toStdString();
+}
+
+TSpinEdit* MakeSpinEdit(QWidget* parent, QRect place, int32_t min, int32_t max, int32_t step,
+                        int32_t value, bool tabStop) {
+  auto* box = new TSpinEdit(parent);
+  box->setGeometry(place);
+  box->SetMinValue(min);
+  box->SetMaxValue(max);
+  box->SetIncrement(step);
+  box->SetValue(value);
+  box->SetTabStop(tabStop);
+  return box;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& caption, QPoint place) {
+  auto* label = new QLabel(caption, parent);
+  label->move(place);
+  label->adjustSize();
+  return label;
+}
+
+TButton* MakeButton(QWidget* parent, const QString& caption, QRect place) {
+  auto* button = new TButton(caption, parent);
+  button->setGeometry(place);
+  return button;
+}
+
+TRadioGroup* MakeRadioGroup(QWidget* parent, const QString& caption, const QStringList& items,
+                            int columns, QRect place, int selected) {
+  auto* group = new TRadioGroup(caption, items, columns, parent);
+  group->setGeometry(place);
+  group->SetItemIndex(selected);
+  return group;
+}
+
+TPanel* MakePanel(QWidget* parent, const QString& caption, QRect place, TPanel::Bevel inner,
+                  TPanel::Bevel outer) {
+  auto* panel = new TPanel(parent);
+  panel->setGeometry(place);
+  panel->SetBevelInner(inner);
+  panel->SetBevelOuter(outer);
+  panel->SetCaption(caption);
+  return panel;
+}
+
+// Qt delivers the event; the guard reports an error of ours and returns to Qt as if the
+// handler had returned.
+std::function<void()> Bound(TForm1* form, void (TForm1::*handler)(QObject*), QObject* sender) {
+  return [form, handler, sender] { Guarded([&] { (form->*handler)(sender); }); };
+}
+
+}  // namespace
+
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Gyrel Graph"));
-  resize(632, 453);
+  setFont(DesignFont(kGothic, 12));
+  // Every pixel of the client area comes from the kept picture.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  resize(kClientWidth, kClientHeight);
+  picture_ = std::make_unique<RasterCanvas>(kClientWidth, kClientHeight, WindowColor());
+
+  CreateControls();
+  SetTabOrder();
+  LayoutSidePanels();
+  // Only now, with every default in place, so that setting them ran no handler.
+  BindHandlers();
+
+  SpinEdit1->setFocus();
+  SpinEdit1->Editor()->selectAll();
+  Guarded([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+  using Bevel = TPanel::Bevel;
+
+  Panel1 = MakePanel(this, QStringLiteral("Panel1"), QRect(0, 0, kPanel1Width, kClientHeight),
+                     Bevel::Raised, Bevel::Lowered);
+  Panel1->setFont(DesignFont(kGothic, 16));
+  Panel4 = MakePanel(this, QStringLiteral("Panel4"), QRect(408, 0, kPanel4Width, kClientHeight),
+                     Bevel::Raised, Bevel::Lowered);
+  Panel4->setFont(DesignFont(kArial, 16));
+
+  // Panel1, top to bottom.
+  Label5 = MakeLabel(Panel1, QStringLiteral("Slow"), {8, 12});
+  SpinEdit4 = MakeSpinEdit(Panel1, {48, 8, 49, 26}, 1, 100, 10, 1, false);
+  Label3 = MakeLabel(Panel1, QStringLiteral("Cycle"), {8, 40});
+  Panel2 =
+      MakePanel(Panel1, QStringLiteral("Panel2"), {48, 36, 49, 25}, Bevel::None, Bevel::Lowered);
+  Label1 = MakeLabel(Panel1, QStringLiteral("G1"), {8, 68});
+  SpinEdit1 = MakeSpinEdit(Panel1, {48, 64, 49, 26}, 10, 144, 2, 100, true);
+  Label2 = MakeLabel(Panel1, QStringLiteral("G2"), {8, 96});
+  SpinEdit2 = MakeSpinEdit(Panel1, {48, 92, 49, 26}, 10, 144, 1, 43, true);
+  Label4 = MakeLabel(Panel1, QStringLiteral("Hole"), {8, 124});
+  SpinEdit3 = MakeSpinEdit(Panel1, {48, 120, 49, 26}, 0, 10, 1, 10, false);
+
+  const QFont small = DesignFont(kGothic, 13);
+  RadioGroup6 = MakeRadioGroup(Panel1, QStringLiteral("1Colr/?Angl"),
+                               {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                QStringLiteral("6"), QStringLiteral("9"), QStringLiteral("18")},
+                               2, {8, 148, 89, 73}, 0);
+  RadioGroup6->setFont(small);
+  Button1 = MakeButton(Panel1, QStringLiteral("&Draw"), {56, 224, 41, 25});
+  Button4 = MakeButton(Panel1, QStringLiteral("&Save"), {7, 252, 42, 25});
+  Button3 = MakeButton(Panel1, QStringLiteral("&Print"), {56, 252, 40, 25});
+  Panel3 =
+      MakePanel(Panel1, QStringLiteral("else"), {8, 280, 41, 25}, Bevel::Raised, Bevel::Lowered);
+  Button2 = MakeButton(Panel1, QStringLiteral("e&Xit"), {56, 280, 41, 25});
+  Panel6 =
+      MakePanel(Panel1, QStringLiteral("Panel6"), {8, 308, 89, 25}, Bevel::Raised, Bevel::Lowered);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Button1, Button4, Button3, Panel3, Button2, Panel6}) {
+    w->setFont(small);
+  }
+
+  // Panel4, top to bottom.
+  const QFont arialSmall = DesignFont(kArial, 13);
+  RadioGroup1 =
+      MakeRadioGroup(Panel4, QStringLiteral("BG Color"),
+                     {QStringLiteral("Blk"), QStringLiteral("Wh")}, 2, {8, 4, 105, 41}, 0);
+  RadioGroup2 = MakeRadioGroup(Panel4, QStringLiteral("Size ofPix"),
+                               {QStringLiteral("640*480"), QStringLiteral("800*600"),
+                                QStringLiteral("1024*768"), QStringLiteral("1280*960")},
+                               1, {8, 48, 105, 105}, 1);
+  RadioGroup3 =
+      MakeRadioGroup(Panel4, QStringLiteral("G2 side"),
+                     {QStringLiteral("in"), QStringLiteral("out")}, 2, {8, 156, 105, 41}, 0);
+  RadioGroup4 =
+      MakeRadioGroup(Panel4, QStringLiteral("Movement"),
+                     {QStringLiteral("Slipping"), QStringLiteral("Real")}, 1, {8, 200, 105, 61}, 1);
+  GroupBox1 = new QGroupBox(QStringLiteral("Sample No."), Panel4);
+  GroupBox1->setGeometry(8, 264, 105, 49);
+  for (QWidget* w : std::initializer_list<QWidget*>{RadioGroup1, RadioGroup2, RadioGroup3,
+                                                    RadioGroup4, GroupBox1}) {
+    w->setFont(arialSmall);
+  }
+  SpinEdit5 = MakeSpinEdit(GroupBox1, {8, 18, 41, 26}, 0, 10, 1, 0, true);
+  SpinEdit5->SetMaxLength(2);
+  SpinEdit5->setFont(DesignFont(kArial, 16));
+  Button6 = MakeButton(GroupBox1, QStringLiteral("se&T"), {56, 18, 41, 25});
+  Button5 = MakeButton(Panel4, QStringLiteral("&Hide"), {64, 316, 49, 25});
+  Button5->setFont(small);
+  Panel5 = MakePanel(Panel4, QString(), {8, 348, 105, 25}, Bevel::Raised, Bevel::Lowered);
+  // The legend takes its face from this font.
+  Panel5->setFont(DesignFont(QStringLiteral("Century"), 21));
+  Image1 = new QLabel(Panel5);
+  Image1->setPixmap(TransparentPicture(LogoPicture()));
+  Image1->setGeometry(14, 2, kLogoWidth, kLogoHeight);
+}
+
+void TForm1::SetTabOrder() {
+  // Qt's focus chain in the form's tab order: Panel1's controls, then Panel4's. Hidden
+  // controls and those that are no tab stop are passed over by Tab.
+  std::vector<QWidget*> chain = {SpinEdit4->Editor(), SpinEdit1->Editor(), SpinEdit2->Editor(),
+                                 SpinEdit3->Editor()};
+  auto addItems = [&chain](TRadioGroup* group) {
+    for (int i = 0; i < group->Count(); ++i)
+      chain.push_back(group->Button(i));
+  };
+  addItems(RadioGroup6);
+  chain.insert(chain.end(), {Button1, Button4, Button3, Button2});
+  for (TRadioGroup* group : {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4}) {
+    addItems(group);
+  }
+  chain.insert(chain.end(), {SpinEdit5->Editor(), Button6, Button5});
+  for (size_t i = 1; i < chain.size(); ++i)
+    QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TForm1::BindHandlers() {
+  SpinEdit1->OnChange = Bound(this, &TForm1::SpinEdit1Change, SpinEdit1);
+  SpinEdit2->OnChange = Bound(this, &TForm1::SpinEdit2Change, SpinEdit2);
+  Button1->OnClick = Bound(this, &TForm1::Button1Click, Button1);
+  Button4->OnClick = Bound(this, &TForm1::Button4Click, Button4);
+  Button3->OnClick = Bound(this, &TForm1::Button3Click, Button3);
+  Panel3->OnClick = Bound(this, &TForm1::Panel3Click, Panel3);
+  Button2->OnClick = Bound(this, &TForm1::Button2Click, Button2);
+  Button6->OnClick = Bound(this, &TForm1::Button6Click, Button6);
+  Button5->OnClick = Bound(this, &TForm1::Button5Click, Button5);
+  // A panel shown or hidden from anywhere gets the side panels laid out again.
+  Panel1->installEventFilter(this);
+  Panel4->installEventFilter(this);
+}
+
+void TForm1::FormCreate(QObject* /*sender*/) {
+  SpinEdit1Change(this);
+  Panel1->SetCaption(QString());
+  Panel4->SetCaption(QString());
+  Panel4->hide();
+  Panel6->SetCaption(QStringLiteral("v2010/1/17"));
+}
+
+void TForm1::SpinEdit1Change(QObject* /*sender*/) {
+  const int32_t g2 = SpinEdit2->Value();
+  const int32_t g1 = SpinEdit1->Value();
+  // On a zero divisor this throws before the display is touched, so it keeps its number.
+  Panel2->SetCaption(QString::number(CycleCount(g1, g2)));
+}
+
+void TForm1::SpinEdit2Change(QObject* /*sender*/) {
+  SpinEdit1Change(this);
+}
+
+void TForm1::Button1Click(QObject* /*sender*/) {
+  Action1Execute(this);
+  PaintFigure(*picture_, width(), height(), RadioGroup1->ItemIndex());
+  update();
+}
+
+void TForm1::Action1Execute(QObject* /*sender*/) {
+  FitPictureToClientArea();
+  const TColor color = BackgroundColor(RadioGroup1->ItemIndex());
+  picture_->SetPenColor(color);
+  picture_->SetBrushColor(color);
+  picture_->Rectangle(0, 0, width(), height());
+  // Shown even when the painting that follows fails.
+  update();
+}
+
+void TForm1::Panel3Click(QObject* /*sender*/) {
+  Panel4->setVisible(Panel4->isHidden());
+}
+
+void TForm1::Button5Click(QObject* /*sender*/) {
+  Panel3Click(this);
+}
+
+void TForm1::Button2Click(QObject* /*sender*/) {
+  close();
+}
+
+void TForm1::Button6Click(QObject* /*sender*/) {
+  if (const SamplePreset* sample = FindSamplePreset(SpinEdit5->Value())) ApplySample(*sample);
+  Button1Click(this);
+}
+
+FigureSettings TForm1::Snapshot() const {
+  FigureSettings s;
+  s.g1 = SpinEdit1->Value();
+  s.g2 = SpinEdit2->Value();
+  s.hole = SpinEdit3->Value();
+  s.slow = SpinEdit4->Value();
+  s.colorStepIndex = RadioGroup6->ItemIndex();
+  s.colorStepText = SelectedText(RadioGroup6);
+  s.colorStep = QString::fromStdString(s.colorStepText).toInt();
+  s.side = RadioGroup3->ItemIndex();
+  s.sideText = SelectedText(RadioGroup3);
+  s.movement = RadioGroup4->ItemIndex();
+  s.movementText = SelectedText(RadioGroup4);
+  const QFont font = Panel5->font();
+  s.legendFont.name = font.family().toStdString();
+  s.legendFont.charset = 128;  // every font of the window is a Shift-JIS one
+  s.legendFont.bold = font.bold();
+  s.legendFont.italic = font.italic();
+  s.legendFont.underline = font.underline();
+  s.legendFont.strikeOut = font.strikeOut();
+  s.legendFont.pitch = 0;
+  s.legendFont.height = -font.pixelSize();
+  s.legendFont.color = ToTColor(Panel5->palette().color(QPalette::WindowText));
+  return s;
+}
+
+void TForm1::PaintFigure(TCanvas& canvas, int32_t width, int32_t height, int32_t background) {
+  ::PaintFigure(canvas, width, height, background, Snapshot());
+}
+
+const QImage& TForm1::Picture() const {
+  return picture_->Image();
+}
+
+TColor TForm1::WindowColor() const {
+  return ToTColor(palette().color(QPalette::Window));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == Panel1 || watched == Panel4) &&
+      (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+    LayoutSidePanels();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.drawImage(event->rect(), picture_->Image(), event->rect());
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  FitPictureToClientArea();
+  LayoutSidePanels();
+  QWidget::resizeEvent(event);
+}
+
+void TForm1::setVisible(bool visible) {
+  if (visible && !placed_ && isWindow()) {
+    placed_ = true;
+    if (const QScreen* screen = this->screen()) {
+      const QRect desktop = screen->virtualGeometry();
+      move(desktop.x() + std::max(0, (desktop.width() - kOuterWidth) / 2),
+           desktop.y() + std::max(0, (desktop.height() - kOuterHeight) / 2));
+    }
+  }
+  QWidget::setVisible(visible);
+}
+
+void TForm1::LayoutSidePanels() {
+  int right = width();
+  for (TPanel* panel : {Panel1, Panel4}) {
+    if (panel->isHidden()) continue;
+    right -= panel->width();
+    panel->setGeometry(right, 0, panel->width(), height());
+  }
+}
+
+void TForm1::FitPictureToClientArea() {
+  if (picture_->Width() == width() && picture_->Height() == height()) return;
+  // Grown strips take the window colour; on shrinking the part beyond the new edges is dropped.
+  auto fitted = std::make_unique<RasterCanvas>(width(), height(), WindowColor());
+  QPainter painter(&fitted->Image());
+  painter.drawImage(0, 0, picture_->Image());
+  painter.end();
+  picture_ = std::move(fitted);
 }

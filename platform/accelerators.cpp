@@ -1,0 +1,36 @@
+#include "platform/accelerators.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+#include "platform/push_button.h"
+
+void LoneLetterAccelerators::Install() {
+  static LoneLetterAccelerators* installed = nullptr;
+  if (installed || !qApp) return;
+  installed = new LoneLetterAccelerators(qApp);
+  qApp->installEventFilter(installed);
+}
+
+bool LoneLetterAccelerators::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* focus = QApplication::focusWidget();
+  if (watched != focus || !focus) return false;
+  // Only controls that take no typed characters give a lone letter to the accelerators.
+  if (!qobject_cast<QPushButton*>(focus) && !qobject_cast<QRadioButton*>(focus)) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const auto modifiers = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if (modifiers != Qt::NoModifier || key->text().size() != 1) return false;
+  const QChar letter = key->text().front().toUpper();
+  if (!letter.isLetterOrNumber()) return false;
+  for (TButton* button : focus->window()->findChildren<TButton*>()) {
+    if (button->AcceleratorKey() == letter && button->Responds()) {
+      button->click();
+      return true;
+    }
+  }
+  return false;
+}

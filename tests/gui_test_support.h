@@ -1,0 +1,57 @@
+// Helpers for suites that drive real windows: closing the modal boxes a handler opens and
+// recording what they said, pasting into an edit box, and showing a window ready for input.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QLineEdit;
+class QWidget;
+
+// What one modal box showed before the test closed it.
+struct ModalBoxRecord {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;  // button texts, in the box's order
+  bool applicationModal = false;
+};
+
+// While it lives, every modal box that opens is recorded and closed by the test: a message box
+// by clicking the button `answer` picks (its default or only button when no answer is given),
+// any other dialog by rejecting it. The check runs on every pass of whatever event loop is
+// running, the box's own one included, so a box is closed at the keystroke that opened it.
+class ModalBoxCloser {
+ public:
+  using Answer = std::function<QAbstractButton*(QMessageBox&)>;
+
+  explicit ModalBoxCloser(Answer answer = {});
+  ModalBoxCloser(const ModalBoxCloser&) = delete;
+  ModalBoxCloser& operator=(const ModalBoxCloser&) = delete;
+
+  const std::vector<ModalBoxRecord>& Boxes() const { return boxes_; }
+  QStringList Texts() const;
+  void Clear() { boxes_.clear(); }
+
+ private:
+  void CloseActiveModal();
+
+  Answer answer_;
+  std::vector<ModalBoxRecord> boxes_;
+  QTimer timer_;
+};
+
+// The button of `box` whose text is `text` (mnemonic "&" ignored), or nullptr.
+QAbstractButton* ButtonWithText(QMessageBox& box, const QString& text);
+
+// Shows `window`, makes it the active window and waits until it is.
+bool ShowAndActivate(QWidget& window);
+
+// Replaces the whole text of `editor` by `text` through the clipboard and Ctrl+V, as a user's
+// paste does (the editor's key filter never sees pasted characters).
+void PasteInto(QLineEdit* editor, const QString& text);

@@ -1,0 +1,104 @@
+#include "output/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <utility>
+
+#include "engine/error.h"
+
+namespace {
+
+WriteFunction& CurrentWriteFunction() {
+  static WriteFunction write = [](int fd, const void* data, size_t size) {
+    return ::write(fd, data, size);
+  };
+  return write;
+}
+
+const char* const kWriteErrorMessage = "ストリームへの書き込みエラー";
+
+std::string DirectoryPart(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+std::string BasePart(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+ScopedWriteFunction::ScopedWriteFunction(WriteFunction write)
+    : previous_(std::exchange(CurrentWriteFunction(), std::move(write))) {}
+
+ScopedWriteFunction::~ScopedWriteFunction() {
+  CurrentWriteFunction() = std::move(previous_);
+}
+
+AtomicFile::AtomicFile(const std::string& name) : name_(name), write_(CurrentWriteFunction()) {
+  struct stat existing;
+  if (::stat(name_.c_str(), &existing) == 0) {
+    // Renaming would replace even a read-only file, and root may write anything, so the
+    // permission bits are checked here.
+    if (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0) ThrowCannotCreate();
+  }
+
+  // A hidden name beside the final one, so the rename stays within one file system.
+  const std::string prefix = DirectoryPart(name_) + "." + BasePart(name_) + ".";
+  std::random_device entropy;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporaryName_ = prefix + std::to_string(entropy() % 1000000) + ".tmp";
+    // 0666 less the umask, as for any file the user creates.
+    fd_ = ::open(temporaryName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0 || errno != EEXIST) break;
+  }
+  if (fd_ < 0) ThrowCannotCreate();
+}
+
+AtomicFile::~AtomicFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_ && !temporaryName_.empty()) ::unlink(temporaryName_.c_str());
+}
+
+void AtomicFile::Write(std::span<const uint8_t> bytes) {
+  ssize_t stored;
+  do {
+    stored = write_(fd_, bytes.data(), bytes.size());
+  } while (stored < 0 && errno == EINTR);
+  if (stored < 0 || static_cast<size_t>(stored) != bytes.size()) {
+    throw GyrelError(kWriteErrorMessage);
+  }
+}
+
+void AtomicFile::Commit() {
+  // A full disk may only show at the flush or the close.
+  const bool flushed = ::fsync(fd_) == 0;
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!flushed || !closed) throw GyrelError(kWriteErrorMessage);
+  if (::rename(temporaryName_.c_str(), name_.c_str()) != 0) ThrowCannotCreate();
+  committed_ = true;
+  // Makes the rename itself durable; the file is in place either way, so failures are ignored.
+  const std::string directory = DirectoryPart(name_);
+  const int directoryFd =
+      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directoryFd >= 0) {
+    ::fsync(directoryFd);
+    ::close(directoryFd);
+  }
+}
+
+void AtomicFile::ThrowCannotCreate() const {
+  throw GyrelError("ファイル " + name_ + " を作成できません");
+}
+
+void WriteFileAtomically(const std::string& name, std::span<const uint8_t> bytes) {
+  AtomicFile file(name);
+  file.Write(bytes);
+  file.Commit();
+}

@@ -1,0 +1,208 @@
+#include "output/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "engine/error.h"
+#include "tests/scoped_temporary_cwd.h"
+
+namespace {
+
+const std::string kName = "Gyrel100043_10001.bmp";
+const QByteArray kOldBytes = QByteArray("an earlier picture that must survive", 36);
+
+std::vector<uint8_t> Bytes(const char* text) {
+  return {text, text + std::strlen(text)};
+}
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const GyrelError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+// Runs as an unprivileged user while it lives when the tests run as root, who may create files
+// in any directory.
+class ScopedUnprivileged {
+ public:
+  ScopedUnprivileged() : wasRoot_(::geteuid() == 0) {
+    if (wasRoot_) {
+      EXPECT_EQ(::seteuid(65534), 0);
+    }
+  }
+  ~ScopedUnprivileged() {
+    if (wasRoot_) {
+      EXPECT_EQ(::seteuid(0), 0);
+    }
+  }
+
+ private:
+  bool wasRoot_;
+};
+
+TEST(AtomicFile, WritesANewFileAsAnOrdinaryFile) {
+  ScopedTemporaryCwd cwd;
+  const mode_t oldMask = ::umask(027);
+  WriteFileAtomically(kName, Bytes("new picture"));
+  ::umask(oldMask);
+
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), "new picture");
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
+  struct stat info;
+  ASSERT_EQ(::stat(kName.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(AtomicFile, ReplacesALongerFileWhole) {
+  ScopedTemporaryCwd cwd;
+  ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
+  WriteFileAtomically(kName, Bytes("short"));
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), "short");
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
+}
+
+TEST(AtomicFile, NameWithADirectoryWritesThere) {
+  ScopedTemporaryCwd cwd;
+  ASSERT_TRUE(QDir().mkdir("pictures"));
+  WriteFileAtomically("pictures/" + kName, Bytes("inside"));
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile("pictures/" + kName), "inside");
+  EXPECT_EQ(QDir("pictures").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QString::fromStdString(kName)});
+}
+
+// Whatever stops the creation, the message names the file, what was there stays and nothing is
+// added to the directory.
+TEST(AtomicFile, NamesThatCannotBeCreated) {
+  const QString name = QString::fromStdString(kName);
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::function<bool()> unchanged;
+  };
+  const auto oldFileKept = [] {
+    ::chmod(kName.c_str(), 0644);  // so that the check can read it
+    return ScopedTemporaryCwd::ReadFile(kName) == kOldBytes;
+  };
+  const Case cases[] = {
+      {"read-only file", [&] { ::chmod(kName.c_str(), 0444); }, oldFileKept},
+      {"file nobody may touch", [&] { ::chmod(kName.c_str(), 0); }, oldFileKept},
+      {"directory of that name",
+       [&] {
+         QFile::remove(name);
+         QDir().mkdir(name);
+       },
+       [&] { return QFileInfo(name).isDir(); }},
+      {"fifo of that name",
+       [&] {
+         QFile::remove(name);
+         ::mkfifo(kName.c_str(), 0666);
+       },
+       [&] {
+         struct stat info;
+         return ::stat(kName.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTemporaryCwd cwd;
+    ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
+    c.prepare();
+
+    EXPECT_EQ(MessageOf([] { WriteFileAtomically(kName, Bytes("new")); }),
+              "ファイル Gyrel100043_10001.bmp を作成できません");
+    EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{name});
+    EXPECT_TRUE(c.unchanged());
+  }
+}
+
+TEST(AtomicFile, DirectoryWithoutWritePermission) {
+  ScopedTemporaryCwd cwd;
+  ASSERT_EQ(::chmod(cwd.Path().toLocal8Bit().constData(), 0555), 0);
+  {
+    ScopedUnprivileged unprivileged;
+    EXPECT_EQ(MessageOf([] { WriteFileAtomically(kName, Bytes("new")); }),
+              "ファイル Gyrel100043_10001.bmp を作成できません");
+  }
+  ::chmod(cwd.Path().toLocal8Bit().constData(), 0700);
+  EXPECT_TRUE(ScopedTemporaryCwd::Entries().isEmpty());
+}
+
+// A write that stores less than asked, or fails outright, at any of the three writes of a
+// picture: the message, the earlier file whole, no temporary left.
+TEST(AtomicFile, FailingWrites) {
+  struct Case {
+    const char* what;
+    int failingCall;
+    bool outright;
+  };
+  const Case cases[] = {
+      {"first write fails", 1, true},
+      {"third write short", 3, false},
+      {"third write fails", 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTemporaryCwd cwd;
+    ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
+    int calls = 0;
+    ScopedWriteFunction fault([&](int fd, const void* data, size_t size) -> ssize_t {
+      if (++calls != c.failingCall) return ::write(fd, data, size);
+      if (c.outright) {
+        errno = ENOSPC;
+        return -1;
+      }
+      return ::write(fd, data, size / 2);
+    });
+
+    EXPECT_EQ(MessageOf([] {
+                AtomicFile file(kName);
+                file.Write(Bytes("file header"));
+                file.Write(Bytes("info header"));
+                file.Write(Bytes("a long block of pixel rows"));
+                file.Commit();
+              }),
+              "ストリームへの書き込みエラー");
+    EXPECT_EQ(calls, c.failingCall);
+    EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), kOldBytes);
+    EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
+  }
+}
+
+TEST(AtomicFile, InterruptedWriteIsRetried) {
+  ScopedTemporaryCwd cwd;
+  bool interrupted = false;
+  ScopedWriteFunction interrupting([&](int fd, const void* data, size_t size) -> ssize_t {
+    if (!interrupted) {
+      interrupted = true;
+      errno = EINTR;
+      return -1;
+    }
+    return ::write(fd, data, size);
+  });
+  WriteFileAtomically(kName, Bytes("after a signal"));
+  EXPECT_TRUE(interrupted);
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), "after a signal");
+}
+
+TEST(AtomicFile, TheSeamIsPutBack) {
+  ScopedTemporaryCwd cwd;
+  {
+    ScopedWriteFunction failing([](int, const void*, size_t) -> ssize_t { return 0; });
+    EXPECT_EQ(MessageOf([] { WriteFileAtomically(kName, Bytes("x")); }),
+              "ストリームへの書き込みエラー");
+  }
+  WriteFileAtomically(kName, Bytes("works again"));
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), "works again");
+}
+
+}  // namespace

@@ -11,14 +11,14 @@ using TColor = int32_t;
 // A font description as plain data, so the engine can hand one font to a surface without
 // knowing any toolkit.
 struct TFont {
-  std::string name;         // face name, UTF-8
-  int32_t charset = 1;      // 128 is Shift-JIS; surfaces without character sets ignore it
+  std::string name;     // face name, UTF-8
+  int32_t charset = 1;  // 128 is Shift-JIS; surfaces without character sets ignore it
   bool bold = false;
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
-  int32_t pitch = 0;        // 0 default, 1 fixed, 2 variable
-  int32_t height = 0;       // > 0 cell height in pixels, < 0 character height, 0 default
+  int32_t pitch = 0;   // 0 default, 1 fixed, 2 variable
+  int32_t height = 0;  // > 0 cell height in pixels, < 0 character height, 0 default
   TColor color = 0;
 };
 
@@ -38,6 +38,15 @@ class TCanvas {
   // Draws from the current position to (x, y), leaving out the end pixel, which becomes the
   // current position.
   virtual void LineTo(int32_t x, int32_t y) = 0;
+  // For each k: SetPenColor(colors[k]), then LineTo(xs[k], ys[k]). One call per batch of curve
+  // points instead of two per point; a surface may override it with the same result.
+  virtual void PolylineTo(const int32_t* xs, const int32_t* ys, const TColor* colors,
+                          int32_t count) {
+    for (int32_t k = 0; k < count; ++k) {
+      SetPenColor(colors[k]);
+      LineTo(xs[k], ys[k]);
+    }
+  }
 
   // Takes over face, character set, style, pitch, height and colour.
   virtual void AssignFont(const TFont& font) = 0;

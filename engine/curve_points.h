@@ -1,0 +1,42 @@
+// The pixels of the gear curve's points: the per-point formulas, and vector kernels that compute
+// many points at once and give exactly the same pixels.
+#pragma once
+
+#include <cstdint>
+
+// What every point of one figure shares; formed once per PaintFigure.
+struct CurveGeometry {
+  double h = 0;         // the figure's centre is (h, h)
+  double d = 0;         // distance between the gear centres (negative inside when G1 < G2)
+  double r2 = 0;        // radius of the moving gear
+  double f = 0;         // pen hole as a fraction of r2
+  double sigma = 0;     // -1 inside, +1 outside
+  double g1 = 0;        // teeth of the fixed gear
+  double g2 = 0;        // teeth of the moving gear
+  double movement = 0;  // 0 slipping, 1 real rolling
+  double slow = 1;      // points per degree
+};
+
+struct CurvePixel {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+enum class CurveKernel {
+  kScalar,  // one point at a time with the C library's sin and cos
+  kAvx2,    // four points at a time, glibc's vector sin and cos
+  kAvx512,  // eight points at a time
+};
+
+// Point i of the curve, rounded half to even (saturated to the 32-bit range, NaN to INT32_MIN).
+CurvePixel CurvePointAt(const CurveGeometry& geometry, int32_t i);
+
+bool CurveKernelSupported(CurveKernel kernel);
+// The widest kernel this CPU runs.
+CurveKernel FastestCurveKernel();
+
+// Points first .. first + count - 1 into xs and ys; first + count - 1 must not exceed INT32_MAX.
+// Every kernel gives the pixels of CurvePointAt: a vector sine may differ from the scalar one in
+// the last bits, so any point near a rounding tie is recomputed with the scalar formulas.
+void ComputeCurvePoints(CurveKernel kernel, const CurveGeometry& geometry, int32_t first,
+                        int32_t count, int32_t* xs, int32_t* ys);

@@ -1,0 +1,35 @@
+#include "engine/legend.h"
+
+#include <string>
+
+#include "engine/gear.h"
+#include "engine/int32_wrap.h"
+#include "engine/rounding.h"
+
+void PaintLegend(TCanvas& canvas, int32_t height, TColor ink, int32_t h, int32_t m,
+                 int32_t cycleCount, const FigureSettings& settings) {
+  // The legend starts a little right of the rightmost point the figure can reach (2h - m).
+  const int32_t x = WrapSub(WrapMul(2, h), DivTrunc(m, 4));
+  const int32_t pitch = DivTrunc(height, 30);
+
+  canvas.AssignFont(settings.legendFont);
+  canvas.SetFontHeight(RoundToInt32(pitch * 0.8));
+  canvas.SetFontColor(ink);
+  const std::string lines[] = {
+      "Gyrel Graph Program",
+      " Cycle : " + std::to_string(cycleCount),
+      " Gear 1 : " + std::to_string(settings.g1),
+      " Gear 2 : " + std::to_string(settings.g2),
+      " Hole : " + std::to_string(settings.hole) + "/10",
+      " 1color/?angle : " + settings.colorStepText,
+      " Gear 2 : " + settings.sideText,
+      " Movement : " + settings.movementText + " type",
+  };
+  int32_t row = 16;
+  for (const std::string& line : lines)
+    canvas.TextOut(x, WrapMul(row++, pitch), line);
+
+  canvas.SetFontHeight(RoundToInt32(pitch * 0.6));
+  canvas.TextOut(x, RoundToInt32((16 + 9.2) * pitch), "Programmed by Rel Vandosk");
+  canvas.TextOut(x, WrapMul(26, pitch), "with Windows XP + Pildex 5j");
+}

@@ -1,0 +1,12 @@
+// The block of ten text lines that PaintFigure writes to the right of the figure.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/canvas.h"
+#include "engine/figure_settings.h"
+
+// Writes the legend for a surface of the given height; h, m and the cycle count are the ones the
+// curve used, ink is the text colour. The text boxes take the surface's current brush colour.
+void PaintLegend(TCanvas& canvas, int32_t height, TColor ink, int32_t h, int32_t m,
+                 int32_t cycleCount, const FigureSettings& settings);

@@ -1,0 +1,412 @@
+#include "engine/figure.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "engine/error.h"
+#include "tests/recording_canvas.h"
+#include "tests/zero_divisor_cases.h"
+
+namespace {
+
+struct TracedPoint {
+  int32_t x, y;
+  TColor color;  // the pen colour the segment ending here was drawn in
+};
+
+// The curve's points as the surface saw them: one per LineTo, with the pen colour of the moment.
+std::vector<TracedPoint> Trace(const RecordingCanvas& canvas) {
+  std::vector<TracedPoint> points;
+  TColor pen = -1;
+  for (const CanvasCall& call : canvas.calls) {
+    if (call.op == CanvasCall::kPenColor) pen = call.a;
+    if (call.op == CanvasCall::kLineTo) points.push_back({call.a, call.b, pen});
+  }
+  return points;
+}
+
+RecordingCanvas Paint(int32_t w, int32_t h, int32_t background, const FigureSettings& s,
+                      CurveKernel kernel = CurveKernel::kScalar) {
+  RecordingCanvas canvas;
+  PaintFigure(canvas, w, h, background, s, kernel);
+  return canvas;
+}
+
+double Distance(const TracedPoint& p, double cx, double cy) {
+  return std::hypot(p.x - cx, p.y - cy);
+}
+
+TEST(PaintFigure, WorkedFiguresWithTheDefaults) {
+  struct Expected {
+    int32_t i, x, y;
+  };
+  struct Case {
+    int32_t w, h;
+    std::vector<Expected> points;
+  };
+  const Case cases[] = {
+      {640, 480, {{0, 457, 240}, {90, 194, 282}, {180, 68, 320}, {15480, 457, 240}}},
+      {800, 600, {{0, 571, 300}, {15480, 571, 300}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    const RecordingCanvas canvas = Paint(c.w, c.h, 1, FigureSettings{});
+    const std::vector<TracedPoint> points = Trace(canvas);
+    ASSERT_EQ(points.size(), 15481u);
+    const auto moves = canvas.Only(CanvasCall::kMoveTo);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].a, c.points[0].x);
+    EXPECT_EQ(moves[0].b, c.points[0].y);
+    for (const Expected& e : c.points) {
+      SCOPED_TRACE(e.i);
+      EXPECT_EQ(points[e.i].x, e.x);
+      EXPECT_EQ(points[e.i].y, e.y);
+    }
+  }
+}
+
+TEST(PaintFigure, ColourStepsEveryStepTimesSlowPoints) {
+  struct Case {
+    int32_t step, slow, point;
+    TColor color;
+  };
+  const Case cases[] =
+      {
+          {18, 1, 0, 0x0000FF},   {18, 1, 17, 0x0000FF},  {18, 1, 18, 0x0044FF},
+          {18, 1, 35, 0x0044FF},  {18, 1, 36, 0x0088FF},  {1, 10, 0, 0x0000FF},
+          {1, 10, 9, 0x0000FF},   {1, 10, 10, 0x0044FF},  {1, 10, 19, 0x0044FF},
+          {1, 10, 199, 0x4400FF}, {1, 10, 200, 0x0000FF},  // twenty colours, then red again
+          {3, 2, 5, 0x0000FF},    {3, 2, 6, 0x0044FF},    {1, 1, 12, 0xFF0000},
+      };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "step " << c.step << " slow " << c.slow << " point " << c.point);
+    FigureSettings s;
+    s.g1 = s.g2 = 100;  // N = 1 keeps the curve short
+    s.colorStep = c.step;
+    s.slow = c.slow;
+    const RecordingCanvas canvas = Paint(640, 480, 1, s);
+    const std::vector<TracedPoint> points = Trace(canvas);
+    ASSERT_EQ(points.size(), static_cast<size_t>(360 * c.slow + 1));
+    EXPECT_EQ(points[c.point].color, c.color);
+    // The pen colour is set anew for every point, changed or not.
+    EXPECT_EQ(canvas.Only(CanvasCall::kPenColor).size(), points.size());
+  }
+}
+
+TEST(PaintFigure, SpecialGearings) {
+  struct Case {
+    const char* name;
+    int32_t g1, g2, hole, side, movement;
+    size_t count;
+    std::vector<TracedPoint> expected;  // colour unused
+    double minRadius, maxRadius;        // every point's distance from (240, 240)
+  };
+  const Case cases[] = {
+      // Equal gears rolling inside: the pen never moves.
+      {"equal, real", 100, 100, 10, 0, 1, 361, {{457, 240, 0}, {457, 240, 0}}, 217, 217},
+      // Slipping instead: a circle of radius R f traced once.
+      {"equal, slipping",
+       100,
+       100,
+       10,
+       0,
+       0,
+       361,
+       {{457, 240, 0}, {240, 23, 0}, {23, 240, 0}, {457, 240, 0}},
+       216.3,
+       217.7},
+      // An exact half rounds to the even neighbour: x = 348.5 gives 348.
+      {"exact half", 100, 100, 5, 0, 0, 361, {{348, 240, 0}}, 107.8, 109.2},
+      // The pen at the moving gear's centre: a circle of radius |d| = 123.69.
+      {"hole 0", 100, 43, 0, 0, 1, 15481, {{364, 240, 0}}, 122.9, 124.5},
+      // d is negative; the first point lies at h + d + r2 = h + r1 = 338.64.
+      {"inside, G1 < G2", 50, 80, 10, 0, 1, 361 * 8 - 7, {{339, 240, 0}}, 0, 217.8},
+      {"outside", 100, 43, 10, 1, 1, 15481, {{457, 240, 0}}, 0, 217.8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FigureSettings s;
+    s.g1 = c.g1;
+    s.g2 = c.g2;
+    s.hole = c.hole;
+    s.side = c.side;
+    s.movement = c.movement;
+    const std::vector<TracedPoint> points = Trace(Paint(640, 480, 1, s));
+    ASSERT_EQ(points.size(), c.count);
+    const size_t at[] = {0, 90, 180, c.count - 1};
+    for (size_t k = 0; k < c.expected.size(); ++k) {
+      const size_t i = c.expected.size() == 2 ? (k == 0 ? 0 : c.count - 1) : at[k];
+      SCOPED_TRACE(i);
+      EXPECT_EQ(points[i].x, c.expected[k].x);
+      EXPECT_EQ(points[i].y, c.expected[k].y);
+    }
+    double nearest = 1e9, furthest = 0;
+    for (const TracedPoint& p : points) {
+      nearest = std::min(nearest, Distance(p, 240, 240));
+      furthest = std::max(furthest, Distance(p, 240, 240));
+    }
+    EXPECT_GE(nearest, c.minRadius);
+    EXPECT_LE(furthest, c.maxRadius);
+    // With the hole at 10/10 the figure just reaches the outer radius.
+    if (c.hole == 10) {
+      EXPECT_GE(furthest, 216.3);
+    }
+  }
+}
+
+TEST(PaintFigure, PenWidthFollowsTheSurfaceWidth) {
+  const std::pair<int32_t, int32_t> cases[] = {{1, 1},    {1199, 1}, {2399, 1},
+                                               {2400, 2}, {3599, 2}, {3600, 3}};
+  for (const auto& [w, width] : cases) {
+    SCOPED_TRACE(w);
+    FigureSettings s;
+    s.g1 = s.g2 = 100;
+    RecordingCanvas canvas = Paint(w, 480, 1, s);
+    // The width in force at the first segment.
+    int32_t current = -1;
+    for (const CanvasCall& call : canvas.calls) {
+      if (call.op == CanvasCall::kPenWidth) current = call.a;
+      if (call.op == CanvasCall::kLineTo) break;
+    }
+    EXPECT_EQ(current, width);
+    EXPECT_EQ(canvas.PenWidth(), width);
+  }
+}
+
+TEST(PaintFigure, BlackBackgroundIsFilledFirstWhiteIsLeftAlone) {
+  FigureSettings s;
+  s.g1 = s.g2 = 100;
+  const RecordingCanvas black = Paint(640, 480, 0, s);
+  ASSERT_GE(black.calls.size(), 3u);
+  EXPECT_EQ(black.calls[0], (CanvasCall{CanvasCall::kPenColor, 0}));
+  EXPECT_EQ(black.calls[1], (CanvasCall{CanvasCall::kBrushColor, 0}));
+  EXPECT_EQ(black.calls[2], (CanvasCall{CanvasCall::kRectangle, 0, 0, 640, 480}));
+  EXPECT_EQ(black.Only(CanvasCall::kFontColor).at(0).a, 0xFFFFFF);
+
+  const RecordingCanvas white = Paint(640, 480, 1, s);
+  EXPECT_TRUE(white.Only(CanvasCall::kRectangle).empty());
+  EXPECT_TRUE(white.Only(CanvasCall::kBrushColor).empty());
+  EXPECT_EQ(white.Only(CanvasCall::kFontColor).at(0).a, 0x000000);
+}
+
+struct LegendCase {
+  int32_t w, h, x, pitch, large, small, credit;
+};
+
+class LegendLayout : public testing::TestWithParam<LegendCase> {};
+
+TEST_P(LegendLayout, LinesSitWhereTheTableSays) {
+  const LegendCase c = GetParam();
+  const RecordingCanvas canvas = Paint(c.w, c.h, 1, FigureSettings{});
+  const auto texts = canvas.Only(CanvasCall::kTextOut);
+  ASSERT_EQ(texts.size(), 10u);
+  for (size_t k = 0; k < 10; ++k) {
+    SCOPED_TRACE(k + 1);
+    EXPECT_EQ(texts[k].a, c.x);
+    const int32_t top = k < 8    ? (16 + static_cast<int32_t>(k)) * c.pitch
+                        : k == 8 ? c.credit
+                                 : 26 * c.pitch;
+    EXPECT_EQ(texts[k].b, top);
+  }
+  const auto heights = canvas.Only(CanvasCall::kFontHeight);
+  ASSERT_EQ(heights.size(), 2u);
+  EXPECT_EQ(heights[0].a, c.large);
+  EXPECT_EQ(heights[1].a, c.small);
+  // The heights are set around the right lines: large before line 1, small before line 9.
+  std::vector<int32_t> heightAtLine;
+  int32_t current = -1;
+  for (const CanvasCall& call : canvas.calls) {
+    if (call.op == CanvasCall::kFontHeight) current = call.a;
+    if (call.op == CanvasCall::kTextOut) heightAtLine.push_back(current);
+  }
+  EXPECT_EQ(heightAtLine, (std::vector<int32_t>{c.large, c.large, c.large, c.large, c.large,
+                                                c.large, c.large, c.large, c.small, c.small}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, LegendLayout,
+                         testing::Values(LegendCase{640, 480, 475, 16, 13, 10, 403},
+                                         LegendCase{800, 600, 593, 20, 16, 12, 504},
+                                         LegendCase{1024, 768, 759, 25, 20, 15, 630},
+                                         LegendCase{1280, 960, 949, 32, 26, 19, 806},
+                                         LegendCase{632, 453, 447, 15, 12, 9, 378},
+                                         // Below 30 rows the pitch is 0: every line at the top.
+                                         LegendCase{40, 29, 28, 0, 0, 0, 0}));
+
+TEST(Legend, TextsFollowTheSettings) {
+  FigureSettings s;
+  // The window's defaults: 43, 100, 43, 10, 1, in and Real after the labels.
+  std::vector<std::string> expected = {"Gyrel Graph Program",
+                                       " Cycle : 43",
+                                       " Gear 1 : 100",
+                                       " Gear 2 : 43",
+                                       " Hole : 10/10",
+                                       " 1color/?angle : 1",
+                                       " Gear 2 : in",
+                                       " Movement : Real type",
+                                       "Programmed by Rel Vandosk",
+                                       "with Windows XP + Pildex 5j"};
+  std::vector<std::string> got;
+  for (const CanvasCall& call : Paint(640, 480, 1, s).Only(CanvasCall::kTextOut)) {
+    got.push_back(call.text);
+  }
+  EXPECT_EQ(got, expected);
+
+  s.g1 = 96;
+  s.g2 = 36;
+  s.hole = 0;
+  s.colorStep = 18;
+  s.colorStepText = "18";
+  s.side = 1;
+  s.sideText = "out";
+  s.movement = 0;
+  s.movementText = "Slipping";
+  got.clear();
+  const RecordingCanvas canvas = Paint(640, 480, 0, s);
+  for (const CanvasCall& call : canvas.Only(CanvasCall::kTextOut))
+    got.push_back(call.text);
+  expected = {"Gyrel Graph Program",
+              " Cycle : 3",
+              " Gear 1 : 96",
+              " Gear 2 : 36",
+              " Hole : 0/10",
+              " 1color/?angle : 18",
+              " Gear 2 : out",
+              " Movement : Slipping type",
+              "Programmed by Rel Vandosk",
+              "with Windows XP + Pildex 5j"};
+  EXPECT_EQ(got, expected);
+  const auto fonts = canvas.Only(CanvasCall::kAssignFont);
+  ASSERT_EQ(fonts.size(), 1u);
+  EXPECT_EQ(fonts[0].text, "Century");
+  EXPECT_EQ(fonts[0].a, 128);
+}
+
+TEST(PaintFigure, ZeroDivisorStopsAfterTheBlackFill) {
+  for (const CurveKernel kernel : {CurveKernel::kScalar, FastestCurveKernel()}) {
+    for (const ZeroDivisorCase& c : kZeroDivisorCases) {
+      SCOPED_TRACE(testing::Message() << c.name << " kernel " << static_cast<int>(kernel));
+      const FigureSettings& s = c.settings;
+      RecordingCanvas canvas;
+      try {
+        PaintFigure(canvas, 640, 480, 0, s, kernel);
+        ADD_FAILURE() << "no error";
+      } catch (const GyrelError& e) {
+        EXPECT_STREQ(e.what(), kDivByZeroMessage);
+      }
+      EXPECT_EQ(canvas.Only(CanvasCall::kRectangle).size(), 1u);
+      EXPECT_TRUE(canvas.Only(CanvasCall::kLineTo).empty());
+      EXPECT_TRUE(canvas.Only(CanvasCall::kMoveTo).empty());
+      EXPECT_TRUE(canvas.Only(CanvasCall::kTextOut).empty());
+      EXPECT_TRUE(canvas.Only(CanvasCall::kAssignFont).empty());
+    }
+  }
+}
+
+TEST(PaintFigure, WrappedNegativeCountDrawsNoCurveButTheLegend) {
+  FigureSettings s;
+  s.g1 = s.g2 = 100;
+  s.slow = 6000000;                    // 6,000,000 x 360 wraps to -2,134,967,296
+  for (const int32_t step : {1, 0}) {  // no point, so no division by a zero step either
+    SCOPED_TRACE(step);
+    s.colorStep = step;
+    const RecordingCanvas canvas = Paint(640, 480, 1, s, FastestCurveKernel());
+    EXPECT_TRUE(canvas.Only(CanvasCall::kLineTo).empty());
+    EXPECT_EQ(canvas.Only(CanvasCall::kTextOut).size(), 10u);
+  }
+}
+
+// The vector kernels must hand the surface exactly the calls of the one-point-at-a-time loop.
+class KernelAgreement : public testing::TestWithParam<CurveKernel> {
+ protected:
+  void SetUp() override {
+    if (!CurveKernelSupported(GetParam())) GTEST_SKIP() << "this CPU lacks the instructions";
+  }
+};
+
+TEST_P(KernelAgreement, SameCallsOnWholeFigures) {
+  struct Case {
+    int32_t w, h, g1, g2, hole, slow, side, movement;
+  };
+  const Case cases[] = {
+      {640, 480, 100, 43, 10, 1, 0, 1}, {800, 600, 100, 43, 10, 1, 0, 1},
+      {640, 480, 100, 100, 5, 1, 0, 0},  // exact halves all round the circle
+      {632, 453, 143, 144, 7, 3, 1, 0}, {1280, 960, 96, 36, 10, 7, 0, 1},
+      {3, 1, 100, 43, 10, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.w << "x" << c.h << " " << c.g1 << "/" << c.g2 << " hole " << c.hole);
+    FigureSettings s;
+    s.g1 = c.g1;
+    s.g2 = c.g2;
+    s.hole = c.hole;
+    s.slow = c.slow;
+    s.side = c.side;
+    s.movement = c.movement;
+    const RecordingCanvas scalar = Paint(c.w, c.h, 0, s, CurveKernel::kScalar);
+    const RecordingCanvas vector = Paint(c.w, c.h, 0, s, GetParam());
+    ASSERT_EQ(scalar.calls.size(), vector.calls.size());
+    EXPECT_TRUE(scalar.calls == vector.calls);
+  }
+}
+
+TEST_P(KernelAgreement, SamePixelsOverASweepOfSettings) {
+  const int32_t gears[][2] = {{100, 43}, {43, 100}, {144, 10}, {10, 144}, {143, 144},
+                              {96, 36},  {77, 77},  {50, 80},  {120, 60}};
+  std::vector<int32_t> xs, ys, xv, yv;
+  int64_t compared = 0;
+  for (const int32_t height : {480, 453, 960}) {
+    for (const auto& gear : gears) {
+      for (int32_t hole = 0; hole <= 10; hole += 5) {
+        for (int32_t side = 0; side <= 1; ++side) {
+          for (int32_t movement = 0; movement <= 1; ++movement) {
+            SCOPED_TRACE(testing::Message()
+                         << height << " " << gear[0] << "/" << gear[1] << " hole " << hole
+                         << " side " << side << " movement " << movement);
+            // The same geometry the painter forms.
+            const int32_t h = height / 2;
+            const int32_t m = static_cast<int32_t>(std::nearbyint(height * (1.0 / 21)));
+            const int32_t g = side == 1           ? gear[0] + 2 * gear[1]
+                              : gear[0] < gear[1] ? 2 * gear[1] - gear[0]
+                                                  : gear[0];
+            const double outer = h - m;
+            const double r2 = (gear[1] * outer) / g;
+            CurveGeometry geometry;
+            geometry.h = h;
+            geometry.d = (2 * side - 1) * r2 + (gear[0] * outer) / g;
+            geometry.r2 = r2;
+            geometry.f = hole / 10.0;
+            geometry.sigma = 2 * side - 1;
+            geometry.g1 = gear[0];
+            geometry.g2 = gear[1];
+            geometry.movement = movement;
+            geometry.slow = 1;
+            const int32_t count = 360 * gear[1] + 1;
+            xs.assign(count, 0);
+            ys.assign(count, 0);
+            xv.assign(count, 0);
+            yv.assign(count, 0);
+            ComputeCurvePoints(CurveKernel::kScalar, geometry, 0, count, xs.data(), ys.data());
+            ComputeCurvePoints(GetParam(), geometry, 0, count, xv.data(), yv.data());
+            ASSERT_EQ(xs, xv);
+            ASSERT_EQ(ys, yv);
+            compared += count;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, KernelAgreement,
+                         testing::Values(CurveKernel::kAvx2, CurveKernel::kAvx512),
+                         [](const testing::TestParamInfo<CurveKernel>& info) {
+                           return info.param == CurveKernel::kAvx2 ? "Avx2" : "Avx512";
+                         });
+
+}  // namespace

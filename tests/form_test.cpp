@@ -22,6 +22,14 @@
 #include "tests/gui_test_support.h"
 #include "ui/Unit1.h"
 
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* os) {
+  *os << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
 namespace {
 
 const QString kDivByZeroBox = QStringLiteral("ゼロによる除算.");
@@ -100,20 +108,31 @@ class FormTest : public testing::Test {
 
   QWidget* Focus() const { return QApplication::focusWidget(); }
 
-  // Click into the box's text (which leaves any other box), select everything and type `text`
-  // one key at a time; an empty text is typed as a Backspace over the selection.
-  void Retype(TSpinEdit* box, const QString& text) {
+  // Click into the box's text (which leaves any other box) and select all of it.
+  void SelectAllIn(TSpinEdit* box) {
     QLineEdit* editor = box->Editor();
     QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(4, editor->height() / 2));
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty()) {
-      QTest::keyClick(editor, Qt::Key_Backspace);
-    } else {
-      QTest::keyClicks(editor, text);
-    }
+    PressControlKey(editor, Qt::Key_A);
   }
 
+  // Types `text` over the whole text of the box one key at a time; an empty text is typed as a
+  // Backspace over the selection.
+  void Retype(TSpinEdit* box, const QString& text) {
+    SelectAllIn(box);
+    if (text.isEmpty()) {
+      QTest::keyClick(box->Editor(), Qt::Key_Backspace);
+    } else {
+      QTest::keyClicks(box->Editor(), text);
+    }
+    Settle();
+  }
+
+  // After an error box the window gets its activation back through the event loop, as it
+  // does between a user's keystrokes.
+  void Settle() { ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get())); }
+
   void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Settle();
     QWidget* target = Focus() != nullptr ? Focus() : form_.get();
     QTest::keyClick(target, key, modifiers);
   }
@@ -264,17 +283,19 @@ TEST_F(FormTest, TypedZeroShowsTheErrorBoxAtThatKeystrokeAndKeepsTheDisplay) {
     Retype(form_->SpinEdit1, QStringLiteral("100"));
     Retype(form_->SpinEdit2, QString::fromLatin1(c.otherG2));
     TSpinEdit* box = (*form_).*(c.box);
-    Retype(box, QString());
-    boxes_.Clear();
-    QTest::keyClick(box->Editor(), Qt::Key_0);
+    SelectAllIn(box);
+    ASSERT_TRUE(boxes_.Boxes().empty());
+    QTest::keyClick(box->Editor(), Qt::Key_0);  // "0" replaces the selection
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
     const ModalBoxRecord& shown = boxes_.Boxes().front();
     EXPECT_EQ(shown.text, kDivByZeroBox);
+    EXPECT_EQ(shown.title, QStringLiteral("form_test"));  // made from the program's file name
     EXPECT_EQ(shown.icon, QMessageBox::Critical);
     EXPECT_EQ(shown.buttons.size(), 1);
     EXPECT_TRUE(shown.applicationModal);
     EXPECT_EQ(box->Text(), QStringLiteral("0"));
     EXPECT_EQ(form_->Panel2->Caption(), QString::fromLatin1(c.kept));
+    Settle();
     EXPECT_EQ(Focus(), box->Editor());
     boxes_.Clear();
 
@@ -308,6 +329,7 @@ TEST_F(FormTest, AltDReadsTheBoxAsTypedAMouseClickClampsItFirst) {
       EXPECT_EQ(Focus(), form_->Button1);
     } else {
       Press(Qt::Key_D, Qt::AltModifier);
+      Settle();
       EXPECT_EQ(Focus(), form_->SpinEdit1->Editor());
     }
     EXPECT_EQ(form_->SpinEdit1->Text(), QString::fromLatin1(c.textAfter));
@@ -327,18 +349,18 @@ TEST_F(FormTest, AltDReadsTheBoxAsTypedAMouseClickClampsItFirst) {
 TEST_F(FormTest, TabCyclesThroughTheTabStopsOfTheShownPanels) {
   TForm1& f = *form_;
   f.RadioGroup6->SetItemIndex(3);  // Tab lands on the selected item, whichever it is
-  const std::vector<QWidget*> panel1 = {f.SpinEdit1->Editor(),
-                                        f.SpinEdit2->Editor(),
-                                        f.RadioGroup6->Button(3),
-                                        f.Button1,
-                                        f.Button4,
-                                        f.Button3,
-                                        f.Button2};
+  std::vector<QWidget*> panel1 = {f.SpinEdit1->Editor(),
+                                  f.SpinEdit2->Editor(),
+                                  f.RadioGroup6->Button(3),
+                                  f.Button1,
+                                  f.Button4,
+                                  f.Button3,
+                                  f.Button2};
   std::vector<QWidget*> both = panel1;
   both.insert(both.end(),
               {f.RadioGroup1->Button(0), f.RadioGroup2->Button(1), f.RadioGroup3->Button(0),
                f.RadioGroup4->Button(1), f.SpinEdit5->Editor(), f.Button6, f.Button5});
-  for (const auto* cycle : {&panel1, &both}) {
+  for (std::vector<QWidget*>* cycle : {&panel1, &both}) {
     SCOPED_TRACE(cycle->size());
     if (cycle == &both) ShowPanel4();
     f.SpinEdit1->Editor()->setFocus(Qt::TabFocusReason);

@@ -68,8 +68,14 @@ bool ShowAndActivate(QWidget& window) {
   return QTest::qWaitForWindowActive(&window);
 }
 
+void PressControlKey(QWidget* widget, Qt::Key letter) {
+  const QString text(QChar(letter - Qt::Key_A + 1));
+  QTest::sendKeyEvent(QTest::Press, widget, letter, text, Qt::ControlModifier);
+  QTest::sendKeyEvent(QTest::Release, widget, letter, text, Qt::ControlModifier);
+}
+
 void PasteInto(QLineEdit* editor, const QString& text) {
   QGuiApplication::clipboard()->setText(text);
-  editor->selectAll();
-  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  PressControlKey(editor, Qt::Key_A);
+  PressControlKey(editor, Qt::Key_V);
 }

@@ -52,6 +52,10 @@ QAbstractButton* ButtonWithText(QMessageBox& box, const QString& text);
 // Shows `window`, makes it the active window and waits until it is.
 bool ShowAndActivate(QWidget& window);
 
+// Ctrl+letter as a real keyboard sends it, with the control character as the event's text
+// (QTest would send the bare letter, which an edit box's typing filter refuses).
+void PressControlKey(QWidget* widget, Qt::Key letter);
+
 // Replaces the whole text of `editor` by `text` through the clipboard and Ctrl+V, as a user's
 // paste does (the editor's key filter never sees pasted characters).
 void PasteInto(QLineEdit* editor, const QString& text);

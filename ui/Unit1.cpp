@@ -97,6 +97,21 @@ TPanel* MakePanel(QWidget* parent, const QString& caption, QRect place, TPanel::
   return panel;
 }
 
+// Tab reaches a radio group at its selected item, whichever that is; the other items take the
+// focus by the mouse or the arrow keys only.
+void KeepTabStopOnSelectedItem(TRadioGroup* group) {
+  auto update = [group] {
+    for (int i = 0; i < group->Count(); ++i) {
+      QRadioButton* item = group->Button(i);
+      item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+  };
+  for (int i = 0; i < group->Count(); ++i) {
+    QObject::connect(group->Button(i), &QAbstractButton::toggled, group, update);
+  }
+  update();
+}
+
 // Qt delivers the event; the guard reports an error of ours and returns to Qt as if the
 // handler had returned.
 std::function<void()> Bound(TForm1* form, void (TForm1::*handler)(QObject*), QObject* sender) {
@@ -148,6 +163,11 @@ void TForm1::CreateControls() {
   SpinEdit2 = MakeSpinEdit(Panel1, {48, 92, 49, 26}, 10, 144, 1, 43, true);
   Label4 = MakeLabel(Panel1, QStringLiteral("Hole"), {8, 124});
   SpinEdit3 = MakeSpinEdit(Panel1, {48, 120, 49, 26}, 0, 10, 1, 10, false);
+  // Qt gives a click on a control that takes no focus to the nearest parent that takes it by
+  // click; for these two boxes that must not be the box itself, or their arrows would take the
+  // focus. Their text still takes it by a click.
+  for (TSpinEdit* box : {SpinEdit3, SpinEdit4})
+    box->setFocusPolicy(Qt::NoFocus);
 
   const QFont small = DesignFont(kGothic, 13);
   RadioGroup6 = MakeRadioGroup(Panel1, QStringLiteral("1Colr/?Angl"),
@@ -206,18 +226,19 @@ void TForm1::CreateControls() {
 void TForm1::SetTabOrder() {
   // Qt's focus chain in the form's tab order: Panel1's controls, then Panel4's. Hidden
   // controls and those that are no tab stop are passed over by Tab.
-  std::vector<QWidget*> chain = {SpinEdit4->Editor(), SpinEdit1->Editor(), SpinEdit2->Editor(),
-                                 SpinEdit3->Editor()};
+  // A spin edit goes in as a whole (the box, its editor and its arrows); Qt moves them together.
+  std::vector<QWidget*> chain = {SpinEdit4, SpinEdit1, SpinEdit2, SpinEdit3};
   auto addItems = [&chain](TRadioGroup* group) {
     for (int i = 0; i < group->Count(); ++i)
       chain.push_back(group->Button(i));
+    KeepTabStopOnSelectedItem(group);
   };
   addItems(RadioGroup6);
   chain.insert(chain.end(), {Button1, Button4, Button3, Button2});
   for (TRadioGroup* group : {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4}) {
     addItems(group);
   }
-  chain.insert(chain.end(), {SpinEdit5->Editor(), Button6, Button5});
+  chain.insert(chain.end(), {SpinEdit5, Button6, Button5});
   for (size_t i = 1; i < chain.size(); ++i)
     QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -287,6 +308,17 @@ void TForm1::Button2Click(QObject* /*sender*/) {
 void TForm1::Button6Click(QObject* /*sender*/) {
   if (const SamplePreset* sample = FindSamplePreset(SpinEdit5->Value())) ApplySample(*sample);
   Button1Click(this);
+}
+
+void TForm1::ApplySample(const SamplePreset& sample) {
+  // Each through the control's own setter, in this order, so that the gear boxes' change
+  // handlers run as the user's edits would; an error in one is shown and the rest still set.
+  SpinEdit1->SetValue(sample.g1);
+  SpinEdit2->SetValue(sample.g2);
+  SpinEdit3->SetValue(sample.hole);
+  RadioGroup6->SetItemIndex(sample.colorStepIndex);
+  RadioGroup3->SetItemIndex(sample.sideIndex);
+  RadioGroup4->SetItemIndex(sample.movementIndex);
 }
 
 FigureSettings TForm1::Snapshot() const {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLabel>
+#include <QDialogButtonBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -28,23 +30,50 @@ bool AnswerConfirmation(const std::function<void(MessageDialog&)>& answer) {
   return ok;
 }
 
-TEST(MessageDialogTest, ShowsTheQuestionWithOkThenCancel) {
-  AnswerConfirmation([](MessageDialog& dialog) {
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("確認"));
-    EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
-    EXPECT_EQ(dialog.TextLabel()->text(), QStringLiteral("Print OK?"));
-    EXPECT_FALSE(dialog.IconLabel()->pixmap().isNull());
-    EXPECT_EQ(dialog.IconLabel()->pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
-    // The icon stands left of the text; OK left of キャンセル, both below the text.
-    EXPECT_LT(dialog.IconLabel()->geometry().right(), dialog.TextLabel()->geometry().left());
-    EXPECT_EQ(dialog.OkButton()->text(), QStringLiteral("OK"));
-    EXPECT_EQ(dialog.CancelButton()->text(), QStringLiteral("キャンセル"));
-    EXPECT_LT(dialog.OkButton()->geometry().right(), dialog.CancelButton()->geometry().left());
-    EXPECT_GT(dialog.OkButton()->geometry().top(), dialog.TextLabel()->geometry().bottom());
-    EXPECT_TRUE(dialog.OkButton()->isDefault());
-    EXPECT_EQ(QApplication::focusWidget(), dialog.OkButton());
-    dialog.reject();
-  });
+// A style whose dialogs order their buttons as one desktop does.
+class ButtonLayoutStyle : public QProxyStyle {
+ public:
+  explicit ButtonLayoutStyle(QDialogButtonBox::ButtonLayout layout)
+      : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), layout_(layout) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_DialogButtonLayout) return layout_;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+
+ private:
+  QDialogButtonBox::ButtonLayout layout_;
+};
+
+TEST(MessageDialogTest, ShowsTheQuestionWithOkThenCancelOnEveryDesktop) {
+  const QString originalStyle = QApplication::style()->name();
+  for (const auto layout : {QDialogButtonBox::WinLayout, QDialogButtonBox::MacLayout,
+                            QDialogButtonBox::KdeLayout, QDialogButtonBox::GnomeLayout}) {
+    SCOPED_TRACE(testing::Message() << "button layout " << layout);
+    QApplication::setStyle(new ButtonLayoutStyle(layout));
+    AnswerConfirmation([](MessageDialog& dialog) {
+      EXPECT_EQ(dialog.windowTitle(), QStringLiteral("確認"));
+      EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
+      EXPECT_EQ(dialog.text(), QStringLiteral("Print OK?"));
+      EXPECT_EQ(dialog.icon(), QMessageBox::Question);
+      EXPECT_EQ(dialog.iconPixmap().deviceIndependentSize().toSize(), QSize(32, 32));
+      ASSERT_EQ(dialog.buttons().size(), 2);
+      EXPECT_EQ(dialog.OkButton()->text(), QStringLiteral("OK"));
+      EXPECT_EQ(dialog.CancelButton()->text(), QStringLiteral("キャンセル"));
+      // Side by side, OK first, centred in the box.
+      const QRect ok = dialog.OkButton()->geometry().translated(
+          dialog.OkButton()->parentWidget()->mapTo(&dialog, QPoint(0, 0)));
+      const QRect cancel = dialog.CancelButton()->geometry().translated(
+          dialog.CancelButton()->parentWidget()->mapTo(&dialog, QPoint(0, 0)));
+      EXPECT_LT(ok.right(), cancel.left());
+      EXPECT_EQ(ok.top(), cancel.top());
+      EXPECT_NEAR((ok.left() + cancel.right()) / 2.0, dialog.width() / 2.0, 3);
+      EXPECT_TRUE(dialog.OkButton()->isDefault());
+      EXPECT_EQ(QApplication::focusWidget(), dialog.OkButton());
+      dialog.reject();
+    });
+  }
+  QApplication::setStyle(originalStyle);
 }
 
 TEST(MessageDialogTest, OnlyOkLetsTheCommandGoOn) {

@@ -20,7 +20,7 @@ set_tests_properties(cups_test_server_start PROPERTIES
 set_tests_properties(cups_test_server_stop PROPERTIES
   FIXTURES_CLEANUP cups_test_server RESOURCE_LOCK cups_test_server LABELS print)
 
-add_library(gyrel_print_test_support STATIC cups_test_support.cpp)
+add_library(gyrel_print_test_support STATIC cups_test_support.cpp print_gui_test_support.cpp)
 gyrel_target_options(gyrel_print_test_support)
 target_include_directories(gyrel_print_test_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(gyrel_print_test_support PUBLIC gyrel_platform Qt6::Widgets Qt6::Test
@@ -51,3 +51,7 @@ gyrel_add_test(painter_canvas_test SOURCES painter_canvas_test.cpp qt_main.cpp
   LIBS gyrel_platform LABELS print)
 gyrel_add_print_test(printing_test NEEDS_SERVER CUPS_SERVER ${GYREL_CUPS_TEST_SOCKET}
   SOURCES printing_test.cpp qt_main.cpp LIBS gyrel_output)
+gyrel_add_print_test(print_command_test NEEDS_SERVER CUPS_SERVER ${GYREL_CUPS_TEST_SOCKET}
+  SOURCES print_command_test.cpp qt_main.cpp LIBS gyrel_ui gyrel_gui_test_support)
+gyrel_add_print_test(printing_no_server_test CUPS_SERVER ${GYREL_CUPS_ABSENT_SOCKET}
+  SOURCES printing_no_server_test.cpp qt_main.cpp LIBS gyrel_ui gyrel_gui_test_support)

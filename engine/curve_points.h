@@ -35,8 +35,28 @@ bool CurveKernelSupported(CurveKernel kernel);
 // The widest kernel this CPU runs.
 CurveKernel FastestCurveKernel();
 
-// Points first .. first + count - 1 into xs and ys; first + count - 1 must not exceed INT32_MAX.
-// Every kernel gives the pixels of CurvePointAt: a vector sine may differ from the scalar one in
-// the last bits, so any point near a rounding tie is recomputed with the scalar formulas.
+// Computes points of one curve in batches. Every kernel gives the pixels of CurvePointAt.
+class CurvePointGenerator {
+ public:
+  // An unsupported kernel falls back to kScalar, as does a geometry too large for the vector
+  // kernels' error bound.
+  CurvePointGenerator(const CurveGeometry& geometry, CurveKernel kernel);
+
+  // Points first .. first + count - 1 into xs and ys; first >= 0 and first + count - 1 must not
+  // exceed INT32_MAX.
+  void Compute(int32_t first, int32_t count, int32_t* xs, int32_t* ys) const;
+
+  // Rows of lanes that share one exact evaluation of sine and cosine.
+  static constexpr int kRows = 16;
+
+ private:
+  CurveGeometry geometry_;
+  CurveKernel kernel_;
+  double tolerance_;
+  // Cosine and sine of the angles the arm and the pen hole turn through in r rows of lanes.
+  double armCos_[kRows], armSin_[kRows], penCos_[kRows], penSin_[kRows];
+};
+
+// One-off form of CurvePointGenerator(geometry, kernel).Compute(first, count, xs, ys).
 void ComputeCurvePoints(CurveKernel kernel, const CurveGeometry& geometry, int32_t first,
                         int32_t count, int32_t* xs, int32_t* ys);

@@ -21,12 +21,11 @@ void FillColors(int64_t first, int32_t count, int32_t step, int32_t slow, TColor
     const int64_t run = static_cast<int64_t>(step) * slow;
     int64_t index = first / run;
     int64_t left = run - first % run;
-    for (int32_t k = 0; k < count; ++k) {
-      colors[k] = WheelColor(static_cast<int32_t>(index));
-      if (--left == 0) {
-        ++index;
-        left = run;
-      }
+    for (int32_t k = 0; k < count; ++index) {
+      const int32_t n = static_cast<int32_t>(std::min<int64_t>(left, count - k));
+      std::fill(colors + k, colors + k + n, WheelColor(static_cast<int32_t>(index)));
+      k += n;
+      left = run;
     }
     return;
   }
@@ -50,6 +49,7 @@ void PaintCurveOnePointAtATime(TCanvas& canvas, const CurveGeometry& geometry, i
 
 void PaintCurveInBatches(TCanvas& canvas, const CurveGeometry& geometry, int32_t last, int32_t step,
                          int32_t slow, CurveKernel kernel) {
+  const CurvePointGenerator generator(geometry, kernel);
   int32_t xs[kBatch];
   int32_t ys[kBatch];
   TColor colors[kBatch];
@@ -57,7 +57,7 @@ void PaintCurveInBatches(TCanvas& canvas, const CurveGeometry& geometry, int32_t
     const int32_t count = static_cast<int32_t>(std::min<int64_t>(kBatch, last - first + 1));
     // Colours first: a zero divisor must stop the painter before anything of the curve is drawn.
     FillColors(first, count, step, slow, colors);
-    ComputeCurvePoints(kernel, geometry, static_cast<int32_t>(first), count, xs, ys);
+    generator.Compute(static_cast<int32_t>(first), count, xs, ys);
     int32_t skip = 0;
     if (first == 0) {
       canvas.SetPenColor(colors[0]);

@@ -8,7 +8,7 @@
 #include "engine/canvas.h"
 
 // Text cell height used for a font height of 0.
-inline constexpr int kDefaultFontCellHeight = 16;
+inline constexpr int kDefaultFontCellHeight = 12;
 // Larger sizes are clamped: no surface shows more of a glyph than this, and font engines are
 // not built for millions of pixels.
 inline constexpr int kMaxFontPixelSize = 8192;

@@ -40,8 +40,9 @@ struct Surface {
 // The one-pixel line from (x0, y0) towards (x1, y1), end pixel left out. Along the major axis the
 // line takes len steps; at step k the minor offset is floor((2 k minor + len) / (2 len)), so the
 // first visible step can be computed directly and clipping costs nothing per invisible pixel.
-inline void ThinLine(const Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                     uint32_t argb) {
+// Kept out of line so that the polyline loop, which mostly meets repeated points, stays small.
+__attribute__((noinline)) void ThinLine(const Surface& s, int64_t x0, int64_t y0, int64_t x1,
+                                        int64_t y1, uint32_t argb) {
   const int64_t dx = x1 - x0;
   const int64_t dy = y1 - y0;
   if (dx == 0 && dy == 0) return;
@@ -113,6 +114,15 @@ inline void ThinLine(const Surface& s, int64_t x0, int64_t y0, int64_t x1, int64
   }
 }
 
+// The pixels of a non-null image as the rasterizer sees them. The size is read from the image
+// every time, and an image put in another format through Image() is brought back to 32 bits
+// first, so whatever a caller does to the image, no write lands outside it.
+Surface SurfaceOf(QImage& image) {
+  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+  return {reinterpret_cast<uint32_t*>(image.bits()), image.bytesPerLine() / 4, image.width(),
+          image.height()};
+}
+
 void FillSpan(const Surface& s, int64_t row, int64_t left, int64_t right, uint32_t argb) {
   std::fill(s.bits + row * s.stride + left, s.bits + row * s.stride + right, argb);
 }
@@ -179,21 +189,20 @@ RasterCanvas::RasterCanvas(int32_t width, int32_t height, TColor fill) {
   if (width > 0 && height > 0) {
     image_ = QImage(width, height, QImage::Format_RGB32);
     if (image_.isNull()) throw std::bad_alloc();
-    width_ = width;
-    height_ = height;
     image_.fill(ToArgb(fill));
   }
 }
 
 int32_t RasterCanvas::Width() const {
-  return width_;
+  return image_.width();
 }
 int32_t RasterCanvas::Height() const {
-  return height_;
+  return image_.height();
 }
 
 TColor RasterCanvas::Pixel(int32_t x, int32_t y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0;
+  if (image_.format() != QImage::Format_RGB32) return FromArgb(image_.pixel(x, y));
   return FromArgb(reinterpret_cast<const uint32_t*>(image_.constScanLine(y))[x]);
 }
 
@@ -275,14 +284,27 @@ void RasterCanvas::PolylineTo(const int32_t* xs, const int32_t* ys, const TColor
     TCanvas::PolylineTo(xs, ys, colors, count);
     return;
   }
-  const Surface s{reinterpret_cast<uint32_t*>(image_.bits()), image_.bytesPerLine() / 4, width_,
-                  height_};
+  const Surface s = SurfaceOf(image_);
   int32_t x = penX_;
   int32_t y = penY_;
-  for (int32_t k = 0; k < count; ++k) {
+  constexpr int32_t kBlock = 8;
+  for (int32_t k = 0; k < count;) {
+    // A slow curve repeats its points many times over: skip whole blocks of repeats at once.
+    if (count - k >= kBlock) {
+      uint32_t moved = 0;
+      for (int32_t j = k; j < k + kBlock; ++j) {
+        moved |= (static_cast<uint32_t>(xs[j]) ^ static_cast<uint32_t>(x)) |
+                 (static_cast<uint32_t>(ys[j]) ^ static_cast<uint32_t>(y));
+      }
+      if (moved == 0) {
+        k += kBlock;
+        continue;
+      }
+    }
     if (xs[k] != x || ys[k] != y) ThinLine(s, x, y, xs[k], ys[k], ToArgb(colors[k]));
     x = xs[k];
     y = ys[k];
+    ++k;
   }
   penColor_ = colors[count - 1];
   penX_ = x;
@@ -316,8 +338,8 @@ void RasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
 
   const int64_t clipLeft = std::max<int64_t>(x, 0);
   const int64_t clipTop = std::max<int64_t>(y, 0);
-  const int64_t clipRight = std::min<int64_t>(right, width_);
-  const int64_t clipBottom = std::min<int64_t>(bottom, height_);
+  const int64_t clipRight = std::min<int64_t>(right, image_.width());
+  const int64_t clipBottom = std::min<int64_t>(bottom, image_.height());
   if (clipLeft < clipRight && clipTop < clipBottom) {
     QPainter painter(&image_);
     painter.setClipRect(QRect(static_cast<int>(clipLeft), static_cast<int>(clipTop),
@@ -334,8 +356,7 @@ void RasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
 
 void RasterCanvas::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t argb) {
   if (image_.isNull()) return;
-  const Surface s{reinterpret_cast<uint32_t*>(image_.bits()), image_.bytesPerLine() / 4, width_,
-                  height_};
+  const Surface s = SurfaceOf(image_);
   if (penWidth_ > 1) {
     WideLine(s, x0, y0, x1, y1, penWidth_, argb);
   } else {
@@ -349,11 +370,10 @@ void RasterCanvas::FillArea(int64_t left, int64_t top, int64_t right, int64_t bo
   if (image_.isNull()) return;
   left = std::max<int64_t>(left, 0);
   top = std::max<int64_t>(top, 0);
-  right = std::min<int64_t>(right, width_);
-  bottom = std::min<int64_t>(bottom, height_);
+  right = std::min<int64_t>(right, image_.width());
+  bottom = std::min<int64_t>(bottom, image_.height());
   if (left >= right || top >= bottom) return;
-  const Surface s{reinterpret_cast<uint32_t*>(image_.bits()), image_.bytesPerLine() / 4, width_,
-                  height_};
+  const Surface s = SurfaceOf(image_);
   for (int64_t row = top; row < bottom; ++row)
     FillSpan(s, row, left, right, argb);
 }

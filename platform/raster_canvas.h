@@ -59,8 +59,6 @@ class RasterCanvas final : public TCanvas {
   const QFont& CurrentQFont();
 
   QImage image_;
-  int32_t width_ = 0;
-  int32_t height_ = 0;
   TColor penColor_ = 0;
   int32_t penWidth_ = 1;
   TColor brushColor_ = 0xFFFFFF;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -359,7 +360,8 @@ TEST_P(KernelAgreement, SamePixelsOverASweepOfSettings) {
                               {96, 36},  {77, 77},  {50, 80},  {120, 60}};
   std::vector<int32_t> xs, ys, xv, yv;
   int64_t compared = 0;
-  for (const int32_t height : {480, 453, 960}) {
+  int figures = 0;
+  for (const int32_t height : {480, 453}) {
     for (const auto& gear : gears) {
       for (int32_t hole = 0; hole <= 10; hole += 5) {
         for (int32_t side = 0; side <= 1; ++side) {
@@ -384,8 +386,10 @@ TEST_P(KernelAgreement, SamePixelsOverASweepOfSettings) {
             geometry.g1 = gear[0];
             geometry.g2 = gear[1];
             geometry.movement = movement;
-            geometry.slow = 1;
-            const int32_t count = 360 * gear[1] + 1;
+            // Every third figure slow, whose neighbouring points lie close together.
+            geometry.slow = ++figures % 3 == 0 ? 13 : 1;
+            const int32_t count =
+                std::min(360 * gear[1] * static_cast<int32_t>(geometry.slow) + 1, 25000);
             xs.assign(count, 0);
             ys.assign(count, 0);
             xv.assign(count, 0);

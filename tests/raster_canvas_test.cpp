@@ -305,6 +305,29 @@ TEST(RasterCanvas, StartsAsANewBitmapDoes) {
   EXPECT_TRUE(empty.Image().isNull());
 }
 
+TEST(RasterCanvas, FollowsAnImageReplacedThroughImage) {
+  RasterCanvas canvas(40, 30);
+  // A smaller image in another format: drawing must keep within it and bring it back to 32 bits.
+  QImage small(6, 4, QImage::Format_Indexed8);
+  small.setColorCount(1);
+  small.setColor(0, qRgb(0, 0, 0));
+  small.fill(0);
+  canvas.Image() = small;
+  EXPECT_EQ(canvas.Width(), 6);
+  EXPECT_EQ(canvas.Pixel(5, 3), 0);
+  canvas.SetPenColor(kRed);
+  canvas.MoveTo(0, 0);
+  canvas.LineTo(39, 29);
+  canvas.SetBrushColor(kBlue);
+  canvas.Rectangle(3, 0, 40, 30);
+  EXPECT_EQ(canvas.Image().format(), QImage::Format_RGB32);
+  EXPECT_EQ(canvas.Image().size(), QSize(6, 4));
+  EXPECT_EQ(canvas.Pixel(0, 0), kRed);
+  EXPECT_EQ(canvas.Pixel(1, 1), kRed);
+  EXPECT_EQ(canvas.Pixel(4, 1), kBlue);
+  EXPECT_EQ(canvas.Pixel(3, 3), kRed);  // the outline's left column
+}
+
 TEST(QtFont, HeightsMeanCellEmOrDefault) {
   RasterCanvas canvas(10, 10);
   const QImage& device = canvas.Image();

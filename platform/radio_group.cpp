@@ -11,9 +11,11 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int c
   for (const QString& item : items) {
     auto* button = new QRadioButton(item, this);
     button->setAutoExclusive(true);
+    connect(button, &QAbstractButton::toggled, this, [this] { FixTabStop(); });
     buttons_.append(button);
   }
   if (!buttons_.isEmpty()) buttons_.first()->setChecked(true);
+  FixTabStop();
   ArrangeButtons();
 }
 
@@ -54,6 +56,14 @@ void TRadioGroup::resizeEvent(QResizeEvent* event) {
 void TRadioGroup::changeEvent(QEvent* event) {
   QGroupBox::changeEvent(event);
   if (event->type() == QEvent::FontChange) ArrangeButtons();
+}
+
+void TRadioGroup::FixTabStop() {
+  // Tab stops only on the selected item (on the first while none is); the others take the focus
+  // by a click or the arrow keys.
+  const int stop = std::max(0, ItemIndex());
+  for (int i = 0; i < Count(); ++i)
+    buttons_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TRadioGroup::ArrangeButtons() {

@@ -29,6 +29,7 @@ class TRadioGroup : public QGroupBox {
   void changeEvent(QEvent* event) override;
 
  private:
+  void FixTabStop();
   void ArrangeButtons();
 
   int columns_;

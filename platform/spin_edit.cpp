@@ -79,6 +79,9 @@ class SpinEditor : public QLineEdit {
 
  private:
   static bool Acceptable(const QKeyEvent* event) {
+    // With Ctrl held a letter stands for a control character (copy, cut, paste, undo).
+    const auto modifiers = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (modifiers == Qt::ControlModifier) return true;
     const QString text = event->text();
     const QString separator = QLocale().decimalPoint();
     for (const QChar c : text) {
@@ -177,10 +180,14 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QWidget(parent) {
   editor_->setText(shownText_);
   connect(editor_, &QLineEdit::textChanged, this, [this](const QString& t) { TextChanged(t); });
 
+  // The arrows are the box's siblings, kept over its right edge. Were they its children, a click
+  // on them would give the focus to the box, since Qt hands a click's focus to the nearest parent
+  // that takes focus by clicks.
+  QWidget* arrowParent = parentWidget() ? parentWidget() : this;
   auto* up = new SpinArrowButton(
-      this, true, [this] { ArrowPressed(upButton_); }, [this] { ArrowReleased(); });
+      arrowParent, true, [this] { ArrowPressed(upButton_); }, [this] { ArrowReleased(); });
   auto* down = new SpinArrowButton(
-      this, false, [this] { ArrowPressed(downButton_); }, [this] { ArrowReleased(); });
+      arrowParent, false, [this] { ArrowPressed(downButton_); }, [this] { ArrowReleased(); });
   upButton_ = up;
   downButton_ = down;
   connect(upButton_, &QAbstractButton::clicked, this, [this] { StepUp(); });
@@ -192,6 +199,7 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QWidget(parent) {
   setFocusProxy(editor_);
   SetTabStop(true);
   resize(49, 26);
+  PlaceArrows();
 }
 
 void TSpinEdit::SetMinValue(int32_t value) {
@@ -236,6 +244,7 @@ void TSpinEdit::SetTabStop(bool tabStop) {
   tabStop_ = tabStop;
   const Qt::FocusPolicy policy = tabStop ? Qt::StrongFocus : Qt::ClickFocus;
   editor_->setFocusPolicy(policy);
+  // Qt asks the box as well as its editor whether Tab and clicks may focus the editor.
   setFocusPolicy(policy);
 }
 
@@ -298,16 +307,55 @@ std::function<void()> TSpinEdit::SetBeep(std::function<void()> beep) {
   return std::exchange(Beep(), std::move(beep));
 }
 
-void TSpinEdit::resizeEvent(QResizeEvent*) {
+TSpinEdit::~TSpinEdit() {
+  // Siblings outlive the box unless it takes them along.
+  if (upButton_->parentWidget() != this) {
+    delete upButton_;
+    delete downButton_;
+  }
+}
+
+bool TSpinEdit::event(QEvent* event) {
+  const bool result = QWidget::event(event);
+  switch (event->type()) {
+    case QEvent::ParentChange: {
+      QWidget* arrowParent = parentWidget() ? parentWidget() : this;
+      upButton_->setParent(arrowParent);
+      downButton_->setParent(arrowParent);
+      PlaceArrows();
+      break;
+    }
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::ZOrderChange:
+    case QEvent::EnabledChange:
+      PlaceArrows();
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+void TSpinEdit::PlaceArrows() {
   editor_->setGeometry(rect());
   // The arrows sit inside the edit frame at its right edge, one above the other.
   const int frame = 2;
   const int inner = std::max(2, height() - 2 * frame);
-  const int x = width() - frame - kArrowWidth;
-  upButton_->setGeometry(x, frame, kArrowWidth, inner / 2);
-  downButton_->setGeometry(x, frame + inner / 2, kArrowWidth, inner - inner / 2);
-  upButton_->raise();
-  downButton_->raise();
+  QPoint origin(width() - frame - kArrowWidth, frame);
+  if (upButton_->parentWidget() != this) origin += pos();
+  upButton_->setGeometry(origin.x(), origin.y(), kArrowWidth, inner / 2);
+  downButton_->setGeometry(origin.x(), origin.y() + inner / 2, kArrowWidth, inner - inner / 2);
+  const bool hidden = testAttribute(Qt::WA_WState_ExplicitShowHide) && isHidden();
+  for (QAbstractButton* arrow : {upButton_, downButton_}) {
+    arrow->setEnabled(isEnabled());
+    arrow->setVisible(!hidden);
+    arrow->raise();
+  }
 }
 
 int32_t TSpinEdit::Clamped(int64_t value) const {

@@ -16,6 +16,7 @@ class TSpinEdit : public QWidget {
   Q_OBJECT
  public:
   explicit TSpinEdit(QWidget* parent = nullptr);
+  ~TSpinEdit() override;
 
   void SetMinValue(int32_t value);
   void SetMaxValue(int32_t value);
@@ -64,9 +65,10 @@ class TSpinEdit : public QWidget {
   static constexpr int kRepeatIntervalMs = 100;
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
+  void PlaceArrows();
   int32_t Clamped(int64_t value) const;
   void StepBy(int64_t delta);
   void TextChanged(const QString& text);

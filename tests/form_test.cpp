@@ -486,8 +486,14 @@ TEST_F(FormTest, DrawClearsFirstSoTheSamePictureComesAgain) {
   Click(f.Button1);
   EXPECT_TRUE(SameImage(f.Picture(), first));
   // A different figure in between changes nothing either.
+  // Settings change nothing on the screen until the next Draw.
   ShowPanel4();
   Click(f.RadioGroup3->Button(1));
+  Click(f.RadioGroup1->Button(1));
+  Click(f.SpinEdit3->DownButton());
+  EXPECT_TRUE(SameImage(f.Picture(), first));
+  Click(f.RadioGroup1->Button(0));
+  Click(f.SpinEdit3->UpButton());
   Click(f.Button1);
   EXPECT_FALSE(SameImage(f.Picture(), first));
   Click(f.RadioGroup3->Button(0));
@@ -499,11 +505,13 @@ TEST_F(FormTest, WindowShowsWhatPaintFigureDrawsOnASurfaceOfItsSize) {
   TForm1& f = *form_;
   for (const QSize size : {QSize(632, 453), QSize(700, 520), QSize(500, 300)}) {
     SCOPED_TRACE(size.width());
+    // Resized with both panels shown: both are laid out again from the right edge.
+    ShowPanel4();
     f.resize(size);
     QTest::qWait(20);
     ASSERT_EQ(f.size(), size);
     EXPECT_EQ(f.Panel1->geometry(), QRect(size.width() - 104, 0, 104, size.height()));
-    ShowPanel4();
+    EXPECT_EQ(f.Panel4->geometry(), QRect(size.width() - 224, 0, 120, size.height()));
     Click(f.RadioGroup1->Button(1));  // white
     Click(f.Button5);
     Click(f.Button1);
@@ -513,9 +521,6 @@ TEST_F(FormTest, WindowShowsWhatPaintFigureDrawsOnASurfaceOfItsSize) {
     // On the screen, left of the panel, pixel for pixel.
     const QRect open(0, 0, size.width() - 104, size.height());
     EXPECT_TRUE(SameImage(Screen().copy(open), expected.copy(open)));
-    ShowPanel4();
-    Click(f.RadioGroup1->Button(0));
-    Click(f.Button5);
   }
 }
 

@@ -97,21 +97,6 @@ TPanel* MakePanel(QWidget* parent, const QString& caption, QRect place, TPanel::
   return panel;
 }
 
-// Tab reaches a radio group at its selected item, whichever that is; the other items take the
-// focus by the mouse or the arrow keys only.
-void KeepTabStopOnSelectedItem(TRadioGroup* group) {
-  auto update = [group] {
-    for (int i = 0; i < group->Count(); ++i) {
-      QRadioButton* item = group->Button(i);
-      item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
-    }
-  };
-  for (int i = 0; i < group->Count(); ++i) {
-    QObject::connect(group->Button(i), &QAbstractButton::toggled, group, update);
-  }
-  update();
-}
-
 // Qt delivers the event; the guard reports an error of ours and returns to Qt as if the
 // handler had returned.
 std::function<void()> Bound(TForm1* form, void (TForm1::*handler)(QObject*), QObject* sender) {
@@ -163,11 +148,6 @@ void TForm1::CreateControls() {
   SpinEdit2 = MakeSpinEdit(Panel1, {48, 92, 49, 26}, 10, 144, 1, 43, true);
   Label4 = MakeLabel(Panel1, QStringLiteral("Hole"), {8, 124});
   SpinEdit3 = MakeSpinEdit(Panel1, {48, 120, 49, 26}, 0, 10, 1, 10, false);
-  // Qt gives a click on a control that takes no focus to the nearest parent that takes it by
-  // click; for these two boxes that must not be the box itself, or their arrows would take the
-  // focus. Their text still takes it by a click.
-  for (TSpinEdit* box : {SpinEdit3, SpinEdit4})
-    box->setFocusPolicy(Qt::NoFocus);
 
   const QFont small = DesignFont(kGothic, 13);
   RadioGroup6 = MakeRadioGroup(Panel1, QStringLiteral("1Colr/?Angl"),
@@ -226,12 +206,11 @@ void TForm1::CreateControls() {
 void TForm1::SetTabOrder() {
   // Qt's focus chain in the form's tab order: Panel1's controls, then Panel4's. Hidden
   // controls and those that are no tab stop are passed over by Tab.
-  // A spin edit goes in as a whole (the box, its editor and its arrows); Qt moves them together.
+  // A spin edit stands for its editor, its focus proxy.
   std::vector<QWidget*> chain = {SpinEdit4, SpinEdit1, SpinEdit2, SpinEdit3};
   auto addItems = [&chain](TRadioGroup* group) {
     for (int i = 0; i < group->Count(); ++i)
       chain.push_back(group->Button(i));
-    KeepTabStopOnSelectedItem(group);
   };
   addItems(RadioGroup6);
   chain.insert(chain.end(), {Button1, Button4, Button3, Button2});
@@ -403,8 +382,10 @@ void TForm1::FitPictureToClientArea() {
   if (picture_->Width() == width() && picture_->Height() == height()) return;
   // Grown strips take the window colour; on shrinking the part beyond the new edges is dropped.
   auto fitted = std::make_unique<RasterCanvas>(width(), height(), WindowColor());
-  QPainter painter(&fitted->Image());
-  painter.drawImage(0, 0, picture_->Image());
-  painter.end();
+  // A client area of no pixels has no image to paint on.
+  if (!fitted->Image().isNull() && !picture_->Image().isNull()) {
+    QPainter painter(&fitted->Image());
+    painter.drawImage(0, 0, picture_->Image());
+  }
   picture_ = std::move(fitted);
 }

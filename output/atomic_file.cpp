@@ -43,9 +43,13 @@ ScopedWriteFunction::~ScopedWriteFunction() {
 AtomicFile::AtomicFile(const std::string& name) : name_(name), write_(CurrentWriteFunction()) {
   struct stat existing;
   if (::stat(name_.c_str(), &existing) == 0) {
-    // Renaming would replace even a read-only file, and root may write anything, so the
-    // permission bits are checked here.
-    if (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0) ThrowCannotCreate();
+    // A rename would replace any file in a writable directory, so only a file we could have
+    // written in place is replaced; and since root may write anything, a file without any write
+    // permission bit is kept from root too.
+    if (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0 ||
+        ::faccessat(AT_FDCWD, name_.c_str(), W_OK, AT_EACCESS) != 0) {
+      ThrowCannotCreate();
+    }
   }
 
   // A hidden name beside the final one, so the rename stays within one file system.

@@ -31,8 +31,8 @@ std::string MessageOf(const std::function<void()>& action) {
   return "(no error)";
 }
 
-// Runs as an unprivileged user while it lives when the tests run as root, who may create files
-// in any directory.
+// Runs as the unprivileged user "nobody" while it lives when the tests run as root, who may
+// write anything.
 class ScopedUnprivileged {
  public:
   ScopedUnprivileged() : wasRoot_(::geteuid() == 0) {
@@ -125,16 +125,39 @@ TEST(AtomicFile, NamesThatCannotBeCreated) {
   }
 }
 
-TEST(AtomicFile, DirectoryWithoutWritePermission) {
-  ScopedTemporaryCwd cwd;
-  ASSERT_EQ(::chmod(cwd.Path().toLocal8Bit().constData(), 0555), 0);
-  {
-    ScopedUnprivileged unprivileged;
-    EXPECT_EQ(MessageOf([] { WriteFileAtomically(kName, Bytes("new")); }),
-              "ファイル Gyrel100043_10001.bmp を作成できません");
+// Files and directories the user may not write, as an ordinary user: nothing is replaced or added.
+TEST(AtomicFile, WithoutPermissionNothingChanges) {
+  struct Case {
+    const char* what;
+    mode_t directoryMode;
+    bool fileThere;
+  };
+  const Case cases[] = {
+      {"directory without write permission", 0555, false},
+      {"someone else's file in a shared directory", 0777, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Only when the tests run as root is the file someone else's.
+    if (c.fileThere && ::geteuid() != 0) continue;
+    ScopedTemporaryCwd cwd;
+    if (c.fileThere) {
+      ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
+      ASSERT_EQ(::chmod(kName.c_str(), 0644), 0);  // root's, writable by root alone
+    }
+    const QStringList before = ScopedTemporaryCwd::Entries();
+    ASSERT_EQ(::chmod(cwd.Path().toLocal8Bit().constData(), c.directoryMode), 0);
+    {
+      ScopedUnprivileged unprivileged;
+      EXPECT_EQ(MessageOf([] { WriteFileAtomically(kName, Bytes("new")); }),
+                "ファイル Gyrel100043_10001.bmp を作成できません");
+    }
+    ::chmod(cwd.Path().toLocal8Bit().constData(), 0700);
+    EXPECT_EQ(ScopedTemporaryCwd::Entries(), before);
+    if (c.fileThere) {
+      EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), kOldBytes);
+    }
   }
-  ::chmod(cwd.Path().toLocal8Bit().constData(), 0700);
-  EXPECT_TRUE(ScopedTemporaryCwd::Entries().isEmpty());
 }
 
 // A write that stores less than asked, or fails outright, at any of the three writes of a

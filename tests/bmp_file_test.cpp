@@ -17,31 +17,8 @@ QImage Filled(int width, int height, QRgb color) {
   return image;
 }
 
-TEST(EncodeBmp, HeadersOfTheDefaultPicture) {
-  const std::vector<uint8_t> bytes = EncodeBmp(Filled(800, 600, 0xFFFFFFFF));
-  ASSERT_EQ(bytes.size(), 1920054u);
-  struct Field {
-    const char* name;
-    size_t offset, size;
-    uint32_t value;
-  };
-  const Field fields[] = {
-      {"bfType", 0, 2, 0x4D42},      {"bfSize", 2, 4, 1920054},     {"bfReserved1", 6, 2, 0},
-      {"bfReserved2", 8, 2, 0},      {"bfOffBits", 10, 4, 54},      {"biSize", 14, 4, 40},
-      {"biWidth", 18, 4, 800},       {"biHeight", 22, 4, 600},      {"biPlanes", 26, 2, 1},
-      {"biBitCount", 28, 2, 32},     {"biCompression", 30, 4, 0},   {"biSizeImage", 34, 4, 1920000},
-      {"biXPelsPerMeter", 38, 4, 0}, {"biYPelsPerMeter", 42, 4, 0}, {"biClrUsed", 46, 4, 0},
-      {"biClrImportant", 50, 4, 0},
-  };
-  for (const auto& f : fields) {
-    SCOPED_TRACE(f.name);
-    EXPECT_EQ(LittleEndian(bytes, f.offset, f.size), f.value);
-  }
-  EXPECT_EQ(bytes[0], 'B');
-  EXPECT_EQ(bytes[1], 'M');
-}
-
-TEST(EncodeBmp, SizesOfTheFourPictures) {
+// 800 x 600: "BM", 1,920,054, 0, 0, 54; 40, 800, 600, 1, 32, 0, 1,920,000, 0, 0, 0, 0.
+TEST(EncodeBmp, HeadersOfTheFourPictures) {
   struct Case {
     int width, height;
     uint32_t fileSize;
@@ -50,11 +27,9 @@ TEST(EncodeBmp, SizesOfTheFourPictures) {
                         Case{1280, 960, 4915254}}) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     const std::vector<uint8_t> bytes = EncodeBmp(Filled(c.width, c.height, 0xFF000000));
-    EXPECT_EQ(bytes.size(), c.fileSize);
-    EXPECT_EQ(LittleEndian(bytes, 2, 4), c.fileSize);
-    EXPECT_EQ(LittleEndian(bytes, 18, 4), uint32_t(c.width));
-    EXPECT_EQ(LittleEndian(bytes, 22, 4), uint32_t(c.height));
-    EXPECT_EQ(LittleEndian(bytes, 34, 4), c.fileSize - 54);
+    ExpectPlain32BitHeaders(bytes, c.width, c.height, c.fileSize);
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
   }
 }
 

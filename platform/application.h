@@ -27,11 +27,12 @@ std::string ErrorBoxText(const std::string& message);
 void ShowErrorBox(const std::string& message);
 
 // Runs a handler. An error it raises is shown in the error box and the caller goes on as though
-// the handler had returned.
+// the handler had returned. Returns whether the handler ran to its end.
 template <class F>
-void Guarded(F&& f) {
+bool Guarded(F&& f) {
   try {
     std::forward<F>(f)();
+    return true;
   } catch (const GyrelError& e) {
     ShowErrorBox(e.what());
   } catch (const std::bad_alloc& e) {
@@ -41,4 +42,5 @@ void Guarded(F&& f) {
   } catch (...) {
     ShowErrorBox("Unknown error");
   }
+  return false;
 }

@@ -61,6 +61,7 @@ void TRadioGroup::changeEvent(QEvent* event) {
 void TRadioGroup::FixTabStop() {
   // Tab stops only on the selected item (on the first while none is); the others take the focus
   // by a click or the arrow keys.
+  if (buttons_.isEmpty()) return;
   const int stop = std::max(0, ItemIndex());
   for (int i = 0; i < Count(); ++i)
     buttons_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);

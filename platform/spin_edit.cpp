@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -58,6 +59,16 @@ class SpinEditor : public QLineEdit {
     QLineEdit::keyPressEvent(event);
   }
 
+  // Text composed by an input method is typed text too.
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    if (!Acceptable(event->commitString())) {
+      Beep()();
+      event->accept();
+      return;
+    }
+    QLineEdit::inputMethodEvent(event);
+  }
+
   void focusInEvent(QFocusEvent* event) override {
     QLineEdit::focusInEvent(event);
     const Qt::FocusReason reason = event->reason();
@@ -82,7 +93,10 @@ class SpinEditor : public QLineEdit {
     // With Ctrl held a letter stands for a control character (copy, cut, paste, undo).
     const auto modifiers = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (modifiers == Qt::ControlModifier) return true;
-    const QString text = event->text();
+    return Acceptable(event->text());
+  }
+
+  static bool Acceptable(const QString& text) {
     const QString separator = QLocale().decimalPoint();
     for (const QChar c : text) {
       const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;
@@ -202,6 +216,14 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QWidget(parent) {
   PlaceArrows();
 }
 
+TSpinEdit::~TSpinEdit() {
+  // Siblings outlive the box unless it takes them along.
+  if (upButton_->parentWidget() != this) {
+    delete upButton_;
+    delete downButton_;
+  }
+}
+
 void TSpinEdit::SetMinValue(int32_t value) {
   minValue_ = value;
 }
@@ -307,14 +329,6 @@ std::function<void()> TSpinEdit::SetBeep(std::function<void()> beep) {
   return std::exchange(Beep(), std::move(beep));
 }
 
-TSpinEdit::~TSpinEdit() {
-  // Siblings outlive the box unless it takes them along.
-  if (upButton_->parentWidget() != this) {
-    delete upButton_;
-    delete downButton_;
-  }
-}
-
 bool TSpinEdit::event(QEvent* event) {
   const bool result = QWidget::event(event);
   switch (event->type()) {
@@ -371,7 +385,7 @@ void TSpinEdit::StepBy(int64_t delta) {
 void TSpinEdit::TextChanged(const QString& text) {
   if (text == shownText_) return;
   shownText_ = text;
-  if (OnChange) Guarded(OnChange);
+  if (OnChange && !Guarded(OnChange)) changeFailed_ = true;
 }
 
 void TSpinEdit::ClampOnLeave() {
@@ -397,7 +411,10 @@ void TSpinEdit::RepeatTick() {
   }
   // Steps only while the button is held down under the pointer.
   if (!heldArrow_->isDown()) return;
+  changeFailed_ = false;
   heldArrow_ == upButton_ ? StepUp() : StepDown();
+  // The error box took the mouse away, as it does from any press: the press ends here.
+  if (changeFailed_ && heldArrow_) static_cast<SpinArrowButton*>(heldArrow_)->CancelPress();
 }
 
 void TSpinEdit::StopRepeat() {

@@ -82,6 +82,7 @@ class TSpinEdit : public QWidget {
   int32_t maxValue_ = 0;
   int32_t increment_ = 1;
   bool tabStop_ = true;
+  bool changeFailed_ = false;
   QString shownText_;
   QLineEdit* editor_;
   QAbstractButton* upButton_;

@@ -141,6 +141,12 @@ TEST_F(PushButtonTest, HiddenAndDisabledButtonsDoNotRespond) {
   QTest::keyClick(draw_, Qt::Key_H);
   QTest::keyClick(draw_, Qt::Key_H, Qt::AltModifier);
   EXPECT_EQ(clicks_, (std::vector<TButton*>{hide_, hide_}));
+
+  clicks_.clear();
+  exit_->hide();
+  QTest::keyClick(draw_, Qt::Key_X);
+  QTest::keyClick(draw_, Qt::Key_X, Qt::AltModifier);
+  EXPECT_TRUE(clicks_.empty());
 }
 
 TEST_F(PushButtonTest, EnterAndSpaceClickTheFocusedButtonOnly) {

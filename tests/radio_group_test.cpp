@@ -117,25 +117,67 @@ TEST_F(RadioGroupIndexTest, ClickingAnItemSelectsOnlyIt) {
   EXPECT_EQ(Checked(), 1);
 }
 
-TEST(RadioGroupKeyboardTest, TabReachesOnlyTheSelectedItem) {
+// A line edit, a group and a push button, created in tab order or out of it and then put in order
+// with QWidget::setTabOrder, item by item.
+struct KeyboardWindow {
+  explicit KeyboardWindow(bool createdInOrder) {
+    if (createdInOrder) {
+      before = new QLineEdit(&window);
+      group = MakeGroup();
+      after = new QPushButton(QStringLiteral("After"), &window);
+    } else {
+      after = new QPushButton(QStringLiteral("After"), &window);
+      group = MakeGroup();
+      before = new QLineEdit(&window);
+      QWidget* previous = before;
+      for (int i = 0; i < group->Count(); ++i) {
+        QWidget::setTabOrder(previous, group->Button(i));
+        previous = group->Button(i);
+      }
+      QWidget::setTabOrder(previous, after);
+    }
+    group->setGeometry(0, 30, 105, 105);
+    after->move(0, 140);
+    group->SetItemIndex(1);
+  }
+
+  TRadioGroup* MakeGroup() {
+    return new TRadioGroup(QStringLiteral("Size ofPix"),
+                           {"640*480", "800*600", "1024*768", "1280*960"}, 1, &window);
+  }
+
   QWidget window;
-  auto* before = new QLineEdit(&window);
-  auto* group = new TRadioGroup(QStringLiteral("Size ofPix"),
-                                {"640*480", "800*600", "1024*768", "1280*960"}, 1, &window);
-  group->setGeometry(0, 30, 105, 105);
-  auto* after = new QPushButton(QStringLiteral("After"), &window);
-  after->move(0, 140);
-  group->SetItemIndex(1);
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  before->setFocus(Qt::OtherFocusReason);
-  QTest::keyClick(before, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), group->Button(1));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), after);
-  QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget(), group->Button(1));
+  QLineEdit* before = nullptr;
+  TRadioGroup* group = nullptr;
+  QPushButton* after = nullptr;
+};
+
+TEST(RadioGroupKeyboardTest, TabReachesOnlyTheSelectedItem) {
+  for (const bool createdInOrder : {true, false}) {
+    SCOPED_TRACE(createdInOrder ? "created in order" : "ordered by setTabOrder");
+    KeyboardWindow k(createdInOrder);
+    k.window.show();
+    k.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&k.window));
+    k.before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(k.before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), k.group->Button(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), k.after);
+    QTest::keyClick(k.after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), k.group->Button(1));
+    // The arrow keys move the selection, and Tab follows it.
+    QTest::keyClick(k.group->Button(1), Qt::Key_Down);
+    EXPECT_EQ(k.group->ItemIndex(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), k.group->Button(2));
+    QTest::keyClick(k.group->Button(2), Qt::Key_Tab);
+    QTest::keyClick(k.after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), k.group->Button(2));
+    // A click selects and focuses any item.
+    QTest::mouseClick(k.group->Button(0), Qt::LeftButton);
+    EXPECT_EQ(k.group->ItemIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), k.group->Button(0));
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/error.h"
 #include "tests/widgets_test_support.h"
 
 namespace {
@@ -284,6 +286,23 @@ TEST_F(SpinEditWindowTest, TypingTakesDigitsSignsAndTheDecimalSeparatorOnly) {
   EXPECT_EQ(g1_->Value(), 10);  // "1.5" is no integer
 }
 
+TEST_F(SpinEditWindowTest, InputMethodTextIsFilteredLikeTyping) {
+  BeepCounter beeps;
+  Retype(g1_, QString());
+  const struct {
+    const char* committed;
+    const char* text;
+  } cases[] = {{"\xe3\x81\x82", ""}, {"12", "12"}, {"3a", "12"}, {"-", "12-"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.committed);
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromUtf8(c.committed));
+    QApplication::sendEvent(g1_->Editor(), &event);
+    EXPECT_EQ(g1_->Text(), QString::fromUtf8(c.text));
+  }
+  EXPECT_EQ(beeps.Count(), 2);
+}
+
 TEST_F(SpinEditWindowTest, EnterIsRefusedAndControlKeysAreTaken) {
   BeepCounter beeps;
   g1Changes_ = 0;
@@ -490,6 +509,113 @@ TEST_F(SpinEditWindowTest, KeyboardFocusSelectsTheWholeTextAndAClickPlacesTheCar
   EXPECT_TRUE(g2_->Editor()->hasFocus());
   EXPECT_FALSE(g2_->Editor()->hasSelectedText());
   EXPECT_EQ(g2_->Editor()->cursorPosition(), 0);
+}
+
+// The window may order its tab stops explicitly; the box takes part through its editor.
+TEST(SpinEditTabOrderTest, SetTabOrderPlacesTheEditor) {
+  QWidget window;
+  auto* last = new QPushButton(QStringLiteral("Last"), &window);
+  auto* box = new TSpinEdit(&window);
+  auto* first = new QPushButton(QStringLiteral("First"), &window);
+  box->move(0, 30);
+  first->move(0, 60);
+  QWidget::setTabOrder(first, box);
+  QWidget::setTabOrder(box, last);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  first->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(first, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), box->Editor());
+  QTest::keyClick(box->Editor(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), last);
+}
+
+TEST(SpinEditStartTest, FocusGivenBeforeTheWindowIsShownSelectsTheText) {
+  QWidget window;
+  auto* first = new TSpinEdit(&window);
+  first->SetMaxValue(144);
+  first->SetValue(100);
+  auto* second = new TSpinEdit(&window);
+  second->move(0, 30);
+  first->setFocus();
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_TRUE(first->Editor()->hasFocus());
+  EXPECT_EQ(first->Editor()->selectedText(), QStringLiteral("100"));
+}
+
+// A change handler that fails while the user types shows its box; the box's text stays as typed
+// and unclamped, and the focus is back in the box afterwards.
+TEST_F(SpinEditWindowTest, ErrorBoxWhileTypingLeavesTheBoxAsTyped) {
+  g1_->OnChange = [this] {
+    if (g1_->Value() == 0) throw GyrelError(kDivByZeroMessage);
+  };
+  ModalBoxCloser closer;
+  Retype(g1_, QStringLiteral("0"));
+  ASSERT_EQ(closer.Seen().size(), 1u);
+  EXPECT_EQ(closer.Seen()[0].text, QStringLiteral("ゼロによる除算."));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  EXPECT_TRUE(g1_->Editor()->hasFocus());
+  EXPECT_EQ(g1_->Text(), QStringLiteral("0"));
+  QTest::keyClick(g1_->Editor(), Qt::Key_Tab);
+  EXPECT_EQ(g1_->Text(), QStringLiteral("10"));
+}
+
+// An error box opened by a step of the auto-repeat ends the press: no further steps, not even on
+// the release that follows.
+TEST_F(SpinEditWindowTest, ErrorBoxDuringAutoRepeatEndsThePress) {
+  hole_->SetValue(3);
+  hole_->OnChange = [this] {
+    if (hole_->Value() == 5) throw GyrelError("Stop here");
+  };
+  ModalBoxCloser closer;
+  QAbstractButton* up = hole_->UpButton();
+  QTest::mousePress(up, Qt::LeftButton);
+  FireRepeat(hole_);
+  FireRepeat(hole_);
+  ASSERT_EQ(closer.Seen().size(), 1u);
+  EXPECT_EQ(hole_->Text(), QStringLiteral("5"));
+  EXPECT_FALSE(hole_->RepeatTimer()->isActive());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  QTest::mouseRelease(up, Qt::LeftButton);
+  EXPECT_EQ(hole_->Text(), QStringLiteral("5"));
+  // The next click steps as usual.
+  QTest::mouseClick(up, Qt::LeftButton);
+  EXPECT_EQ(hole_->Text(), QStringLiteral("6"));
+}
+
+TEST_F(SpinEditWindowTest, ArrowsFollowTheBox) {
+  const auto arrowsOnRightEdge = [](TSpinEdit* box) {
+    const QRect frame = box->geometry();
+    for (QAbstractButton* arrow : {box->UpButton(), box->DownButton()}) {
+      const QRect r = arrow->geometry();
+      EXPECT_TRUE(frame.contains(r)) << "arrow outside the box";
+      EXPECT_GE(r.left(), frame.right() - 20);
+      EXPECT_EQ(arrow->isVisible(), box->isVisible());
+    }
+    EXPECT_LT(box->UpButton()->y(), box->DownButton()->y());
+  };
+  arrowsOnRightEdge(g2_);
+  g2_->setGeometry(150, 100, 41, 26);
+  arrowsOnRightEdge(g2_);
+  g2_->hide();
+  arrowsOnRightEdge(g2_);
+  g2_->show();
+  arrowsOnRightEdge(g2_);
+
+  QWidget panel(&window_);
+  panel.setGeometry(100, 100, 120, 80);
+  panel.show();
+  g2_->setParent(&panel);
+  g2_->move(8, 18);
+  g2_->show();
+  EXPECT_EQ(g2_->UpButton()->parentWidget(), &panel);
+  arrowsOnRightEdge(g2_);
+  panel.hide();
+  EXPECT_FALSE(g2_->UpButton()->isVisible());
+  g2_->setParent(&window_);  // the panel goes first and must not take the box along
 }
 
 }  // namespace

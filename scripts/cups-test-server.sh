@@ -25,16 +25,22 @@ socket=$dir/cups.sock
 pidfile=$dir/cupsd.pid
 export PATH=$PATH:/usr/sbin:/sbin
 
-# The PDF driver's description: its model name as the scheduler lists it, or the file itself.
+# The PDF driver's description (lpinfo -m lists it as lsb/usr/cups-pdf/CUPS-PDF_opt.ppd).
 pdf_ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+
+# A setting of cups-pdf's own configuration, or the default given.
+pdf_setting() {
+  local value
+  value=$(sed -n "s/^[[:space:]]*$1[[:space:]]\+//p" /etc/cups/cups-pdf.conf 2>/dev/null | tail -n 1)
+  echo "${value:-$2}"
+}
 
 # The folder cups-pdf writes this user's jobs into (its Out setting).
 pdf_output_dir() {
   local out user home
-  out=$(sed -n 's/^[[:space:]]*Out[[:space:]]\+//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n 1)
+  out=$(pdf_setting Out '/var/spool/cups-pdf/${USER}')
   user=$(id -un)
   home=$(getent passwd "$user" | cut -d: -f6)
-  out=${out:-/var/spool/cups-pdf/\${USER\}}
   out=${out//'${HOME}'/$home}
   out=${out//'${USER}'/$user}
   echo "$out"
@@ -59,8 +65,11 @@ stop_server() {
       kill -KILL "$pid" 2>/dev/null || true
     fi
   fi
-  # The printer made its output folder for this run: take it away again if the tests left it
-  # empty.
+  # What the printer made for this run outside our directory: its log, and its output folder
+  # if the tests left that empty.
+  if [[ -f $dir/made-log ]]; then
+    rm -f "$(cat "$dir/made-log")"
+  fi
   if [[ -f $dir/made-output-dir ]]; then
     rmdir "$(cat "$dir/made-output-dir")" 2>/dev/null || true
   fi
@@ -88,9 +97,11 @@ start_server() {
   chmod 0770 "$dir/cache" "$dir/state"
   chmod 0511 "$dir/state/certs"
 
-  local output_dir
+  local output_dir log
   output_dir=$(pdf_output_dir)
   [[ -e $output_dir ]] || echo "$output_dir" >"$dir/made-output-dir"
+  log=$(pdf_setting Log /var/log/cups)/cups-pdf-${printer}_log
+  [[ -e $log ]] || echo "$log" >"$dir/made-log"
 
   cat >"$dir/etc/cups-files.conf" <<EOF
 ServerRoot $dir/etc
@@ -148,6 +159,7 @@ EOF
     if ! scheduler_running; then
       echo "cupsd ended at start-up:" >&2
       cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
+      stop_server
       exit 1
     fi
     # lpstat's exit code is 0 either way: read its words.

@@ -191,6 +191,17 @@ bool WaitForFile(const QString& path, std::chrono::seconds limit) {
   return false;
 }
 
+SecondDefaultPrinter::SecondDefaultPrinter() {
+  ok_ = RunTool("lpadmin", {"-p", kName, "-E", "-v", "cups-pdf:/", "-P",
+                            "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"}) &&
+        RunTool("lpadmin", {"-d", kName});
+}
+
+SecondDefaultPrinter::~SecondDefaultPrinter() {
+  RunTool("lpadmin", {"-d", kTestPrinter});
+  RunTool("lpadmin", {"-x", kName});
+}
+
 std::optional<PdfSummary> ReadPdfSummary(const QString& path) {
   QString output;
   if (!RunTool(QStringLiteral("pdfinfo"), {path}, &output)) return std::nullopt;

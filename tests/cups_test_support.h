@@ -27,6 +27,9 @@ struct PdfSummary {
 
 namespace cups_test {
 
+// The test server's PDF printer, its default.
+inline constexpr const char* kTestPrinter = "GyrelPDF";
+
 // The socket of the test server, from CUPS_SERVER; empty when unset.
 QString Socket();
 // Every job the server knows, finished or not, by id.
@@ -44,6 +47,20 @@ QString PdfOutputPath(const std::string& jobTitle);
 bool WaitForFile(const QString& path, std::chrono::seconds limit);
 // Runs a command of the print system (lpadmin, lpstat, ...) against the test server.
 bool RunTool(const QString& program, const QStringList& arguments, QString* output = nullptr);
+
+// While it lives, a second PDF printer is the server's default; then the server is as it was.
+class SecondDefaultPrinter {
+ public:
+  static constexpr const char* kName = "GyrelOtherPDF";
+  SecondDefaultPrinter();
+  ~SecondDefaultPrinter();
+  SecondDefaultPrinter(const SecondDefaultPrinter&) = delete;
+  SecondDefaultPrinter& operator=(const SecondDefaultPrinter&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
 
 std::optional<PdfSummary> ReadPdfSummary(const QString& path);
 // The first page rendered at `dpi`.

@@ -92,7 +92,7 @@ TEST_F(PrintCommandTest, OkPrintsTheFigureOnOneLandscapePageTitledWithThePicture
   const auto job = cups_test::Job(jobs[0]);
   ASSERT_TRUE(job);
   EXPECT_EQ(job->name, kStartUpTitle);
-  EXPECT_EQ(job->printer, "GyrelPDF");
+  EXPECT_EQ(job->printer, cups_test::kTestPrinter);
 
   // The document handed to the printer: one landscape page.
   const QString document = cups_test::SpooledDocument(job->id);
@@ -187,6 +187,24 @@ TEST_F(PrintCommandTest, PaintsWithSlowAtOneAndShowsTheValueItFoundAfterwards) {
   }
   EXPECT_EQ(answerer.Confirmations().size(), 4);
   EXPECT_TRUE(answerer.OtherBoxes().isEmpty()) << answerer.OtherBoxes().join('|').toStdString();
+}
+
+TEST_F(PrintCommandTest, LaterPrintsKeepThePrinterOfTheFirstWhenTheDefaultChanges) {
+  ConfirmationAnswerer answerer(ConfirmationAnswerer::Ok);
+  ClickPrint();
+  {
+    cups_test::SecondDefaultPrinter other;
+    ASSERT_TRUE(other.ok());
+    ClickPrint();
+  }
+  EXPECT_TRUE(answerer.OtherBoxes().isEmpty()) << answerer.OtherBoxes().join('|').toStdString();
+  const auto jobs = JobsOfThisTest();
+  ASSERT_EQ(jobs.size(), 2u);
+  for (int id : jobs) {
+    const auto job = cups_test::Job(id);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->printer, cups_test::kTestPrinter);
+  }
 }
 
 TEST_F(PrintCommandTest, CancelEscapeAndTheCloseBoxChangeNothingAndPrintNothing) {

@@ -20,7 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kTestPrinter = "GyrelPDF";
+const char* const kTestPrinter = cups_test::kTestPrinter;
 
 // Runs `f` and returns the message of the GyrelError it throws; "(nothing thrown)" otherwise.
 std::string ErrorOf(const std::function<void()>& f) {
@@ -169,41 +169,21 @@ TEST_F(PrinterTest, APrinterThatCannotStartADocumentIsReportedAndFreed) {
   EXPECT_EQ(job->name, "GyrelAfterFailure.bmp");
 }
 
-// Adds a second printer and makes it the system's default; puts the server back as it was.
-class SecondDefaultPrinter {
- public:
-  SecondDefaultPrinter() {
-    ok_ = cups_test::RunTool("lpadmin", {"-p", kOther, "-E", "-v", "cups-pdf:/", "-P",
-                                         "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"}) &&
-          cups_test::RunTool("lpadmin", {"-d", kOther});
-  }
-  ~SecondDefaultPrinter() {
-    cups_test::RunTool("lpadmin", {"-d", kTestPrinter});
-    cups_test::RunTool("lpadmin", {"-x", kOther});
-  }
-  bool ok() const { return ok_; }
-
-  static constexpr const char* kOther = "GyrelOtherPDF";
-
- private:
-  bool ok_ = false;
-};
-
 TEST_F(PrinterTest, KeepsThePrinterItFoundAtItsFirstUse) {
   Printer printer;
   printer.SetLandscape();
   ASSERT_EQ(printer.PrinterName(), kTestPrinter);
   {
-    SecondDefaultPrinter other;
+    cups_test::SecondDefaultPrinter other;
     ASSERT_TRUE(other.ok());
-    ASSERT_EQ(QPrinterInfo::defaultPrinterName(), SecondDefaultPrinter::kOther);
+    ASSERT_EQ(QPrinterInfo::defaultPrinterName(), cups_test::SecondDefaultPrinter::kName);
 
     printer.SetLandscape();
     EXPECT_EQ(printer.PrinterName(), kTestPrinter);
     // A printer object not used before takes the default of its own first use.
     Printer fresh;
     fresh.SetLandscape();
-    EXPECT_EQ(fresh.PrinterName(), SecondDefaultPrinter::kOther);
+    EXPECT_EQ(fresh.PrinterName(), cups_test::SecondDefaultPrinter::kName);
 
     PrintSquarePage(printer, "GyrelKeptPrinter.bmp");
   }

@@ -191,15 +191,34 @@ bool WaitForFile(const QString& path, std::chrono::seconds limit) {
   return false;
 }
 
+namespace {
+
+// A PDF printer as scripts/cups-test-server.sh adds it.
+bool AddPdfPrinter(const char* name) {
+  return RunTool("lpadmin", {"-p", name, "-E", "-v", "cups-pdf:/", "-P",
+                             "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd", "-o", "TitlePref=1", "-o",
+                             "Label=0"});
+}
+
+}  // namespace
+
 SecondDefaultPrinter::SecondDefaultPrinter() {
-  ok_ = RunTool("lpadmin", {"-p", kName, "-E", "-v", "cups-pdf:/", "-P",
-                            "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"}) &&
-        RunTool("lpadmin", {"-d", kName});
+  ok_ = AddPdfPrinter(kName) && RunTool("lpadmin", {"-d", kName});
 }
 
 SecondDefaultPrinter::~SecondDefaultPrinter() {
   RunTool("lpadmin", {"-d", kTestPrinter});
   RunTool("lpadmin", {"-x", kName});
+}
+
+NoDefaultPrinter::NoDefaultPrinter() {
+  ok_ = AddPdfPrinter(SecondDefaultPrinter::kName) && RunTool("lpadmin", {"-x", kTestPrinter});
+}
+
+NoDefaultPrinter::~NoDefaultPrinter() {
+  AddPdfPrinter(kTestPrinter);
+  RunTool("lpadmin", {"-d", kTestPrinter});
+  RunTool("lpadmin", {"-x", SecondDefaultPrinter::kName});
 }
 
 std::optional<PdfSummary> ReadPdfSummary(const QString& path) {

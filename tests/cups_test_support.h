@@ -62,6 +62,20 @@ class SecondDefaultPrinter {
   bool ok_ = false;
 };
 
+// While it lives, the server has a printer but no default: the test printer is taken away and a
+// second one stands in its place without being made the default. Then the server is as it was.
+class NoDefaultPrinter {
+ public:
+  NoDefaultPrinter();
+  ~NoDefaultPrinter();
+  NoDefaultPrinter(const NoDefaultPrinter&) = delete;
+  NoDefaultPrinter& operator=(const NoDefaultPrinter&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
+
 std::optional<PdfSummary> ReadPdfSummary(const QString& path);
 // The first page rendered at `dpi`.
 QImage RenderPdfPage(const QString& path, int dpi);

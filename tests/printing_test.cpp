@@ -198,4 +198,19 @@ TEST(ThePrinterTest, IsOneObjectForTheRun) {
   EXPECT_EQ(&ThePrinter(), &ThePrinter());
 }
 
+TEST_F(PrinterTest, WithPrintersButNoDefaultThereIsNothingToSelect) {
+  {
+    cups_test::NoDefaultPrinter noDefault;
+    ASSERT_TRUE(noDefault.ok());
+    ASSERT_TRUE(QPrinterInfo::defaultPrinterName().isEmpty());
+    ASSERT_FALSE(QPrinterInfo::availablePrinterNames().isEmpty());
+    Printer printer;
+    EXPECT_EQ(ErrorOf([&] { printer.SetLandscape(); }), "デフォルト プリンタが存在しません");
+    EXPECT_EQ(printer.PrinterName(), "");
+    EXPECT_FALSE(printer.Printing());
+  }
+  EXPECT_EQ(QPrinterInfo::defaultPrinterName(), kTestPrinter);
+  EXPECT_TRUE(JobsOfThisTest().empty());
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRect>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -151,6 +152,56 @@ TEST(PainterCanvasTest, RectangleOnePixelWideIsAllOutline) {
   for (int y = 1; y < 6; ++y)
     expected.setPixel(2, y, Rgb(kRed));
   EXPECT_TRUE(SameImage(actual, expected));
+}
+
+TEST(PainterCanvasTest, FarOffCoordinatesDrawWhatFallsOnTheSurface) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  struct Case {
+    const char* name;
+    std::function<void(PainterCanvas&)> draw;
+    QRect covered;  // what ends up in the pen or brush colour
+  };
+  const Case cases[] = {
+      {"rectangle over everything", [](PainterCanvas& c) { c.Rectangle(kMin, kMin, kMax, kMax); },
+       QRect(0, 0, 20, 10)},
+      {"rectangle from far left", [](PainterCanvas& c) { c.Rectangle(kMin, 2, 5, 6); },
+       QRect(0, 2, 5, 4)},
+      {"thin line across",
+       [](PainterCanvas& c) {
+         c.MoveTo(kMin, 4);
+         c.LineTo(kMax, 4);
+       },
+       QRect(0, 4, 20, 1)},
+      {"thin line back",
+       [](PainterCanvas& c) {
+         c.MoveTo(kMax, 7);
+         c.LineTo(kMin, 7);
+       },
+       QRect(0, 7, 20, 1)},
+      {"line far off the surface",
+       [](PainterCanvas& c) {
+         c.MoveTo(kMin, kMin);
+         c.LineTo(kMax, kMin);
+       },
+       QRect()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage image = Paint(20, 10, [&](PainterCanvas& canvas) {
+      canvas.SetPenColor(kGreen);
+      canvas.SetBrushColor(kGreen);
+      c.draw(canvas);
+    });
+    EXPECT_EQ(BoundsOf(image, Rgb(kGreen)), c.covered);
+    if (!c.covered.isEmpty()) {
+      for (int y = c.covered.top(); y <= c.covered.bottom(); ++y) {
+        for (int x = c.covered.left(); x <= c.covered.right(); ++x) {
+          ASSERT_EQ(image.pixel(x, y), Rgb(kGreen)) << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 TEST(PainterCanvasTest, WidePenDrawsAStrokeOfItsWidth) {

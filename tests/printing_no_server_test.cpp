@@ -1,0 +1,53 @@
+// Printing on a system with no print server: no default printer to select, whatever Qt would
+// fall back to, and Print says so.
+#include "output/printing.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "engine/error.h"
+#include "platform/push_button.h"
+#include "platform/spin_edit.h"
+#include "tests/gui_test_support.h"
+#include "tests/print_gui_test_support.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+TEST(PrinterWithoutServerTest, ReportsThatThereIsNoDefaultPrinterEveryTime) {
+  Printer printer;
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    try {
+      printer.SetLandscape();
+      ADD_FAILURE() << "a printer was selected: " << printer.PrinterName();
+    } catch (const GyrelError& e) {
+      EXPECT_STREQ(e.what(), "デフォルト プリンタが存在しません");
+    }
+    EXPECT_EQ(printer.PrinterName(), "");
+    EXPECT_FALSE(printer.Printing());
+  }
+  EXPECT_THROW(printer.BeginDoc(), GyrelError);
+  EXPECT_FALSE(printer.Printing());
+}
+
+TEST(PrintWithoutServerTest, OkGivesTheErrorBoxAndSlowComesBack) {
+  TForm1 form;
+  ASSERT_TRUE(ShowAndActivate(form));
+  ReplaceText(form.SpinEdit4->Editor(), QStringLiteral("37"));
+  ConfirmationAnswerer answerer(ConfirmationAnswerer::Ok);
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    EXPECT_EQ(answerer.Confirmations().size(), attempt);
+    EXPECT_EQ(answerer.OtherBoxes().value(attempt - 1),
+              QStringLiteral("デフォルト プリンタが存在しません."));
+    EXPECT_EQ(form.SpinEdit4->Text(), QStringLiteral("37"));
+  }
+  EXPECT_EQ(answerer.OtherBoxes().size(), 2);
+  EXPECT_FALSE(ThePrinter().Printing());
+}
+
+}  // namespace

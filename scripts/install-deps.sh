@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config binutils
   qt6-base-dev libgl-dev libgtest-dev
   fontconfig fonts-ipafont-gothic fonts-liberation2 fonts-urw-base35
-  cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+  cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf poppler-utils
   xvfb xauth
 )
 

@@ -15,7 +15,9 @@ int32_t GreatestCommonDivisor(int32_t a, int32_t b) {
   return a;
 }
 
-int32_t CycleCount(int32_t g1, int32_t g2) { return DivTrunc(g2, GreatestCommonDivisor(g1, g2)); }
+int32_t CycleCount(int32_t g1, int32_t g2) {
+  return DivTrunc(g2, GreatestCommonDivisor(g1, g2));
+}
 
 int32_t DivTrunc(int32_t a, int32_t b) {
   if (b == 0) throw GyrelError(kDivByZeroMessage);

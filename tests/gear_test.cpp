@@ -15,7 +15,7 @@ struct PairCase {
 
 TEST(GreatestCommonDivisor, Table) {
   const PairCase cases[] = {
-      {100, 43, 1}, {43, 100, 1}, {96, 36, 12}, {36, 96, 12},  {144, 144, 144},
+      {100, 43, 1}, {43, 100, 1}, {96, 36, 12}, {36, 96, 12},   {144, 144, 144},
       {10, 144, 2}, {144, 10, 2}, {1, 1, 1},    {-12, -18, -6}, {-7, 7, -7},
   };
   for (const auto& c : cases) {
@@ -45,7 +45,7 @@ TEST(GreatestCommonDivisor, ExtremeInputsAreDefined) {
 }
 
 TEST(CycleCount, Table) {
-  const PairCase cases[] = {{100, 43, 43}, {96, 36, 3}, {144, 10, 5}, {143, 144, 144},
+  const PairCase cases[] = {{100, 43, 43}, {96, 36, 3},  {144, 10, 5}, {143, 144, 144},
                             {86, 43, 1},   {100, 40, 2}, {77, 77, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << ", " << c.b);
@@ -55,9 +55,9 @@ TEST(CycleCount, Table) {
 
 TEST(WheelColor, Table) {
   const std::pair<int32_t, TColor> cases[] = {
-      {0, 0x0000FF}, {4, 0x00FFFF},  {5, 0x00EECC},        {11, 0xCC4400},
-      {12, 0xFF0000}, {19, 0x4400FF}, {20, 0x0000FF},      {39, 0x4400FF},
-      {-1, 0},        {-20, 0x0000FF}, {INT32_MIN, 0},     {INT32_MAX, 0x00BB44},
+      {0, 0x0000FF},  {4, 0x00FFFF},   {5, 0x00EECC},  {11, 0xCC4400},
+      {12, 0xFF0000}, {19, 0x4400FF},  {20, 0x0000FF}, {39, 0x4400FF},
+      {-1, 0},        {-20, 0x0000FF}, {INT32_MIN, 0}, {INT32_MAX, 0x00BB44},
   };
   for (const auto& [n, color] : cases) {
     SCOPED_TRACE(n);

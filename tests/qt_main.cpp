@@ -1,6 +1,6 @@
 // Test entry for suites that need a QApplication: widgets, fonts and text rendering.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include "platform/fonts.h"
 

@@ -36,7 +36,7 @@ __attribute__((used, section(".gyrel_version"))) const VersionRecord<sizeof kStr
             VersionWord(1, 0),
             0x3F,
             0,
-            0,
+            4,
             1,
             0,
             0,

@@ -17,7 +17,7 @@ struct VersionFixedPart {
   uint32_t productVersionLS;  // release << 16 | build
   uint32_t fileFlagsMask;     // which bits of fileFlags mean anything
   uint32_t fileFlags;         // debug, pre-release, patched...: none
-  uint32_t fileOS;            // 0: no operating system claimed
+  uint32_t fileOS;            // 4: 32-bit Windows, the record's original target
   uint32_t fileType;          // 1: an application
   uint32_t fileSubtype;       // 0
   uint32_t fileDateMS;        // 0: no date

@@ -82,7 +82,9 @@ TEST_F(VersionRecordTest, FixedPartHoldsVersionsTypeAndFlags) {
   EXPECT_EQ(Word(3), 0x00010000u) << "file version .1.0";
   EXPECT_EQ(Word(4), 0x00010009u) << "product version 1.9";
   EXPECT_EQ(Word(5), 0x00010000u) << "product version .1.0";
+  EXPECT_EQ(Word(1), 0x00010000u) << "structure version";
   EXPECT_EQ(Word(7), 0u) << "flags";
+  EXPECT_EQ(Word(8), 4u) << "operating system: 32-bit Windows";
   EXPECT_EQ(Word(9), 1u) << "file type application";
 }
 

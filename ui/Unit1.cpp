@@ -97,10 +97,11 @@ TPanel* MakePanel(QWidget* parent, const QString& caption, QRect place, TPanel::
   return panel;
 }
 
-// Qt delivers the event; the guard reports an error of ours and returns to Qt as if the
-// handler had returned.
+// The control calls its handler through the guard, which reports an error of ours and returns
+// to Qt as if the handler had returned; binding adds no second guard, so the control sees the
+// failure (a spin edit stops its auto-repeat on it).
 std::function<void()> Bound(TForm1* form, void (TForm1::*handler)(QObject*), QObject* sender) {
-  return [form, handler, sender] { Guarded([&] { (form->*handler)(sender); }); };
+  return [form, handler, sender] { (form->*handler)(sender); };
 }
 
 }  // namespace
@@ -352,7 +353,8 @@ void TForm1::paintEvent(QPaintEvent* event) {
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
-  FitPictureToClientArea();
+  // A picture too large to allocate must not take the program down with it.
+  Guarded([this] { FitPictureToClientArea(); });
   LayoutSidePanels();
   QWidget::resizeEvent(event);
 }

@@ -208,6 +208,7 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QWidget(parent) {
   connect(downButton_, &QAbstractButton::clicked, this, [this] { StepDown(); });
 
   repeatTimer_ = new QTimer(this);
+  repeatTimer_->setTimerType(Qt::PreciseTimer);
   connect(repeatTimer_, &QTimer::timeout, this, [this] { RepeatTick(); });
 
   setFocusProxy(editor_);
@@ -348,6 +349,8 @@ bool TSpinEdit::event(QEvent* event) {
     case QEvent::ZOrderChange:
     case QEvent::EnabledChange:
       PlaceArrows();
+      // A box that vanishes or is disabled under a held arrow stops stepping at once.
+      if (!isVisible() || !isEnabled()) CancelHeldArrow();
       break;
     default:
       break;
@@ -409,12 +412,27 @@ void TSpinEdit::RepeatTick() {
     StopRepeat();
     return;
   }
+  if (!heldArrow_->isVisible() || !heldArrow_->isEnabled()) {
+    CancelHeldArrow();
+    return;
+  }
   // Steps only while the button is held down under the pointer.
   if (!heldArrow_->isDown()) return;
+  // No ticks while a handler's error box runs its own event loop.
+  repeatTimer_->stop();
   changeFailed_ = false;
   heldArrow_ == upButton_ ? StepUp() : StepDown();
   // The error box took the mouse away, as it does from any press: the press ends here.
-  if (changeFailed_ && heldArrow_) static_cast<SpinArrowButton*>(heldArrow_)->CancelPress();
+  if (changeFailed_) {
+    CancelHeldArrow();
+  } else if (heldArrow_) {
+    repeatTimer_->start(kRepeatIntervalMs);
+  }
+}
+
+void TSpinEdit::CancelHeldArrow() {
+  if (heldArrow_) static_cast<SpinArrowButton*>(heldArrow_)->CancelPress();
+  StopRepeat();
 }
 
 void TSpinEdit::StopRepeat() {

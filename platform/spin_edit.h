@@ -77,6 +77,7 @@ class TSpinEdit : public QWidget {
   void ArrowReleased();
   void RepeatTick();
   void StopRepeat();
+  void CancelHeldArrow();
 
   int32_t minValue_ = 0;
   int32_t maxValue_ = 0;

@@ -196,9 +196,10 @@ TEST_F(FormTest, LogoIsTransparentWhereItsBottomLeftColourIs) {
   const QImage logo = form_->Image1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(logo.size(), QSize(76, 21));
   EXPECT_EQ(qAlpha(logo.pixel(0, 20)), 0);
+  // The lettering stands right of the small gear, which takes the first 22 columns.
   int opaqueBlue = 0;
   for (int y = 0; y < logo.height(); ++y) {
-    for (int x = 0; x < logo.width(); ++x) {
+    for (int x = 22; x < logo.width(); ++x) {
       const QRgb p = logo.pixel(x, y);
       if (qAlpha(p) == 255 && qBlue(p) > 2 * qRed(p) && qBlue(p) > 2 * qGreen(p)) ++opaqueBlue;
     }
@@ -415,14 +416,37 @@ TEST_F(FormTest, HeldArrowRepeatsUntilTheEndWithoutTakingTheFocus) {
     Click(f.SpinEdit3->DownButton());
   ASSERT_EQ(f.SpinEdit3->Text(), QStringLiteral("0"));
   QAbstractButton* up = f.SpinEdit3->UpButton();
+  QTimer* repeat = f.SpinEdit3->RepeatTimer();
   QTest::mousePress(up, Qt::LeftButton);
-  QTest::qWait(300);
+  // The ticks are driven by hand: a loaded machine must not decide the outcome.
+  ASSERT_TRUE(repeat->isActive());
+  EXPECT_EQ(repeat->interval(), 400);
   EXPECT_EQ(f.SpinEdit3->Text(), QStringLiteral("0")) << "no step before the repeat delay";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return f.SpinEdit3->Text() == QStringLiteral("10"); }, 10000));
-  QTest::qWait(250);
+  for (int tick = 0; tick < 12; ++tick)
+    ASSERT_TRUE(QMetaObject::invokeMethod(repeat, "timeout"));
+  EXPECT_EQ(repeat->interval(), 100);
+  EXPECT_EQ(f.SpinEdit3->Text(), QStringLiteral("10")) << "stops at the end";
   QTest::mouseRelease(up, Qt::LeftButton);
   EXPECT_EQ(f.SpinEdit3->Text(), QStringLiteral("10"));
+  EXPECT_FALSE(repeat->isActive());
   EXPECT_EQ(Focus(), f.SpinEdit1->Editor());
+}
+
+TEST_F(FormTest, HidingThePanelUnderAHeldArrowStopsTheRepeat) {
+  TForm1& f = *form_;
+  Click(f.Panel3);
+  ASSERT_TRUE(f.Panel4->isVisible());
+  QAbstractButton* up = f.SpinEdit5->UpButton();
+  QTimer* repeat = f.SpinEdit5->RepeatTimer();
+  QTest::mousePress(up, Qt::LeftButton);
+  ASSERT_TRUE(repeat->isActive());
+  ASSERT_TRUE(QMetaObject::invokeMethod(repeat, "timeout"));
+  const QString shown = f.SpinEdit5->Text();
+  QTest::keyClick(f.SpinEdit5->Editor(), Qt::Key_H, Qt::AltModifier);
+  ASSERT_FALSE(f.Panel4->isVisible());
+  EXPECT_FALSE(repeat->isActive());
+  EXPECT_FALSE(up->isDown());
+  EXPECT_EQ(f.SpinEdit5->Text(), shown);
 }
 
 struct PasteCase {

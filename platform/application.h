@@ -35,8 +35,9 @@ bool Guarded(F&& f) {
     return true;
   } catch (const GyrelError& e) {
     ShowErrorBox(e.what());
-  } catch (const std::bad_alloc& e) {
-    ShowErrorBox(e.what());
+  } catch (const std::bad_alloc&) {
+    // Said in the same words as the program's other platform errors.
+    ShowErrorBox("メモリが不足しています");
   } catch (const std::exception& e) {
     ShowErrorBox(e.what());
   } catch (...) {

@@ -99,7 +99,7 @@ TEST_F(ErrorBoxTest, GuardShowsEachKindOfErrorAndReturns) {
   ASSERT_EQ(closer.Boxes().size(), 3u);
   EXPECT_EQ(closer.Boxes()[0].text, QStringLiteral("Cannot create file."));
   EXPECT_EQ(closer.Boxes()[1].text, QStringLiteral("last resort."));
-  EXPECT_FALSE(closer.Boxes()[2].text.isEmpty());
+  EXPECT_EQ(closer.Boxes()[2].text, QStringLiteral("メモリが不足しています."));
   EXPECT_TRUE(ran);
 }
 

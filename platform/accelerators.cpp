@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
@@ -9,7 +10,8 @@
 #include "platform/push_button.h"
 
 void LoneLetterAccelerators::Install() {
-  static LoneLetterAccelerators* installed = nullptr;
+  // Cleared with its application, so a later application gets a filter of its own.
+  static QPointer<LoneLetterAccelerators> installed;
   if (installed || !qApp) return;
   installed = new LoneLetterAccelerators(qApp);
   qApp->installEventFilter(installed);

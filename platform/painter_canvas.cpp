@@ -158,7 +158,10 @@ void PainterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   const int cell = font_.height > 0 ? font_.height : metrics.height();
   const int left = Clip(x);
   const int top = Clip(y);
-  painter_.fillRect(QRect(left, top, advance, cell), ToQColor(brushColor_));
+  // The box's far edges are clipped too: a huge cell must not overflow QRect's int arithmetic.
+  const QRect box(QPoint(left, top),
+                  QPoint(Clip(int64_t{x} + advance) - 1, Clip(int64_t{y} + cell) - 1));
+  painter_.fillRect(box, ToQColor(brushColor_));
   painter_.setFont(font);
   painter_.setPen(ToQColor(font_.color));
   painter_.drawText(QPoint(left, top + metrics.ascent()), string);
@@ -170,7 +173,8 @@ void PainterCanvas::ApplyPen() {
   QPen pen(ToQColor(penColor_));
   pen.setStyle(Qt::SolidLine);
   if (penWidth_ > 1) {
-    pen.setWidth(penWidth_);
+    // Qt ignores pen widths from 32768 on; a stroke that wide covers any page anyway.
+    pen.setWidth(std::min(penWidth_, 32767));
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
   } else {

@@ -185,6 +185,12 @@ TEST(PainterCanvasTest, FarOffCoordinatesDrawWhatFallsOnTheSurface) {
          c.LineTo(kMax, kMin);
        },
        QRect()},
+      {"text box of the largest cell",
+       [](PainterCanvas& c) {
+         c.SetFontHeight(kMax);
+         c.TextOut(0, 3, ".");
+       },
+       QRect(0, 3, 20, 7)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

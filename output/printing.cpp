@@ -50,7 +50,13 @@ void Printer::BeginDoc() {
   QPrinter& printer = Selected();
   printer.setDocName(QString::fromStdString(title_));
   if (!painter_.begin(&printer)) throw GyrelError(kInvalidPrinterMessage);
-  canvas_ = std::make_unique<PainterCanvas>(painter_);
+  try {
+    canvas_ = std::make_unique<PainterCanvas>(painter_);
+  } catch (...) {
+    // A document that never got its surface must not leave the printer busy.
+    painter_.end();
+    throw;
+  }
 }
 
 int32_t Printer::PageWidth() const {

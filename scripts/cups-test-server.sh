@@ -19,6 +19,14 @@ usage() {
 action=$1
 dir=$2
 [[ $dir == /* ]] || usage
+# Everything under DIR is removed on stop, as root: only a folder of ours is accepted.
+case $dir in
+  /tmp/gyrel-cups-* | "${TMPDIR:-/tmp}"/gyrel-cups-*) ;;
+  *)
+    echo "$0: DIR must be a gyrel-cups-* folder in the temporary directory" >&2
+    exit 2
+    ;;
+esac
 
 printer=GyrelPDF
 socket=$dir/cups.sock
@@ -46,15 +54,21 @@ pdf_output_dir() {
   echo "$out"
 }
 
+# Our scheduler is running: the recorded process is alive and is the cupsd of this directory
+# (a stale pid file from an interrupted run may name someone else's process by now).
 scheduler_running() {
-  [[ -f $pidfile ]] && kill -0 "$(cat "$pidfile")" 2>/dev/null
+  local pid
+  [[ -f $pidfile ]] || return 1
+  pid=$(cat "$pidfile")
+  [[ $pid =~ ^[0-9]+$ ]] || return 1
+  tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "cupsd -f -c $dir/etc/cupsd.conf"
 }
 
 stop_server() {
   if scheduler_running; then
     local pid
     pid=$(cat "$pidfile")
-    kill -TERM "$pid"
+    kill -TERM "$pid" 2>/dev/null || true
     # cupsd finishes its jobs' filters and writes its state before it leaves.
     for _ in $(seq 100); do
       kill -0 "$pid" 2>/dev/null || break

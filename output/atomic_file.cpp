@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 #include <utility>
 
 #include "engine/error.h"
@@ -54,9 +53,10 @@ AtomicFile::AtomicFile(const std::string& name) : name_(name), write_(CurrentWri
 
   // A hidden name beside the final one, so the rename stays within one file system.
   const std::string prefix = DirectoryPart(name_) + "." + BasePart(name_) + ".";
-  std::random_device entropy;
+  // The process id and a running count make a name of our own; O_EXCL settles any clash.
+  static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryName_ = prefix + std::to_string(entropy() % 1000000) + ".tmp";
+    temporaryName_ = prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
     // 0666 less the umask, as for any file the user creates.
     fd_ = ::open(temporaryName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0 || errno != EEXIST) break;

@@ -8,7 +8,8 @@
 // L its length: mode "-" gives the characters before p (empty when p is 0 or 1); mode "+" gives
 // everything from position p + L on (empty past the end), which for a missing one-character
 // separator is the whole text; any other mode gives an empty text.
-// Positions count bytes, which for UTF-8 text and separator cut at the same characters.
+// Positions count bytes, which for UTF-8 text and a separator that occurs cut at whole characters;
+// a missing separator of L bytes drops the first L - 1 bytes in mode "+".
 // An empty separator counts as found at position 1: "-" gives "" and "+" the whole text.
 std::string SplitPart(const std::string& text, const std::string& separator,
                       const std::string& mode);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -136,7 +137,14 @@ int main(int argc, char** argv) {
   InstallFontSubstitutes();
   int rounds = 5;
   for (int k = 1; k + 1 < argc; ++k) {
-    if (std::strcmp(argv[k], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[k + 1]));
+    if (std::strcmp(argv[k], "--rounds") == 0) {
+      const char* text = argv[k + 1];
+      const auto [end, error] = std::from_chars(text, text + std::strlen(text), rounds);
+      if (error != std::errc() || *end != '\0' || rounds < 1) {
+        std::fprintf(stderr, "--rounds takes a whole number from 1 up\n");
+        return 2;
+      }
+    }
   }
 
   const BenchCase cases[] = {

@@ -15,13 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/color_wheel.h"
 #include "engine/figure.h"
-#include "engine/gear.h"
+#include "engine/figure_geometry.h"
 #include "platform/fonts.h"
 #include "platform/raster_canvas.h"
 
@@ -32,42 +31,15 @@ struct BenchCase {
   int32_t width, height, g1, g2, slow;
 };
 
-// What every point of the curve shares, formed as the painter forms it.
+// The curve's geometry as the painter forms it, with the pen width a surface ends up with.
 struct Shape {
-  int32_t last;  // index of the last point
-  double h, d, r2, f, sigma, g1, g2, movement, slow;
+  FigureGeometry figure;
   int32_t penWidth;
 };
 
 Shape ShapeOf(const BenchCase& c, const FigureSettings& s) {
-  const int32_t n = CycleCount(s.g1, s.g2);
-  const int32_t m = static_cast<int32_t>(std::nearbyint(c.height * (1.0 / 21)));
-  const int32_t h = c.height / 2;
-  const int32_t g = s.side == 0 ? (s.g1 < s.g2 ? 2 * s.g2 - s.g1 : s.g1) : s.g1 + 2 * s.g2;
-  const double outer = h - m;
-  const double r1 = (s.g1 * outer) / g;
-  const double r2 = (s.g2 * outer) / g;
-  const int32_t sigma = 2 * s.side - 1;
-  return {s.slow * 360 * n,
-          static_cast<double>(h),
-          sigma * r2 + r1,
-          r2,
-          s.hole / 10.0,
-          static_cast<double>(sigma),
-          static_cast<double>(s.g1),
-          static_cast<double>(s.g2),
-          static_cast<double>(s.movement),
-          static_cast<double>(s.slow),
-          std::max(1, c.width / 1200)};
-}
-
-inline void PointOf(const Shape& p, int32_t i, int32_t& x, int32_t& y) {
-  const double t = (i * (std::numbers::pi / 180)) / p.slow;
-  const double phi = ((p.sigma * t) * p.g1) / p.g2 + p.movement * t;
-  const double xc = std::cos(t) * p.d + p.h;
-  const double yc = std::sin(t) * p.d + p.h;
-  x = static_cast<int32_t>(std::nearbyint((std::cos(phi) * p.r2) * p.f + xc));
-  y = static_cast<int32_t>(std::nearbyint((std::sin(phi) * p.r2) * p.f + yc));
+  const FigureGeometry figure = MakeFigureGeometry(c.width, c.height, s);
+  return {figure, std::max(1, figure.penWidth)};
 }
 
 volatile int64_t g_sink;
@@ -90,10 +62,9 @@ double PaintMs(const BenchCase& c, const FigureSettings& s) {
 double ScalarPointsMs(const Shape& p) {
   const double start = ThreadMs();
   int64_t sum = 0;
-  for (int32_t i = 0; i <= p.last; ++i) {
-    int32_t x, y;
-    PointOf(p, i, x, y);
-    sum += x + y;
+  for (int32_t i = 0; i <= p.figure.lastPoint; ++i) {
+    const CurvePixel point = CurvePointAt(p.figure.curve, i);
+    sum += point.x + point.y;
   }
   const double end = ThreadMs();
   g_sink = sum;
@@ -107,12 +78,11 @@ double QPainterMs(const BenchCase& c, const Shape& p, const FigureSettings& s) {
   {
     QPainter painter(&image);
     QPoint previous;
-    for (int32_t i = 0; i <= p.last; ++i) {
+    for (int32_t i = 0; i <= p.figure.lastPoint; ++i) {
       const TColor color = WheelColor(i / s.colorStep / s.slow);
       painter.setPen(QPen(QColor(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF), p.penWidth));
-      int32_t x, y;
-      PointOf(p, i, x, y);
-      const QPoint point(x, y);
+      const CurvePixel pixel = CurvePointAt(p.figure.curve, i);
+      const QPoint point(pixel.x, pixel.y);
       if (i == 0) previous = point;
       painter.drawLine(previous, point);
       previous = point;
@@ -177,8 +147,8 @@ int main(int argc, char** argv) {
     std::printf(
         "%s points=%lld paint_ms=%.1f scalar_points_ms=%.1f qpainter_ms=%.1f "
         "ratio_to_scalar=%.3f speedup_vs_qpainter=%.1f\n",
-        cases[k].name, static_cast<long long>(ShapeOf(cases[k], s).last) + 1, paintMs, scalarMs,
-        qpainterMs, paintMs / scalarMs, qpainterMs / paintMs);
+        cases[k].name, static_cast<long long>(ShapeOf(cases[k], s).figure.lastPoint) + 1, paintMs,
+        scalarMs, qpainterMs, paintMs / scalarMs, qpainterMs / paintMs);
   }
   return 0;
 }

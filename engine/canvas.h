@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/rounding.h"
+
 // A colour laid out 0x00BBGGRR: red in the low byte.
 using TColor = int32_t;
 
@@ -45,6 +47,19 @@ class TCanvas {
     for (int32_t k = 0; k < count; ++k) {
       SetPenColor(colors[k]);
       LineTo(xs[k], ys[k]);
+    }
+  }
+
+  // Surfaces that keep real coordinates (vector files) take the curve's points unrounded through
+  // the two calls below; the others are handed pixels.
+  virtual bool TakesExactPoints() const { return false; }
+  virtual void MoveToExact(double x, double y) { MoveTo(RoundToInt32(x), RoundToInt32(y)); }
+  // As PolylineTo, with unrounded points.
+  virtual void PolylineToExact(const double* xs, const double* ys, const TColor* colors,
+                               int32_t count) {
+    for (int32_t k = 0; k < count; ++k) {
+      SetPenColor(colors[k]);
+      LineTo(RoundToInt32(xs[k]), RoundToInt32(ys[k]));
     }
   }
 

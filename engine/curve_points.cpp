@@ -206,16 +206,19 @@ int LanesOf(CurveKernel kernel) {
 
 }  // namespace
 
-// Kept out of line so that the scalar path and the vector kernels' tie recomputation run the very
-// same instructions.
-__attribute__((noinline)) CurvePixel CurvePointAt(const CurveGeometry& g, int32_t i) {
+CurvePoint ExactCurvePointAt(const CurveGeometry& g, int32_t i) {
   const double t = (static_cast<double>(i) * kRadiansPerDegree) / g.slow;
   const double phi = ((g.sigma * t) * g.g1) / g.g2 + g.movement * t;
   const double xc = std::cos(t) * g.d + g.h;
   const double yc = std::sin(t) * g.d + g.h;
-  const double x = (std::cos(phi) * g.r2) * g.f + xc;
-  const double y = (std::sin(phi) * g.r2) * g.f + yc;
-  return {RoundToInt32(x), RoundToInt32(y)};
+  return {(std::cos(phi) * g.r2) * g.f + xc, (std::sin(phi) * g.r2) * g.f + yc};
+}
+
+// Kept out of line so that the scalar path and the vector kernels' tie recomputation run the very
+// same instructions.
+__attribute__((noinline)) CurvePixel CurvePointAt(const CurveGeometry& g, int32_t i) {
+  const CurvePoint p = ExactCurvePointAt(g, i);
+  return {RoundToInt32(p.x), RoundToInt32(p.y)};
 }
 
 bool CurveKernelSupported(CurveKernel kernel) {

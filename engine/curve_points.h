@@ -22,11 +22,19 @@ struct CurvePixel {
   int32_t y = 0;
 };
 
+struct CurvePoint {
+  double x = 0;
+  double y = 0;
+};
+
 enum class CurveKernel {
   kScalar,  // one point at a time with the C library's sin and cos
   kAvx2,    // four points at a time, glibc's vector sin and cos
   kAvx512,  // eight points at a time
 };
+
+// Point i of the curve before rounding, for surfaces that keep real coordinates.
+CurvePoint ExactCurvePointAt(const CurveGeometry& geometry, int32_t i);
 
 // Point i of the curve, rounded half to even (saturated to the 32-bit range, NaN to INT32_MIN).
 CurvePixel CurvePointAt(const CurveGeometry& geometry, int32_t i);

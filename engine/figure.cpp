@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "engine/color_wheel.h"
+#include "engine/figure_geometry.h"
 #include "engine/gear.h"
-#include "engine/int32_wrap.h"
 #include "engine/legend.h"
-#include "engine/rounding.h"
 
 namespace {
 
@@ -70,6 +69,30 @@ void PaintCurveInBatches(TCanvas& canvas, const CurveGeometry& geometry, int32_t
   }
 }
 
+void PaintExactCurve(TCanvas& canvas, const CurveGeometry& geometry, int32_t last, int32_t step,
+                     int32_t slow) {
+  double xs[kBatch];
+  double ys[kBatch];
+  TColor colors[kBatch];
+  for (int64_t first = 0; first <= last;) {
+    const int32_t count = static_cast<int32_t>(std::min<int64_t>(kBatch, last - first + 1));
+    FillColors(first, count, step, slow, colors);
+    for (int32_t k = 0; k < count; ++k) {
+      const CurvePoint p = ExactCurvePointAt(geometry, static_cast<int32_t>(first + k));
+      xs[k] = p.x;
+      ys[k] = p.y;
+    }
+    int32_t skip = 0;
+    if (first == 0) {
+      canvas.SetPenColor(colors[0]);
+      canvas.MoveToExact(xs[0], ys[0]);
+      skip = 1;
+    }
+    if (count > skip) canvas.PolylineToExact(xs + skip, ys + skip, colors + skip, count - skip);
+    first += count;
+  }
+}
+
 }  // namespace
 
 void PaintFigure(TCanvas& canvas, int32_t width, int32_t height, int32_t background,
@@ -79,7 +102,6 @@ void PaintFigure(TCanvas& canvas, int32_t width, int32_t height, int32_t backgro
 
 void PaintFigure(TCanvas& canvas, int32_t width, int32_t height, int32_t background,
                  const FigureSettings& settings, CurveKernel kernel) {
-  const FigureSettings& s = settings;
   const TColor backgroundColor = BackgroundColor(background);
   const TColor ink = InkColor(background);
   if (backgroundColor == 0) {
@@ -88,45 +110,22 @@ void PaintFigure(TCanvas& canvas, int32_t width, int32_t height, int32_t backgro
     canvas.Rectangle(0, 0, width, height);
   }
 
-  const int32_t cycles = CycleCount(s.g1, s.g2);
-  const int32_t m = RoundToInt32(height * (1.0 / 21));
-  const int32_t h = DivTrunc(height, 2);
-  // g makes |d| + r2 equal the outer radius, so a hole at 10/10 just reaches it.
-  int32_t g;
-  if (s.side == 0) {
-    g = s.g1 < s.g2 ? WrapSub(WrapMul(2, s.g2), s.g1) : s.g1;
-  } else {
-    g = WrapAdd(s.g1, WrapMul(2, s.g2));
-  }
-  const int32_t sigma = WrapSub(WrapMul(2, s.side), 1);
-
-  const double outer = WrapSub(h, m);
-  const double r1 = (s.g1 * outer) / g;
-  const double r2 = (s.g2 * outer) / g;
-  CurveGeometry geometry;
-  geometry.h = h;
-  geometry.d = sigma * r2 + r1;
-  geometry.r2 = r2;
-  geometry.f = s.hole / 10.0;
-  geometry.sigma = sigma;
-  geometry.g1 = s.g1;
-  geometry.g2 = s.g2;
-  geometry.movement = s.movement;
-  geometry.slow = s.slow;
-
-  canvas.SetPenWidth(DivTrunc(width, 1200));
+  const FigureGeometry f = MakeFigureGeometry(width, height, settings);
+  canvas.SetPenWidth(f.penWidth);
   if (canvas.PenWidth() == 0) canvas.SetPenWidth(1);
 
-  const int32_t step = s.colorStep;
-  const int32_t last = WrapMul(WrapMul(s.slow, 360), cycles);
+  const int32_t step = settings.colorStep;
+  const int32_t slow = settings.slow;
   // A product that wrapped to a negative value leaves the curve out; the legend still follows.
-  if (last >= 0) {
-    if (kernel == CurveKernel::kScalar) {
-      PaintCurveOnePointAtATime(canvas, geometry, last, step, s.slow);
+  if (f.lastPoint >= 0) {
+    if (canvas.TakesExactPoints()) {
+      PaintExactCurve(canvas, f.curve, f.lastPoint, step, slow);
+    } else if (kernel == CurveKernel::kScalar) {
+      PaintCurveOnePointAtATime(canvas, f.curve, f.lastPoint, step, slow);
     } else {
-      PaintCurveInBatches(canvas, geometry, last, step, s.slow, kernel);
+      PaintCurveInBatches(canvas, f.curve, f.lastPoint, step, slow, kernel);
     }
   }
 
-  PaintLegend(canvas, height, ink, h, m, cycles, s);
+  PaintLegend(canvas, height, ink, f.half, f.margin, f.cycles, settings);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/figure_geometry.h"
 #include "tests/recording_canvas.h"
 #include "tests/zero_divisor_cases.h"
 
@@ -369,23 +370,13 @@ TEST_P(KernelAgreement, SamePixelsOverASweepOfSettings) {
             SCOPED_TRACE(testing::Message()
                          << height << " " << gear[0] << "/" << gear[1] << " hole " << hole
                          << " side " << side << " movement " << movement);
-            // The same geometry the painter forms.
-            const int32_t h = height / 2;
-            const int32_t m = static_cast<int32_t>(std::nearbyint(height * (1.0 / 21)));
-            const int32_t g = side == 1           ? gear[0] + 2 * gear[1]
-                              : gear[0] < gear[1] ? 2 * gear[1] - gear[0]
-                                                  : gear[0];
-            const double outer = h - m;
-            const double r2 = (gear[1] * outer) / g;
-            CurveGeometry geometry;
-            geometry.h = h;
-            geometry.d = (2 * side - 1) * r2 + (gear[0] * outer) / g;
-            geometry.r2 = r2;
-            geometry.f = hole / 10.0;
-            geometry.sigma = 2 * side - 1;
-            geometry.g1 = gear[0];
-            geometry.g2 = gear[1];
-            geometry.movement = movement;
+            FigureSettings s;
+            s.g1 = gear[0];
+            s.g2 = gear[1];
+            s.hole = hole;
+            s.side = side;
+            s.movement = movement;
+            CurveGeometry geometry = MakeFigureGeometry(640, height, s).curve;
             // Every third figure slow, whose neighbouring points lie close together.
             geometry.slow = ++figures % 3 == 0 ? 13 : 1;
             const int32_t count =
@@ -412,5 +403,65 @@ INSTANTIATE_TEST_SUITE_P(Kernels, KernelAgreement,
                          [](const testing::TestParamInfo<CurveKernel>& info) {
                            return info.param == CurveKernel::kAvx2 ? "Avx2" : "Avx512";
                          });
+
+// A vector surface: takes the curve's points unrounded, and records them besides the pixels the
+// default forms round them to.
+class ExactRecordingCanvas : public RecordingCanvas {
+ public:
+  std::vector<CurvePoint> exact;
+
+  bool TakesExactPoints() const override { return true; }
+  void MoveToExact(double x, double y) override {
+    exact.push_back({x, y});
+    RecordingCanvas::MoveToExact(x, y);
+  }
+  void PolylineToExact(const double* xs, const double* ys, const TColor* colors,
+                       int32_t count) override {
+    for (int32_t k = 0; k < count; ++k)
+      exact.push_back({xs[k], ys[k]});
+    RecordingCanvas::PolylineToExact(xs, ys, colors, count);
+  }
+};
+
+TEST(PaintFigure, ExactPointsRoundToThePixelPath) {
+  struct Case {
+    int32_t w, h, g1, g2, hole, slow, step, side;
+  };
+  const Case cases[] = {
+      {640, 480, 100, 43, 10, 1, 1, 0},
+      {1280, 960, 143, 144, 7, 1, 18, 1},
+      {800, 600, 100, 100, 5, 3, 2, 0},  // exact halves all round the circle
+      {3000, 2000, 96, 63, 7, 2, 3, 0},  // a pen wider than one pixel
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.g1 << "/" << c.g2);
+    FigureSettings s;
+    s.g1 = c.g1;
+    s.g2 = c.g2;
+    s.hole = c.hole;
+    s.slow = c.slow;
+    s.colorStep = c.step;
+    s.side = c.side;
+    ExactRecordingCanvas exact;
+    PaintFigure(exact, c.w, c.h, 0, s);
+    // The pixel path draws a first LineTo onto its start point, which draws nothing.
+    std::vector<CanvasCall> pixels = Paint(c.w, c.h, 0, s).calls;
+    const auto move = std::find_if(pixels.begin(), pixels.end(), [](const CanvasCall& call) {
+      return call.op == CanvasCall::kMoveTo;
+    });
+    ASSERT_NE(move, pixels.end());
+    ASSERT_EQ(std::next(move)->op, CanvasCall::kLineTo);
+    pixels.erase(std::next(move));
+    EXPECT_TRUE(exact.calls == pixels);
+
+    const FigureGeometry f = MakeFigureGeometry(c.w, c.h, s);
+    ASSERT_EQ(exact.exact.size(), static_cast<size_t>(f.lastPoint) + 1);
+    for (int32_t i = 0; i <= f.lastPoint; i += 97) {
+      const CurvePoint p = ExactCurvePointAt(f.curve, i);
+      EXPECT_EQ(exact.exact[i].x, p.x);
+      EXPECT_EQ(exact.exact[i].y, p.y);
+    }
+  }
+}
 
 }  // namespace

@@ -1,0 +1,48 @@
+// Everything a picture is made from, and the plain text form of it that PNG, SVG and PDF files
+// carry so that a picture's settings can be read back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/figure_settings.h"
+
+struct PictureSettings {
+  int32_t g1 = 100;
+  int32_t g2 = 43;
+  int32_t hole = 10;
+  int32_t slow = 1;
+  int32_t colorStepIndex = 0;  // item index: 1, 2, 3, 6, 9 or 18 degrees per colour
+  int32_t side = 0;            // 0 in, 1 out
+  int32_t movement = 1;        // 0 slipping, 1 real
+  int32_t background = 0;      // 0 black, 1 white
+  int32_t width = 800;
+  int32_t height = 600;
+};
+
+// What a picture file carries; a field it does not carry stays empty (a BMP's name carries no
+// Slow, background or size).
+struct CarriedSettings {
+  std::optional<int32_t> g1, g2, hole, slow, colorStepIndex, side, movement, background, width,
+      height;
+  std::string version;  // the program version that wrote it, when carried
+};
+
+// The snapshot the painter reads, with the item texts and legend font the window would give.
+FigureSettings ToFigureSettings(const PictureSettings& settings);
+
+// The one text form of the settings (documented in the README), written into PNG text chunks, the
+// SVG description and the PDF document information.
+std::string FormatPictureSettings(const PictureSettings& settings);
+// Reads the text form back; fields missing or malformed are left empty. Never throws.
+CarriedSettings ParsePictureSettings(std::string_view text);
+// The settings in a name Save would give ("Gyrel100043_10001.bmp", any extension, any folder).
+std::optional<CarriedSettings> SettingsFromPictureName(std::string_view fileName);
+// The settings a file carries: embedded ones when present, otherwise those of its name; nullopt
+// when neither. Survives any content: truncated, huge, garbage.
+std::optional<CarriedSettings> ReadPictureSettings(const std::string& path);
+
+// Overwrites the fields of `settings` that `carried` has.
+void ApplyCarriedSettings(const CarriedSettings& carried, PictureSettings& settings);

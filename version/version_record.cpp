@@ -1,4 +1,4 @@
-#include "version_record.h"
+#include "version/version_record.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // loop (setPen + drawLine per point on a QImage). Rounds alternate between the three so that
 // machine noise hits them alike; the medians are printed, one line per case. Times are the
 // thread's CPU time, so other programs on a shared machine do not inflate them.
-#include <QColor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -22,6 +21,7 @@
 #include "engine/figure.h"
 #include "engine/figure_geometry.h"
 #include "platform/fonts.h"
+#include "platform/qt_color.h"
 #include "platform/raster_canvas.h"
 
 namespace {
@@ -80,7 +80,7 @@ double QPainterMs(const BenchCase& c, const Shape& p, const FigureSettings& s) {
     QPoint previous;
     for (int32_t i = 0; i <= p.figure.lastPoint; ++i) {
       const TColor color = WheelColor(i / s.colorStep / s.slow);
-      painter.setPen(QPen(QColor(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF), p.penWidth));
+      painter.setPen(QPen(ToQColor(color), p.penWidth));
       const CurvePixel pixel = CurvePointAt(p.figure.curve, i);
       const QPoint point(pixel.x, pixel.y);
       if (i == 0) previous = point;

@@ -8,15 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
+#include "engine/int32_wrap.h"
+#include "platform/qt_color.h"
 #include "platform/qt_font.h"
 
 namespace {
-
-QColor ToQColor(TColor color) {
-  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
 
 // Far beyond any page, yet well inside what Qt's paint engines compute with: coordinates are
 // clipped to it, so that nothing wraps around however far off the figure reaches.
@@ -24,11 +21,6 @@ constexpr int64_t kFar = int64_t{1} << 24;
 
 int Clip(int64_t value) {
   return static_cast<int>(std::clamp(value, -kFar, kFar));
-}
-
-int32_t Saturate(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
 }
 
 // The part of the segment a-b inside the square of side 2 * kFar around the origin; false when
@@ -166,7 +158,7 @@ void PainterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   painter_.setPen(ToQColor(font_.color));
   painter_.drawText(QPoint(left, top + metrics.ascent()), string);
   ApplyPen();
-  position_ = QPoint(Saturate(int64_t{x} + advance), y);
+  position_ = QPoint(SaturateInt32(int64_t{x} + advance), y);
 }
 
 void PainterCanvas::ApplyPen() {

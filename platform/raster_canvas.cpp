@@ -9,19 +9,10 @@
 #include <new>
 
 #include "engine/int32_wrap.h"
+#include "platform/qt_color.h"
 #include "platform/qt_font.h"
 
 namespace {
-
-// TColor is 0x00BBGGRR, the image's pixels 0xFFRRGGBB.
-uint32_t ToArgb(TColor color) {
-  const uint32_t c = static_cast<uint32_t>(color);
-  return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-
-TColor FromArgb(uint32_t argb) {
-  return static_cast<TColor>(((argb >> 16) & 0xFFu) | (argb & 0xFF00u) | ((argb & 0xFFu) << 16));
-}
 
 // Integer n / d rounded up, for d > 0, clamped into [lo, hi] before it is narrowed.
 int64_t CeilDivClamped(__int128 n, __int128 d, int64_t lo, int64_t hi) {
@@ -189,7 +180,7 @@ RasterCanvas::RasterCanvas(int32_t width, int32_t height, TColor fill) {
   if (width > 0 && height > 0) {
     image_ = QImage(width, height, QImage::Format_RGB32);
     if (image_.isNull()) throw std::bad_alloc();
-    image_.fill(ToArgb(fill));
+    image_.fill(ToQRgb(fill));
   }
 }
 
@@ -202,8 +193,8 @@ int32_t RasterCanvas::Height() const {
 
 TColor RasterCanvas::Pixel(int32_t x, int32_t y) const {
   if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0;
-  if (image_.format() != QImage::Format_RGB32) return FromArgb(image_.pixel(x, y));
-  return FromArgb(reinterpret_cast<const uint32_t*>(image_.constScanLine(y))[x]);
+  if (image_.format() != QImage::Format_RGB32) return FromQRgb(image_.pixel(x, y));
+  return FromQRgb(reinterpret_cast<const uint32_t*>(image_.constScanLine(y))[x]);
 }
 
 const QImage& RasterCanvas::Image() const {
@@ -218,9 +209,6 @@ TColor RasterCanvas::PenColor() const {
 }
 TColor RasterCanvas::BrushColor() const {
   return brushColor_;
-}
-const TFont& RasterCanvas::Font() const {
-  return font_;
 }
 int32_t RasterCanvas::PenX() const {
   return penX_;
@@ -252,8 +240,8 @@ void RasterCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (left == right || top == bottom) return;
   // A pen of width 0 still draws one pixel, as a cosmetic pen does.
   const int64_t pen = std::max<int64_t>(penWidth_, 1);
-  const uint32_t penArgb = ToArgb(penColor_);
-  FillArea(left + pen, top + pen, right - pen, bottom - pen, ToArgb(brushColor_));
+  const uint32_t penArgb = ToQRgb(penColor_);
+  FillArea(left + pen, top + pen, right - pen, bottom - pen, ToQRgb(brushColor_));
   FillArea(left, top, right, std::min(top + pen, bottom), penArgb);
   FillArea(left, std::max(bottom - pen, top), right, bottom, penArgb);
   FillArea(left, top + pen, std::min(left + pen, right), bottom - pen, penArgb);
@@ -266,7 +254,7 @@ void RasterCanvas::MoveTo(int32_t x, int32_t y) {
 }
 
 void RasterCanvas::LineTo(int32_t x, int32_t y) {
-  DrawLine(penX_, penY_, x, y, ToArgb(penColor_));
+  DrawLine(penX_, penY_, x, y, ToQRgb(penColor_));
   penX_ = x;
   penY_ = y;
 }
@@ -301,7 +289,7 @@ void RasterCanvas::PolylineTo(const int32_t* xs, const int32_t* ys, const TColor
         continue;
       }
     }
-    if (xs[k] != x || ys[k] != y) ThinLine(s, x, y, xs[k], ys[k], ToArgb(colors[k]));
+    if (xs[k] != x || ys[k] != y) ThinLine(s, x, y, xs[k], ys[k], ToQRgb(colors[k]));
     x = xs[k];
     y = ys[k];
     ++k;
@@ -334,7 +322,7 @@ void RasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   // pixel short of it.
   const int64_t cell = font_.height > 0 ? font_.height : metrics.height();
   const int64_t bottom = static_cast<int64_t>(y) + cell;
-  FillArea(x, y, right, bottom, ToArgb(brushColor_));
+  FillArea(x, y, right, bottom, ToQRgb(brushColor_));
 
   const int64_t clipLeft = std::max<int64_t>(x, 0);
   const int64_t clipTop = std::max<int64_t>(y, 0);
@@ -346,7 +334,7 @@ void RasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
                               static_cast<int>(clipRight - clipLeft),
                               static_cast<int>(clipBottom - clipTop)));
     painter.setFont(font);
-    painter.setPen(QColor::fromRgb(ToArgb(font_.color)));
+    painter.setPen(ToQColor(font_.color));
     painter.drawText(QPointF(static_cast<double>(x), static_cast<double>(y) + metrics.ascent()),
                      qtext);
   }

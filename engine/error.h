@@ -12,3 +12,6 @@ class GyrelError : public std::runtime_error {
 
 // Raised in place of an integer division whose divisor is zero.
 inline constexpr const char* kDivByZeroMessage = "ゼロによる除算";
+
+// Raised when the pixels or bytes of a picture cannot be had.
+inline constexpr const char* kOutOfResourcesMessage = "システム リソースが足りません";

@@ -6,7 +6,6 @@
 
 #include "engine/error.h"
 #include "output/atomic_file.h"
-#include "platform/bitmap.h"
 
 namespace {
 

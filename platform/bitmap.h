@@ -8,9 +8,6 @@
 
 #include "platform/raster_canvas.h"
 
-// The message when the pixels of a picture cannot be had.
-inline constexpr const char* kOutOfResourcesMessage = "システム リソースが足りません";
-
 class TBitmap {
  public:
   // 0 x 0, no pixels.

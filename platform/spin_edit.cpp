@@ -439,3 +439,12 @@ void TSpinEdit::StopRepeat() {
   repeatTimer_->stop();
   heldArrow_ = nullptr;
 }
+
+ScopedSpinEditValue::ScopedSpinEditValue(TSpinEdit* box, int32_t value)
+    : box_(box), previous_(box->Value()) {
+  box_->SetValue(value);
+}
+
+ScopedSpinEditValue::~ScopedSpinEditValue() {
+  box_->SetValue(previous_);
+}

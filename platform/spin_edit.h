@@ -21,13 +21,10 @@ class TSpinEdit : public QWidget {
   void SetMinValue(int32_t value);
   void SetMaxValue(int32_t value);
   void SetIncrement(int32_t value);
-  int32_t MinValue() const { return minValue_; }
-  int32_t MaxValue() const { return maxValue_; }
-  int32_t Increment() const { return increment_; }
 
-  // The text read as a number; MinValue() when it does not read as one. Never clamped.
+  // The text read as a number; the minimum when it does not read as one. Never clamped.
   int32_t Value() const;
-  // Clamps to MinValue()..MaxValue() (unless they are equal) and shows the decimal text.
+  // Clamps to the minimum..maximum (unless they are equal) and shows the decimal text.
   void SetValue(int32_t value);
   QString Text() const;
   void SetText(const QString& text);
@@ -90,4 +87,18 @@ class TSpinEdit : public QWidget {
   QAbstractButton* downButton_;
   QAbstractButton* heldArrow_ = nullptr;
   QTimer* repeatTimer_;
+};
+
+// Gives a box a value for the length of a command and puts back the value it read before,
+// however the command ends.
+class ScopedSpinEditValue {
+ public:
+  ScopedSpinEditValue(TSpinEdit* box, int32_t value);
+  ~ScopedSpinEditValue();
+  ScopedSpinEditValue(const ScopedSpinEditValue&) = delete;
+  ScopedSpinEditValue& operator=(const ScopedSpinEditValue&) = delete;
+
+ private:
+  TSpinEdit* box_;
+  int32_t previous_;
 };

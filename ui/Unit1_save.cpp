@@ -1,7 +1,6 @@
 // Save: the picture painted afresh into a bitmap of the chosen size and written as a BMP file
 // named after the settings.
 #include <charconv>
-#include <utility>
 
 #include "engine/error.h"
 #include "output/bmp_file.h"
@@ -13,19 +12,6 @@
 #include "ui/Unit1.h"
 
 namespace {
-
-// Runs an action when the scope is left, by an error too.
-template <class F>
-class ScopeExit {
- public:
-  explicit ScopeExit(F action) : action_(std::move(action)) {}
-  ~ScopeExit() { action_(); }
-  ScopeExit(const ScopeExit&) = delete;
-  ScopeExit& operator=(const ScopeExit&) = delete;
-
- private:
-  F action_;
-};
 
 // The whole text as a decimal integer.
 int32_t DecimalValue(const std::string& text) {
@@ -47,11 +33,9 @@ std::string TForm1::PictureFileName() const {
 }
 
 void TForm1::Button4Click(QObject* /*sender*/) {
-  const int32_t oldSlow = SpinEdit4->Value();
-  SpinEdit4->SetValue(1);
   // Slow goes back however the save ends; being declared first, it goes back after the bitmap
   // has been released.
-  const ScopeExit restoreSlow([this, oldSlow] { SpinEdit4->SetValue(oldSlow); });
+  const ScopedSpinEditValue slowOne(SpinEdit4, 1);
 
   const std::string item = RadioGroup2->ItemText(RadioGroup2->ItemIndex()).toStdString();
   TBitmap bitmap;

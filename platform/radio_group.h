@@ -21,7 +21,6 @@ class TRadioGroup : public QGroupBox {
   void SetItemIndex(int index);
   QString ItemText(int index) const;
   int Count() const { return static_cast<int>(buttons_.size()); }
-  int Columns() const { return columns_; }
   QRadioButton* Button(int index) const;
 
  protected:

@@ -26,7 +26,6 @@ class RasterCanvas final : public TCanvas {
 
   TColor PenColor() const;
   TColor BrushColor() const;
-  const TFont& Font() const;
   int32_t PenX() const;
   int32_t PenY() const;
 

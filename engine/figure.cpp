@@ -46,49 +46,44 @@ void PaintCurveOnePointAtATime(TCanvas& canvas, const CurveGeometry& geometry, i
   }
 }
 
+// A surface that takes exact points gets them unrounded, whatever the kernel.
 void PaintCurveInBatches(TCanvas& canvas, const CurveGeometry& geometry, int32_t last, int32_t step,
                          int32_t slow, CurveKernel kernel) {
+  const bool exact = canvas.TakesExactPoints();
   const CurvePointGenerator generator(geometry, kernel);
   int32_t xs[kBatch];
   int32_t ys[kBatch];
+  double exactXs[kBatch];
+  double exactYs[kBatch];
   TColor colors[kBatch];
   for (int64_t first = 0; first <= last;) {
     const int32_t count = static_cast<int32_t>(std::min<int64_t>(kBatch, last - first + 1));
     // Colours first: a zero divisor must stop the painter before anything of the curve is drawn.
     FillColors(first, count, step, slow, colors);
-    generator.Compute(static_cast<int32_t>(first), count, xs, ys);
-    int32_t skip = 0;
+    if (exact) {
+      for (int32_t k = 0; k < count; ++k) {
+        const CurvePoint p = ExactCurvePointAt(geometry, static_cast<int32_t>(first + k));
+        exactXs[k] = p.x;
+        exactYs[k] = p.y;
+      }
+    } else {
+      generator.Compute(static_cast<int32_t>(first), count, xs, ys);
+    }
+    const int32_t skip = first == 0 ? 1 : 0;
     if (first == 0) {
       canvas.SetPenColor(colors[0]);
-      canvas.MoveTo(xs[0], ys[0]);
-      canvas.LineTo(xs[0], ys[0]);
-      skip = 1;
+      if (exact) {
+        canvas.MoveToExact(exactXs[0], exactYs[0]);
+      } else {
+        canvas.MoveTo(xs[0], ys[0]);
+        canvas.LineTo(xs[0], ys[0]);
+      }
     }
-    if (count > skip) canvas.PolylineTo(xs + skip, ys + skip, colors + skip, count - skip);
-    first += count;
-  }
-}
-
-void PaintExactCurve(TCanvas& canvas, const CurveGeometry& geometry, int32_t last, int32_t step,
-                     int32_t slow) {
-  double xs[kBatch];
-  double ys[kBatch];
-  TColor colors[kBatch];
-  for (int64_t first = 0; first <= last;) {
-    const int32_t count = static_cast<int32_t>(std::min<int64_t>(kBatch, last - first + 1));
-    FillColors(first, count, step, slow, colors);
-    for (int32_t k = 0; k < count; ++k) {
-      const CurvePoint p = ExactCurvePointAt(geometry, static_cast<int32_t>(first + k));
-      xs[k] = p.x;
-      ys[k] = p.y;
+    if (count > skip && exact) {
+      canvas.PolylineToExact(exactXs + skip, exactYs + skip, colors + skip, count - skip);
+    } else if (count > skip) {
+      canvas.PolylineTo(xs + skip, ys + skip, colors + skip, count - skip);
     }
-    int32_t skip = 0;
-    if (first == 0) {
-      canvas.SetPenColor(colors[0]);
-      canvas.MoveToExact(xs[0], ys[0]);
-      skip = 1;
-    }
-    if (count > skip) canvas.PolylineToExact(xs + skip, ys + skip, colors + skip, count - skip);
     first += count;
   }
 }
@@ -118,9 +113,7 @@ void PaintFigure(TCanvas& canvas, int32_t width, int32_t height, int32_t backgro
   const int32_t slow = settings.slow;
   // A product that wrapped to a negative value leaves the curve out; the legend still follows.
   if (f.lastPoint >= 0) {
-    if (canvas.TakesExactPoints()) {
-      PaintExactCurve(canvas, f.curve, f.lastPoint, step, slow);
-    } else if (kernel == CurveKernel::kScalar) {
+    if (kernel == CurveKernel::kScalar && !canvas.TakesExactPoints()) {
       PaintCurveOnePointAtATime(canvas, f.curve, f.lastPoint, step, slow);
     } else {
       PaintCurveInBatches(canvas, f.curve, f.lastPoint, step, slow, kernel);

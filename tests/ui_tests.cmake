@@ -11,3 +11,13 @@ set_tests_properties(version_record_readelf PROPERTIES LABELS ui
 
 gyrel_add_test(form_test SOURCES form_test.cpp qt_main.cpp
                LIBS gyrel_ui gyrel_gui_test_support LABELS ui)
+
+# The window on high-density screens, at two scale factors; Qt reads the factor at start-up, so
+# each runs the suite in a process of its own.
+gyrel_program(form_hidpi_test SOURCES form_hidpi_test.cpp qt_main.cpp
+              LIBS gyrel_ui gyrel_gui_test_support GTest::gtest)
+foreach(factor 2 1.5)
+  add_test(NAME form_hidpi_test_x${factor} COMMAND form_hidpi_test)
+  set_tests_properties(form_hidpi_test_x${factor} PROPERTIES LABELS ui
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${factor}")
+endforeach()

@@ -112,7 +112,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   // Every pixel of the client area comes from the kept picture.
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(kClientWidth, kClientHeight);
-  picture_ = std::make_unique<RasterCanvas>(kClientWidth, kClientHeight, WindowColor());
+  picture_ = std::make_unique<RasterCanvas>(0, 0, WindowColor());
+  FitPictureToClientArea();
 
   CreateControls();
   SetTabOrder();
@@ -259,7 +260,7 @@ void TForm1::SpinEdit2Change(QObject* /*sender*/) {
 
 void TForm1::Button1Click(QObject* /*sender*/) {
   Action1Execute(this);
-  PaintFigure(*picture_, width(), height(), RadioGroup1->ItemIndex());
+  PaintFigure(*picture_, picture_->Width(), picture_->Height(), RadioGroup1->ItemIndex());
   update();
 }
 
@@ -268,7 +269,7 @@ void TForm1::Action1Execute(QObject* /*sender*/) {
   const TColor color = BackgroundColor(RadioGroup1->ItemIndex());
   picture_->SetPenColor(color);
   picture_->SetBrushColor(color);
-  picture_->Rectangle(0, 0, width(), height());
+  picture_->Rectangle(0, 0, picture_->Width(), picture_->Height());
   // Shown even when the painting that follows fails.
   update();
 }
@@ -347,9 +348,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::paintEvent(QPaintEvent* event) {
+void TForm1::paintEvent(QPaintEvent* /*event*/) {
+  // A view of the same pixels that carries the picture's ratio, so Qt shows it one to one (the
+  // canvas's own image stays at ratio 1: its text is drawn in device pixels). The painter is
+  // clipped to the region being repainted.
+  const QImage& image = picture_->Image();
+  QImage shown(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+               image.format());
+  shown.setDevicePixelRatio(pictureRatio_);
   QPainter painter(this);
-  painter.drawImage(event->rect(), picture_->Image(), event->rect());
+  painter.drawImage(QPointF(0, 0), shown);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -381,13 +389,22 @@ void TForm1::LayoutSidePanels() {
 }
 
 void TForm1::FitPictureToClientArea() {
-  if (picture_->Width() == width() && picture_->Height() == height()) return;
+  const qreal ratio = devicePixelRatio();
+  // The size Qt gives the window's backing store.
+  const QSize size = this->size() * ratio;
+  if (picture_->Width() == size.width() && picture_->Height() == size.height() &&
+      pictureRatio_ == ratio) {
+    return;
+  }
   // Grown strips take the window colour; on shrinking the part beyond the new edges is dropped.
-  auto fitted = std::make_unique<RasterCanvas>(width(), height(), WindowColor());
+  auto fitted = std::make_unique<RasterCanvas>(size.width(), size.height(), WindowColor());
   // A client area of no pixels has no image to paint on.
   if (!fitted->Image().isNull() && !picture_->Image().isNull()) {
     QPainter painter(&fitted->Image());
+    // A picture kept at another ratio keeps its size on screen.
+    if (ratio != pictureRatio_) painter.scale(ratio / pictureRatio_, ratio / pictureRatio_);
     painter.drawImage(0, 0, picture_->Image());
   }
   picture_ = std::move(fitted);
+  pictureRatio_ = ratio;
 }

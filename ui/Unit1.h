@@ -75,8 +75,11 @@ class TForm1 : public QWidget {
   void PaintFigure(TCanvas& canvas, int32_t width, int32_t height, int32_t background);
   std::string PictureFileName() const;
 
-  // The kept picture of the client area: what the window shows beneath its panels.
+  // The kept picture of the client area in device pixels: what the window shows beneath its
+  // panels.
   const QImage& Picture() const;
+  // Device pixels per logical pixel of the kept picture.
+  qreal PictureRatio() const { return pictureRatio_; }
   // The colour of the client area where nothing has been drawn (the window's face colour).
   TColor WindowColor() const;
 
@@ -93,9 +96,11 @@ class TForm1 : public QWidget {
   void ApplySample(const SamplePreset& sample);
   // Panel1 at the right edge, Panel4 (when shown) directly left of it, both full height.
   void LayoutSidePanels();
-  // Makes the kept picture the size of the client area, keeping its top-left part.
+  // Makes the kept picture the size of the client area in the screen's device pixels, keeping
+  // its top-left part.
   void FitPictureToClientArea();
 
   std::unique_ptr<RasterCanvas> picture_;
+  qreal pictureRatio_ = 1;
   bool placed_ = false;
 };

@@ -1,7 +1,6 @@
 gyrel_add_test(gear_test SOURCES gear_test.cpp LIBS gyrel_engine GTest::gtest_main LABELS engine)
 gyrel_add_test(figure_test SOURCES figure_test.cpp LIBS gyrel_engine GTest::gtest_main
                LABELS engine)
-gyrel_add_test(raster_canvas_test SOURCES raster_canvas_test.cpp qt_main.cpp
-               LIBS gyrel_platform Qt6::Widgets LABELS engine)
-gyrel_add_test(figure_raster_test SOURCES figure_raster_test.cpp qt_main.cpp
-               LIBS gyrel_platform Qt6::Widgets LABELS engine)
+# The figure painter's pixels, drawn on the raster surface.
+gyrel_add_test(figure_raster_test SOURCES figure_raster_test.cpp
+               LIBS gyrel_platform gyrel_qt_test_main LABELS engine)

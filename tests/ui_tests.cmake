@@ -9,5 +9,11 @@ add_test(NAME version_record_readelf COMMAND readelf -p .gyrel_version $<TARGET_
 set_tests_properties(version_record_readelf PROPERTIES LABELS ui
   PASS_REGULAR_EXPRESSION "FileDescription=GyrelGraph.*ProductVersion=1\\.0\\.0\\.0")
 
-gyrel_add_test(form_test SOURCES form_test.cpp qt_main.cpp
-               LIBS gyrel_ui gyrel_gui_test_support LABELS ui)
+gyrel_add_test(form_test SOURCES form_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
+
+# TBitmap and Save through the real window.
+gyrel_add_test(save_test
+  SOURCES bitmap_test.cpp save_test.cpp
+  LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main
+  LABELS ui)

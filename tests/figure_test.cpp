@@ -9,6 +9,7 @@
 
 #include "engine/error.h"
 #include "tests/recording_canvas.h"
+#include "tests/test_support.h"
 #include "tests/zero_divisor_cases.h"
 
 namespace {
@@ -292,12 +293,8 @@ TEST(PaintFigure, ZeroDivisorStopsAfterTheBlackFill) {
       SCOPED_TRACE(testing::Message() << c.name << " kernel " << static_cast<int>(kernel));
       const FigureSettings& s = c.settings;
       RecordingCanvas canvas;
-      try {
-        PaintFigure(canvas, 640, 480, 0, s, kernel);
-        ADD_FAILURE() << "no error";
-      } catch (const GyrelError& e) {
-        EXPECT_STREQ(e.what(), kDivByZeroMessage);
-      }
+      EXPECT_EQ(ErrorMessageOf([&] { PaintFigure(canvas, 640, 480, 0, s, kernel); }),
+                kDivByZeroMessage);
       EXPECT_EQ(canvas.Only(CanvasCall::kRectangle).size(), 1u);
       EXPECT_TRUE(canvas.Only(CanvasCall::kLineTo).empty());
       EXPECT_TRUE(canvas.Only(CanvasCall::kMoveTo).empty());

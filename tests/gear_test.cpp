@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "engine/color_wheel.h"
-#include "engine/error.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -27,12 +27,7 @@ TEST(GreatestCommonDivisor, Table) {
 TEST(GreatestCommonDivisor, ZeroDivisorRaisesTheProgramsError) {
   for (const auto& [a, b] : {std::pair{100, 0}, {0, 100}, {0, 0}}) {
     SCOPED_TRACE(testing::Message() << a << ", " << b);
-    try {
-      GreatestCommonDivisor(a, b);
-      ADD_FAILURE() << "no error";
-    } catch (const GyrelError& e) {
-      EXPECT_STREQ(e.what(), "ゼロによる除算");
-    }
+    EXPECT_EQ(ErrorMessageOf([a, b] { GreatestCommonDivisor(a, b); }), "ゼロによる除算");
   }
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <limits>
 
+#include "tests/qt_test_support.h"
+
 namespace {
 
 constexpr TColor kWhite = 0xFFFFFF;
@@ -39,20 +41,6 @@ QImage Paint(int width, int height, const std::function<void(PainterCanvas&)>& d
   draw(canvas);
   painter.end();
   return image;
-}
-
-// The first pixel that differs, for a readable failure.
-::testing::AssertionResult SameImage(const QImage& actual, const QImage& expected) {
-  for (int y = 0; y < expected.height(); ++y) {
-    for (int x = 0; x < expected.width(); ++x) {
-      if (actual.pixel(x, y) != expected.pixel(x, y)) {
-        return ::testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << ") is " << std::hex << actual.pixel(x, y)
-               << ", expected " << expected.pixel(x, y);
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
 }
 
 // The smallest rectangle holding every pixel of `color`.

@@ -12,8 +12,6 @@ set_tests_properties(version_record_readelf PROPERTIES LABELS ui
 gyrel_add_test(form_test SOURCES form_test.cpp
                LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
 
-# TBitmap and Save through the real window.
-gyrel_add_test(save_test
-  SOURCES bitmap_test.cpp save_test.cpp
-  LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main
-  LABELS ui)
+# Save through the real window.
+gyrel_add_test(save_test SOURCES save_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)

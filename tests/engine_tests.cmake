@@ -1,4 +1,4 @@
-foreach(suite gear_test color_wheel_test figure_test)
+foreach(suite gear_test color_wheel_test figure_test legend_test)
   gyrel_add_test(${suite} SOURCES ${suite}.cpp LIBS gyrel_engine GTest::gtest_main LABELS engine)
 endforeach()
 # The figure painter's pixels, drawn on the raster surface.

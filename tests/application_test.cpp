@@ -80,7 +80,7 @@ TEST_F(ErrorBoxTest, ShowsTheStopIconOneButtonAndTheTitleAndGivesTheWindowBack) 
   ShowErrorBox(kDivByZeroMessage);
   ASSERT_EQ(closer.Boxes().size(), 1u);
   const ModalBoxRecord& box = closer.Boxes().front();
-  EXPECT_EQ(box.text, QStringLiteral("ゼロによる除算."));
+  EXPECT_EQ(box.text, kDivByZeroBox);
   EXPECT_EQ(box.title, QStringLiteral("Gyrel"));
   EXPECT_EQ(box.icon, QMessageBox::Critical);
   EXPECT_EQ(box.buttons.size(), 1);
@@ -121,7 +121,7 @@ TEST_F(ErrorBoxTest, FailingChangeHandlerDoesNotStopTheAssigningCode) {
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(box.Text(), QStringLiteral("20"));
   ASSERT_EQ(closer.Boxes().size(), 1u);
-  EXPECT_EQ(closer.Boxes()[0].text, QStringLiteral("ゼロによる除算."));
+  EXPECT_EQ(closer.Boxes()[0].text, kDivByZeroBox);
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/error.h"
+#include "tests/qt_test_support.h"
 #include "tests/scoped_temporary_cwd.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ const QByteArray kOldBytes = QByteArray("an earlier picture that must survive", 
 
 std::vector<uint8_t> Bytes(const char* text) {
   return {text, text + std::strlen(text)};
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const GyrelError& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 // Runs as the unprivileged user "nobody" while it lives when the tests run as root, who may
@@ -118,7 +110,7 @@ TEST(AtomicFile, NamesThatCannotBeCreated) {
     ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
     c.prepare();
 
-    EXPECT_EQ(MessageOf([] { WriteFileAtomically(kName, Bytes("new")); }),
+    EXPECT_EQ(ErrorMessageOf([] { WriteFileAtomically(kName, Bytes("new")); }),
               "ファイル Gyrel100043_10001.bmp を作成できません");
     EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{name});
     EXPECT_TRUE(c.unchanged());
@@ -149,7 +141,7 @@ TEST(AtomicFile, WithoutPermissionNothingChanges) {
     ASSERT_EQ(::chmod(cwd.Path().toLocal8Bit().constData(), c.directoryMode), 0);
     {
       ScopedUnprivileged unprivileged;
-      EXPECT_EQ(MessageOf([] { WriteFileAtomically(kName, Bytes("new")); }),
+      EXPECT_EQ(ErrorMessageOf([] { WriteFileAtomically(kName, Bytes("new")); }),
                 "ファイル Gyrel100043_10001.bmp を作成できません");
     }
     ::chmod(cwd.Path().toLocal8Bit().constData(), 0700);
@@ -187,7 +179,7 @@ TEST(AtomicFile, FailingWrites) {
       return ::write(fd, data, size / 2);
     });
 
-    EXPECT_EQ(MessageOf([] {
+    EXPECT_EQ(ErrorMessageOf([] {
                 AtomicFile file(kName);
                 file.Write(Bytes("file header"));
                 file.Write(Bytes("info header"));
@@ -221,7 +213,7 @@ TEST(AtomicFile, TheSeamIsPutBack) {
   ScopedTemporaryCwd cwd;
   {
     ScopedWriteFunction failing([](int, const void*, size_t) -> ssize_t { return 0; });
-    EXPECT_EQ(MessageOf([] { WriteFileAtomically(kName, Bytes("x")); }),
+    EXPECT_EQ(ErrorMessageOf([] { WriteFileAtomically(kName, Bytes("x")); }),
               "ストリームへの書き込みエラー");
   }
   WriteFileAtomically(kName, Bytes("works again"));

@@ -5,7 +5,7 @@
 #include <climits>
 #include <stdexcept>
 
-#include "engine/error.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -85,12 +85,7 @@ TEST(TBitmap, SizesBeyondMemoryAreRefusedWithTheProgramsMessage) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     TBitmap bitmap;
     bitmap.SetWidth(c.width);
-    try {
-      bitmap.SetHeight(c.height);
-      ADD_FAILURE() << "no error";
-    } catch (const GyrelError& e) {
-      EXPECT_STREQ(e.what(), "システム リソースが足りません");
-    }
+    EXPECT_EQ(ErrorMessageOf([&] { bitmap.SetHeight(c.height); }), "システム リソースが足りません");
     EXPECT_TRUE(bitmap.Pixels().isNull());
   }
 }

@@ -1,9 +1,6 @@
-gyrel_add_test(gear_test SOURCES gear_test.cpp LIBS gyrel_engine GTest::gtest_main LABELS engine)
-gyrel_add_test(figure_geometry_test SOURCES figure_geometry_test.cpp LIBS gyrel_engine
-               GTest::gtest_main LABELS engine)
-gyrel_add_test(figure_test SOURCES figure_test.cpp LIBS gyrel_engine GTest::gtest_main
-               LABELS engine)
-gyrel_add_test(raster_canvas_test SOURCES raster_canvas_test.cpp qt_main.cpp
-               LIBS gyrel_platform Qt6::Widgets LABELS engine)
-gyrel_add_test(figure_raster_test SOURCES figure_raster_test.cpp qt_main.cpp
-               LIBS gyrel_platform Qt6::Widgets LABELS engine)
+foreach(suite gear_test color_wheel_test figure_geometry_test figure_test legend_test)
+  gyrel_add_test(${suite} SOURCES ${suite}.cpp LIBS gyrel_engine GTest::gtest_main LABELS engine)
+endforeach()
+# The figure painter's pixels, drawn on the raster surface.
+gyrel_add_test(figure_raster_test SOURCES figure_raster_test.cpp
+               LIBS gyrel_platform gyrel_qt_test_main LABELS engine)

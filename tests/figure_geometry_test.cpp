@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/error.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -38,13 +39,8 @@ TEST(MakeFigureGeometry, WorkedFigures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FigureSettings s;
-    s.g1 = c.g1;
-    s.g2 = c.g2;
-    s.hole = c.hole;
-    s.slow = c.slow;
-    s.side = c.side;
-    const FigureGeometry f = MakeFigureGeometry(c.w, c.h, s);
+    const FigureGeometry f =
+        MakeFigureGeometry(c.w, c.h, CurveSettings(c.g1, c.g2, c.hole, c.slow, c.side, 1));
     EXPECT_EQ(f.cycles, c.cycles);
     EXPECT_EQ(f.margin, c.margin);
     EXPECT_EQ(f.half, c.half);
@@ -70,12 +66,7 @@ TEST(MakeFigureGeometry, ZeroGearRaisesTheDivisionError) {
     FigureSettings s;
     s.g1 = g1;
     s.g2 = g2;
-    try {
-      MakeFigureGeometry(640, 480, s);
-      ADD_FAILURE() << "no error";
-    } catch (const GyrelError& e) {
-      EXPECT_STREQ(e.what(), kDivByZeroMessage);
-    }
+    EXPECT_EQ(ErrorMessageOf([&] { MakeFigureGeometry(640, 480, s); }), kDivByZeroMessage);
   }
 }
 

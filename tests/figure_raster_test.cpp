@@ -3,12 +3,14 @@
 
 #include <climits>
 #include <set>
+#include <vector>
 
 #include "engine/error.h"
 #include "engine/figure.h"
 #include "engine/gear.h"
 #include "engine/int32_wrap.h"
 #include "platform/raster_canvas.h"
+#include "tests/legend_cases.h"
 #include "tests/zero_divisor_cases.h"
 
 namespace {
@@ -28,9 +30,14 @@ const std::set<TColor>& WheelColours() {
   return colours;
 }
 
-struct LegendCase {
-  int32_t w, h, x, pitch, large, small, credit;
-};
+// The surfaces whose legend lines have a height, so that their boxes show.
+std::vector<LegendCase> SurfacesWithText() {
+  std::vector<LegendCase> cases;
+  for (const LegendCase& c : kLegendCases) {
+    if (c.pitch > 0) cases.push_back(c);
+  }
+  return cases;
+}
 
 class LegendPixels : public testing::TestWithParam<LegendCase> {};
 
@@ -42,8 +49,8 @@ TEST_P(LegendPixels, EachLineHasItsBoxWhereTheTableSays) {
   PaintFigure(canvas, c.w, c.h, 1, FigureSettings{});
   for (int line = 1; line <= 10; ++line) {
     SCOPED_TRACE(line);
-    const int32_t top = line <= 8 ? (15 + line) * c.pitch : line == 9 ? c.credit : 26 * c.pitch;
-    const int32_t cell = line <= 8 ? c.large : c.small;
+    const int32_t top = c.Top(line);
+    const int32_t cell = c.Cell(line);
     EXPECT_EQ(canvas.Pixel(c.x, top - 1), kGreen);
     EXPECT_EQ(canvas.Pixel(c.x, top + cell), kGreen);
     for (int32_t y = top; y < top + cell; ++y) {
@@ -65,12 +72,7 @@ TEST_P(LegendPixels, EachLineHasItsBoxWhereTheTableSays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Surfaces, LegendPixels,
-                         testing::Values(LegendCase{640, 480, 475, 16, 13, 10, 403},
-                                         LegendCase{800, 600, 593, 20, 16, 12, 504},
-                                         LegendCase{1024, 768, 759, 25, 20, 15, 630},
-                                         LegendCase{1280, 960, 949, 32, 26, 19, 806},
-                                         LegendCase{632, 453, 447, 15, 12, 9, 378}));
+INSTANTIATE_TEST_SUITE_P(Surfaces, LegendPixels, testing::ValuesIn(SurfacesWithText()));
 
 TEST(FigurePixels, WhiteBackgroundLeavesTheRestUntouched) {
   RasterCanvas canvas(640, 480, kGreen);

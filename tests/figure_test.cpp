@@ -10,6 +10,7 @@
 #include "engine/error.h"
 #include "engine/figure_geometry.h"
 #include "tests/recording_canvas.h"
+#include "tests/test_support.h"
 #include "tests/zero_divisor_cases.h"
 
 namespace {
@@ -28,13 +29,6 @@ std::vector<TracedPoint> Trace(const RecordingCanvas& canvas) {
     if (call.op == CanvasCall::kLineTo) points.push_back({call.a, call.b, pen});
   }
   return points;
-}
-
-RecordingCanvas Paint(int32_t w, int32_t h, int32_t background, const FigureSettings& s,
-                      CurveKernel kernel = CurveKernel::kScalar) {
-  RecordingCanvas canvas;
-  PaintFigure(canvas, w, h, background, s, kernel);
-  return canvas;
 }
 
 double Distance(const TracedPoint& p, double cx, double cy) {
@@ -131,12 +125,7 @@ TEST(PaintFigure, SpecialGearings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FigureSettings s;
-    s.g1 = c.g1;
-    s.g2 = c.g2;
-    s.hole = c.hole;
-    s.side = c.side;
-    s.movement = c.movement;
+    const FigureSettings s = CurveSettings(c.g1, c.g2, c.hole, 1, c.side, c.movement);
     const std::vector<TracedPoint> points = Trace(Paint(640, 480, 1, s));
     ASSERT_EQ(points.size(), c.count);
     const size_t at[] = {0, 90, 180, c.count - 1};
@@ -195,110 +184,14 @@ TEST(PaintFigure, BlackBackgroundIsFilledFirstWhiteIsLeftAlone) {
   EXPECT_EQ(white.Only(CanvasCall::kFontColor).at(0).a, 0x000000);
 }
 
-struct LegendCase {
-  int32_t w, h, x, pitch, large, small, credit;
-};
-
-class LegendLayout : public testing::TestWithParam<LegendCase> {};
-
-TEST_P(LegendLayout, LinesSitWhereTheTableSays) {
-  const LegendCase c = GetParam();
-  const RecordingCanvas canvas = Paint(c.w, c.h, 1, FigureSettings{});
-  const auto texts = canvas.Only(CanvasCall::kTextOut);
-  ASSERT_EQ(texts.size(), 10u);
-  for (size_t k = 0; k < 10; ++k) {
-    SCOPED_TRACE(k + 1);
-    EXPECT_EQ(texts[k].a, c.x);
-    const int32_t top = k < 8    ? (16 + static_cast<int32_t>(k)) * c.pitch
-                        : k == 8 ? c.credit
-                                 : 26 * c.pitch;
-    EXPECT_EQ(texts[k].b, top);
-  }
-  const auto heights = canvas.Only(CanvasCall::kFontHeight);
-  ASSERT_EQ(heights.size(), 2u);
-  EXPECT_EQ(heights[0].a, c.large);
-  EXPECT_EQ(heights[1].a, c.small);
-  // The heights are set around the right lines: large before line 1, small before line 9.
-  std::vector<int32_t> heightAtLine;
-  int32_t current = -1;
-  for (const CanvasCall& call : canvas.calls) {
-    if (call.op == CanvasCall::kFontHeight) current = call.a;
-    if (call.op == CanvasCall::kTextOut) heightAtLine.push_back(current);
-  }
-  EXPECT_EQ(heightAtLine, (std::vector<int32_t>{c.large, c.large, c.large, c.large, c.large,
-                                                c.large, c.large, c.large, c.small, c.small}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Surfaces, LegendLayout,
-                         testing::Values(LegendCase{640, 480, 475, 16, 13, 10, 403},
-                                         LegendCase{800, 600, 593, 20, 16, 12, 504},
-                                         LegendCase{1024, 768, 759, 25, 20, 15, 630},
-                                         LegendCase{1280, 960, 949, 32, 26, 19, 806},
-                                         LegendCase{632, 453, 447, 15, 12, 9, 378},
-                                         // Below 30 rows the pitch is 0: every line at the top.
-                                         LegendCase{40, 29, 28, 0, 0, 0, 0}));
-
-TEST(Legend, TextsFollowTheSettings) {
-  FigureSettings s;
-  // The window's defaults: 43, 100, 43, 10, 1, in and Real after the labels.
-  std::vector<std::string> expected = {"Gyrel Graph Program",
-                                       " Cycle : 43",
-                                       " Gear 1 : 100",
-                                       " Gear 2 : 43",
-                                       " Hole : 10/10",
-                                       " 1color/?angle : 1",
-                                       " Gear 2 : in",
-                                       " Movement : Real type",
-                                       "Programmed by Rel Vandosk",
-                                       "with Windows XP + Pildex 5j"};
-  std::vector<std::string> got;
-  for (const CanvasCall& call : Paint(640, 480, 1, s).Only(CanvasCall::kTextOut)) {
-    got.push_back(call.text);
-  }
-  EXPECT_EQ(got, expected);
-
-  s.g1 = 96;
-  s.g2 = 36;
-  s.hole = 0;
-  s.colorStep = 18;
-  s.colorStepText = "18";
-  s.side = 1;
-  s.sideText = "out";
-  s.movement = 0;
-  s.movementText = "Slipping";
-  got.clear();
-  const RecordingCanvas canvas = Paint(640, 480, 0, s);
-  for (const CanvasCall& call : canvas.Only(CanvasCall::kTextOut))
-    got.push_back(call.text);
-  expected = {"Gyrel Graph Program",
-              " Cycle : 3",
-              " Gear 1 : 96",
-              " Gear 2 : 36",
-              " Hole : 0/10",
-              " 1color/?angle : 18",
-              " Gear 2 : out",
-              " Movement : Slipping type",
-              "Programmed by Rel Vandosk",
-              "with Windows XP + Pildex 5j"};
-  EXPECT_EQ(got, expected);
-  const auto fonts = canvas.Only(CanvasCall::kAssignFont);
-  ASSERT_EQ(fonts.size(), 1u);
-  EXPECT_EQ(fonts[0].text, "Century");
-  EXPECT_EQ(fonts[0].a, 128);
-}
-
 TEST(PaintFigure, ZeroDivisorStopsAfterTheBlackFill) {
   for (const CurveKernel kernel : {CurveKernel::kScalar, FastestCurveKernel()}) {
     for (const ZeroDivisorCase& c : kZeroDivisorCases) {
       SCOPED_TRACE(testing::Message() << c.name << " kernel " << static_cast<int>(kernel));
       const FigureSettings& s = c.settings;
       RecordingCanvas canvas;
-      try {
-        PaintFigure(canvas, 640, 480, 0, s, kernel);
-        ADD_FAILURE() << "no error";
-      } catch (const GyrelError& e) {
-        EXPECT_STREQ(e.what(), kDivByZeroMessage);
-      }
+      EXPECT_EQ(ErrorMessageOf([&] { PaintFigure(canvas, 640, 480, 0, s, kernel); }),
+                kDivByZeroMessage);
       EXPECT_EQ(canvas.Only(CanvasCall::kRectangle).size(), 1u);
       EXPECT_TRUE(canvas.Only(CanvasCall::kLineTo).empty());
       EXPECT_TRUE(canvas.Only(CanvasCall::kMoveTo).empty());
@@ -342,13 +235,7 @@ TEST_P(KernelAgreement, SameCallsOnWholeFigures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.w << "x" << c.h << " " << c.g1 << "/" << c.g2 << " hole " << c.hole);
-    FigureSettings s;
-    s.g1 = c.g1;
-    s.g2 = c.g2;
-    s.hole = c.hole;
-    s.slow = c.slow;
-    s.side = c.side;
-    s.movement = c.movement;
+    const FigureSettings s = CurveSettings(c.g1, c.g2, c.hole, c.slow, c.side, c.movement);
     const RecordingCanvas scalar = Paint(c.w, c.h, 0, s, CurveKernel::kScalar);
     const RecordingCanvas vector = Paint(c.w, c.h, 0, s, GetParam());
     ASSERT_EQ(scalar.calls.size(), vector.calls.size());
@@ -370,13 +257,10 @@ TEST_P(KernelAgreement, SamePixelsOverASweepOfSettings) {
             SCOPED_TRACE(testing::Message()
                          << height << " " << gear[0] << "/" << gear[1] << " hole " << hole
                          << " side " << side << " movement " << movement);
-            FigureSettings s;
-            s.g1 = gear[0];
-            s.g2 = gear[1];
-            s.hole = hole;
-            s.side = side;
-            s.movement = movement;
-            CurveGeometry geometry = MakeFigureGeometry(640, height, s).curve;
+            CurveGeometry geometry =
+                MakeFigureGeometry(640, height,
+                                   CurveSettings(gear[0], gear[1], hole, 1, side, movement))
+                    .curve;
             // Every third figure slow, whose neighbouring points lie close together.
             geometry.slow = ++figures % 3 == 0 ? 13 : 1;
             const int32_t count =
@@ -435,13 +319,8 @@ TEST(PaintFigure, ExactPointsRoundToThePixelPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.g1 << "/" << c.g2);
-    FigureSettings s;
-    s.g1 = c.g1;
-    s.g2 = c.g2;
-    s.hole = c.hole;
-    s.slow = c.slow;
+    FigureSettings s = CurveSettings(c.g1, c.g2, c.hole, c.slow, c.side, 1);
     s.colorStep = c.step;
-    s.side = c.side;
     ExactRecordingCanvas exact;
     PaintFigure(exact, c.w, c.h, 0, s);
     // The pixel path draws a first LineTo onto its start point, which draws nothing.

@@ -5,20 +5,17 @@
 #include <QRect>
 #include <QTest>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include <QLabel>
 #include <QRadioButton>
-#include "engine/color_wheel.h"
-#include "engine/figure.h"
 
 #include "platform/panel.h"
 #include "platform/push_button.h"
 #include "platform/radio_group.h"
-#include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
 #include "tests/gui_test_support.h"
+#include "tests/qt_test_support.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -26,28 +23,6 @@ namespace {
 qreal ScaleFactor() {
   const char* factor = std::getenv("QT_SCALE_FACTOR");
   return factor ? std::atof(factor) : 1;
-}
-
-// Draw's picture: the surface cleared to the background, then the figure.
-QImage Drawn(int w, int h, int32_t background, const FigureSettings& settings) {
-  RasterCanvas canvas(w, h);
-  const TColor color = BackgroundColor(background);
-  canvas.SetPenColor(color);
-  canvas.SetBrushColor(color);
-  canvas.Rectangle(0, 0, w, h);
-  PaintFigure(canvas, w, h, background, settings);
-  return canvas.Image().convertToFormat(QImage::Format_RGB32);
-}
-
-// Pixels only: a grab carries the screen's ratio, a canvas image does not.
-bool SamePixels(const QImage& actual, const QImage& expected) {
-  const QImage a = actual.convertToFormat(QImage::Format_RGB32);
-  const QImage e = expected.convertToFormat(QImage::Format_RGB32);
-  if (a.size() != e.size()) return false;
-  for (int y = 0; y < a.height(); ++y) {
-    if (memcmp(a.constScanLine(y), e.constScanLine(y), a.width() * 4) != 0) return false;
-  }
-  return true;
 }
 
 class FormHighDensityTest : public testing::Test {
@@ -76,15 +51,15 @@ TEST_F(FormHighDensityTest, DrawPaintsAtTheScreensOwnPixels) {
     Click(f.Button1);
     QTest::qWait(20);
     const QSize device = f.size() * ratio;
-    const QImage expected = Drawn(device.width(), device.height(), background, f.Snapshot());
+    const QImage expected = DrawnPicture(device.width(), device.height(), background, f.Snapshot());
     EXPECT_EQ(f.Picture().size(), device);
     EXPECT_EQ(f.PictureRatio(), ratio);
-    EXPECT_TRUE(SamePixels(f.Picture(), expected));
+    EXPECT_TRUE(SameImage(f.Picture(), expected));
     // On screen, one to one, left of the panel.
     const QImage screen = f.grab().toImage();
     ASSERT_EQ(screen.size(), device);
     const QRect open(0, 0, f.Panel1->x() * ratio, device.height());
-    EXPECT_TRUE(SamePixels(screen.copy(open), expected.copy(open)));
+    EXPECT_TRUE(SameImage(screen.copy(open), expected.copy(open)));
   }
 }
 
@@ -112,9 +87,10 @@ TEST_F(FormHighDensityTest, ResizeKeepsThePictureAtDevicePixels) {
   QTest::qWait(20);
   const QSize device = QSize(701, 501) * ratio;
   ASSERT_EQ(f.Picture().size(), device);
-  EXPECT_TRUE(SamePixels(f.Picture().copy(drawn.rect()), drawn));
+  EXPECT_TRUE(SameImage(f.Picture().copy(drawn.rect()), drawn));
   Click(f.Button1);
-  EXPECT_TRUE(SamePixels(f.Picture(), Drawn(device.width(), device.height(), 0, f.Snapshot())));
+  EXPECT_TRUE(
+      SameImage(f.Picture(), DrawnPicture(device.width(), device.height(), 0, f.Snapshot())));
 }
 
 }  // namespace

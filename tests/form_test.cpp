@@ -16,75 +16,20 @@
 #include "engine/figure.h"
 #include "platform/panel.h"
 #include "platform/push_button.h"
+#include "platform/qt_color.h"
 #include "platform/radio_group.h"
 #include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
 #include "tests/gui_test_support.h"
+#include "tests/qt_test_support.h"
+#include "tests/test_support.h"
 #include "ui/Unit1.h"
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& texts, std::ostream* os) {
-  *os << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace {
 
-const QString kDivByZeroBox = QStringLiteral("ゼロによる除算.");
-
-// The settings of a row as the painter should see them, built without the window.
-FigureSettings Settings(int32_t g1, int32_t g2, int32_t hole, int32_t stepIndex, int32_t side,
-                        int32_t movement) {
-  static const char* const kSteps[] = {"1", "2", "3", "6", "9", "18"};
-  FigureSettings s;
-  s.g1 = g1;
-  s.g2 = g2;
-  s.hole = hole;
-  s.colorStepIndex = stepIndex;
-  s.colorStepText = kSteps[stepIndex];
-  s.colorStep = std::stoi(s.colorStepText);
-  s.side = side;
-  s.sideText = side == 0 ? "in" : "out";
-  s.movement = movement;
-  s.movementText = movement == 0 ? "Slipping" : "Real";
-  return s;
-}
-
-// What Draw should leave: the whole surface cleared to the background, then the figure.
-QImage Expected(int w, int h, int32_t background, const FigureSettings& settings) {
-  RasterCanvas canvas(w, h);
-  const TColor color = BackgroundColor(background);
-  canvas.SetPenColor(color);
-  canvas.SetBrushColor(color);
-  canvas.Rectangle(0, 0, w, h);
-  PaintFigure(canvas, w, h, background, settings);
-  return canvas.Image().convertToFormat(QImage::Format_RGB32);
-}
-
-testing::AssertionResult SameImage(const QImage& actual, const QImage& expected) {
-  const QImage a = actual.convertToFormat(QImage::Format_RGB32);
-  const QImage e = expected.convertToFormat(QImage::Format_RGB32);
-  if (a.size() != e.size()) {
-    return testing::AssertionFailure()
-           << "size " << a.width() << "x" << a.height() << " vs " << e.width() << "x" << e.height();
-  }
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      if (a.pixel(x, y) != e.pixel(x, y)) {
-        return testing::AssertionFailure()
-               << "first difference at (" << x << ", " << y << "): " << std::hex << a.pixel(x, y)
-               << " vs " << e.pixel(x, y);
-      }
-    }
-  }
-  return testing::AssertionSuccess();
-}
-
 // True when every pixel of `area` has the colour `color` (0x00BBGGRR).
 bool Filled(const QImage& image, const QRect& area, TColor color) {
-  const QRgb rgb = qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+  const QRgb rgb = ToQRgb(color);
   for (int y = area.top(); y <= area.bottom(); ++y) {
     for (int x = area.left(); x <= area.right(); ++x) {
       if ((image.pixel(x, y) & 0xFFFFFF) != (rgb & 0xFFFFFF)) return false;
@@ -146,7 +91,7 @@ class FormTest : public testing::Test {
   }
 
   QImage ExpectedNow(int32_t background, const FigureSettings& settings) const {
-    return Expected(form_->width(), form_->height(), background, settings);
+    return DrawnPicture(form_->width(), form_->height(), background, settings);
   }
 
   // The client area as it is on the screen, panels included.
@@ -341,7 +286,7 @@ TEST_F(FormTest, AltDReadsTheBoxAsTypedAMouseClickClampsItFirst) {
     } else {
       EXPECT_TRUE(boxes_.Boxes().empty());
       EXPECT_TRUE(
-          SameImage(form_->Picture(), ExpectedNow(0, Settings(c.drawnG1, 43, 10, 0, 0, 1))));
+          SameImage(form_->Picture(), ExpectedNow(0, WindowSettings(c.drawnG1, 43, 10, 0, 0, 1))));
     }
     boxes_.Clear();
   }
@@ -540,7 +485,7 @@ TEST_F(FormTest, WindowShowsWhatPaintFigureDrawsOnASurfaceOfItsSize) {
     Click(f.Button5);
     Click(f.Button1);
     const QImage expected =
-        Expected(size.width(), size.height(), 1, Settings(100, 43, 10, 0, 0, 1));
+        DrawnPicture(size.width(), size.height(), 1, WindowSettings(100, 43, 10, 0, 0, 1));
     EXPECT_TRUE(SameImage(f.Picture(), expected));
     // On the screen, left of the panel, pixel for pixel.
     const QRect open(0, 0, size.width() - 104, size.height());
@@ -602,8 +547,9 @@ TEST_F(FormTest, EveryPresetSetsItsControlsShowsItsCycleAndDraws) {
     EXPECT_EQ(f.RadioGroup1->ItemIndex(), background);
     EXPECT_EQ(f.SpinEdit5->Text(), QString::number(n));
     EXPECT_EQ(f.Panel2->Caption(), QString::fromLatin1(r.cycle));
-    EXPECT_TRUE(SameImage(f.Picture(), ExpectedNow(background, Settings(r.g1, r.g2, r.hole, r.step,
-                                                                        r.side, r.movement))));
+    EXPECT_TRUE(SameImage(
+        f.Picture(),
+        ExpectedNow(background, WindowSettings(r.g1, r.g2, r.hole, r.step, r.side, r.movement))));
   }
 }
 
@@ -634,9 +580,10 @@ TEST_F(FormTest, AltTReadsTheSampleBoxAsTypedAMouseClickClampsItFirst) {
     EXPECT_EQ(form_->SpinEdit1->Value(), c.g1After);
     // Drawn in every case, with whatever the controls hold now.
     FigureSettings now = form_->Snapshot();
-    EXPECT_TRUE(SameImage(form_->Picture(),
-                          ExpectedNow(0, Settings(now.g1, now.g2, now.hole, now.colorStepIndex,
-                                                  now.side, now.movement))));
+    EXPECT_TRUE(
+        SameImage(form_->Picture(),
+                  ExpectedNow(0, WindowSettings(now.g1, now.g2, now.hole, now.colorStepIndex,
+                                                now.side, now.movement))));
   }
 }
 
@@ -655,7 +602,7 @@ TEST_F(FormTest, AnErrorWhileAPresetIsSetIsShownAndTheRestIsStillSet) {
   EXPECT_EQ(f.SpinEdit1->Text(), QStringLiteral("130"));
   EXPECT_EQ(f.SpinEdit2->Text(), QStringLiteral("44"));
   EXPECT_EQ(f.Panel2->Caption(), QStringLiteral("22"));
-  EXPECT_TRUE(SameImage(f.Picture(), ExpectedNow(0, Settings(130, 44, 8, 5, 0, 1))));
+  EXPECT_TRUE(SameImage(f.Picture(), ExpectedNow(0, WindowSettings(130, 44, 8, 5, 0, 1))));
 }
 
 TEST_F(FormTest, ExitEndsTheEventLoopWithCodeZero) {

@@ -4,8 +4,7 @@
 
 #include <climits>
 
-#include "engine/color_wheel.h"
-#include "engine/error.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -27,12 +26,7 @@ TEST(GreatestCommonDivisor, Table) {
 TEST(GreatestCommonDivisor, ZeroDivisorRaisesTheProgramsError) {
   for (const auto& [a, b] : {std::pair{100, 0}, {0, 100}, {0, 0}}) {
     SCOPED_TRACE(testing::Message() << a << ", " << b);
-    try {
-      GreatestCommonDivisor(a, b);
-      ADD_FAILURE() << "no error";
-    } catch (const GyrelError& e) {
-      EXPECT_STREQ(e.what(), "ゼロによる除算");
-    }
+    EXPECT_EQ(ErrorMessageOf([a, b] { GreatestCommonDivisor(a, b); }), "ゼロによる除算");
   }
 }
 
@@ -51,25 +45,6 @@ TEST(CycleCount, Table) {
     SCOPED_TRACE(testing::Message() << c.a << ", " << c.b);
     EXPECT_EQ(CycleCount(c.a, c.b), c.expected);
   }
-}
-
-TEST(WheelColor, Table) {
-  const std::pair<int32_t, TColor> cases[] = {
-      {0, 0x0000FF},  {4, 0x00FFFF},   {5, 0x00EECC},  {11, 0xCC4400},
-      {12, 0xFF0000}, {19, 0x4400FF},  {20, 0x0000FF}, {39, 0x4400FF},
-      {-1, 0},        {-20, 0x0000FF}, {INT32_MIN, 0}, {INT32_MAX, 0x00BB44},
-  };
-  for (const auto& [n, color] : cases) {
-    SCOPED_TRACE(n);
-    EXPECT_EQ(WheelColor(n), color);
-  }
-}
-
-TEST(BackgroundAndInk, FollowTheChoice) {
-  EXPECT_EQ(BackgroundColor(0), 0x000000);
-  EXPECT_EQ(InkColor(0), 0xFFFFFF);
-  EXPECT_EQ(BackgroundColor(1), 0xFFFFFF);
-  EXPECT_EQ(InkColor(1), 0x000000);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ class QAbstractButton;
 class QLineEdit;
 class QWidget;
 
+// What the error box shows for a division by zero.
+inline const QString kDivByZeroBox = QStringLiteral("ゼロによる除算.");
+
 // What one modal box showed before the test closed it.
 struct ModalBoxRecord {
   QString title;

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "tests/qt_test_support.h"
+
 namespace {
 
 // Opens the box as a command does and answers it from inside its event loop.

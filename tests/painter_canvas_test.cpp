@@ -10,6 +10,9 @@
 #include <functional>
 #include <limits>
 
+#include "platform/qt_color.h"
+#include "tests/qt_test_support.h"
+
 namespace {
 
 constexpr TColor kWhite = 0xFFFFFF;
@@ -17,10 +20,6 @@ constexpr TColor kBlack = 0x000000;
 constexpr TColor kRed = 0x0000FF;
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kGreen = 0x00FF00;
-
-QRgb Rgb(TColor color) {
-  return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
 
 QImage BlankImage(int width, int height, int dpi = 96) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -39,20 +38,6 @@ QImage Paint(int width, int height, const std::function<void(PainterCanvas&)>& d
   draw(canvas);
   painter.end();
   return image;
-}
-
-// The first pixel that differs, for a readable failure.
-::testing::AssertionResult SameImage(const QImage& actual, const QImage& expected) {
-  for (int y = 0; y < expected.height(); ++y) {
-    for (int x = 0; x < expected.width(); ++x) {
-      if (actual.pixel(x, y) != expected.pixel(x, y)) {
-        return ::testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << ") is " << std::hex << actual.pixel(x, y)
-               << ", expected " << expected.pixel(x, y);
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
 }
 
 // The smallest rectangle holding every pixel of `color`.
@@ -96,7 +81,7 @@ TEST(PainterCanvasTest, ThinLinesLeaveOutTheirEndPixelInEveryDirection) {
       });
       QImage expected = BlankImage(21, 21);
       for (int k = 0; k < kLength; ++k)
-        expected.setPixel(kCentre + dx * k, kCentre + dy * k, Rgb(kRed));
+        expected.setPixel(kCentre + dx * k, kCentre + dy * k, ToQRgb(kRed));
       EXPECT_TRUE(SameImage(actual, expected));
     }
   }
@@ -111,9 +96,9 @@ TEST(PainterCanvasTest, LineToContinuesFromTheEndOfTheLastLine) {
   });
   QImage expected = BlankImage(12, 12);
   for (int x = 2; x < 8; ++x)
-    expected.setPixel(x, 2, Rgb(kBlue));
+    expected.setPixel(x, 2, ToQRgb(kBlue));
   for (int y = 2; y < 8; ++y)
-    expected.setPixel(8, y, Rgb(kBlue));
+    expected.setPixel(8, y, ToQRgb(kBlue));
   EXPECT_TRUE(SameImage(actual, expected));
 }
 
@@ -135,7 +120,7 @@ TEST(PainterCanvasTest, RectangleIsOutlinedWithThePenAndFilledWithTheBrush) {
     for (int y = 4; y < 9; ++y) {
       for (int x = 3; x < 11; ++x) {
         const bool edge = x == 3 || x == 10 || y == 4 || y == 8;
-        expected.setPixel(x, y, Rgb(edge ? kRed : kGreen));
+        expected.setPixel(x, y, ToQRgb(edge ? kRed : kGreen));
       }
     }
     EXPECT_TRUE(SameImage(actual, expected));
@@ -150,7 +135,7 @@ TEST(PainterCanvasTest, RectangleOnePixelWideIsAllOutline) {
   });
   QImage expected = BlankImage(8, 8);
   for (int y = 1; y < 6; ++y)
-    expected.setPixel(2, y, Rgb(kRed));
+    expected.setPixel(2, y, ToQRgb(kRed));
   EXPECT_TRUE(SameImage(actual, expected));
 }
 
@@ -199,11 +184,11 @@ TEST(PainterCanvasTest, FarOffCoordinatesDrawWhatFallsOnTheSurface) {
       canvas.SetBrushColor(kGreen);
       c.draw(canvas);
     });
-    EXPECT_EQ(BoundsOf(image, Rgb(kGreen)), c.covered);
+    EXPECT_EQ(BoundsOf(image, ToQRgb(kGreen)), c.covered);
     if (!c.covered.isEmpty()) {
       for (int y = c.covered.top(); y <= c.covered.bottom(); ++y) {
         for (int x = c.covered.left(); x <= c.covered.right(); ++x) {
-          ASSERT_EQ(image.pixel(x, y), Rgb(kGreen)) << x << "," << y;
+          ASSERT_EQ(image.pixel(x, y), ToQRgb(kGreen)) << x << "," << y;
         }
       }
     }
@@ -217,7 +202,7 @@ TEST(PainterCanvasTest, WidePenDrawsAStrokeOfItsWidth) {
     canvas.MoveTo(10, 20);
     canvas.LineTo(50, 20);
   });
-  const QRect stroke = BoundsOf(image, Rgb(kBlack));
+  const QRect stroke = BoundsOf(image, ToQRgb(kBlack));
   // Nine rows across; the round caps reach about half the width past each end.
   EXPECT_EQ(stroke.height(), 9);
   EXPECT_EQ(stroke.center().y(), 20);
@@ -241,17 +226,17 @@ TEST(PainterCanvasTest, TextStandsInAnOpaqueBoxAndMovesThePositionToItsEnd) {
     canvas.SetPenColor(kBlue);
     canvas.LineTo(299, 10);
   });
-  const QRect box = BoundsOf(image, Rgb(kGreen));
+  const QRect box = BoundsOf(image, ToQRgb(kGreen));
   ASSERT_FALSE(box.isEmpty());
   EXPECT_EQ(box.left(), 20);
   EXPECT_EQ(box.top(), 10);
   EXPECT_EQ(box.height(), kCell);
-  const QRect line = BoundsOf(image, Rgb(kBlue));
+  const QRect line = BoundsOf(image, ToQRgb(kBlue));
   ASSERT_FALSE(line.isEmpty());
   EXPECT_EQ(line.top(), 10);
   EXPECT_EQ(line.left(), box.right() + 1);
   // The glyphs are in the font colour (edges may be blended) inside the box.
-  const QRect ink = BoundsOf(image, Rgb(kRed));
+  const QRect ink = BoundsOf(image, ToQRgb(kRed));
   ASSERT_FALSE(ink.isEmpty());
   EXPECT_TRUE(box.contains(ink));
 }
@@ -273,7 +258,7 @@ TEST(PainterCanvasTest, FontHeightsCountTheDevicesOwnPixelsAtAnyResolution) {
             canvas.TextOut(0, 0, "Hole 10");
           },
           dpi);
-      EXPECT_EQ(BoundsOf(image, Rgb(kGreen)).height(), height);
+      EXPECT_EQ(BoundsOf(image, ToQRgb(kGreen)).height(), height);
     }
   }
 }
@@ -290,10 +275,10 @@ TEST(PainterCanvasTest, FontColourAndBrushAreTheOnesSetLast) {
     canvas.SetBrushColor(kGreen);
     canvas.TextOut(0, 0, "Real");
   });
-  EXPECT_TRUE(BoundsOf(image, Rgb(kRed)).isEmpty());
-  EXPECT_TRUE(BoundsOf(image, Rgb(kBlack)).isEmpty());
-  EXPECT_FALSE(BoundsOf(image, Rgb(kBlue)).isEmpty());
-  EXPECT_FALSE(BoundsOf(image, Rgb(kGreen)).isEmpty());
+  EXPECT_TRUE(BoundsOf(image, ToQRgb(kRed)).isEmpty());
+  EXPECT_TRUE(BoundsOf(image, ToQRgb(kBlack)).isEmpty());
+  EXPECT_FALSE(BoundsOf(image, ToQRgb(kBlue)).isEmpty());
+  EXPECT_FALSE(BoundsOf(image, ToQRgb(kGreen)).isEmpty());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include "tests/qt_test_support.h"
+
 namespace {
 
 class PanelClickTest : public ::testing::Test {

@@ -19,6 +19,7 @@
 #include "tests/cups_test_support.h"
 #include "tests/gui_test_support.h"
 #include "tests/print_gui_test_support.h"
+#include "tests/qt_test_support.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -238,11 +239,10 @@ TEST_F(PrintCommandTest, APaintingErrorIsReportedAndTheNextPrintWorks) {
   ReplaceText(form_->SpinEdit4->Editor(), QStringLiteral("37"));
   // A gear count of 0 divides by zero; the cycle display already says so as it is typed.
   ReplaceText(form_->SpinEdit1->Editor(), QStringLiteral("0"));
-  ASSERT_EQ(answerer.OtherBoxes(), QStringList{QStringLiteral("ゼロによる除算.")});
+  ASSERT_EQ(answerer.OtherBoxes(), QStringList{kDivByZeroBox});
   PressAltP();
   EXPECT_EQ(answerer.Confirmations().size(), 1);
-  EXPECT_EQ(answerer.OtherBoxes(),
-            (QStringList{QStringLiteral("ゼロによる除算."), QStringLiteral("ゼロによる除算.")}));
+  EXPECT_EQ(answerer.OtherBoxes(), (QStringList{kDivByZeroBox, kDivByZeroBox}));
   EXPECT_EQ(form_->SpinEdit4->Text(), QStringLiteral("37"));
   EXPECT_FALSE(ThePrinter().Printing());
 

@@ -12,6 +12,8 @@
 #include "platform/spin_edit.h"
 #include "tests/gui_test_support.h"
 #include "tests/print_gui_test_support.h"
+#include "tests/qt_test_support.h"
+#include "tests/test_support.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -20,12 +22,8 @@ TEST(PrinterWithoutServerTest, ReportsThatThereIsNoDefaultPrinterEveryTime) {
   Printer printer;
   for (int attempt = 1; attempt <= 2; ++attempt) {
     SCOPED_TRACE(attempt);
-    try {
-      printer.SetLandscape();
-      ADD_FAILURE() << "a printer was selected: " << printer.PrinterName();
-    } catch (const GyrelError& e) {
-      EXPECT_STREQ(e.what(), "デフォルト プリンタが存在しません");
-    }
+    EXPECT_EQ(ErrorMessageOf([&] { printer.SetLandscape(); }), "デフォルト プリンタが存在しません")
+        << "selected: " << printer.PrinterName();
     EXPECT_EQ(printer.PrinterName(), "");
     EXPECT_FALSE(printer.Printing());
   }

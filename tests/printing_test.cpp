@@ -10,27 +10,16 @@
 #include <QPrinterInfo>
 #include <QSize>
 #include <chrono>
-#include <functional>
 #include <optional>
 
-#include "engine/error.h"
 #include "tests/cups_test_support.h"
+#include "tests/test_support.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 const char* const kTestPrinter = cups_test::kTestPrinter;
-
-// Runs `f` and returns the message of the GyrelError it throws; "(nothing thrown)" otherwise.
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const GyrelError& e) {
-    return e.what();
-  }
-  return "(nothing thrown)";
-}
 
 // Prints one page with a black square of the page's height at the left; the page's size.
 QSize PrintSquarePage(Printer& printer, const std::string& title) {
@@ -120,8 +109,8 @@ TEST_F(PrinterTest, AnOpenDocumentBlocksTheNextUntilItEnds) {
   printer.SetTitle("GyrelOpenDocument.bmp");
   printer.BeginDoc();
   ASSERT_TRUE(printer.Printing());
-  EXPECT_EQ(ErrorOf([&] { printer.SetLandscape(); }), "現在印刷中です");
-  EXPECT_EQ(ErrorOf([&] { printer.BeginDoc(); }), "現在印刷中です");
+  EXPECT_EQ(ErrorMessageOf([&] { printer.SetLandscape(); }), "現在印刷中です");
+  EXPECT_EQ(ErrorMessageOf([&] { printer.BeginDoc(); }), "現在印刷中です");
   EXPECT_TRUE(printer.Printing());
   printer.EndDoc();
   EXPECT_FALSE(printer.Printing());
@@ -131,7 +120,8 @@ TEST_F(PrinterTest, AnOpenDocumentBlocksTheNextUntilItEnds) {
   printer.BeginDoc();
   printer.AbortDoc();
   EXPECT_FALSE(printer.Printing());
-  EXPECT_EQ(ErrorOf([&] { PrintSquarePage(printer, "GyrelAfterAbort.bmp"); }), "(nothing thrown)");
+  EXPECT_EQ(ErrorMessageOf([&] { PrintSquarePage(printer, "GyrelAfterAbort.bmp"); }),
+            kNothingThrown);
 
   std::vector<std::string> titles;
   for (int id : JobsOfThisTest()) {
@@ -154,7 +144,7 @@ TEST_F(PrinterTest, APrinterThatCannotStartADocumentIsReportedAndFreed) {
     const QByteArray savedTmpDir = qgetenv("TMPDIR");
     const bool hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
     qputenv("TMPDIR", "/nonexistent/gyrel-print-test");
-    EXPECT_EQ(ErrorOf([&] { printer.BeginDoc(); }), "選択したプリンタは有効ではありません");
+    EXPECT_EQ(ErrorMessageOf([&] { printer.BeginDoc(); }), "選択したプリンタは有効ではありません");
     if (hadTmpDir) {
       qputenv("TMPDIR", savedTmpDir);
     } else {
@@ -205,7 +195,7 @@ TEST_F(PrinterTest, WithPrintersButNoDefaultThereIsNothingToSelect) {
     ASSERT_TRUE(QPrinterInfo::defaultPrinterName().isEmpty());
     ASSERT_FALSE(QPrinterInfo::availablePrinterNames().isEmpty());
     Printer printer;
-    EXPECT_EQ(ErrorOf([&] { printer.SetLandscape(); }), "デフォルト プリンタが存在しません");
+    EXPECT_EQ(ErrorMessageOf([&] { printer.SetLandscape(); }), "デフォルト プリンタが存在しません");
     EXPECT_EQ(printer.PrinterName(), "");
     EXPECT_FALSE(printer.Printing());
   }

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "tests/qt_test_support.h"
+
 namespace {
 
 struct LayoutCase {

@@ -1,4 +1,5 @@
-// A TCanvas for tests that records every call the painter makes, in order.
+// A TCanvas for tests that records every call the painter makes, in order, and the figure painted
+// on one.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "engine/canvas.h"
+#include "engine/figure.h"
 
 struct CanvasCall {
   enum Op {
@@ -65,3 +67,11 @@ class RecordingCanvas : public TCanvas {
  private:
   int32_t width_ = 1;
 };
+
+// The calls PaintFigure makes for a w x h surface.
+inline RecordingCanvas Paint(int32_t w, int32_t h, int32_t background, const FigureSettings& s,
+                             CurveKernel kernel = CurveKernel::kScalar) {
+  RecordingCanvas canvas;
+  PaintFigure(canvas, w, h, background, s, kernel);
+  return canvas;
+}

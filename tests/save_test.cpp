@@ -20,6 +20,7 @@
 #include "platform/spin_edit.h"
 #include "tests/bmp_bytes.h"
 #include "tests/gui_test_support.h"
+#include "tests/qt_test_support.h"
 #include "tests/scoped_temporary_cwd.h"
 #include "ui/Unit1.h"
 

@@ -555,7 +555,7 @@ TEST_F(SpinEditWindowTest, ErrorBoxWhileTypingLeavesTheBoxAsTyped) {
   ModalBoxCloser closer;
   Retype(g1_, QStringLiteral("0"));
   ASSERT_EQ(closer.Boxes().size(), 1u);
-  EXPECT_EQ(closer.Boxes()[0].text, QStringLiteral("ゼロによる除算."));
+  EXPECT_EQ(closer.Boxes()[0].text, kDivByZeroBox);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
   EXPECT_TRUE(g1_->Editor()->hasFocus());
   EXPECT_EQ(g1_->Text(), QStringLiteral("0"));

@@ -9,13 +9,17 @@ add_test(NAME version_record_readelf COMMAND readelf -p .gyrel_version $<TARGET_
 set_tests_properties(version_record_readelf PROPERTIES LABELS ui
   PASS_REGULAR_EXPRESSION "FileDescription=GyrelGraph.*ProductVersion=1\\.0\\.0\\.0")
 
-gyrel_add_test(form_test SOURCES form_test.cpp qt_main.cpp
-               LIBS gyrel_ui gyrel_gui_test_support LABELS ui)
+gyrel_add_test(form_test SOURCES form_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
+
+# Save through the real window.
+gyrel_add_test(save_test SOURCES save_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
 
 # The window on high-density screens, at two scale factors; Qt reads the factor at start-up, so
 # each runs the suite in a process of its own.
-gyrel_program(form_hidpi_test SOURCES form_hidpi_test.cpp qt_main.cpp
-              LIBS gyrel_ui gyrel_gui_test_support GTest::gtest)
+gyrel_program(form_hidpi_test SOURCES form_hidpi_test.cpp
+              LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main)
 foreach(factor 2 1.5)
   add_test(NAME form_hidpi_test_x${factor} COMMAND form_hidpi_test)
   set_tests_properties(form_hidpi_test_x${factor} PROPERTIES LABELS ui

@@ -9,16 +9,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <ostream>
 #include <vector>
 
 #include "platform/spin_edit.h"
 #include "tests/gui_test_support.h"
-
-// Lets test failures show QString values as text.
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
+#include "tests/qt_test_support.h"
 
 // Counts refused keystrokes in place of the system beep.
 class BeepCounter {

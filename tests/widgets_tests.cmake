@@ -1,4 +1,0 @@
-foreach(suite application_test spin_edit_test radio_group_test panel_test push_button_test)
-  gyrel_add_test(${suite} SOURCES ${suite}.cpp qt_main.cpp LIBS gyrel_platform gyrel_gui_test_support
-                 LABELS widgets)
-endforeach()

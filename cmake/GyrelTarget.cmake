@@ -2,12 +2,14 @@
 # (includes start at the repository's top: "engine/figure.h") and the optional sanitizer switch
 # (-DGYREL_SANITIZE=ON builds everything with ASan and UBSan).
 option(GYREL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# The tree's root, wherever the build starts (the engine also builds as a project of its own).
+get_filename_component(GYREL_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
 function(gyrel_target_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC ${GYREL_SOURCE_ROOT})
   if(GYREL_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined
                                              -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

@@ -39,6 +39,7 @@ CurvePoint ExactCurvePointAt(const CurveGeometry& geometry, int32_t i);
 // Point i of the curve, rounded half to even (saturated to the 32-bit range, NaN to INT32_MIN).
 CurvePixel CurvePointAt(const CurveGeometry& geometry, int32_t i);
 
+// kAvx2 and kAvx512 only in x86-64 builds (GYREL_VECTOR_KERNELS), on CPUs with the instructions.
 bool CurveKernelSupported(CurveKernel kernel);
 // The widest kernel this CPU runs.
 CurveKernel FastestCurveKernel();

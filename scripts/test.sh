@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then on the Release build the program ships as.
+# UndefinedBehaviorSanitizer, then on the Release build the program ships as. First, two quick
+# checks that the engine does not need x86-64: it cross-compiles for arm64, and its suites pass
+# without the vector kernels.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+
+scripts/cross-arm64.sh
+cmake -S . -B build-scalar -G Ninja -DCMAKE_BUILD_TYPE=Release -DGYREL_VECTOR_KERNELS=OFF
+cmake --build build-scalar --target gyrel_engine_suites
+(cd build-scalar && ctest -L engine --no-tests=error --output-on-failure --timeout 600 -j2)
 
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYREL_SANITIZE=ON
 cmake --build build-san

@@ -1,6 +1,9 @@
-foreach(suite gear_test color_wheel_test figure_geometry_test figure_test legend_test)
+set(engine_suites gear_test color_wheel_test figure_geometry_test figure_test legend_test)
+foreach(suite ${engine_suites})
   gyrel_add_test(${suite} SOURCES ${suite}.cpp LIBS gyrel_engine GTest::gtest_main LABELS engine)
 endforeach()
+# The suites that need nothing but the engine, for builds of other kinds (vector kernels off).
+add_custom_target(gyrel_engine_suites DEPENDS ${engine_suites})
 # The figure painter's pixels, drawn on the raster surface.
 gyrel_add_test(figure_raster_test SOURCES figure_raster_test.cpp
                LIBS gyrel_platform gyrel_qt_test_main LABELS engine)

@@ -248,6 +248,9 @@ void SvgCanvas::WriteRuns() {
   if (!antialias_) {
     xml_.writeAttribute(QStringLiteral("shape-rendering"), QStringLiteral("crispEdges"));
   }
+  // The bitmap puts point (x, y) on the pixel whose centre is (x + 0.5, y + 0.5); the path keeps
+  // the curve's own numbers.
+  xml_.writeAttribute(QStringLiteral("transform"), QStringLiteral("translate(.5 .5)"));
   xml_.writeCharacters(QStringLiteral("\n"));
   const std::array<TColor, kWheelSize> wheel = WheelColors();
   const std::vector<CurvePoint>& points = runs_.Points();

@@ -57,6 +57,8 @@ const std::vector<CurvePoint>& ColorRuns::Points() const {
 void PaintColorRuns(QPainter& painter, const ColorRuns& runs, int32_t penWidth) {
   if (runs.Empty()) return;
   painter.save();
+  // The raster canvas puts point (x, y) on the pixel whose centre is (x + 0.5, y + 0.5).
+  painter.translate(0.5, 0.5);
   painter.setBrush(Qt::NoBrush);
   QPen pen;
   pen.setStyle(Qt::SolidLine);

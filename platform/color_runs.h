@@ -40,5 +40,6 @@ class ColorRuns {
 };
 
 // Strokes each run as one path in its colour with a pen `penWidth` pixels wide (at least 1),
-// round at the ends and corners so that the segments of a run join smoothly.
+// round at the ends and corners so that the segments of a run join smoothly. Each point lies on
+// the centre of the pixel the raster canvas would round it to.
 void PaintColorRuns(QPainter& painter, const ColorRuns& runs, int32_t penWidth);

@@ -82,8 +82,6 @@ void SmoothCurveCanvas::Finish() {
     // takes one painter at a time.
     QPainter painter(&raster_.Image());
     painter.setRenderHint(QPainter::Antialiasing, true);
-    // The raster canvas puts point (x, y) on the pixel whose centre is (x + 0.5, y + 0.5).
-    painter.translate(0.5, 0.5);
     PaintColorRuns(painter, runs_, raster_.PenWidth());
   }
   runs_.Clear();

@@ -20,5 +20,5 @@ gyrel_add_test(picture_settings_test
 # settings back from good and broken files.
 gyrel_add_test(picture_export_test
   SOURCES picture_export_test.cpp qt_main.cpp
-  LIBS gyrel_ui
+  LIBS gyrel_ui Qt6::Svg
   LABELS output)

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QXmlStreamReader>
 
 #include <cerrno>
@@ -300,6 +302,40 @@ TEST_F(PictureExportTest, SvgHasAPathPerColourRunOnTheCurvesPointsAndTheLegendAs
     EXPECT_EQ(svg.texts[1], QStringLiteral(" Cycle : %1").arg(f.cycles));
     EXPECT_EQ(svg.texts[2], QStringLiteral(" Gear 1 : %1").arg(s.g1));
     EXPECT_EQ(svg.texts[9], QStringLiteral("with Windows XP + Pildex 5j"));
+  }
+}
+
+// Another reader draws it: Qt's own SVG renderer, which must take the colours from the style
+// sheet and place the curve where the bitmap has it.
+TEST_F(PictureExportTest, SvgDrawsLikeTheBitmap) {
+  for (const PictureSettings& s : {PictureSettings{}, Sample(8, 640, 480, 1)}) {
+    SCOPED_TRACE(FormatPictureSettings(s));
+    WritePicture("picture.svg", s, PictureFormat::kSvg, false);
+    QSvgRenderer renderer(QStringLiteral("picture.svg"));
+    ASSERT_TRUE(renderer.isValid());
+    QImage drawn(s.width, s.height, QImage::Format_RGB32);
+    drawn.fill(Qt::gray);
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+    painter.end();
+    const QImage plain = SavePixels(s);
+    int64_t curve = 0;
+    int64_t coloured = 0;
+    int64_t page = 0;
+    int64_t samePage = 0;
+    for (int y = 0; y < s.height; ++y) {
+      for (int x = 0; x < s.width; ++x) {
+        if (!IsGrey(plain.pixel(x, y))) {
+          ++curve;
+          if (!IsGrey(drawn.pixel(x, y))) ++coloured;
+        } else if (plain.pixel(x, y) == BackgroundColor(s.background) + 0xFF000000u) {
+          ++page;
+          if (drawn.pixel(x, y) == plain.pixel(x, y)) ++samePage;
+        }
+      }
+    }
+    EXPECT_GT(coloured, curve * 9 / 10);
+    EXPECT_GT(samePage, page * 9 / 10);
   }
 }
 

@@ -499,6 +499,12 @@ TEST_F(PictureExportTest, AnyFileGivesItsNamesSettingsOrNone) {
        [](const std::string& p) { ASSERT_TRUE(QDir().mkdir(QString::fromStdString(p))); }, true},
       {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << errno; },
        true},
+      {"unreadable",
+       [](const std::string& p) {
+         Write(p, QByteArray(100, 'x'));
+         ASSERT_EQ(::chmod(p.c_str(), 0), 0);
+       },
+       true},
       {"missing", [](const std::string&) {}, true},
   };
   const PictureSettings named = Sample(6, 800, 600, 0);

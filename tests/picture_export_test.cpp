@@ -350,7 +350,9 @@ TEST_F(PictureExportTest, SvgAsksForCrispEdgesUnlessSmoothed) {
 }
 
 TEST_F(PictureExportTest, PdfIsOnePageOfThePicturesSizeWithTheLegendAsText) {
-  const PictureSettings cases[] = {PictureSettings{}, Sample(3, 1280, 960, 1)};
+  // A size that is no multiple of 4 pixels has no page of whole points.
+  const PictureSettings cases[] = {PictureSettings{}, Sample(3, 1280, 960, 1),
+                                   Sample(7, 801, 599, 0)};
   for (const PictureSettings& s : cases) {
     SCOPED_TRACE(FormatPictureSettings(s));
     WritePicture("picture.pdf", s, PictureFormat::kPdf, false);
@@ -361,8 +363,8 @@ TEST_F(PictureExportTest, PdfIsOnePageOfThePicturesSizeWithTheLegendAsText) {
     const QRegularExpressionMatch size =
         QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
     ASSERT_TRUE(size.hasMatch()) << info.toStdString();
-    EXPECT_DOUBLE_EQ(size.captured(1).toDouble(), s.width * 0.75);
-    EXPECT_DOUBLE_EQ(size.captured(2).toDouble(), s.height * 0.75);
+    EXPECT_NEAR(size.captured(1).toDouble(), s.width * 0.75, 0.5);
+    EXPECT_NEAR(size.captured(2).toDouble(), s.height * 0.75, 0.5);
     const QString title = QString::fromStdString(PictureName(s, PictureFormat::kPdf)).chopped(4);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+") + title + "\n")))
         << info.toStdString();

@@ -3,3 +3,16 @@ gyrel_add_test(output_test
   SOURCES picture_file_name_test.cpp split_part_test.cpp bmp_file_test.cpp atomic_file_test.cpp
   LIBS gyrel_output GTest::gtest_main
   LABELS output)
+
+# The settings text pictures carry and the settings in a saved picture's name.
+gyrel_add_test(picture_settings_test
+  SOURCES picture_settings_test.cpp
+  LIBS gyrel_output GTest::gtest_main
+  LABELS output)
+
+# Pictures in every format against Save's file and the window's settings, and reading their
+# settings back from good and broken files.
+gyrel_add_test(picture_export_test
+  SOURCES picture_export_test.cpp
+  LIBS gyrel_ui gyrel_qt_test_main Qt6::Svg
+  LABELS output)

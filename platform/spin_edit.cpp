@@ -1,7 +1,6 @@
 #include "platform/spin_edit.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -17,15 +16,11 @@
 #include <utility>
 
 #include "platform/application.h"
+#include "platform/beep.h"
 
 namespace {
 
 constexpr int kArrowWidth = 13;
-
-std::function<void()>& Beep() {
-  static std::function<void()> beep = [] { QApplication::beep(); };
-  return beep;
-}
 
 int HexDigit(QChar c) {
   const char16_t u = c.unicode();
@@ -52,7 +47,7 @@ class SpinEditor : public QLineEdit {
       return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || !Acceptable(event)) {
-      Beep()();
+      Beep();
       event->accept();
       return;
     }
@@ -62,7 +57,7 @@ class SpinEditor : public QLineEdit {
   // Text composed by an input method is typed text too.
   void inputMethodEvent(QInputMethodEvent* event) override {
     if (!Acceptable(event->commitString())) {
-      Beep()();
+      Beep();
       event->accept();
       return;
     }
@@ -324,10 +319,6 @@ std::optional<int32_t> TSpinEdit::ParseValue(const QString& text) {
   const int64_t value = negative ? -magnitude : magnitude;
   if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
   return static_cast<int32_t>(value);
-}
-
-std::function<void()> TSpinEdit::SetBeep(std::function<void()> beep) {
-  return std::exchange(Beep(), std::move(beep));
 }
 
 bool TSpinEdit::event(QEvent* event) {

@@ -54,10 +54,6 @@ class TSpinEdit : public QWidget {
   // hexadecimal digits after "$", "x", "X", "0x" or "0X". Nothing for any other text or overflow.
   static std::optional<int32_t> ParseValue(const QString& text);
 
-  // How a refused keystroke is announced; QApplication::beep() unless a test puts in its own.
-  // Returns the previous one.
-  static std::function<void()> SetBeep(std::function<void()> beep);
-
   static constexpr int kRepeatDelayMs = 400;
   static constexpr int kRepeatIntervalMs = 100;
 

@@ -25,3 +25,7 @@ foreach(factor 2 1.5)
   set_tests_properties(form_hidpi_test_x${factor} PROPERTIES LABELS ui
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${factor}")
 endforeach()
+
+# Export from the drawing area's menu and settings back from a dropped picture.
+gyrel_add_test(window_export_test SOURCES window_export_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)

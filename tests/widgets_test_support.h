@@ -11,15 +11,16 @@
 #include <QWidget>
 #include <vector>
 
+#include "platform/beep.h"
 #include "platform/spin_edit.h"
 #include "tests/gui_test_support.h"
 #include "tests/qt_test_support.h"
 
-// Counts refused keystrokes in place of the system beep.
+// Counts beeps (refused keystrokes, refused drops) in place of the system beep.
 class BeepCounter {
  public:
-  BeepCounter() : previous_(TSpinEdit::SetBeep([this] { ++count_; })) {}
-  ~BeepCounter() { TSpinEdit::SetBeep(previous_); }
+  BeepCounter() : previous_(SetBeep([this] { ++count_; })) {}
+  ~BeepCounter() { SetBeep(previous_); }
   BeepCounter(const BeepCounter&) = delete;
   BeepCounter& operator=(const BeepCounter&) = delete;
 

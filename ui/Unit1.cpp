@@ -122,6 +122,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setFont(DesignFont(kGothic, 12));
   // Every pixel of the client area comes from the kept picture.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A picture Gyrel wrote, dropped anywhere on the window, brings its settings back.
+  setAcceptDrops(true);
   resize(kClientWidth, kClientHeight);
   picture_ = std::make_unique<RasterCanvas>(0, 0, WindowColor());
   FitPictureToClientArea();

@@ -9,6 +9,8 @@
 
 #include "engine/canvas.h"
 #include "engine/figure_settings.h"
+#include "output/picture_export.h"
+#include "output/picture_settings.h"
 
 class QGroupBox;
 class QImage;
@@ -68,12 +70,20 @@ class TForm1 : public QWidget {
   void Button6Click(QObject* sender);
   void Button4Click(QObject* sender);
   void Button3Click(QObject* sender);
+  // Export PNG/SVG/PDF from the drawing area's menu: the picture Save makes, in that format,
+  // under the name the user picks in a save dialog.
+  void ExportPictureClick(PictureFormat format);
+  // A picture file dropped on the window: the settings it carries go into the controls, then
+  // Draw.
+  void PictureDrop(const CarriedSettings& carried);
 
   // The settings the painter reads, taken from the controls now.
   FigureSettings Snapshot() const;
   // Paints the figure for the current settings on any surface of width x height pixels.
   void PaintFigure(TCanvas& canvas, int32_t width, int32_t height, int32_t background);
   std::string PictureFileName() const;
+  // What Save paints: the controls as they read now, Slow 1, the chosen background and size.
+  PictureSettings SaveSettings() const;
 
   // The kept picture of the client area in device pixels: what the window shows beneath its
   // panels.
@@ -85,6 +95,10 @@ class TForm1 : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void setVisible(bool visible) override;
@@ -94,6 +108,10 @@ class TForm1 : public QWidget {
   void SetTabOrder();
   void BindHandlers();
   void ApplySample(const SamplePreset& sample);
+  // The size chosen under "Size ofPix", read from the item's text as Save reads it.
+  QSize ChosenPictureSize() const;
+  // The client area where no panel lies, which shows the picture.
+  bool InDrawingArea(QPoint point) const;
   // Panel1 at the right edge, Panel4 (when shown) directly left of it, both full height.
   void LayoutSidePanels();
   // Makes the kept picture the size of the client area in the screen's device pixels, keeping

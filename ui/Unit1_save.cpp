@@ -1,5 +1,5 @@
 // Save: the picture painted afresh into a bitmap of the chosen size and written as a BMP file
-// named after the settings.
+// named after the settings; and the settings it paints with, which Export writes too.
 #include <charconv>
 
 #include "engine/error.h"
@@ -32,15 +32,36 @@ std::string TForm1::PictureFileName() const {
                              RadioGroup4->ItemIndex());
 }
 
+QSize TForm1::ChosenPictureSize() const {
+  const std::string item = RadioGroup2->ItemText(RadioGroup2->ItemIndex()).toStdString();
+  return {DecimalValue(SplitPart(item, "*", "-")), DecimalValue(SplitPart(item, "*", "+"))};
+}
+
+PictureSettings TForm1::SaveSettings() const {
+  PictureSettings s;
+  s.g1 = SpinEdit1->Value();
+  s.g2 = SpinEdit2->Value();
+  s.hole = SpinEdit3->Value();
+  s.slow = 1;
+  s.colorStepIndex = RadioGroup6->ItemIndex();
+  s.side = RadioGroup3->ItemIndex();
+  s.movement = RadioGroup4->ItemIndex();
+  s.background = RadioGroup1->ItemIndex();
+  const QSize size = ChosenPictureSize();
+  s.width = size.width();
+  s.height = size.height();
+  return s;
+}
+
 void TForm1::Button4Click(QObject* /*sender*/) {
   // Slow goes back however the save ends; being declared first, it goes back after the bitmap
   // has been released.
   const ScopedSpinEditValue slowOne(SpinEdit4, 1);
 
-  const std::string item = RadioGroup2->ItemText(RadioGroup2->ItemIndex()).toStdString();
+  const QSize size = ChosenPictureSize();
   TBitmap bitmap;
-  bitmap.SetWidth(DecimalValue(SplitPart(item, "*", "-")));
-  bitmap.SetHeight(DecimalValue(SplitPart(item, "*", "+")));
+  bitmap.SetWidth(size.width());
+  bitmap.SetHeight(size.height());
   PaintFigure(bitmap.Canvas(), bitmap.Width(), bitmap.Height(), RadioGroup1->ItemIndex());
   SaveBmpFile(PictureFileName(), bitmap.Pixels());
 }

@@ -1,0 +1,90 @@
+// Dropping a picture Gyrel wrote on the window: the settings it carries go back into the
+// controls and the figure is drawn again.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+#include <optional>
+
+#include "output/picture_settings.h"
+#include "platform/application.h"
+#include "platform/beep.h"
+#include "platform/radio_group.h"
+#include "platform/spin_edit.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+// The settings carried by the one picture file a drag brings; nothing for any other drag: text,
+// several files, a remote address, a folder, a file that carries none. The file is only read,
+// so only a copying drop is taken (a move would have the source delete it).
+std::optional<CarriedSettings> DroppedSettings(const QDropEvent& event) {
+  const QMimeData* data = event.mimeData();
+  if (!(event.possibleActions() & Qt::CopyAction) || data == nullptr || !data->hasUrls()) {
+    return std::nullopt;
+  }
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
+  const QString path = urls.front().toLocalFile();
+  // A name alone carries settings, but a folder or a missing file is no picture.
+  if (!QFileInfo(path).isFile()) return std::nullopt;
+  return ReadPictureSettings(QFile::encodeName(path).toStdString());
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppedSettings(*event)) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+  // Accepted or not as on entering; a held Shift proposing a move still gets a copy.
+  if (event->isAccepted()) event->setDropAction(Qt::CopyAction);
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  // Read again: the file may have changed since the drag entered.
+  const std::optional<CarriedSettings> carried = DroppedSettings(*event);
+  if (!carried) {
+    event->ignore();
+    Beep();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  Guarded([&] { PictureDrop(*carried); });
+}
+
+void TForm1::PictureDrop(const CarriedSettings& carried) {
+  // Each through the control's own setter, as the samples are set, so that the gear boxes'
+  // change handlers run; what the file does not carry stays as it is.
+  const auto setValue = [](TSpinEdit* box, const std::optional<int32_t>& value) {
+    if (value) box->SetValue(*value);
+  };
+  const auto setIndex = [](TRadioGroup* group, const std::optional<int32_t>& index) {
+    if (index) group->SetItemIndex(*index);
+  };
+  setValue(SpinEdit1, carried.g1);
+  setValue(SpinEdit2, carried.g2);
+  setValue(SpinEdit3, carried.hole);
+  setValue(SpinEdit4, carried.slow);
+  setIndex(RadioGroup6, carried.colorStepIndex);
+  setIndex(RadioGroup3, carried.side);
+  setIndex(RadioGroup4, carried.movement);
+  setIndex(RadioGroup1, carried.background);
+  if (carried.width && carried.height) {
+    // A size that is none of the choices leaves the choice alone.
+    const QString item = QStringLiteral("%1*%2").arg(*carried.width).arg(*carried.height);
+    for (int i = 0; i < RadioGroup2->Count(); ++i) {
+      if (RadioGroup2->ItemText(i) == item) RadioGroup2->SetItemIndex(i);
+    }
+  }
+  Button1Click(this);
+}

@@ -1,0 +1,65 @@
+// Export: the drawing area's menu, and the picture Save makes written as PNG, SVG or PDF under a
+// name picked in a save dialog.
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <array>
+#include <utility>
+
+#include "output/picture_export.h"
+#include "platform/application.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+const std::array<std::pair<const char*, PictureFormat>, 3> kExportEntries = {{
+    {"Export PNG\u2026", PictureFormat::kPng},
+    {"Export SVG\u2026", PictureFormat::kSvg},
+    {"Export PDF\u2026", PictureFormat::kPdf},
+}};
+
+}  // namespace
+
+bool TForm1::InDrawingArea(QPoint point) const {
+  return rect().contains(point) && childAt(point) == nullptr;
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+  // Controls and panels pass on the menu requests they do not take; those are not for the
+  // drawing area. The menu key reaches the form itself only when no control has the focus.
+  const bool own = event->reason() != QContextMenuEvent::Keyboard || focusWidget() == nullptr;
+  if (!own || !InDrawingArea(event->pos())) {
+    event->ignore();
+    return;
+  }
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (const auto& [text, format] : kExportEntries) {
+    connect(menu->addAction(QString::fromUtf8(text)), &QAction::triggered, this,
+            [this, format = format] { Guarded([&] { ExportPictureClick(format); }); });
+  }
+  menu->popup(event->globalPos());
+  event->accept();
+}
+
+void TForm1::ExportPictureClick(PictureFormat format) {
+  // Read before the dialog opens, so that the name offered and the picture written agree.
+  const PictureSettings settings = SaveSettings();
+  const QString suffix = QString::fromStdString(PictureFormatExtension(format)).mid(1);
+  const QString upper = suffix.toUpper();
+
+  QFileDialog dialog(this, QStringLiteral("Export %1").arg(upper), QDir::currentPath(),
+                     QStringLiteral("%1 picture (*.%2)").arg(upper, suffix));
+  // Qt's own dialog everywhere, so that it looks and behaves the same on every desktop.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(suffix);
+  dialog.selectFile(QString::fromStdString(PictureName(settings, format)));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return;
+  // Lines as Save paints them, so that a PNG holds Save's very pixels.
+  WritePicture(QFile::encodeName(files.front()).toStdString(), settings, format, false);
+}

@@ -414,6 +414,8 @@ class DropTest : public WindowTest {
     QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
     enter.setAccepted(false);
     QApplication::sendEvent(&form_, &enter);
+    // As on a real desktop, a widget that refuses the drag is not offered the drop.
+    if (!enter.isAccepted()) return {false, false};
     if (meanwhile) meanwhile();
     QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
     drop.setAccepted(false);
@@ -492,9 +494,9 @@ TEST_F(DropTest, APictureGyrelWroteSetsEveryControlItCarriesAndDraws) {
   }
 }
 
-// Refused on entering, so the platform shows that it cannot be dropped and Qt never delivers the
-// drop.
-TEST_F(DropTest, AnythingElseIsRefusedOnEnteringAndChangesNothing) {
+// Let through to the drop and refused there with a beep; only a drag that offers no copy is
+// refused on entering, since a move would have the source delete the file.
+TEST_F(DropTest, AnythingElseIsRefusedWithABeepAndChangesNothing) {
   ScopedTemporaryCwd::WriteFile("notes.txt", "g1=96; g2=30");
   QImage photo(40, 30, QImage::Format_RGB32);
   photo.fill(Qt::red);
@@ -537,8 +539,9 @@ TEST_F(DropTest, AnythingElseIsRefusedOnEnteringAndChangesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     BeepCounter beeps;
-    EXPECT_EQ(DragAndDrop(*c.data, c.actions), std::make_pair(false, false));
-    EXPECT_EQ(beeps.Count(), 0);
+    const bool copyOffered = (c.actions & Qt::CopyAction) != 0;
+    EXPECT_EQ(DragAndDrop(*c.data, c.actions), std::make_pair(copyOffered, false));
+    EXPECT_EQ(beeps.Count(), copyOffered ? 1 : 0);
     EXPECT_EQ(ControlState(form_), state);
     EXPECT_TRUE(SameImage(form_.Picture(), picture));
   }

@@ -36,7 +36,11 @@ std::optional<CarriedSettings> DroppedSettings(const QDropEvent& event) {
 }  // namespace
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (DroppedSettings(*event)) {
+  // Files and text are let through to the drop, where anything but a Gyrel picture is refused
+  // with a beep; only a copy is ever taken, so a move-only drag is refused here.
+  const QMimeData* data = event->mimeData();
+  if ((event->possibleActions() & Qt::CopyAction) && data != nullptr &&
+      (data->hasUrls() || data->hasText())) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
   } else {

@@ -15,6 +15,7 @@
 #include "engine/color_wheel.h"
 #include "engine/figure.h"
 #include "engine/gear.h"
+#include "engine/sample_presets.h"
 #include "platform/application.h"
 #include "platform/panel.h"
 #include "platform/push_button.h"
@@ -22,7 +23,6 @@
 #include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
 #include "ui/logo.h"
-#include "ui/sample_presets.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 class QPainter;
 
-class PainterCanvas final : public TCanvas {
+class PainterCanvas : public TCanvas {
  public:
   // Draws through `painter`, which must be active and outlive the canvas. Starts with a one-pixel
   // black pen, a white brush, the default font and the current position (0, 0).

@@ -9,3 +9,16 @@ gyrel_add_test(save_test
   SOURCES bitmap_test.cpp save_test.cpp qt_main.cpp
   LIBS gyrel_ui gyrel_gui_test_support
   LABELS output)
+
+# The settings text pictures carry and the settings in a saved picture's name.
+gyrel_add_test(picture_settings_test
+  SOURCES picture_settings_test.cpp
+  LIBS gyrel_output GTest::gtest_main
+  LABELS output)
+
+# Pictures in every format against Save's file and the window's settings, and reading their
+# settings back from good and broken files.
+gyrel_add_test(picture_export_test
+  SOURCES picture_export_test.cpp qt_main.cpp
+  LIBS gyrel_ui Qt6::Svg
+  LABELS output)

@@ -10,10 +10,13 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <string_view>
 
 #include "engine/color_wheel.h"
 #include "engine/figure.h"
+#include "engine/figure_options.h"
 #include "engine/gear.h"
 #include "engine/sample_presets.h"
 #include "platform/application.h"
@@ -47,6 +50,14 @@ QFont DesignFont(const QString& face, int pixels) {
 
 TColor ToTColor(const QColor& color) {
   return static_cast<TColor>(color.blue()) << 16 | color.green() << 8 | color.red();
+}
+
+template <size_t N>
+QStringList ItemTexts(const std::array<std::string_view, N>& texts) {
+  QStringList items;
+  for (const std::string_view text : texts)
+    items.append(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  return items;
 }
 
 std::string SelectedText(const TRadioGroup* group) {
@@ -151,10 +162,8 @@ void TForm1::CreateControls() {
   SpinEdit3 = MakeSpinEdit(Panel1, {48, 120, 49, 26}, 0, 10, 1, 10, false);
 
   const QFont small = DesignFont(kGothic, 13);
-  RadioGroup6 = MakeRadioGroup(Panel1, QStringLiteral("1Colr/?Angl"),
-                               {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                QStringLiteral("6"), QStringLiteral("9"), QStringLiteral("18")},
-                               2, {8, 148, 89, 73}, 0);
+  RadioGroup6 = MakeRadioGroup(Panel1, QStringLiteral("1Colr/?Angl"), ItemTexts(kColorStepTexts), 2,
+                               {8, 148, 89, 73}, 0);
   RadioGroup6->setFont(small);
   Button1 = MakeButton(Panel1, QStringLiteral("&Draw"), {56, 224, 41, 25});
   Button4 = MakeButton(Panel1, QStringLiteral("&Save"), {7, 252, 42, 25});
@@ -178,12 +187,10 @@ void TForm1::CreateControls() {
                                {QStringLiteral("640*480"), QStringLiteral("800*600"),
                                 QStringLiteral("1024*768"), QStringLiteral("1280*960")},
                                1, {8, 48, 105, 105}, 1);
-  RadioGroup3 =
-      MakeRadioGroup(Panel4, QStringLiteral("G2 side"),
-                     {QStringLiteral("in"), QStringLiteral("out")}, 2, {8, 156, 105, 41}, 0);
-  RadioGroup4 =
-      MakeRadioGroup(Panel4, QStringLiteral("Movement"),
-                     {QStringLiteral("Slipping"), QStringLiteral("Real")}, 1, {8, 200, 105, 61}, 1);
+  RadioGroup3 = MakeRadioGroup(Panel4, QStringLiteral("G2 side"), ItemTexts(kSideTexts), 2,
+                               {8, 156, 105, 41}, 0);
+  RadioGroup4 = MakeRadioGroup(Panel4, QStringLiteral("Movement"), ItemTexts(kMovementTexts), 1,
+                               {8, 200, 105, 61}, 1);
   GroupBox1 = new QGroupBox(QStringLiteral("Sample No."), Panel4);
   GroupBox1->setGeometry(8, 264, 105, 49);
   for (QWidget* w : std::initializer_list<QWidget*>{RadioGroup1, RadioGroup2, RadioGroup3,

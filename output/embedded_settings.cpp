@@ -1,0 +1,91 @@
+#include "output/embedded_settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <QString>
+#include <QXmlStreamReader>
+#include <cerrno>
+
+#include "output/pdf_metadata.h"
+
+namespace {
+
+// The file's first bytes, up to the limit; nullopt for anything but a regular file we may read.
+std::optional<QByteArray> ReadHead(const std::string& path) {
+  // Non-blocking, so that a named pipe cannot hold the open up.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  QByteArray head(kEmbeddedSettingsReadLimit, Qt::Uninitialized);
+  qsizetype filled = 0;
+  while (filled < head.size()) {
+    const ssize_t got = ::read(fd, head.data() + filled, static_cast<size_t>(head.size() - filled));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    filled += got;
+  }
+  ::close(fd);
+  head.truncate(filled);
+  return head;
+}
+
+std::optional<std::string> PngDescription(const QByteArray& head) {
+  QBuffer buffer;
+  buffer.setData(head);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "png");
+  // Text chunks before the image data are read with the header; the pixels are never decoded.
+  const QString text = reader.text(QStringLiteral("Description"));
+  if (text.isEmpty()) return std::nullopt;
+  return text.toStdString();
+}
+
+// The <desc> right inside the root <svg>.
+std::optional<std::string> SvgDescription(const QByteArray& head) {
+  QXmlStreamReader xml(head);
+  int depth = 0;
+  while (!xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::StartElement) {
+      ++depth;
+      if (depth == 1 && xml.name() != QStringLiteral("svg")) return std::nullopt;
+      if (depth == 2 && xml.name() == QStringLiteral("desc")) {
+        const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+        if (xml.hasError()) return std::nullopt;
+        return text.toStdString();
+      }
+    } else if (token == QXmlStreamReader::EndElement) {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+// XML: a '<' first, after a byte-order mark and white space.
+bool LooksLikeXml(const QByteArray& head) {
+  qsizetype at = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  while (at < head.size() && QChar::isSpace(static_cast<uchar>(head[at])))
+    ++at;
+  return at < head.size() && head[at] == '<';
+}
+
+}  // namespace
+
+std::optional<std::string> ReadEmbeddedSettingsText(const std::string& path) {
+  const std::optional<QByteArray> head = ReadHead(path);
+  if (!head) return std::nullopt;
+  if (head->startsWith("\x89PNG\r\n\x1A\n")) return PngDescription(*head);
+  // PDF readers look for the header within the first kilobyte.
+  if (head->left(1024).contains("%PDF-")) return PdfXmpDescription(*head);
+  if (LooksLikeXml(*head)) return SvgDescription(*head);
+  return std::nullopt;
+}

@@ -60,6 +60,15 @@ bool InterruptSignal::Requested() const {
 bool InterruptSignal::Wait(int milliseconds) const {
   pollfd wake = {pipeFds[0], POLLIN, 0};
   // EINTR (our own signal arriving) simply ends the wait early.
-  ::poll(&wake, 1, milliseconds);
+  if (::poll(&wake, 1, milliseconds) > 0) {
+    // Emptied, so that the next wait sleeps again.
+    char bytes[64];
+    while (::read(pipeFds[0], bytes, sizeof bytes) > 0) {
+    }
+  }
   return Requested();
+}
+
+void InterruptSignal::Wake() const {
+  [[maybe_unused]] const ssize_t ignored = ::write(pipeFds[1], "", 1);
 }

@@ -12,6 +12,8 @@ class InterruptSignal {
 
   // Whether SIGINT has come since construction. Safe from any thread.
   bool Requested() const;
-  // Sleeps until SIGINT comes or `milliseconds` pass; returns Requested().
+  // Sleeps until SIGINT comes, Wake() is called or `milliseconds` pass; returns Requested().
   bool Wait(int milliseconds) const;
+  // Ends the current or next Wait early, from any thread: the work it waits for is over.
+  void Wake() const;
 };

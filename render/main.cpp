@@ -1,4 +1,5 @@
 // gyrel-render: Gyrel's figures written to picture files from the command line.
+#include <signal.h>
 #include <unistd.h>
 #include <QGuiApplication>
 #include <cstdio>
@@ -20,6 +21,8 @@ void KeepSeriousQtMessages(QtMsgType type, const QMessageLogContext&, const QStr
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // A reader of stdout that goes away (| head) must not kill a sweep in the middle of a file.
+  ::signal(SIGPIPE, SIG_IGN);
   qInstallMessageHandler(KeepSeriousQtMessages);
   // Text needs a GUI application; without a display it still runs, on no screen at all.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -67,7 +67,8 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
 
-  auto render = [&](const int64_t& index) {
+  std::atomic<int64_t> handled = 0;  // renders done, failed or skipped
+  auto renderOne = [&](int64_t index) {
     // Checked before each render, not only by the pool, so nothing new starts once told.
     if (interrupt.Requested() || failed.load()) return;
     const PictureSettings settings = RenderSettings(options, index);
@@ -79,12 +80,25 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
       const std::lock_guard lock(outputLock);
       if (!failure) failure = line;
       failed.store(true);
+      interrupt.Wake();
       return;
     }
     const std::lock_guard lock(outputLock);
     progress.Clear();
     out << path << '\n' << std::flush;
     progress.Show(++done, total, elapsed());
+    // Whoever reads the list has gone (SIGPIPE is ignored, so the write fails instead): the
+    // pictures still being written finish, and no more start.
+    if (!out && !failure) {
+      failure = "gyrel-render: standard output: the list of files written cannot be written";
+      failed.store(true);
+      interrupt.Wake();
+    }
+  };
+  auto render = [&](const int64_t& index) {
+    renderOne(index);
+    // The main thread need not sleep out its progress period after the last render.
+    if (++handled == total) interrupt.Wake();
   };
 
   QThreadPool pool;
@@ -94,7 +108,9 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
     const std::lock_guard lock(outputLock);
     progress.Show(0, total, 0);
   }
-  while (!future.isFinished()) {
+  // Until every render has been handled, not until the future says it is finished: that comes a
+  // moment after the last Wake, which would leave the loop asleep for a whole period.
+  while (handled.load() < total) {
     if (interrupt.Wait(kProgressMilliseconds) || failed.load()) {
       future.cancel();
       break;

@@ -325,38 +325,64 @@ TEST_F(RenderProgramTest, UnwritableOutputNamesTheFileAndTheReason) {
   EXPECT_EQ(QImage(dir_.filePath("taken/Gyrel030043_10001.png")).size(), QSize(800, 600));
 }
 
-// Ctrl+C once the first picture is written: nothing new starts, the running renders finish,
-// every file there is whole and no temporary file is left.
-TEST_F(RenderProgramTest, InterruptLeavesOnlyWholeFiles) {
-  QProcess process;
-  Start(process,
-        {"--gear1", "10-144", "--slow", "100", "--size", "64x48", "--format", "bmp", "-j", "2",
-         "-o", "out"},
-        dir_.path());
-  QByteArray out;
-  while (!out.contains('\n') && process.state() == QProcess::Running) {
-    process.waitForReadyRead(1000);
-    out += process.readAllStandardOutput();
-  }
-  ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
-  Outcome run = Finish(process);
-  run.out.prepend(QString::fromUtf8(out));
+// A sweep stopped once its first picture is written, by Ctrl+C or by the reader of its list of
+// files going away: nothing new starts, the running renders finish, every file there is whole
+// and no temporary file is left.
+TEST_F(RenderProgramTest, StoppedSweepLeavesOnlyWholeFiles) {
+  struct Case {
+    const char* what;
+    bool interrupt;  // else the reader of stdout goes away
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"Ctrl+C", true, 130, "gyrel-render: interrupted after "},
+      {"reader gone", false, 1, "gyrel-render: standard output: "},
+  };
+  const QStringList sweep = {"--gear1",  "10-144", "--slow", "100", "--size", "64x48",
+                             "--format", "bmp",    "-j",     "2",   "-o",     "out"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    QProcess process;
+    QByteArray out;
+    if (c.interrupt) {
+      Start(process, sweep, dir.path());
+      while (!out.contains('\n') && process.state() == QProcess::Running) {
+        process.waitForReadyRead(1000);
+        out += process.readAllStandardOutput();
+      }
+      ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+    } else {
+      // head reads the first line and leaves; the program's status is the one reported.
+      process.setWorkingDirectory(dir.path());
+      process.start("bash", QStringList{"-c", "\"$0\" \"$@\" | head -n 1; exit ${PIPESTATUS[0]}",
+                                        GYREL_RENDER} +
+                                sweep);
+      ASSERT_TRUE(process.waitForStarted());
+    }
+    Outcome run = Finish(process);
+    run.out.prepend(QString::fromUtf8(out));
 
-  EXPECT_EQ(run.status, 130);
-  EXPECT_TRUE(run.err.startsWith("gyrel-render: interrupted after ")) << run.err.toStdString();
-  const QStringList files = Entries(dir_.filePath("out"));
-  EXPECT_GE(files.size(), 1);
-  EXPECT_LT(files.size(), 135);
-  QStringList printed = run.out.split('\n', Qt::SkipEmptyParts);
-  printed.sort();
-  QStringList expected;
-  for (const QString& name : files) {
-    SCOPED_TRACE(name.toStdString());
-    EXPECT_FALSE(name.startsWith('.'));
-    EXPECT_EQ(ReadAll(dir_.filePath("out/" + name)).size(), 54 + 64 * 48 * 4);
-    expected << "out/" + name;
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(run.err.startsWith(c.says)) << run.err.toStdString();
+    const QStringList files = Entries(dir.filePath("out"));
+    EXPECT_GE(files.size(), 1);
+    EXPECT_LT(files.size(), 135);
+    QStringList expected;
+    for (const QString& name : files) {
+      SCOPED_TRACE(name.toStdString());
+      EXPECT_FALSE(name.startsWith('.'));
+      EXPECT_EQ(ReadAll(dir.filePath("out/" + name)).size(), 54 + 64 * 48 * 4);
+      expected << "out/" + name;
+    }
+    // Every file written was listed; once the reader is gone the list cannot be seen whole.
+    if (c.interrupt) {
+      QStringList printed = run.out.split('\n', Qt::SkipEmptyParts);
+      printed.sort();
+      EXPECT_EQ(printed, expected);
+    }
   }
-  EXPECT_EQ(printed, expected);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ CommandLineExit Refuse(const std::string& option, const std::string& why) {
 std::string Quoted(const QString& text) {
   return ::Quoted(text.toStdString());
 }
+
 // A word option's item index: `words` in item order.
 std::variant<int32_t, CommandLineExit> WordIndex(const std::string& option, const QString& text,
                                                  const std::array<const char*, 2>& words) {
@@ -77,9 +78,8 @@ QString ValueName(const QList<QCommandLineOption>& options, const QString& name)
   return {};
 }
 
-std::optional<CommandLineExit> ParseError(const QCommandLineParser& parser,
-                                          const QList<QCommandLineOption>& options,
-                                          const QStringList& arguments) {
+CommandLineExit ParseError(const QCommandLineParser& parser,
+                           const QList<QCommandLineOption>& options, const QStringList& arguments) {
   const QStringList unknown = parser.unknownOptionNames();
   if (!unknown.isEmpty()) {
     const QString& name = unknown.first();
@@ -119,7 +119,7 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
   const QList<QCommandLineOption> options = MakeOptions();
   parser.addOptions(options);
 
-  if (!parser.parse(arguments)) return *ParseError(parser, options, arguments);
+  if (!parser.parse(arguments)) return ParseError(parser, options, arguments);
   if (parser.isSet(help)) return CommandLineExit{0, parser.helpText().trimmed().toStdString()};
   if (parser.isSet(version)) return CommandLineExit{0, kProgram + " " + ProgramVersion()};
   if (!parser.positionalArguments().isEmpty()) {

@@ -55,7 +55,7 @@ AtomicFile::AtomicFile(const std::string& name) : name_(name), write_(CurrentWri
   // A hidden name beside the final one, so the rename stays within one file system.
   const std::string prefix = DirectoryPart(name_) + "." + BasePart(name_) + ".";
   // The process id and a running count make a name of our own; O_EXCL settles any clash.
-  // Atomic: pictures may be written from several threads at once.
+  // Atomic, since pictures may be written from several threads at once.
   static std::atomic<unsigned> counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporaryName_ = prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";

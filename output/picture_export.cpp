@@ -101,6 +101,10 @@ QByteArray EncodePdf(const PictureSettings& s, bool antialias) {
     writer.setDocumentXmpMetadata(MakePdfXmpPacket(title, FormatPictureSettings(s), Software()));
     QPainter painter;
     if (!painter.begin(&writer)) throw GyrelError(kOutOfResourcesMessage);
+    // Qt makes pages of whole points, so a size that is no multiple of 4 pixels gets a page up to
+    // half a point off; the picture is stretched by that little to fill the page.
+    const QRectF page = writer.pageLayout().fullRectPoints();
+    painter.scale(page.width() / points.width(), page.height() / points.height());
     VectorCanvas canvas(painter, antialias);
     PaintFigure(canvas, s.width, s.height, s.background, ToFigureSettings(s));
     canvas.Finish();

@@ -20,6 +20,7 @@ std::string PictureName(const PictureSettings& settings, PictureFormat format);
 // Paints the picture at settings.width x settings.height and writes it to `path` atomically
 // (a temporary file renamed over the name), so an earlier file survives any failure. BMP is byte
 // for byte Save's file; `antialias` smooths PNG lines and SVG/PDF strokes. Raises GyrelError with
-// the program's messages (cannot create, write error, resources, zero divisor).
+// the program's messages (cannot create, write error, resources, zero divisor); a size below one
+// pixel or above the largest bitmap is refused as out of resources in every format.
 void WritePicture(const std::string& path, const PictureSettings& settings, PictureFormat format,
                   bool antialias);

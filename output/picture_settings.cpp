@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
-#include <vector>
 
 #include "engine/figure_options.h"
 #include "output/embedded_settings.h"
@@ -12,15 +11,14 @@
 
 namespace {
 
-// The words of the text form for background 0 and 1, and the lower-case movement words.
+// The words of the text form for background 0 and 1.
 constexpr std::array<std::string_view, 2> kBackgroundWords = {"black", "white"};
-constexpr std::array<std::string_view, 2> kMovementWords = {"slipping", "real"};
 
 constexpr int32_t kMinGear = 10, kMaxGear = 144;
 constexpr int32_t kMinHole = 0, kMaxHole = 10;
 constexpr int32_t kMinSlow = 1, kMaxSlow = 100;
 constexpr int32_t kMinSide = 16, kMaxSide = 16384;
-// A version is a short run of digits, letters and dots; anything else is not ours.
+// A version is a short run of digits, letters, dots, dashes and pluses; anything else is not ours.
 constexpr size_t kMaxVersionLength = 32;
 
 template <size_t N>
@@ -95,7 +93,7 @@ void ParseField(std::string_view key, std::string_view value, CarriedSettings& o
   } else if (key == "side") {
     if (auto v = IndexOf(kSideTexts, value)) out.side = v;
   } else if (key == "movement") {
-    if (auto v = IndexOf(kMovementWords, value)) out.movement = v;
+    if (auto v = IndexOf(kMovementTexts, value)) out.movement = v;
   } else if (key == "background") {
     if (auto v = IndexOf(kBackgroundWords, value)) out.background = v;
   } else if (key == "size") {
@@ -134,15 +132,17 @@ FigureSettings ToFigureSettings(const PictureSettings& settings) {
 }
 
 std::string FormatPictureSettings(const PictureSettings& s) {
-  // Fields outside the choices are written as numbers, which the reader then ignores.
+  // Words in lower case; fields outside the choices are written as numbers, which the reader
+  // then ignores.
   const auto word = [](auto& items, int32_t index) {
-    const std::string_view item = ItemOrEmpty(items, index);
-    return item.empty() ? std::to_string(index) : std::string(item);
+    std::string item(ItemOrEmpty(items, index));
+    std::transform(item.begin(), item.end(), item.begin(), Lower);
+    return item.empty() ? std::to_string(index) : item;
   };
   return "Gyrel " + ProgramVersion() + "; g1=" + std::to_string(s.g1) +
          "; g2=" + std::to_string(s.g2) + "; hole=" + std::to_string(s.hole) +
          "; slow=" + std::to_string(s.slow) + "; step=" + word(kColorStepTexts, s.colorStepIndex) +
-         "; side=" + word(kSideTexts, s.side) + "; movement=" + word(kMovementWords, s.movement) +
+         "; side=" + word(kSideTexts, s.side) + "; movement=" + word(kMovementTexts, s.movement) +
          "; background=" + word(kBackgroundWords, s.background) +
          "; size=" + std::to_string(s.width) + "x" + std::to_string(s.height);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/color_wheel.h"
 #include "engine/int32_wrap.h"
+#include "engine/rectangle_parts.h"
 #include "engine/rounding.h"
 #include "platform/qt_font.h"
 
@@ -116,32 +117,27 @@ void SvgCanvas::SetBrushColor(TColor color) {
 
 void SvgCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   WriteRuns();
-  const int64_t left = std::min(x1, x2);
-  const int64_t right = std::max(x1, x2);
-  const int64_t top = std::min(y1, y2);
-  const int64_t bottom = std::max(y1, y2);
-  if (left == right || top == bottom) return;
-  // As on the raster canvas: filled with the brush inside an outline a pen wide.
-  const int64_t pen = std::max<int64_t>(penWidth_, 1);
-  const auto fill = [this](int64_t l, int64_t t, int64_t r, int64_t b, TColor color) {
-    if (l >= r || t >= b) return;
+  const std::optional<RectangleParts> parts = SplitRectangle(x1, y1, x2, y2, penWidth_);
+  if (!parts) return;
+  const auto fill = [this](const CanvasArea& area, TColor color) {
+    if (area.left >= area.right || area.top >= area.bottom) return;
     xml_.writeEmptyElement(QStringLiteral("rect"));
-    xml_.writeAttribute(QStringLiteral("x"), Number(l));
-    xml_.writeAttribute(QStringLiteral("y"), Number(t));
-    xml_.writeAttribute(QStringLiteral("width"), Number(r - l));
-    xml_.writeAttribute(QStringLiteral("height"), Number(b - t));
+    xml_.writeAttribute(QStringLiteral("x"), Number(area.left));
+    xml_.writeAttribute(QStringLiteral("y"), Number(area.top));
+    xml_.writeAttribute(QStringLiteral("width"), Number(area.right - area.left));
+    xml_.writeAttribute(QStringLiteral("height"), Number(area.bottom - area.top));
     xml_.writeAttribute(QStringLiteral("fill"), Hex(color));
     xml_.writeCharacters(QStringLiteral("\n"));
   };
   if (penColor_ == brushColor_) {
-    fill(left, top, right, bottom, brushColor_);
+    // One colour: the whole rectangle in one piece.
+    const CanvasArea& top = parts->bands[0];
+    fill({top.left, top.top, top.right, parts->bands[1].bottom}, brushColor_);
     return;
   }
-  fill(left + pen, top + pen, right - pen, bottom - pen, brushColor_);
-  fill(left, top, right, std::min(top + pen, bottom), penColor_);
-  fill(left, std::max(bottom - pen, top), right, bottom, penColor_);
-  fill(left, top + pen, std::min(left + pen, right), bottom - pen, penColor_);
-  fill(std::max(right - pen, left), top + pen, right, bottom - pen, penColor_);
+  fill(parts->inside, brushColor_);
+  for (const CanvasArea& band : parts->bands)
+    fill(band, penColor_);
 }
 
 void SvgCanvas::MoveTo(int32_t x, int32_t y) {
@@ -210,7 +206,10 @@ void SvgCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   xml_.writeAttribute(QStringLiteral("y"), Number(int64_t{y} + metrics.ascent()));
   // The face asked for first, then the one this machine drew the boxes' widths with.
   QString family = font.family();
-  const QString drawn = QFontInfo(font).family();
+  // Without the foundry Qt may add in brackets ("C059 [UKWN]").
+  QString drawn = QFontInfo(font).family();
+  if (const qsizetype foundry = drawn.indexOf(QStringLiteral(" [")); foundry > 0)
+    drawn.truncate(foundry);
   if (!drawn.isEmpty() && drawn != family) family += QStringLiteral(", ") + drawn;
   xml_.writeAttribute(QStringLiteral("font-family"), family);
   xml_.writeAttribute(QStringLiteral("font-size"), Number(font.pixelSize()));

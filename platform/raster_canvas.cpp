@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/int32_wrap.h"
+#include "engine/rectangle_parts.h"
 #include "platform/qt_font.h"
 
 namespace {
@@ -245,19 +246,12 @@ void RasterCanvas::SetBrushColor(TColor color) {
 }
 
 void RasterCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const int64_t left = std::min(x1, x2);
-  const int64_t right = std::max(x1, x2);
-  const int64_t top = std::min(y1, y2);
-  const int64_t bottom = std::max(y1, y2);
-  if (left == right || top == bottom) return;
-  // A pen of width 0 still draws one pixel, as a cosmetic pen does.
-  const int64_t pen = std::max<int64_t>(penWidth_, 1);
-  const uint32_t penArgb = ToArgb(penColor_);
-  FillArea(left + pen, top + pen, right - pen, bottom - pen, ToArgb(brushColor_));
-  FillArea(left, top, right, std::min(top + pen, bottom), penArgb);
-  FillArea(left, std::max(bottom - pen, top), right, bottom, penArgb);
-  FillArea(left, top + pen, std::min(left + pen, right), bottom - pen, penArgb);
-  FillArea(std::max(right - pen, left), top + pen, right, bottom - pen, penArgb);
+  const std::optional<RectangleParts> parts = SplitRectangle(x1, y1, x2, y2, penWidth_);
+  if (!parts) return;
+  const CanvasArea& inside = parts->inside;
+  FillArea(inside.left, inside.top, inside.right, inside.bottom, ToArgb(brushColor_));
+  for (const CanvasArea& band : parts->bands)
+    FillArea(band.left, band.top, band.right, band.bottom, ToArgb(penColor_));
 }
 
 void RasterCanvas::MoveTo(int32_t x, int32_t y) {

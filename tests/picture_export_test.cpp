@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <thread>
 #include <vector>
 
 #include "engine/color_wheel.h"
@@ -350,7 +351,9 @@ TEST_F(PictureExportTest, SvgAsksForCrispEdgesUnlessSmoothed) {
 }
 
 TEST_F(PictureExportTest, PdfIsOnePageOfThePicturesSizeWithTheLegendAsText) {
-  const PictureSettings cases[] = {PictureSettings{}, Sample(3, 1280, 960, 1)};
+  // A size that is no multiple of 4 pixels has no page of whole points.
+  const PictureSettings cases[] = {PictureSettings{}, Sample(3, 1280, 960, 1),
+                                   Sample(7, 801, 599, 0)};
   for (const PictureSettings& s : cases) {
     SCOPED_TRACE(FormatPictureSettings(s));
     WritePicture("picture.pdf", s, PictureFormat::kPdf, false);
@@ -361,8 +364,8 @@ TEST_F(PictureExportTest, PdfIsOnePageOfThePicturesSizeWithTheLegendAsText) {
     const QRegularExpressionMatch size =
         QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
     ASSERT_TRUE(size.hasMatch()) << info.toStdString();
-    EXPECT_DOUBLE_EQ(size.captured(1).toDouble(), s.width * 0.75);
-    EXPECT_DOUBLE_EQ(size.captured(2).toDouble(), s.height * 0.75);
+    EXPECT_NEAR(size.captured(1).toDouble(), s.width * 0.75, 0.5);
+    EXPECT_NEAR(size.captured(2).toDouble(), s.height * 0.75, 0.5);
     const QString title = QString::fromStdString(PictureName(s, PictureFormat::kPdf)).chopped(4);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+") + title + "\n")))
         << info.toStdString();
@@ -499,6 +502,12 @@ TEST_F(PictureExportTest, AnyFileGivesItsNamesSettingsOrNone) {
        [](const std::string& p) { ASSERT_TRUE(QDir().mkdir(QString::fromStdString(p))); }, true},
       {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << errno; },
        true},
+      {"unreadable",
+       [](const std::string& p) {
+         Write(p, QByteArray(100, 'x'));
+         ASSERT_EQ(::chmod(p.c_str(), 0), 0);
+       },
+       true},
       {"missing", [](const std::string&) {}, true},
   };
   const PictureSettings named = Sample(6, 800, 600, 0);
@@ -597,6 +606,51 @@ TEST_F(PictureExportTest, PicturesThatCannotBeMadeAreRefusedBeforeAnyFile) {
   }
   EXPECT_TRUE(ScopedTemporaryCwd::Entries().isEmpty())
       << ScopedTemporaryCwd::Entries().join(' ').toStdString();
+}
+
+// A renderer writes several pictures at once: each comes out as it does alone.
+TEST_F(PictureExportTest, PicturesWrittenInParallelAreThoseWrittenAlone) {
+  std::vector<PictureSettings> settings;
+  for (int32_t n = 0; n < 4; ++n)
+    settings.push_back(Sample(n, 640, 480, n % 2));
+  const auto name = [](size_t job, PictureFormat format, const char* kind) {
+    return std::string(kind) + std::to_string(job) + PictureFormatExtension(format);
+  };
+  for (size_t job = 0; job < settings.size(); ++job) {
+    for (const PictureFormat format : kFormats)
+      WritePicture(name(job, format, "alone"), settings[job], format, job % 2 == 0);
+  }
+  std::vector<std::string> errors(settings.size());
+  std::vector<std::thread> threads;
+  for (size_t job = 0; job < settings.size(); ++job) {
+    threads.emplace_back([&, job] {
+      errors[job] = MessageOf([&] {
+        for (const PictureFormat format : kFormats)
+          WritePicture(name(job, format, "together"), settings[job], format, job % 2 == 0);
+      });
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  for (size_t job = 0; job < settings.size(); ++job) {
+    SCOPED_TRACE("job " + std::to_string(job));
+    EXPECT_EQ(errors[job], "(no error)");
+    for (const PictureFormat format :
+         {PictureFormat::kBmp, PictureFormat::kPng, PictureFormat::kSvg}) {
+      EXPECT_TRUE(ScopedTemporaryCwd::ReadFile(name(job, format, "together")) ==
+                  ScopedTemporaryCwd::ReadFile(name(job, format, "alone")))
+          << PictureFormatExtension(format);
+    }
+    // A PDF differs by its time of making; its page and settings must not.
+    const std::optional<CarriedSettings> carried =
+        ReadPictureSettings(name(job, PictureFormat::kPdf, "together"));
+    ASSERT_TRUE(carried.has_value());
+    EXPECT_TRUE(ConsistentWith(carried, settings[job]));
+    const QString text = Poppler(
+        QStringLiteral("pdftotext"),
+        {QString::fromStdString(name(job, PictureFormat::kPdf, "together")), QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Gear 1 : %1").arg(settings[job].g1)));
+  }
 }
 
 TEST(PictureFormatTest, NamesExtensionsAndSavesName) {

@@ -46,10 +46,10 @@ AtomicFile::AtomicFile(const std::string& name) : name_(name), write_(CurrentWri
     // A rename would replace any file in a writable directory, so only a file we could have
     // written in place is replaced; and since root may write anything, a file without any write
     // permission bit is kept from root too.
-    if (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0 ||
-        ::faccessat(AT_FDCWD, name_.c_str(), W_OK, AT_EACCESS) != 0) {
-      ThrowCannotCreate();
-    }
+    if (S_ISDIR(existing.st_mode)) ThrowCannotCreate(EISDIR);
+    if (!S_ISREG(existing.st_mode)) ThrowCannotCreate(EEXIST);
+    if ((existing.st_mode & 0222) == 0) ThrowCannotCreate(EACCES);
+    if (::faccessat(AT_FDCWD, name_.c_str(), W_OK, AT_EACCESS) != 0) ThrowCannotCreate(errno);
   }
 
   // A hidden name beside the final one, so the rename stays within one file system.
@@ -63,7 +63,7 @@ AtomicFile::AtomicFile(const std::string& name) : name_(name), write_(CurrentWri
     fd_ = ::open(temporaryName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0 || errno != EEXIST) break;
   }
-  if (fd_ < 0) ThrowCannotCreate();
+  if (fd_ < 0) ThrowCannotCreate(errno);
 }
 
 AtomicFile::~AtomicFile() {
@@ -76,18 +76,19 @@ void AtomicFile::Write(std::span<const uint8_t> bytes) {
   do {
     stored = write_(fd_, bytes.data(), bytes.size());
   } while (stored < 0 && errno == EINTR);
-  if (stored < 0 || static_cast<size_t>(stored) != bytes.size()) {
-    throw GyrelError(kWriteErrorMessage);
-  }
+  // A short write without an error means the device is full.
+  if (stored < 0) ThrowWriteError(errno);
+  if (static_cast<size_t>(stored) != bytes.size()) ThrowWriteError(ENOSPC);
 }
 
 void AtomicFile::Commit() {
   // A full disk may only show at the flush or the close.
-  const bool flushed = ::fsync(fd_) == 0;
-  const bool closed = ::close(fd_) == 0;
+  const int flushError = ::fsync(fd_) == 0 ? 0 : errno;
+  const int closeError = ::close(fd_) == 0 ? 0 : errno;
   fd_ = -1;
-  if (!flushed || !closed) throw GyrelError(kWriteErrorMessage);
-  if (::rename(temporaryName_.c_str(), name_.c_str()) != 0) ThrowCannotCreate();
+  if (flushError != 0 || closeError != 0)
+    ThrowWriteError(flushError != 0 ? flushError : closeError);
+  if (::rename(temporaryName_.c_str(), name_.c_str()) != 0) ThrowCannotCreate(errno);
   committed_ = true;
   // Makes the rename itself durable; the file is in place either way, so failures are ignored.
   const std::string directory = DirectoryPart(name_);
@@ -99,8 +100,12 @@ void AtomicFile::Commit() {
   }
 }
 
-void AtomicFile::ThrowCannotCreate() const {
-  throw GyrelError("ファイル " + name_ + " を作成できません");
+void AtomicFile::ThrowCannotCreate(int errorNumber) const {
+  throw FileError("ファイル " + name_ + " を作成できません", name_, errorNumber);
+}
+
+void AtomicFile::ThrowWriteError(int errorNumber) const {
+  throw FileError(kWriteErrorMessage, name_, errorNumber);
 }
 
 void WriteFileAtomically(const std::string& name, std::span<const uint8_t> bytes) {

@@ -9,6 +9,9 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
+
+#include "engine/error.h"
 
 // The call that stores bytes in an open file, with ::write's contract. A seam for tests.
 using WriteFunction = std::function<ssize_t(int fd, const void* data, size_t size)>;
@@ -25,9 +28,23 @@ class ScopedWriteFunction {
   WriteFunction previous_;
 };
 
+// What AtomicFile raises: the program's message, with the file and the system's error number
+// kept for callers that name them.
+class FileError : public GyrelError {
+ public:
+  FileError(const std::string& message, std::string fileName, int errorNumber)
+      : GyrelError(message), fileName_(std::move(fileName)), errorNumber_(errorNumber) {}
+  const std::string& FileName() const { return fileName_; }
+  int ErrorNumber() const { return errorNumber_; }
+
+ private:
+  std::string fileName_;
+  int errorNumber_;
+};
+
 class AtomicFile {
  public:
-  // Opens a new temporary file beside `name`. Raises GyrelError "ファイル <name> を作成できません"
+  // Opens a new temporary file beside `name`. Raises FileError "ファイル <name> を作成できません"
   // when it cannot, and also when `name` is a directory or anything but a plain file, or a file
   // that nobody may write: such a file is kept, whoever runs the program.
   explicit AtomicFile(const std::string& name);
@@ -36,14 +53,15 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // One write call for the whole piece; storing fewer bytes than asked raises GyrelError
+  // One write call for the whole piece; storing fewer bytes than asked raises FileError
   // "ストリームへの書き込みエラー".
   void Write(std::span<const uint8_t> bytes);
   // Flushes the data to the disk and renames the temporary file over the name.
   void Commit();
 
  private:
-  [[noreturn]] void ThrowCannotCreate() const;
+  [[noreturn]] void ThrowCannotCreate(int errorNumber) const;
+  [[noreturn]] void ThrowWriteError(int errorNumber) const;
 
   std::string name_;
   std::string temporaryName_;

@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds in Release and starts Gyrel.
+# Installs what is missing, builds in Release and starts Gyrel. On a machine without a display it
+# writes the start-up figure into the current directory with gyrel-render instead.
 set -euo pipefail
+caller_dir=$(pwd)
 cd "$(dirname "$0")/.."
+root=$(pwd)
 scripts/install-deps.sh
 scripts/build.sh
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): drawing the start-up figure into a file instead."
+  cd "$caller_dir"
+  exec "$root/build/render/gyrel-render"
+fi
 exec build/Gyrel

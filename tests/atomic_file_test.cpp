@@ -23,6 +23,16 @@ std::vector<uint8_t> Bytes(const char* text) {
   return {text, text + std::strlen(text)};
 }
 
+// The system's error number a FileError keeps, for callers that name the reason; 0 for none.
+int ErrorNumberOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const FileError& e) {
+    return e.ErrorNumber();
+  }
+  return 0;
+}
+
 // Runs as the unprivileged user "nobody" while it lives when the tests run as root, who may
 // write anything.
 class ScopedUnprivileged {
@@ -80,20 +90,21 @@ TEST(AtomicFile, NamesThatCannotBeCreated) {
     const char* what;
     std::function<void()> prepare;
     std::function<bool()> unchanged;
+    int errorNumber;
   };
   const auto oldFileKept = [] {
     ::chmod(kName.c_str(), 0644);  // so that the check can read it
     return ScopedTemporaryCwd::ReadFile(kName) == kOldBytes;
   };
   const Case cases[] = {
-      {"read-only file", [&] { ::chmod(kName.c_str(), 0444); }, oldFileKept},
-      {"file nobody may touch", [&] { ::chmod(kName.c_str(), 0); }, oldFileKept},
+      {"read-only file", [&] { ::chmod(kName.c_str(), 0444); }, oldFileKept, EACCES},
+      {"file nobody may touch", [&] { ::chmod(kName.c_str(), 0); }, oldFileKept, EACCES},
       {"directory of that name",
        [&] {
          QFile::remove(name);
          QDir().mkdir(name);
        },
-       [&] { return QFileInfo(name).isDir(); }},
+       [&] { return QFileInfo(name).isDir(); }, EISDIR},
       {"fifo of that name",
        [&] {
          QFile::remove(name);
@@ -102,7 +113,8 @@ TEST(AtomicFile, NamesThatCannotBeCreated) {
        [&] {
          struct stat info;
          return ::stat(kName.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
-       }},
+       },
+       EEXIST},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,6 +124,7 @@ TEST(AtomicFile, NamesThatCannotBeCreated) {
 
     EXPECT_EQ(ErrorMessageOf([] { WriteFileAtomically(kName, Bytes("new")); }),
               "ファイル Gyrel100043_10001.bmp を作成できません");
+    EXPECT_EQ(ErrorNumberOf([] { WriteFileAtomically(kName, Bytes("new")); }), c.errorNumber);
     EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{name});
     EXPECT_TRUE(c.unchanged());
   }
@@ -143,6 +156,7 @@ TEST(AtomicFile, WithoutPermissionNothingChanges) {
       ScopedUnprivileged unprivileged;
       EXPECT_EQ(ErrorMessageOf([] { WriteFileAtomically(kName, Bytes("new")); }),
                 "ファイル Gyrel100043_10001.bmp を作成できません");
+      EXPECT_EQ(ErrorNumberOf([] { WriteFileAtomically(kName, Bytes("new")); }), EACCES);
     }
     ::chmod(cwd.Path().toLocal8Bit().constData(), 0700);
     EXPECT_EQ(ScopedTemporaryCwd::Entries(), before);
@@ -173,21 +187,24 @@ TEST(AtomicFile, FailingWrites) {
     ScopedWriteFunction fault([&](int fd, const void* data, size_t size) -> ssize_t {
       if (++calls != c.failingCall) return ::write(fd, data, size);
       if (c.outright) {
-        errno = ENOSPC;
+        errno = EIO;
         return -1;
       }
       return ::write(fd, data, size / 2);
     });
 
-    EXPECT_EQ(ErrorMessageOf([] {
-                AtomicFile file(kName);
-                file.Write(Bytes("file header"));
-                file.Write(Bytes("info header"));
-                file.Write(Bytes("a long block of pixel rows"));
-                file.Commit();
-              }),
-              "ストリームへの書き込みエラー");
+    const auto save = [] {
+      AtomicFile file(kName);
+      file.Write(Bytes("file header"));
+      file.Write(Bytes("info header"));
+      file.Write(Bytes("a long block of pixel rows"));
+      file.Commit();
+    };
+    EXPECT_EQ(ErrorMessageOf(save), "ストリームへの書き込みエラー");
     EXPECT_EQ(calls, c.failingCall);
+    // The write's own error, or a full device for a short write that gave none.
+    calls = 0;
+    EXPECT_EQ(ErrorNumberOf(save), c.outright ? EIO : ENOSPC);
     EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), kOldBytes);
     EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
   }

@@ -26,6 +26,7 @@
 #include "engine/error.h"
 #include "engine/figure.h"
 #include "engine/figure_geometry.h"
+#include "engine/sample_presets.h"
 #include "output/atomic_file.h"
 #include "output/program_version.h"
 #include "platform/bitmap.h"
@@ -33,7 +34,6 @@
 #include "platform/spin_edit.h"
 #include "tests/scoped_temporary_cwd.h"
 #include "ui/Unit1.h"
-#include "ui/sample_presets.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "engine/figure.h"
 #include "engine/figure_options.h"
 #include "engine/gear.h"
+#include "engine/sample_presets.h"
 #include "platform/application.h"
 #include "platform/panel.h"
 #include "platform/push_button.h"
@@ -25,7 +26,6 @@
 #include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
 #include "ui/logo.h"
-#include "ui/sample_presets.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-// The eleven built-in samples that "se&T" writes into the window: gears, hole and three options.
+// The eleven built-in samples: gears, hole and three options, which "se&T" writes into the window
+// and gyrel-render's --sample takes.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 
 // One row, in the order the controls are set. The options are item indexes of their radio
@@ -17,8 +16,6 @@ struct SamplePreset {
 };
 
 inline constexpr int32_t kSampleCount = 11;
-
-extern const std::array<SamplePreset, kSampleCount> kSamplePresets;
 
 // The row for sample number n, or nullptr when n is not a sample number.
 const SamplePreset* FindSamplePreset(int32_t n);

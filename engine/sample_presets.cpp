@@ -1,6 +1,11 @@
-#include "ui/sample_presets.h"
+#include "engine/sample_presets.h"
 
-const std::array<SamplePreset, kSampleCount> kSamplePresets = {{
+#include <array>
+#include <cstddef>
+
+namespace {
+
+constexpr std::array<SamplePreset, kSampleCount> kSamplePresets = {{
     {130, 44, 8, 5, 0, 1},
     {128, 21, 10, 2, 0, 1},
     {124, 34, 10, 1, 1, 1},
@@ -14,6 +19,8 @@ const std::array<SamplePreset, kSampleCount> kSamplePresets = {{
     {30, 144, 10, 4, 0, 0},
     {120, 41, 7, 3, 0, 0},
 }};
+
+}  // namespace
 
 const SamplePreset* FindSamplePreset(int32_t n) {
   if (n < 0 || n >= kSampleCount) return nullptr;

@@ -1,0 +1,239 @@
+#include "render/render_options.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <array>
+
+#include "engine/sample_presets.h"
+#include "output/program_version.h"
+#include "render/sweep.h"
+#include "render/value_list.h"
+
+namespace {
+
+const std::string kProgram = "gyrel-render";
+constexpr int32_t kMaxJobs = 256;
+constexpr int32_t kMinSide = 16;
+constexpr int32_t kMaxSide = 16384;
+
+// The colour step's degrees, in the order of the window's items.
+const std::vector<int32_t> kStepDegrees = {1, 2, 3, 6, 9, 18};
+
+CommandLineExit Refuse(const std::string& option, const std::string& why) {
+  return {kUsageExitStatus, kProgram + ": " + option + ": " + why};
+}
+
+std::string Quoted(const QString& text) {
+  return ::Quoted(text.toStdString());
+}
+
+// A word option's item index: `words` in item order.
+std::variant<int32_t, CommandLineExit> WordIndex(const std::string& option, const QString& text,
+                                                 const std::array<const char*, 2>& words) {
+  for (int32_t i = 0; i < 2; ++i) {
+    if (text == QLatin1String(words[i])) return i;
+  }
+  return Refuse(option, Quoted(text) + " is not " + words[0] + " or " + words[1]);
+}
+
+// One sweep option: its name, the values it allows and where its list goes.
+struct SweepOption {
+  const char* name;
+  ValueDomain domain;
+  std::vector<int32_t> RenderOptions::*values;
+};
+
+QList<QCommandLineOption> MakeOptions() {
+  // The value names are the values allowed, so that help and a missing value show them.
+  return {
+      {"gear1", "Teeth of the fixed gear (default 100).", "10..144"},
+      {"gear2", "Teeth of the moving gear (default 43).", "10..144"},
+      {"hole", "Pen hole in tenths of the moving gear's radius (default 10).", "0..10"},
+      {"slow", "Points per degree (default 1, as Save).", "1..100"},
+      {"step", "Degrees per colour (default 1).", "1|2|3|6|9|18"},
+      {"side", "The moving gear rolls inside or outside (default in).", "in|out"},
+      {"movement", "Slipping or real rolling (default real).", "slipping|real"},
+      {"background", "Background colour (default black).", "black|white"},
+      {"size", "Picture size, each side 16..16384 (default 800x600).", "WxH"},
+      {"sample", "A sample's gears, hole, step, side and movement.", "0..10"},
+      {"like", "Take the settings from a picture Gyrel wrote.", "FILE"},
+      {"antialias", "Smooth lines in PNG and strokes in SVG and PDF."},
+      {{"o", "output"},
+       "The file, or a sweep's directory (default: the current directory).",
+       "PATH"},
+      {"format", "Picture format (default: the output file's extension, else png).",
+       "bmp|png|svg|pdf"},
+      {{"j", "jobs"}, "Renders at once (default: the number of cores).", "1..256"},
+      {{"q", "quiet"}, "No progress line."},
+  };
+}
+
+// The values option `name` takes; empty for a flag or a name that is no option.
+QString ValueName(const QList<QCommandLineOption>& options, const QString& name) {
+  for (const QCommandLineOption& option : options) {
+    if (option.names().contains(name)) return option.valueName();
+  }
+  return {};
+}
+
+CommandLineExit ParseError(const QCommandLineParser& parser,
+                           const QList<QCommandLineOption>& options, const QStringList& arguments) {
+  const QStringList unknown = parser.unknownOptionNames();
+  if (!unknown.isEmpty()) {
+    const QString& name = unknown.first();
+    return CommandLineExit{kUsageExitStatus, kProgram + ": unknown option " +
+                                                 Quoted((name.size() == 1 ? "-" : "--") + name) +
+                                                 " (see --help)"};
+  }
+  // The parser takes whatever follows a value option as its value, so a value can only be
+  // missing after the last argument.
+  QString last = arguments.size() > 1 ? arguments.last() : QString();
+  const QString bare = last.startsWith("--") ? last.mid(2) : last.right(1);
+  const QString valueName = ValueName(options, bare);
+  if (last.startsWith('-') && !valueName.isEmpty()) {
+    return Refuse(last.toStdString(), "missing value (" + valueName.toStdString() + ")");
+  }
+  for (const QString& argument : arguments.mid(1)) {
+    const qsizetype equals = argument.indexOf('=');
+    if (argument.startsWith("--") && equals > 2 &&
+        ValueName(options, argument.mid(2, equals - 2)).isEmpty()) {
+      return Refuse(argument.left(equals).toStdString(), "takes no value");
+    }
+  }
+  return CommandLineExit{kUsageExitStatus, kProgram + ": " + parser.errorText().toStdString()};
+}
+
+}  // namespace
+
+std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
+    const QStringList& arguments, const PictureSettingsReader& readSettings) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Draws Gyrel's gear curves into picture files. The --gear1, --gear2, --hole, --slow, "
+      "--step and --sample options also take lists and ranges (30,40,50  30-60  30-60/5) and "
+      "then write every combination into the -o directory.");
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  const QList<QCommandLineOption> options = MakeOptions();
+  parser.addOptions(options);
+
+  if (!parser.parse(arguments)) return ParseError(parser, options, arguments);
+  if (parser.isSet(help)) return CommandLineExit{0, parser.helpText().trimmed().toStdString()};
+  if (parser.isSet(version)) return CommandLineExit{0, kProgram + " " + ProgramVersion()};
+  if (!parser.positionalArguments().isEmpty()) {
+    return CommandLineExit{kUsageExitStatus, kProgram + ": unexpected argument " +
+                                                 Quoted(parser.positionalArguments().first()) +
+                                                 " (see --help)"};
+  }
+
+  RenderOptions o;
+  o.jobs = std::clamp(QThread::idealThreadCount(), 1, kMaxJobs);
+
+  if (parser.isSet("like")) {
+    const QString path = parser.value("like");
+    const std::optional<CarriedSettings> carried = readSettings(path.toStdString());
+    if (!carried) {
+      return Refuse("--like", Quoted(path) + " is neither a picture Gyrel wrote nor a Gyrel name");
+    }
+    ApplyCarriedSettings(*carried, o.base);
+  }
+
+  const SweepOption sweeps[] = {
+      {"sample", {0, kSampleCount - 1, {}}, &RenderOptions::samples},
+      {"gear1", {10, 144, {}}, &RenderOptions::gear1},
+      {"gear2", {10, 144, {}}, &RenderOptions::gear2},
+      {"hole", {0, 10, {}}, &RenderOptions::holes},
+      {"slow", {1, 100, {}}, &RenderOptions::slows},
+      {"step", {1, 18, kStepDegrees}, &RenderOptions::stepIndexes},
+  };
+  for (const SweepOption& sweep : sweeps) {
+    if (!parser.isSet(sweep.name)) continue;
+    const std::string text = parser.value(sweep.name).toStdString();
+    auto values = ParseValueList(text, sweep.domain);
+    if (const auto* error = std::get_if<ValueListError>(&values)) {
+      return Refuse(std::string("--") + sweep.name, error->message);
+    }
+    o.*sweep.values = std::move(std::get<std::vector<int32_t>>(values));
+    o.sweep = o.sweep || IsListOrRange(text);
+  }
+  for (int32_t& degrees : o.stepIndexes) {
+    degrees = static_cast<int32_t>(std::find(kStepDegrees.begin(), kStepDegrees.end(), degrees) -
+                                   kStepDegrees.begin());
+  }
+
+  const std::pair<const char*, std::array<const char*, 2>> words[] = {
+      {"side", {"in", "out"}},
+      {"movement", {"slipping", "real"}},
+      {"background", {"black", "white"}}};
+  std::optional<int32_t>* targets[] = {&o.side, &o.movement, &o.background};
+  for (size_t i = 0; i < std::size(words); ++i) {
+    if (!parser.isSet(words[i].first)) continue;
+    auto index = WordIndex(std::string("--") + words[i].first, parser.value(words[i].first),
+                           words[i].second);
+    if (const auto* exit = std::get_if<CommandLineExit>(&index)) return *exit;
+    *targets[i] = std::get<int32_t>(index);
+  }
+
+  if (parser.isSet("size")) {
+    const QString text = parser.value("size");
+    const QStringList sides = text.split('x');
+    const ValueDomain domain{kMinSide, kMaxSide, {}};
+    WholeNumber w{}, h{};
+    if (sides.size() != 2 ||
+        (w = ParseWholeNumber(sides[0].toStdString())).kind != WholeNumber::Kind::kValue ||
+        (h = ParseWholeNumber(sides[1].toStdString())).kind != WholeNumber::Kind::kValue ||
+        !domain.Allows(w.value) || !domain.Allows(h.value)) {
+      return Refuse("--size", Quoted(text) + " is not WxH with each side in " + domain.Describe());
+    }
+    o.width = w.value;
+    o.height = h.value;
+  }
+
+  if (parser.isSet("jobs")) {
+    const QString text = parser.value("jobs");
+    const WholeNumber jobs = ParseWholeNumber(text.toStdString());
+    if (jobs.kind != WholeNumber::Kind::kValue || jobs.value < 1 || jobs.value > kMaxJobs) {
+      return Refuse("--jobs", Quoted(text) + " is not in 1.." + std::to_string(kMaxJobs));
+    }
+    o.jobs = jobs.value;
+  }
+
+  o.antialias = parser.isSet("antialias");
+  o.quiet = parser.isSet("quiet");
+  if (parser.isSet("output")) {
+    o.output = parser.value("output").toStdString();
+    if (o.output.empty()) return Refuse("--output", "the path is empty");
+  }
+
+  if (parser.isSet("format")) {
+    const QString text = parser.value("format");
+    const std::optional<PictureFormat> format = PictureFormatFromName(text.toStdString());
+    if (!format) return Refuse("--format", Quoted(text) + " is not bmp, png, svg or pdf");
+    o.format = *format;
+  } else if (!o.sweep && !o.output.empty()) {
+    const QString suffix = QFileInfo(QString::fromStdString(o.output)).suffix();
+    if (!suffix.isEmpty()) {
+      const std::optional<PictureFormat> format =
+          PictureFormatFromName(suffix.toLower().toStdString());
+      if (!format) {
+        return Refuse("--output", Quoted(QString::fromStdString(o.output)) +
+                                      " does not end in .bmp, .png, .svg or .pdf (--format "
+                                      "writes it all the same)");
+      }
+      o.format = *format;
+    }
+  }
+
+  const int64_t count = RenderCount(o);
+  if (count > kMaxRenders) {
+    return CommandLineExit{kUsageExitStatus, kProgram + ": the sweep would write " +
+                                                 std::to_string(count) + " pictures, more than " +
+                                                 std::to_string(kMaxRenders)};
+  }
+  if (const std::optional<std::string> collision = FindNameCollision(o)) {
+    return CommandLineExit{kUsageExitStatus, kProgram + ": " + *collision};
+  }
+  return o;
+}

@@ -1,0 +1,18 @@
+// Writing the pictures a command line asks for: the sweep's directory, parallel renders, the
+// progress line, the first failure and Ctrl+C.
+#pragma once
+
+#include <ostream>
+
+#include "render/interrupt_signal.h"
+#include "render/render_options.h"
+
+inline constexpr int kWriteFailedExitStatus = 1;
+inline constexpr int kInterruptedExitStatus = 130;  // 128 + SIGINT, as shells report it
+
+// Writes every render on options.jobs threads, each path on `out` as its file is in place.
+// The first failure is one line on `err` naming the file and the system's reason; no render
+// starts after it or after `interrupt`, and the running ones finish, so every file is whole.
+// Returns the exit status: 0, kWriteFailedExitStatus or kInterruptedExitStatus.
+int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& err,
+               bool showProgress, const InterruptSignal& interrupt);

@@ -1,0 +1,45 @@
+// The values a sweep option takes: one number, or a list of numbers and ranges such as
+// "10,20-30/5", checked against the values the option allows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// The values an option allows: lo..hi, or only the listed ones when `only` is not empty.
+struct ValueDomain {
+  int32_t lo;
+  int32_t hi;
+  std::vector<int32_t> only;
+
+  bool Allows(int32_t value) const;
+  // "10..144", or "1, 2, 3, 6, 9 or 18".
+  std::string Describe() const;
+};
+
+// A whole number as the command line takes it: ASCII digits only, so no sign, blank, exponent or
+// empty text. Digits beyond int32_t are kTooBig, which callers report as out of range.
+struct WholeNumber {
+  enum class Kind { kValue, kMalformed, kTooBig } kind;
+  int32_t value = 0;
+};
+WholeNumber ParseWholeNumber(std::string_view text);
+
+// Why a value text was refused, in words that follow "--option: ".
+struct ValueListError {
+  std::string message;
+};
+
+// Every value of `text` in the order written: items separated by commas, each N, N-M or N-M/S
+// (from N up to M by S). Refuses empty items, malformed numbers, ranges that run backwards, a
+// step of 0, values the domain does not allow and a value given twice.
+std::variant<std::vector<int32_t>, ValueListError> ParseValueList(std::string_view text,
+                                                                  const ValueDomain& domain);
+
+// 'text', as messages quote what was given.
+std::string Quoted(std::string_view text);
+
+// Whether `text` is written as a list or a range rather than as one number.
+bool IsListOrRange(std::string_view text);

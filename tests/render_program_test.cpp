@@ -1,0 +1,388 @@
+// The built gyrel-render program, run as a user would in a fresh directory: the files it writes
+// (compared with the window's own Save), its sweeps, its messages and exit statuses, parallel
+// renders, and Ctrl+C in the middle of a sweep.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/figure.h"
+#include "output/picture_file_name.h"
+#include "platform/radio_group.h"
+#include "platform/raster_canvas.h"
+#include "platform/spin_edit.h"
+#include "tests/scoped_temporary_cwd.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+QProcess* Start(QProcess& process, const QStringList& args, const QString& directory) {
+  process.setWorkingDirectory(directory);
+  process.start(QStringLiteral(GYREL_RENDER), args);
+  EXPECT_TRUE(process.waitForStarted());
+  return &process;
+}
+
+Outcome Finish(QProcess& process) {
+  EXPECT_TRUE(process.waitForFinished(300000));
+  Outcome run;
+  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = QString::fromUtf8(process.readAllStandardOutput());
+  run.err = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+Outcome RunRender(const QStringList& args, const QString& directory) {
+  QProcess process;
+  Start(process, args, directory);
+  return Finish(process);
+}
+
+// Every entry of `directory`, hidden ones included, sorted.
+QStringList Entries(const QString& directory) {
+  return QDir(directory).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A PDF names the second it was made in; nothing else in it may differ between two writes.
+QByteArray WithoutCreationDate(QByteArray bytes) {
+  const qsizetype start = bytes.indexOf("/CreationDate (");
+  if (start >= 0) bytes.remove(start, bytes.indexOf(')', start) + 1 - start);
+  return bytes;
+}
+
+QString PngName(int32_t g1, int32_t g2, int32_t hole, int32_t step, int32_t side,
+                int32_t movement) {
+  QString name = QString::fromStdString(MakePictureFileName(g1, g2, hole, step, side, movement));
+  return name.replace(QStringLiteral(".bmp"), QStringLiteral(".png"));
+}
+
+// The window at its start-up state, whose Save the program's pictures are held to.
+class RenderProgramTest : public testing::Test {
+ protected:
+  // The window's Save for its settings as they stand: the bytes of the file it writes.
+  QByteArray SavedByTheWindow() {
+    const ScopedTemporaryCwd cwd;
+    form_.Button4Click(nullptr);
+    return ReadAll(QString::fromStdString(form_.PictureFileName()));
+  }
+
+  QTemporaryDir dir_;
+  TForm1 form_;
+};
+
+// No display and no platform chosen: the program picks one that needs no screen, writes the
+// window's start-up figure under Save's name with a PNG's extension and says where.
+TEST_F(RenderProgramTest, DefaultRenderIsTheStartUpFigure) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    environment.remove(QString::fromLatin1(name));
+  process.setProcessEnvironment(environment);
+  const Outcome run = Finish(*Start(process, {}, dir_.path()));
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "Gyrel100043_10001.png\n");
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(Entries(dir_.path()), QStringList{"Gyrel100043_10001.png"});
+
+  FigureSettings settings = form_.Snapshot();
+  RasterCanvas expected(800, 600);
+  PaintFigure(expected, 800, 600, 0, settings);
+  const QImage picture(dir_.filePath("Gyrel100043_10001.png"));
+  ASSERT_EQ(picture.size(), QSize(800, 600));
+  EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), expected.Image());
+}
+
+TEST_F(RenderProgramTest, BmpIsSavesFileByteForByte) {
+  struct Case {
+    QStringList args;
+    int32_t g1, g2, hole, step, side, movement, background, size;
+  };
+  const Case cases[] = {
+      {{"--format", "bmp"}, 100, 43, 10, 0, 0, 1, 0, 1},
+      {{"--sample", "4", "--background", "white", "--size", "640x480", "-o", "a.bmp"},
+       30,
+       144,
+       10,
+       4,
+       0,
+       1,
+       1,
+       0},
+      {{"--gear1", "124", "--gear2", "34", "--step", "3", "--side", "out", "--movement", "slipping",
+        "--hole", "6", "--size", "1024x768", "--format", "bmp"},
+       124,
+       34,
+       6,
+       2,
+       1,
+       0,
+       0,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    form_.SpinEdit1->SetValue(c.g1);
+    form_.SpinEdit2->SetValue(c.g2);
+    form_.SpinEdit3->SetValue(c.hole);
+    form_.RadioGroup6->SetItemIndex(c.step);
+    form_.RadioGroup3->SetItemIndex(c.side);
+    form_.RadioGroup4->SetItemIndex(c.movement);
+    form_.RadioGroup1->SetItemIndex(c.background);
+    form_.RadioGroup2->SetItemIndex(c.size);
+    const QByteArray saved = SavedByTheWindow();
+    ASSERT_GT(saved.size(), 54);
+
+    QTemporaryDir dir;
+    const Outcome run = RunRender(c.args, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QString written = run.out.trimmed();
+    EXPECT_EQ(Entries(dir.path()), QStringList{written});
+    EXPECT_TRUE(ReadAll(dir.filePath(written)) == saved);
+  }
+}
+
+// Every combination, named as Save would name it, in a directory made for the purpose.
+TEST_F(RenderProgramTest, SweepWritesEveryCombinationUnderSavesNames) {
+  const Outcome run =
+      RunRender({"--gear1", "30,40,50", "--gear2", "20-35/5", "-o", "out/sweep"}, dir_.path());
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(run.err, "");  // stderr is no terminal here: no progress line
+
+  QStringList expected;
+  for (int32_t g1 : {30, 40, 50})
+    for (int32_t g2 : {20, 25, 30, 35})
+      expected << PngName(g1, g2, 10, 0, 0, 1);
+  expected.sort();
+  const QString sweep = dir_.filePath("out/sweep");
+  EXPECT_EQ(Entries(sweep), expected);
+
+  QStringList printed = run.out.split('\n', Qt::SkipEmptyParts);
+  printed.sort();
+  QStringList expectedPaths;
+  for (const QString& name : expected)
+    expectedPaths << "out/sweep/" + name;
+  EXPECT_EQ(printed, expectedPaths);
+  for (const QString& name : expected) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(QImage(sweep + "/" + name).size(), QSize(800, 600));
+  }
+}
+
+// Text and anti-aliased lines drawn on two threads at once come out as on one, in every format.
+TEST_F(RenderProgramTest, TwoJobsWriteTheSameFilesAsOne) {
+  for (const QString format : {"bmp", "png", "svg", "pdf"}) {
+    SCOPED_TRACE(format.toStdString());
+    const QStringList sweep = {"--gear1",     "30-50/10", "--gear2", "41,97",
+                               "--antialias", "--format", format};
+    ASSERT_EQ(RunRender(sweep + QStringList{"-j", "1", "-o", "one-" + format}, dir_.path()).status,
+              0);
+    ASSERT_EQ(RunRender(sweep + QStringList{"-j", "2", "-o", "two-" + format}, dir_.path()).status,
+              0);
+    const QStringList names = Entries(dir_.filePath("one-" + format));
+    ASSERT_EQ(names.size(), 6);
+    EXPECT_EQ(Entries(dir_.filePath("two-" + format)), names);
+    for (const QString& name : names) {
+      SCOPED_TRACE(name.toStdString());
+      const QByteArray one = ReadAll(dir_.filePath("one-" + format + "/" + name));
+      ASSERT_FALSE(one.isEmpty());
+      EXPECT_TRUE(WithoutCreationDate(ReadAll(dir_.filePath("two-" + format + "/" + name))) ==
+                  WithoutCreationDate(one));
+    }
+  }
+}
+
+// A picture drawn --like another is the same picture: PNG, SVG and PDF carry every setting
+// inside (the first file's name says nothing), a BMP carries its settings in its name.
+TEST_F(RenderProgramTest, LikeDrawsThePictureAgain) {
+  const QStringList everything = {"--gear1", "50",     "--gear2",    "60",       "--hole",
+                                  "5",       "--slow", "7",          "--step",   "6",
+                                  "--side",  "out",    "--movement", "slipping", "--background",
+                                  "white",   "--size", "320x240"};
+  struct Case {
+    QStringList first;
+    QString firstFile;
+    QString second;
+  };
+  const Case cases[] = {
+      {everything + QStringList{"-o", "first.png"}, "first.png", "second.png"},
+      {everything + QStringList{"-o", "first.svg"}, "first.svg", "second.svg"},
+      {everything + QStringList{"-o", "first.pdf"}, "first.pdf", "second.pdf"},
+      {{"--gear1", "50", "--gear2", "60", "--hole", "5", "--step", "6", "--side", "out",
+        "--movement", "slipping", "--format", "bmp"},
+       "Gyrel050060_05310.bmp",
+       "second.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstFile.toStdString());
+    const Outcome first = RunRender(c.first, dir_.path());
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    ASSERT_EQ(first.out, c.firstFile + "\n");
+    const Outcome second = RunRender({"--like", c.firstFile, "-o", c.second}, dir_.path());
+    ASSERT_EQ(second.status, 0) << second.err.toStdString();
+    const QByteArray bytes = ReadAll(dir_.filePath(c.firstFile));
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(WithoutCreationDate(ReadAll(dir_.filePath(c.second))) ==
+                WithoutCreationDate(bytes));
+  }
+  // Not a picture Gyrel wrote, and not named like one.
+  ScopedTemporaryCwd::WriteFile(dir_.filePath("notes.png").toStdString(), "no picture");
+  const Outcome refused = RunRender({"--like", "notes.png"}, dir_.path());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err,
+            "gyrel-render: --like: 'notes.png' is neither a picture Gyrel wrote nor a Gyrel "
+            "name\n");
+}
+
+// Refused lines write nothing, say one line on stderr and exit with 2; help goes to stdout.
+TEST_F(RenderProgramTest, RefusedLinesWriteNothing) {
+  struct Case {
+    QStringList args;
+    int status;
+    const char* says;  // in the one line of stderr, or in stdout for status 0
+  };
+  const Case cases[] = {
+      {{"--gear1", "200"}, 2, "--gear1: '200' is not in 10..144"},
+      {{"--slow", "1,2", "-o", "out"}, 2, "--slow 1 and 2 would both be written as"},
+      {{"--sample", "1,6", "--movement", "real", "-o", "out"}, 2, "--sample 1 and 6"},
+      {{"--gear1", "30-40", "--gear2", "60-30", "-o", "out"}, 2, "--gear2: range '60-30'"},
+      {{"--bogus"}, 2, "unknown option '--bogus'"},
+      {{"--help"}, 0, "--gear1 <10..144>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const Outcome run = RunRender(c.args, dir_.path());
+    EXPECT_EQ(run.status, c.status);
+    if (c.status == 0) {
+      EXPECT_TRUE(run.out.contains(c.says));
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_EQ(run.out, "");
+      EXPECT_TRUE(run.err.startsWith("gyrel-render: ")) << run.err.toStdString();
+      EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+      EXPECT_EQ(run.err.count('\n'), 1);
+    }
+    EXPECT_EQ(Entries(dir_.path()), QStringList());
+  }
+}
+
+// A file that cannot be written: its name and the system's reason, exit 1, an earlier file
+// untouched and no temporary file left.
+TEST_F(RenderProgramTest, UnwritableOutputNamesTheFileAndTheReason) {
+  const QString keptPath = dir_.filePath("kept.png");
+  ScopedTemporaryCwd::WriteFile(keptPath.toStdString(), "earlier picture");
+  ASSERT_EQ(::chmod(keptPath.toLocal8Bit().constData(), 0444), 0);
+  ScopedTemporaryCwd::WriteFile(dir_.filePath("blocker").toStdString(), "a plain file");
+  ASSERT_TRUE(QDir(dir_.path()).mkpath("taken/Gyrel040043_10001.png"));
+
+  struct Case {
+    QStringList args;
+    QString file;
+    int error;
+  };
+  const Case cases[] = {
+      {{"-o", "kept.png"}, "kept.png", EACCES},
+      {{"-o", "missing/picture.png"}, "missing/picture.png", ENOENT},
+      {{"-o", "blocker/sweep", "--gear1", "30,40"}, "blocker/sweep", ENOTDIR},
+      {{"-o", "taken", "--gear1", "30,40,50", "-j", "1"}, "taken/Gyrel040043_10001.png", EISDIR},
+  };
+  const QStringList before = {"blocker", "kept.png", "taken"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const Outcome run = RunRender(c.args, dir_.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.startsWith("gyrel-render: " + c.file + ": " +
+                                   QString::fromLocal8Bit(std::strerror(c.error))))
+        << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1);
+    EXPECT_EQ(Entries(dir_.path()), before);
+  }
+  EXPECT_EQ(ReadAll(keptPath), "earlier picture");
+  // The sweep stopped at its failure and left only whole files.
+  EXPECT_EQ(Entries(dir_.filePath("taken")),
+            (QStringList{"Gyrel030043_10001.png", "Gyrel040043_10001.png"}));
+  EXPECT_EQ(QImage(dir_.filePath("taken/Gyrel030043_10001.png")).size(), QSize(800, 600));
+}
+
+// A sweep stopped once its first picture is written, by Ctrl+C or by the reader of its list of
+// files going away: nothing new starts, the running renders finish, every file there is whole
+// and no temporary file is left.
+TEST_F(RenderProgramTest, StoppedSweepLeavesOnlyWholeFiles) {
+  struct Case {
+    const char* what;
+    bool interrupt;  // else the reader of stdout goes away
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"Ctrl+C", true, 130, "gyrel-render: interrupted after "},
+      {"reader gone", false, 1, "gyrel-render: standard output: "},
+  };
+  const QStringList sweep = {"--gear1",  "10-144", "--slow", "100", "--size", "64x48",
+                             "--format", "bmp",    "-j",     "2",   "-o",     "out"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    QProcess process;
+    QByteArray out;
+    if (c.interrupt) {
+      Start(process, sweep, dir.path());
+      while (!out.contains('\n') && process.state() == QProcess::Running) {
+        process.waitForReadyRead(1000);
+        out += process.readAllStandardOutput();
+      }
+      ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+    } else {
+      // head reads the first line and leaves; the program's status is the one reported.
+      process.setWorkingDirectory(dir.path());
+      process.start("bash", QStringList{"-c", "\"$0\" \"$@\" | head -n 1; exit ${PIPESTATUS[0]}",
+                                        GYREL_RENDER} +
+                                sweep);
+      ASSERT_TRUE(process.waitForStarted());
+    }
+    Outcome run = Finish(process);
+    run.out.prepend(QString::fromUtf8(out));
+
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(run.err.startsWith(c.says)) << run.err.toStdString();
+    const QStringList files = Entries(dir.filePath("out"));
+    EXPECT_GE(files.size(), 1);
+    EXPECT_LT(files.size(), 135);
+    QStringList expected;
+    for (const QString& name : files) {
+      SCOPED_TRACE(name.toStdString());
+      EXPECT_FALSE(name.startsWith('.'));
+      EXPECT_EQ(ReadAll(dir.filePath("out/" + name)).size(), 54 + 64 * 48 * 4);
+      expected << "out/" + name;
+    }
+    // Every file written was listed; once the reader is gone the list cannot be seen whole.
+    if (c.interrupt) {
+      QStringList printed = run.out.split('\n', Qt::SkipEmptyParts);
+      printed.sort();
+      EXPECT_EQ(printed, expected);
+    }
+  }
+}
+
+}  // namespace

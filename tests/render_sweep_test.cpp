@@ -1,0 +1,151 @@
+// A sweep's renders: the order of the combinations, what each takes from the sample and the
+// single options, where each is written, and sweeps whose file names would clash.
+#include "render/sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Name(const PictureSettings& s) {
+  return PictureName(s, PictureFormat::kPng);
+}
+
+TEST(Sweep, TheLastOptionVariesFastest) {
+  RenderOptions o;
+  o.sweep = true;
+  o.gear1 = {30, 40};
+  o.gear2 = {50, 60, 70};
+  o.stepIndexes = {0, 5};
+  ASSERT_EQ(RenderCount(o), 12);
+  std::vector<std::string> names;
+  for (int64_t i = 0; i < RenderCount(o); ++i)
+    names.push_back(Name(RenderSettings(o, i)));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "Gyrel030050_10001.png", "Gyrel030050_10501.png", "Gyrel030060_10001.png",
+                       "Gyrel030060_10501.png", "Gyrel030070_10001.png", "Gyrel030070_10501.png",
+                       "Gyrel040050_10001.png", "Gyrel040050_10501.png", "Gyrel040060_10001.png",
+                       "Gyrel040060_10501.png", "Gyrel040070_10001.png", "Gyrel040070_10501.png"}));
+}
+
+// The base (defaults and --like) first, then the sample, then every other option.
+TEST(Sweep, SampleOverridesTheBaseAndOptionsOverrideTheSample) {
+  RenderOptions o;
+  o.base.slow = 7;
+  o.base.background = 1;
+  o.base.width = 640;
+  o.base.height = 480;
+  o.base.side = 1;
+  o.samples = {0, 10};
+  o.holes = {3};
+  o.movement = 1;
+  o.height = 200;
+
+  const PictureSettings first = RenderSettings(o, 0);
+  EXPECT_EQ(Name(first), "Gyrel130044_03501.png");  // sample 0 with hole 3
+  const PictureSettings second = RenderSettings(o, 1);
+  EXPECT_EQ(Name(second), "Gyrel120041_03301.png");  // sample 10, slipping made real
+  for (const PictureSettings& s : {first, second}) {
+    EXPECT_EQ(s.slow, 7);
+    EXPECT_EQ(s.background, 1);
+    EXPECT_EQ(s.width, 640);
+    EXPECT_EQ(s.height, 200);
+  }
+}
+
+TEST(Sweep, PathsGoWhereTheOutputSays) {
+  struct Case {
+    bool sweep;
+    const char* output;
+    const char* path;
+  };
+  const Case cases[] = {
+      {false, "", "Gyrel100043_10001.png"},
+      {false, "picture.png", "picture.png"},
+      {false, "out/a.png", "out/a.png"},
+      {true, "", "Gyrel100043_10001.png"},
+      {true, "out", "out/Gyrel100043_10001.png"},
+      {true, "out/", "out/Gyrel100043_10001.png"},
+      {true, "/tmp/x.png", "/tmp/x.png/Gyrel100043_10001.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    RenderOptions o;
+    o.sweep = c.sweep;
+    o.output = c.output;
+    EXPECT_EQ(RenderPath(o, o.base), c.path);
+  }
+}
+
+TEST(Sweep, NamesThatWouldClash) {
+  struct Case {
+    const char* what;
+    RenderOptions options;
+    std::optional<std::string> collision;
+  };
+  auto options = [](auto change) {
+    RenderOptions o;
+    o.sweep = true;
+    change(o);
+    return o;
+  };
+  const std::string apart = "; the file name cannot tell them apart";
+  const Case cases[] = {
+      {"one picture", options([](RenderOptions&) {}), std::nullopt},
+      {"gears", options([](RenderOptions& o) {
+         o.gear1 = {30, 40}, o.gear2 = {50, 60};
+       }),
+       std::nullopt},
+      {"every sample",
+       options([](RenderOptions& o) { o.samples = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}; }),
+       std::nullopt},
+      {"one slow", options([](RenderOptions& o) { o.slows = {5}; }), std::nullopt},
+      {"slow", options([](RenderOptions& o) {
+         o.slows = {1, 2};
+       }),
+       "--slow 1 and 2 would both be written as Gyrel100043_10001.png" + apart},
+      {"slow beside gears", options([](RenderOptions& o) {
+         o.gear1 = {30, 40}, o.slows = {9, 3};
+       }),
+       "--slow 9 and 3 would both be written as Gyrel030043_10001.png" + apart},
+      // Samples 1 and 6 differ only in their movement.
+      {"samples with one movement", options([](RenderOptions& o) {
+         o.samples = {1, 6};
+         o.movement = 1;
+       }),
+       "--sample 1 and 6 would both be written as Gyrel128021_10201.png" + apart},
+      {"samples with their own movements", options([](RenderOptions& o) {
+         o.samples = {1, 6};
+       }),
+       std::nullopt},
+      {"samples with one gear each", options([](RenderOptions& o) {
+         o.samples = {2, 7};
+         o.movement = 0;
+         o.gear1 = {50, 60};
+       }),
+       "--sample 2 and 7 would both be written as Gyrel050034_10110.png" + apart},
+      {"samples and slows", options([](RenderOptions& o) {
+         o.samples = {1, 6};
+         o.slows = {1, 2};
+       }),
+       "--slow 1 and 2 would both be written as Gyrel128021_10200.png" + apart},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FindNameCollision(c.options), c.collision);
+  }
+}
+
+TEST(Sweep, TheNameOfTheChosenFormat) {
+  RenderOptions o;
+  o.sweep = true;
+  o.format = PictureFormat::kSvg;
+  o.slows = {1, 2};
+  ASSERT_TRUE(FindNameCollision(o));
+  EXPECT_NE(FindNameCollision(o)->find("Gyrel100043_10001.svg"), std::string::npos);
+}
+
+}  // namespace

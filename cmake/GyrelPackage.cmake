@@ -53,8 +53,9 @@ install(FILES ${generated}/${GYREL_APP_ID}.svg
 install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${packaging}/gyrel-render.bash-completion RENAME gyrel-render
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+# Debian looks for these under the package's name, in lower case.
 install(FILES ${packaging}/copyright ${generated}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/gyrel)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gyrel)
@@ -63,9 +64,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draw curves traced by a pen in a rolling gear")
+# The synopsis comes from the summary; this is the text below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "draw curves traced by a pen in a rolling gear
- Gyrel draws gear curves: two toothed gears, the pen hole, inside or outside,
+  "Gyrel draws gear curves: two toothed gears, the pen hole, inside or outside,
  rolling or slipping, in the colours of a 20-colour wheel with a legend of the
  settings. Pictures are saved as BMP files named after their settings, printed,
  or written by gyrel-render as PNG, SVG and PDF files that carry their

@@ -8,6 +8,7 @@ packages=(
   fontconfig fonts-ipafont-gothic fonts-liberation2 fonts-urw-base35
   cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf poppler-utils
   xvfb xauth
+  dpkg-dev fakeroot file man-db help2man lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -21,3 +21,6 @@ cmake --build build-san
 
 scripts/build.sh
 (cd build && ctest --output-on-failure --timeout 600 -j2)
+
+# The Debian package: built, checked, installed, run and removed again.
+scripts/package-test.sh

@@ -1,5 +1,6 @@
-// A file written under a temporary name beside its final one and renamed over it only when every
-// byte is stored, so a failed save never leaves a partial file or spoils an earlier one.
+// A file written unnamed (or under a temporary name) beside its final one and given that name only
+// when every byte is stored, so a failed or killed save never leaves a partial file or spoils an
+// earlier one.
 #pragma once
 
 #include <sys/types.h>
@@ -44,9 +45,12 @@ class FileError : public GyrelError {
 
 class AtomicFile {
  public:
-  // Opens a new temporary file beside `name`. Raises FileError "ファイル <name> を作成できません"
-  // when it cannot, and also when `name` is a directory or anything but a plain file, or a file
-  // that nobody may write: such a file is kept, whoever runs the program.
+  // Opens a new unnamed file in `name`'s directory (a hidden temporary file where the file system
+  // has no unnamed files). Where the directory takes no new file but `name` may be written, the
+  // file is written in place, the one case where its old bytes are at risk. Raises FileError
+  // "ファイル <name> を作成できません" when it cannot, and also when `name` is a directory or
+  // anything but a plain file, or a file that nobody may write: such a file is kept, whoever runs
+  // the program.
   explicit AtomicFile(const std::string& name);
   // Removes the temporary file unless Commit() has put it in place.
   ~AtomicFile();
@@ -56,19 +60,27 @@ class AtomicFile {
   // One write call for the whole piece; storing fewer bytes than asked raises FileError
   // "ストリームへの書き込みエラー".
   void Write(std::span<const uint8_t> bytes);
-  // Flushes the data to the disk and renames the temporary file over the name.
+  // Flushes the data to the disk and puts the file in place under its name.
   void Commit();
 
  private:
+  void OpenNamedTemporary();
   [[noreturn]] void ThrowCannotCreate(int errorNumber) const;
   [[noreturn]] void ThrowWriteError(int errorNumber) const;
 
   std::string name_;
   std::string temporaryName_;
   int fd_ = -1;
+  bool inPlace_ = false;
+  bool truncated_ = false;
   bool committed_ = false;
   WriteFunction write_;
 };
+
+// Removes the hidden temporary files in `directory` ("" is the current one) that a save killed
+// between naming its file and renaming it left behind, once per directory and process. Files of
+// processes still running are left alone.
+void RemoveAbandonedTemporaries(const std::string& directory);
 
 // The bytes written to `name` in one go through AtomicFile.
 void WriteFileAtomically(const std::string& name, std::span<const uint8_t> bytes);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <QFileInfo>
 
@@ -164,6 +165,75 @@ TEST(AtomicFile, WithoutPermissionNothingChanges) {
       EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), kOldBytes);
     }
   }
+}
+
+// A directory that takes no new file, with a picture the user may write: written in place.
+TEST(AtomicFile, WritesInPlaceWhereTheDirectoryTakesNoNewFile) {
+  ScopedTemporaryCwd cwd;
+  ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
+  // Writable by whoever runs the save, root or the unprivileged user.
+  ASSERT_EQ(::chmod(kName.c_str(), 0666), 0);
+  struct stat before;
+  ASSERT_EQ(::stat(kName.c_str(), &before), 0);
+  ASSERT_EQ(::chmod(cwd.Path().toLocal8Bit().constData(), 0555), 0);
+  {
+    ScopedUnprivileged unprivileged;
+    EXPECT_EQ(ErrorMessageOf([] { WriteFileAtomically(kName, Bytes("short")); }), kNothingThrown);
+  }
+  ::chmod(cwd.Path().toLocal8Bit().constData(), 0700);
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), "short");
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
+  struct stat after;
+  ASSERT_EQ(::stat(kName.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+// Until it is complete the new file has no name, so a save killed on the way leaves nothing.
+TEST(AtomicFile, TheNewFileIsUnnamedUntilCommitted) {
+  ScopedTemporaryCwd cwd;
+  ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
+  {
+    AtomicFile file(kName);
+    file.Write(Bytes("the new picture"));
+    EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
+    EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), kOldBytes);
+    file.Commit();
+  }
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), "the new picture");
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
+}
+
+// Temporary files left by a save killed between naming and renaming its file go with the next
+// save into that directory; those of running processes and files of other shapes stay.
+TEST(AtomicFile, RemovesTemporariesOfProcessesThatAreGone) {
+  ScopedTemporaryCwd cwd;
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string goneId = std::to_string(gone);
+  const std::string running = std::to_string(::getppid());
+  const QStringList kept = {
+      QString::fromStdString(".Gyrel096063_07201.bmp." + running + "-1.tmp"),
+      QString::fromStdString(".Gyrel096063_07201.bmp." + goneId + "-x.tmp"),
+      QString::fromStdString("Gyrel096063_07201.bmp." + goneId + "-1.tmp"),
+      QString::fromStdString(".notes." + goneId + ".tmp"),
+  };
+  const QStringList removed = {
+      QString::fromStdString(".Gyrel096063_07201.bmp." + goneId + "-0.tmp"),
+      QString::fromStdString(".Gyrel100043_10001.png." + goneId + "-12.tmp"),
+  };
+  for (const QString& name : kept + removed)
+    ScopedTemporaryCwd::WriteFile(name.toStdString(), "left over");
+
+  WriteFileAtomically(kName, Bytes("new"));
+
+  QStringList expected = kept;
+  expected << QString::fromStdString(kName);
+  expected.sort();
+  QStringList entries = ScopedTemporaryCwd::Entries();
+  entries.sort();
+  EXPECT_EQ(entries, expected);
 }
 
 // A write that stores less than asked, or fails outright, at any of the three writes of a

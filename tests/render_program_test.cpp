@@ -5,12 +5,17 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <cstring>
+#include <iostream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -383,6 +388,73 @@ TEST_F(RenderProgramTest, StoppedSweepLeavesOnlyWholeFiles) {
       EXPECT_EQ(printed, expected);
     }
   }
+}
+
+// SIGKILL at random moments while a picture is overwritten: the file is always the old picture or
+// the whole new one. The new file has no name until it is complete, so a kill leaves no temporary
+// file behind, except one landing between its naming and the rename; the next save into the
+// directory removes such a file.
+TEST_F(RenderProgramTest, KilledOverwritesLeaveTheOldOrTheWholeNewPicture) {
+  const QString picture = dir_.filePath(QStringLiteral("picture.bmp"));
+  const QStringList oldArgs = {"--size", "800x600", "-o", "picture.bmp"};
+  const QStringList newArgs = {"--gear1", "96",      "--gear2", "63",
+                               "--size",  "800x600", "-o",      "picture.bmp"};
+  ASSERT_EQ(RunRender(newArgs, dir_.path()).status, 0);
+  const QByteArray newBytes = ReadAll(picture);
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_EQ(RunRender(oldArgs, dir_.path()).status, 0);
+  const qint64 runMs = std::max<qint64>(clock.elapsed(), 20);
+  const QByteArray oldBytes = ReadAll(picture);
+  ASSERT_NE(oldBytes, newBytes);
+
+  const unsigned seed = 20261216;
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<qint64> delayMs(0, runMs * 6 / 5);
+  int olds = 0, news = 0, leftovers = 0;
+  for (int kill = 0; kill < 100; ++kill) {
+    SCOPED_TRACE(testing::Message() << "kill " << kill << " of seed " << seed);
+    QProcess process;
+    Start(process, newArgs, dir_.path());
+    QThread::msleep(static_cast<unsigned long>(delayMs(random)));
+    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(60000));
+
+    const QByteArray now = ReadAll(picture);
+    ASSERT_TRUE(now == oldBytes || now == newBytes) << "a broken picture of " << now.size();
+    (now == oldBytes ? olds : news) += 1;
+    for (const QString& entry : Entries(dir_.path())) {
+      if (entry == QStringLiteral("picture.bmp")) continue;
+      // Only a whole new picture between its naming and the rename.
+      ASSERT_TRUE(entry.startsWith(QStringLiteral(".picture.bmp.")) && entry.endsWith(".tmp"))
+          << entry.toStdString();
+      ASSERT_EQ(ReadAll(dir_.filePath(entry)), newBytes);
+      ++leftovers;
+    }
+    // The old picture again for the next kill (a leftover, if any, goes with this save).
+    ASSERT_EQ(RunRender(oldArgs, dir_.path()).status, 0);
+    ASSERT_EQ(Entries(dir_.path()), QStringList{QStringLiteral("picture.bmp")});
+  }
+  std::cout << "100 kills: " << olds << " old, " << news << " new, " << leftovers
+            << " named temporaries removed by the next save\n";
+  EXPECT_EQ(olds + news, 100);
+}
+
+// A picture too large for the memory the process may have is refused in the program's words.
+TEST_F(RenderProgramTest, APictureTooLargeForMemoryIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  QProcess process;
+  process.setWorkingDirectory(dir_.path());
+  // 600 MB of address space cannot hold the 1 GiB of pixels.
+  process.start(
+      "bash", {"-c", "ulimit -v 600000; exec \"$0\" --size 16384x16384 -o big.bmp", GYREL_RENDER});
+  ASSERT_TRUE(process.waitForStarted());
+  const Outcome run = Finish(process);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, QStringLiteral("gyrel-render: big.bmp: システム リソースが足りません\n"));
+  EXPECT_TRUE(Entries(dir_.path()).isEmpty());
 }
 
 }  // namespace

@@ -25,3 +25,8 @@ foreach(factor 2 1.5)
   set_tests_properties(form_hidpi_test_x${factor} PROPERTIES LABELS ui
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${factor}")
 endforeach()
+
+# A seeded random run of keys, pastes and clicks on the real window, checked after every event;
+# GYREL_MONKEY_SEED and GYREL_MONKEY_EVENTS replay a run or change its length.
+gyrel_add_test(form_monkey_test SOURCES form_monkey_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)

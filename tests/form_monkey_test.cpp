@@ -64,8 +64,14 @@ namespace {
 
 constexpr uint64_t kDefaultSeed = 20100117;
 constexpr int64_t kDefaultEvents = 5000;
-// Far more than any event takes; an event still running then is taken for a hang.
+// Far more than any event takes; an event still running then is taken for a hang. The sanitizers
+// make the slowest events (pasting tens of thousands of characters) some ten times slower, a
+// couple of seconds on a busy machine.
+#ifdef GYREL_MONKEY_SANITIZED
+constexpr std::chrono::seconds kEventLimit{30};
+#else
 constexpr std::chrono::seconds kEventLimit{10};
+#endif
 // A painting key pressed while a box holds a huge Slow or gear count (read as typed) can ask for
 // up to 2^31 points, which takes minutes when the colour changes at every point: what the user
 // asked for, and no hang. Keys asking for more points than the boxes' whole range can (144 cycles

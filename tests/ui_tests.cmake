@@ -29,3 +29,8 @@ endforeach()
 # Export from the drawing area's menu and settings back from a dropped picture.
 gyrel_add_test(window_export_test SOURCES window_export_test.cpp
                LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
+
+# A seeded random run of keys, pastes and clicks on the real window, checked after every event;
+# GYREL_MONKEY_SEED and GYREL_MONKEY_EVENTS replay a run or change its length.
+gyrel_add_test(form_monkey_test SOURCES form_monkey_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)

@@ -45,6 +45,7 @@
 #include "engine/error.h"
 #include "engine/figure_geometry.h"
 #include "engine/gear.h"
+#include "engine/sample_presets.h"
 #include "platform/message_dialog.h"
 #include "platform/panel.h"
 #include "platform/push_button.h"
@@ -53,7 +54,6 @@
 #include "tests/gui_test_support.h"
 #include "tests/scoped_temporary_cwd.h"
 #include "ui/Unit1.h"
-#include "ui/sample_presets.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>

@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QString>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cerrno>
 
 #include "output/pdf_metadata.h"
@@ -25,7 +26,10 @@ std::optional<QByteArray> ReadHead(const std::string& path) {
     ::close(fd);
     return std::nullopt;
   }
-  QByteArray head(kEmbeddedSettingsReadLimit, Qt::Uninitialized);
+  // No larger than the file says it is: a megabyte for every small picture adds up where
+  // pictures are read by the thousand (the fuzz run). A file that grew since is read no further.
+  QByteArray head(std::clamp<off_t>(info.st_size, 0, kEmbeddedSettingsReadLimit),
+                  Qt::Uninitialized);
   qsizetype filled = 0;
   while (filled < head.size()) {
     const ssize_t got = ::read(fd, head.data() + filled, static_cast<size_t>(head.size() - filled));
@@ -83,9 +87,13 @@ bool LooksLikeXml(const QByteArray& head) {
 std::optional<std::string> ReadEmbeddedSettingsText(const std::string& path) {
   const std::optional<QByteArray> head = ReadHead(path);
   if (!head) return std::nullopt;
-  if (head->startsWith("\x89PNG\r\n\x1A\n")) return PngDescription(*head);
+  return EmbeddedSettingsText(*head);
+}
+
+std::optional<std::string> EmbeddedSettingsText(const QByteArray& head) {
+  if (head.startsWith("\x89PNG\r\n\x1A\n")) return PngDescription(head);
   // PDF readers look for the header within the first kilobyte.
-  if (head->left(1024).contains("%PDF-")) return PdfXmpDescription(*head);
-  if (LooksLikeXml(*head)) return SvgDescription(*head);
+  if (head.left(1024).contains("%PDF-")) return PdfXmpDescription(head);
+  if (LooksLikeXml(head)) return SvgDescription(head);
   return std::nullopt;
 }

@@ -3,7 +3,6 @@
 // Whatever they give lies within range, and the text form of any settings reads back whole.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <QByteArray>
 #include <cstdint>

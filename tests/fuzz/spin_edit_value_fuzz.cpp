@@ -2,6 +2,7 @@
 // straight from its documented rule, and checks that decimal and hexadecimal texts of a value
 // read back as that value.
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>

@@ -6,9 +6,11 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImageReader>
 #include <QString>
 #include <QXmlStreamReader>
+#include <QtEndian>
 #include <algorithm>
 #include <cerrno>
 
@@ -42,7 +44,25 @@ std::optional<QByteArray> ReadHead(const std::string& path) {
   return head;
 }
 
+// Whether every chunk up to the image data lies within `head`. libpng sets aside the room a chunk
+// claims before it reads the chunk, so a few broken bytes could have it ask for two gigabytes;
+// it would fail on such a file anyway, at the end of the bytes.
+bool PngChunksFit(const QByteArray& head) {
+  constexpr qsizetype kSignature = 8;
+  constexpr qsizetype kHeader = 8;  // length and type
+  constexpr qsizetype kCrc = 4;
+  for (qsizetype at = kSignature;;) {
+    if (head.size() - at < kHeader) return false;
+    const QByteArrayView type(head.constData() + at + 4, 4);
+    if (type == "IDAT" || type == "IEND") return true;
+    const quint64 length = qFromBigEndian<quint32>(head.constData() + at);
+    if (length + kCrc > static_cast<quint64>(head.size() - at - kHeader)) return false;
+    at += kHeader + static_cast<qsizetype>(length) + kCrc;
+  }
+}
+
 std::optional<std::string> PngDescription(const QByteArray& head) {
+  if (!PngChunksFit(head)) return std::nullopt;
   QBuffer buffer;
   buffer.setData(head);
   buffer.open(QIODevice::ReadOnly);

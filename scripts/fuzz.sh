@@ -37,10 +37,11 @@ for source in tests/fuzz/*_fuzz.cpp; do
   log=$logs/$target.log
   status=0
   # Leaks are looked for after every input and at the end, except for what fontconfig keeps
-  # for Qt's font database to the end of the process.
+  # for Qt's font database to the end of the process. No input may take more than 10 seconds,
+  # 2 GB in all or half a gigabyte at once.
   started=$SECONDS
   UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=tests/fuzz/lsan.supp \
-    "build-fuzz/tests/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
+    "build-fuzz/tests/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
     -print_final_stats=1 -artifact_prefix="$findings/$target/" "$scratch/$target" \
     >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

@@ -6,9 +6,12 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImageReader>
 #include <QString>
 #include <QXmlStreamReader>
+#include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 
 #include "output/pdf_metadata.h"
@@ -25,7 +28,10 @@ std::optional<QByteArray> ReadHead(const std::string& path) {
     ::close(fd);
     return std::nullopt;
   }
-  QByteArray head(kEmbeddedSettingsReadLimit, Qt::Uninitialized);
+  // No larger than the file says it is: a megabyte for every small picture adds up where
+  // pictures are read by the thousand (the fuzz run). A file that grew since is read no further.
+  QByteArray head(std::clamp<off_t>(info.st_size, 0, kEmbeddedSettingsReadLimit),
+                  Qt::Uninitialized);
   qsizetype filled = 0;
   while (filled < head.size()) {
     const ssize_t got = ::read(fd, head.data() + filled, static_cast<size_t>(head.size() - filled));
@@ -38,7 +44,25 @@ std::optional<QByteArray> ReadHead(const std::string& path) {
   return head;
 }
 
+// Whether every chunk up to the image data lies within `head`. libpng sets aside the room a chunk
+// claims before it reads the chunk, so a few broken bytes could have it ask for two gigabytes;
+// it would fail on such a file anyway, at the end of the bytes.
+bool PngChunksFit(const QByteArray& head) {
+  constexpr qsizetype kSignature = 8;
+  constexpr qsizetype kHeader = 8;  // length and type
+  constexpr qsizetype kCrc = 4;
+  for (qsizetype at = kSignature;;) {
+    if (head.size() - at < kHeader) return false;
+    const QByteArrayView type(head.constData() + at + 4, 4);
+    if (type == "IDAT" || type == "IEND") return true;
+    const quint64 length = qFromBigEndian<quint32>(head.constData() + at);
+    if (length + kCrc > static_cast<quint64>(head.size() - at - kHeader)) return false;
+    at += kHeader + static_cast<qsizetype>(length) + kCrc;
+  }
+}
+
 std::optional<std::string> PngDescription(const QByteArray& head) {
+  if (!PngChunksFit(head)) return std::nullopt;
   QBuffer buffer;
   buffer.setData(head);
   buffer.open(QIODevice::ReadOnly);
@@ -83,9 +107,13 @@ bool LooksLikeXml(const QByteArray& head) {
 std::optional<std::string> ReadEmbeddedSettingsText(const std::string& path) {
   const std::optional<QByteArray> head = ReadHead(path);
   if (!head) return std::nullopt;
-  if (head->startsWith("\x89PNG\r\n\x1A\n")) return PngDescription(*head);
+  return EmbeddedSettingsText(*head);
+}
+
+std::optional<std::string> EmbeddedSettingsText(const QByteArray& head) {
+  if (head.startsWith("\x89PNG\r\n\x1A\n")) return PngDescription(head);
   // PDF readers look for the header within the first kilobyte.
-  if (head->left(1024).contains("%PDF-")) return PdfXmpDescription(*head);
-  if (LooksLikeXml(*head)) return SvgDescription(*head);
+  if (head.left(1024).contains("%PDF-")) return PdfXmpDescription(head);
+  if (LooksLikeXml(head)) return SvgDescription(head);
   return std::nullopt;
 }

@@ -2,6 +2,7 @@
 // the PDF's XMP description.
 #pragma once
 
+#include <QByteArray>
 #include <optional>
 #include <string>
 
@@ -9,5 +10,8 @@
 // first kEmbeddedSettingsReadLimit bytes, where Gyrel's writers put the text, so that any file,
 // however large, broken or foreign, costs little and breaks nothing.
 std::optional<std::string> ReadEmbeddedSettingsText(const std::string& path);
+
+// The same for bytes already read, the first of a file: the kind is told by the bytes alone.
+std::optional<std::string> EmbeddedSettingsText(const QByteArray& head);
 
 inline constexpr long kEmbeddedSettingsReadLimit = 1 << 20;

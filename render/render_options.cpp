@@ -78,6 +78,14 @@ QString ValueName(const QList<QCommandLineOption>& options, const QString& name)
   return {};
 }
 
+// Whether `name` is an option of `options` that takes no value.
+bool IsFlag(const QList<QCommandLineOption>& options, const QString& name) {
+  return std::any_of(options.begin(), options.end(), [&](const QCommandLineOption& option) {
+    return option.names().contains(name) && option.valueName().isEmpty();
+  });
+}
+
+// `options`: every option the parser knows, help and version included.
 CommandLineExit ParseError(const QCommandLineParser& parser,
                            const QList<QCommandLineOption>& options, const QStringList& arguments) {
   const QStringList unknown = parser.unknownOptionNames();
@@ -88,17 +96,26 @@ CommandLineExit ParseError(const QCommandLineParser& parser,
                                                  " (see --help)"};
   }
   // The parser takes whatever follows a value option as its value, so a value can only be
-  // missing after the last argument.
-  QString last = arguments.size() > 1 ? arguments.last() : QString();
-  const QString bare = last.startsWith("--") ? last.mid(2) : last.right(1);
+  // missing after the last argument: "--gear1", or "-qj" where every letter before the last is a
+  // flag (any other letter would have taken the rest as its value, or be unknown).
+  const QString last = arguments.size() > 1 ? arguments.last() : QString();
+  QString bare;
+  if (last.startsWith("--")) {
+    bare = last.mid(2);
+  } else if (last.size() > 1 && last.startsWith('-') &&
+             std::all_of(last.begin() + 1, last.end() - 1,
+                         [&](QChar letter) { return IsFlag(options, letter); })) {
+    bare = last.right(1);
+  }
   const QString valueName = ValueName(options, bare);
-  if (last.startsWith('-') && !valueName.isEmpty()) {
+  if (!valueName.isEmpty()) {
     return Refuse(last.toStdString(), "missing value (" + valueName.toStdString() + ")");
   }
   for (const QString& argument : arguments.mid(1)) {
+    // What follows "--" is positional, whatever it looks like.
+    if (argument == QLatin1String("--")) break;
     const qsizetype equals = argument.indexOf('=');
-    if (argument.startsWith("--") && equals > 2 &&
-        ValueName(options, argument.mid(2, equals - 2)).isEmpty()) {
+    if (argument.startsWith("--") && equals > 2 && IsFlag(options, argument.mid(2, equals - 2))) {
       return Refuse(argument.left(equals).toStdString(), "takes no value");
     }
   }
@@ -119,7 +136,8 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
   const QList<QCommandLineOption> options = MakeOptions();
   parser.addOptions(options);
 
-  if (!parser.parse(arguments)) return ParseError(parser, options, arguments);
+  if (!parser.parse(arguments))
+    return ParseError(parser, options + QList{help, version}, arguments);
   if (parser.isSet(help)) return CommandLineExit{0, parser.helpText().trimmed().toStdString()};
   if (parser.isSet(version)) return CommandLineExit{0, kProgram + " " + ProgramVersion()};
   if (!parser.positionalArguments().isEmpty()) {

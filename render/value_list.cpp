@@ -70,9 +70,25 @@ std::variant<Range, ValueListError> ParseItem(std::string_view item, const Value
 }  // namespace
 
 std::string Quoted(std::string_view text) {
-  // Appended piece by piece: "'" + std::string(...) sets off a false -Wrestrict in GCC 12.
   std::string quoted(1, '\'');
-  quoted.append(text).push_back('\'');
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      quoted.push_back(c);
+      continue;
+    }
+    // A control character given in an argument would break the message's one line or upset the
+    // terminal, so it is shown as an escape.
+    static constexpr char kHex[] = "0123456789abcdef";
+    if (c == '\n' || c == '\r' || c == '\t') {
+      quoted += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+    } else {
+      quoted += "\\x";
+      quoted += kHex[byte >> 4];
+      quoted += kHex[byte & 15];
+    }
+  }
+  quoted.push_back('\'');
   return quoted;
 }
 

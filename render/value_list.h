@@ -38,7 +38,8 @@ struct ValueListError {
 std::variant<std::vector<int32_t>, ValueListError> ParseValueList(std::string_view text,
                                                                   const ValueDomain& domain);
 
-// 'text', as messages quote what was given.
+// 'text', as messages quote what was given; control characters are shown as \n, \r, \t or
+// \xNN so that a message stays on one line.
 std::string Quoted(std::string_view text);
 
 // Whether `text` is written as a list or a range rather than as one number.

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cmath>
@@ -524,6 +525,40 @@ TEST_F(PictureExportTest, AnyFileGivesItsNamesSettingsOrNone) {
       ASSERT_TRUE(QDir(QStringLiteral("dir")).removeRecursively());
     }
   }
+}
+
+// Found by the fuzzer: a PNG whose text chunk's length field claims two gigabytes had libpng set
+// aside two gigabytes for a file of a few hundred bytes. A chunk that runs past the bytes read is
+// refused before libpng sees the file, so libpng never warns about it, and the name's settings
+// come back as for any broken file.
+TEST_F(PictureExportTest, PngChunkClaimingMoreThanTheFileNeverReachesLibpng) {
+  WritePicture("whole.png", Unusual(), PictureFormat::kPng, false);
+  const QByteArray whole = ScopedTemporaryCwd::ReadFile("whole.png");
+  // The chunk's length field lies 8 bytes before its keyword.
+  const qsizetype keyword = whole.indexOf(QByteArray("Description\0", 12));
+  ASSERT_GE(keyword, 16);
+
+  static QStringList libpngMessages;
+  libpngMessages.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (text.contains(QStringLiteral("libpng"))) libpngMessages << text;
+      });
+  const PictureSettings named = Sample(6, 800, 600, 0);
+  const std::string path = PictureName(named, PictureFormat::kPng);
+  for (const quint32 claimed :
+       {0x65700016u, 0x7FFFFFFFu, 0x80000000u, static_cast<quint32>(whole.size())}) {
+    SCOPED_TRACE(claimed);
+    QByteArray broken = whole;
+    qToBigEndian(claimed, broken.data() + keyword - 8);
+    Write(path, broken);
+    const std::optional<CarriedSettings> carried = ReadPictureSettings(path);
+    ASSERT_TRUE(carried.has_value());
+    EXPECT_TRUE(ConsistentWith(carried, named));
+    EXPECT_FALSE(carried->slow) << "read from the broken chunk";
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(libpngMessages.join('\n').toStdString(), "");
 }
 
 TEST_F(PictureExportTest, CutFilesGiveTheirOwnSettingsOrNone) {

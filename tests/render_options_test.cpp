@@ -176,6 +176,14 @@ TEST(RenderOptions, CommandLines) {
       {{"picture.png"}, 2, "gyrel-render: unexpected argument 'picture.png' (see --help)"},
       {{"--", "--gear1"}, 2, "gyrel-render: unexpected argument '--gear1' (see --help)"},
       {{"--quiet=yes"}, 2, "gyrel-render: --quiet: takes no value"},
+      // Found by the fuzzer: a refusal stays one line, and names what was wrong.
+      {{"\n"}, 2, "gyrel-render: unexpected argument '\\n' (see --help)"},
+      {{"--like", "a\nb.png"},
+       2,
+       "gyrel-render: --like: 'a\\nb.png' is neither a picture Gyrel wrote nor a Gyrel name"},
+      {{"-qo"}, 2, "gyrel-render: -qo: missing value (PATH)"},
+      {{"-v=x\no"}, 2, "gyrel-render: Unexpected value after '-v'."},
+      {{"-v=x", "--", "--foo\nbar=1"}, 2, "gyrel-render: Unexpected value after '-v'."},
       // Sweeps refused before anything is written.
       {{"--gear1", "30,,40"}, 2, "gyrel-render: --gear1: empty item in '30,,40' (10..144)"},
       {{"--gear1", "60-30"}, 2, "gyrel-render: --gear1: range '60-30' runs backwards (10..144)"},

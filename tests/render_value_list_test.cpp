@@ -103,6 +103,30 @@ TEST(ValueList, ListsRangesAndRefusals) {
   }
 }
 
+// A message is one line however the argument was typed: control characters show as escapes.
+// (The fuzzer found a newline in an argument breaking the message.)
+TEST(ValueList, QuotedShowsControlCharactersAsEscapes) {
+  const struct {
+    std::string text;
+    const char* quoted;
+  } cases[] = {
+      {"30", "'30'"},
+      {"", "''"},
+      {"a\nb", "'a\\nb'"},
+      {"\r\n", "'\\r\\n'"},
+      {"\t1", "'\\t1'"},
+      {std::string("\0\x01\x1f\x7f", 4), "'\\x00\\x01\\x1f\\x7f'"},
+      {"\xe6\x95\xb0 '", "'\xe6\x95\xb0 ''"},  // UTF-8 and quotes pass as they are
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quoted);
+    EXPECT_EQ(Quoted(c.text), c.quoted);
+  }
+  const auto result = ParseValueList("30,\n40", kGears);
+  ASSERT_TRUE(std::holds_alternative<ValueListError>(result));
+  EXPECT_EQ(std::get<ValueListError>(result).message, "'\\n40' is not a whole number in 10..144");
+}
+
 TEST(ValueList, AWholeDomainIsOneValueEach) {
   const auto result = ParseValueList("10-144", kGears);
   ASSERT_TRUE(std::holds_alternative<std::vector<int32_t>>(result));

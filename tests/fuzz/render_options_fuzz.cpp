@@ -1,0 +1,127 @@
+// Fuzzes gyrel-render's command line: the input split at NUL bytes is the argument list. Every
+// line ends in options within every documented range, help or version text with status 0, or a
+// refusal with status 2 in one line.
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/sample_presets.h"
+#include "output/program_version.h"
+#include "render/render_options.h"
+#include "render/sweep.h"
+#include "tests/fuzz/fuzz_require.h"
+#include "tests/fuzz/settings_ranges.h"
+
+namespace {
+
+// --like: a Gyrel name reads as its settings; "full..." as a picture that carries every field
+// (values spread by the name's bytes); anything else is no picture.
+std::optional<CarriedSettings> StubReader(const std::string& path) {
+  if (std::optional<CarriedSettings> named = SettingsFromPictureName(path)) return named;
+  if (!path.starts_with("full")) return std::nullopt;
+  uint32_t h = 2166136261u;
+  for (const char c : path)
+    h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  CarriedSettings c;
+  c.g1 = 10 + static_cast<int32_t>(h % 135);
+  c.g2 = 10 + static_cast<int32_t>((h >> 8) % 135);
+  c.hole = static_cast<int32_t>((h >> 16) % 11);
+  c.slow = 1 + static_cast<int32_t>((h >> 4) % 100);
+  c.colorStepIndex = static_cast<int32_t>((h >> 12) % 6);
+  c.side = static_cast<int32_t>((h >> 20) & 1);
+  c.movement = static_cast<int32_t>((h >> 21) & 1);
+  c.background = static_cast<int32_t>((h >> 22) & 1);
+  c.width = 16 + static_cast<int32_t>((h >> 3) % 16369);
+  c.height = 16 + static_cast<int32_t>((h >> 11) % 16369);
+  return c;
+}
+
+// Values within lo..hi, each once.
+void RequireList(const std::vector<int32_t>& values, int32_t lo, int32_t hi, const char* what) {
+  Require(std::all_of(values.begin(), values.end(), [&](int32_t v) { return InRange(v, lo, hi); }),
+          what);
+  Require(std::set<int32_t>(values.begin(), values.end()).size() == values.size(), what);
+}
+
+void CheckOptions(const RenderOptions& o) {
+  RequireSettingsInRange(o.base);
+  RequireList(o.samples, 0, kSampleCount - 1, "a sample out of range or twice");
+  RequireList(o.gear1, 10, 144, "a gear 1 out of range or twice");
+  RequireList(o.gear2, 10, 144, "a gear 2 out of range or twice");
+  RequireList(o.holes, 0, 10, "a hole out of range or twice");
+  RequireList(o.slows, 1, 100, "a slow out of range or twice");
+  RequireList(o.stepIndexes, 0, 5, "a step index out of range or twice");
+  // The single options have the ranges of the settings they stand for.
+  CarriedSettings singles;
+  singles.side = o.side, singles.movement = o.movement, singles.background = o.background;
+  singles.width = o.width, singles.height = o.height;
+  RequireCarriedInRange(singles);
+  Require(InRange(o.jobs, 1, 256), "jobs out of range");
+  // One picture unless some list or range was given.
+  const int64_t count = RenderCount(o);
+  Require(count >= 1 && count <= kMaxRenders, "the render count is out of range");
+  Require(o.sweep || count == 1, "several renders without a sweep");
+  // Every render in range and, for sweeps small enough to list, every file name different.
+  const int64_t listed = std::min<int64_t>(count, 2000);
+  std::set<std::string> paths;
+  for (int64_t i = 0; i < listed; ++i) {
+    const PictureSettings s = RenderSettings(o, i);
+    RequireSettingsInRange(s);
+    paths.insert(RenderPath(o, s));
+  }
+  Require(count > listed || static_cast<int64_t>(paths.size()) == count,
+          "two renders of an accepted sweep share a file name");
+}
+
+void CheckExit(const CommandLineExit& exit) {
+  const auto require = [&](bool condition, const char* what) {
+    if (!condition) std::fprintf(stderr, "status %d: %s\n", exit.status, exit.text.c_str());
+    Require(condition, what);
+  };
+  if (exit.status == 0) {
+    require(exit.text == "gyrel-render " + ProgramVersion() ||
+                exit.text.find("Usage:") != std::string::npos,
+            "status 0 without help or version text");
+    return;
+  }
+  require(exit.status == kUsageExitStatus, "a refusal's status is not 2");
+  require(exit.text.starts_with("gyrel-render: ") && exit.text.size() > 14,
+          "a refusal does not start with the program's name");
+  require(exit.text.find_first_of("\r\n") == std::string::npos, "a refusal is more than one line");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static int argc = 1;
+  static char name[] = "gyrel-render";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  QStringList arguments{QStringLiteral("gyrel-render")};
+  const char* bytes = reinterpret_cast<const char*>(data);
+  const char* end = bytes + size;
+  while (bytes < end) {
+    const char* nul = std::find(bytes, end, '\0');
+    arguments.append(QString::fromUtf8(bytes, nul - bytes));
+    bytes = nul + 1;
+  }
+  const auto result = ParseRenderOptions(arguments, StubReader);
+  if (const auto* options = std::get_if<RenderOptions>(&result)) {
+    CheckOptions(*options);
+  } else {
+    CheckExit(std::get<CommandLineExit>(result));
+  }
+  return 0;
+}

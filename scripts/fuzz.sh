@@ -41,9 +41,9 @@ for source in tests/fuzz/*_fuzz.cpp; do
   # 2 GB in all or half a gigabyte at once.
   started=$SECONDS
   UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=tests/fuzz/lsan.supp \
-    "build-fuzz/tests/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
-    -print_final_stats=1 -artifact_prefix="$findings/$target/" "$scratch/$target" \
-    >"$log" 2>&1 || status=$?
+    "build-fuzz/tests/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
+    -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix="$findings/$target/" \
+    "$scratch/$target" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   coverage=$(grep -a -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 || true)
   line=$(printf '%-24s runs %-7s %-22s %4d s' "$target" "${runs:-?}" \

@@ -103,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QImage image = MakeImage(in);
   const std::vector<uint8_t> bytes = EncodeBmp(image);
   CheckHeaders(bytes, static_cast<uint32_t>(image.width()), static_cast<uint32_t>(image.height()));
+  // The fourth byte of every pixel is 0, which readers leave alone, so it is checked here.
+  for (size_t i = 54 + 3; i < bytes.size(); i += 4)
+    Require(bytes[i] == 0, "a pixel's fourth byte is not 0");
 
   const QImage decoded = QImage::fromData(
       QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),

@@ -70,7 +70,7 @@ SweepTimes SweepSeconds(const QString& directory, int jobs, const InterruptSigna
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  InstallFontSubstitutes();
+  SetUpFonts();
   // Each round runs both sweeps, so that machine noise hits them alike.
   constexpr int rounds = 5;
   QTemporaryDir dir;

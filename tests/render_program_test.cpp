@@ -218,6 +218,34 @@ TEST_F(RenderProgramTest, TwoJobsWriteTheSameFilesAsOne) {
   }
 }
 
+// The first text two threads draw at once used to come out blended differently in one of them
+// (Qt's glyph gamma table built by both at once). Each run is a fresh process, where that first
+// text is drawn; scripts/parallel-render-check.sh repeats it a few hundred times.
+TEST_F(RenderProgramTest, RepeatedParallelRendersMatchOneJob) {
+  constexpr int kRuns = 4;
+  for (const QStringList& variant : {QStringList{"--format", "bmp"}, QStringList{"--format", "png"},
+                                     QStringList{"--format", "png", "--antialias"}}) {
+    SCOPED_TRACE(variant.join(' ').toStdString());
+    const QStringList sweep =
+        QStringList{"-q", "--gear1", "30-50/10", "--gear2", "41,97"} + variant;
+    const QString one = dir_.filePath("one");
+    QDir(one).removeRecursively();
+    ASSERT_EQ(RunRender(sweep + QStringList{"-j", "1", "-o", one}, dir_.path()).status, 0);
+    const QStringList names = Entries(one);
+    ASSERT_EQ(names.size(), 6);
+    for (int run = 0; run < kRuns; ++run) {
+      SCOPED_TRACE(run);
+      const QString two = dir_.filePath("two");
+      QDir(two).removeRecursively();
+      ASSERT_EQ(RunRender(sweep + QStringList{"-j", "2", "-o", two}, dir_.path()).status, 0);
+      for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(ReadAll(two + "/" + name) == ReadAll(one + "/" + name));
+      }
+    }
+  }
+}
+
 // A picture drawn --like another is the same picture: PNG, SVG and PDF carry every setting
 // inside (the first file's name says nothing), a BMP carries its settings in its name.
 TEST_F(RenderProgramTest, LikeDrawsThePictureAgain) {

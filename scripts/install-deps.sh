@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config binutils g++-aarch64-linux-gnu
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev zlib1g-dev
   fontconfig fonts-ipafont-gothic fonts-liberation2 fonts-urw-base35
   cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf poppler-utils
   xvfb xauth

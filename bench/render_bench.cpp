@@ -83,23 +83,26 @@ double StatusMegabytes(const std::string& field) {
 
 struct ReadCost {
   double seconds;  // median wall time of one read
-  double peak;     // the process's peak resident memory during a read, MB
+  double cpu;   // median CPU time of one read, which other programs on the machine do not inflate
+  double peak;  // the process's peak resident memory during a read, MB
 };
 
 // The cost of reading the settings of the file at `path`, as --like and a drop read them.
 ReadCost SettingsReadCost(const std::string& path) {
   constexpr int rounds = 5;
-  std::vector<double> seconds;
+  std::vector<double> seconds, cpu;
   for (int round = 0; round < rounds; ++round) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
     ReadPictureSettings(path);
+    cpu.push_back(ProcessCpuSeconds() - cpuStart);
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   // Linux resets the peak to the present on "5" in clear_refs.
   std::ofstream("/proc/self/clear_refs") << "5";
   ReadPictureSettings(path);
-  return {Median(seconds), StatusMegabytes("VmHWM")};
+  return {Median(seconds), Median(cpu), StatusMegabytes("VmHWM")};
 }
 
 void CraftedReads(const QTemporaryDir& dir) {
@@ -123,25 +126,26 @@ void CraftedReads(const QTemporaryDir& dir) {
   const ReadCost base = SettingsReadCost(normal);
   std::printf("reading settings: crafted pictures up to %ld bytes against a normal PNG\n",
               kEmbeddedSettingsReadLimit);
-  std::printf("  normal picture, %lld bytes: %.6f s, peak %.1f MB\n",
+  std::printf("  normal picture, %lld bytes: %.6f s, CPU %.6f s, peak %.1f MB\n",
               static_cast<long long>(QFileInfo(QString::fromStdString(normal)).size()),
-              base.seconds, base.peak);
+              base.seconds, base.cpu, base.peak);
   ReadCost worst = base;
   std::string worstName;
   for (const File& file : files) {
     const ReadCost cost =
         SettingsReadCost(dir.filePath(QString::fromStdString(file.name)).toStdString());
-    std::printf("  %-22s %7lld bytes: %.6f s (%7.1f x normal), peak %.2f x normal's\n",
+    std::printf("  %-22s %7lld bytes: %.6f s (%7.1f x normal), CPU %.6f s, peak %.2f x normal's\n",
                 file.name.c_str(), static_cast<long long>(file.size), cost.seconds,
-                cost.seconds / base.seconds, cost.peak / base.peak);
+                cost.seconds / base.seconds, cost.cpu, cost.peak / base.peak);
     if (cost.seconds > worst.seconds) worst.seconds = cost.seconds, worstName = file.name;
+    worst.cpu = std::max(worst.cpu, cost.cpu);
     worst.peak = std::max(worst.peak, cost.peak);
   }
   std::printf(
-      "  worst: %.3f s (%s), %.1f x normal; peak %.2f x normal's, %.1f MB more "
+      "  worst: %.3f s (%s), %.1f x normal, CPU %.3f s; peak %.2f x normal's, %.1f MB more "
       "(goal <= 0.25 s and <= 64 MB more)\n",
-      worst.seconds, worstName.c_str(), worst.seconds / base.seconds, worst.peak / base.peak,
-      worst.peak - base.peak);
+      worst.seconds, worstName.c_str(), worst.seconds / base.seconds, worst.cpu,
+      worst.peak / base.peak, worst.peak - base.peak);
 }
 
 }  // namespace

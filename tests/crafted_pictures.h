@@ -92,6 +92,21 @@ inline QByteArray PdfHead(const QByteArray& attributes, const QByteArray& descri
          "</rdf:li></rdf:Alt></dc:description></rdf:Description></rdf:RDF></x:xmpmeta>";
 }
 
+// An SVG whose <desc> ends `end` bytes from its start, attributes on the root filling the room.
+inline QByteArray SvgWithDescriptionEndingAt(qsizetype end, const QByteArray& description) {
+  constexpr qsizetype kAfter = 6;  // </svg>
+  const qsizetype room = end + kAfter - Svg({}, {}, description).size();
+  return Svg({}, Attributes(std::max<qsizetype>(0, room)), description);
+}
+
+// The first bytes of a PDF whose XMP packet is `length` bytes long, attributes on its root
+// filling the room.
+inline QByteArray PdfWithPacketOf(qsizetype length, const QByteArray& description) {
+  const QByteArray bare = PdfHead({}, description);
+  const qsizetype room = length - (bare.size() - bare.indexOf("<x:xmpmeta"));
+  return PdfHead(Attributes(std::max<qsizetype>(0, room)), description);
+}
+
 struct Picture {
   std::string name;
   QByteArray bytes;
@@ -116,13 +131,10 @@ inline std::vector<Picture> Pictures(qsizetype size) {
   const auto filled = [size](const QByteArray& bytes) {
     return bytes + QByteArray(std::max<qsizetype>(0, size - bytes.size()), '\n');
   };
-  const qsizetype svgFill = std::max<qsizetype>(0, xml - Svg({}, {}, settings).size() + 6);
-  pictures.push_back({"svg_root_attributes", filled(Svg({}, Attributes(svgFill), settings)),
+  pictures.push_back({"svg_root_attributes", filled(SvgWithDescriptionEndingAt(xml, settings)),
                       settings.toStdString()});
-  const QByteArray pdf = PdfHead({}, settings);
-  const qsizetype pdfFill = std::max<qsizetype>(0, xml - (pdf.size() - pdf.indexOf("<x:xmpmeta")));
-  pictures.push_back({"pdf_xmp_attributes", filled(PdfHead(Attributes(pdfFill), settings)),
-                      settings.toStdString()});
+  pictures.push_back(
+      {"pdf_xmp_attributes", filled(PdfWithPacketOf(xml, settings)), settings.toStdString()});
 
   // Text chunks that each unpack to 8 MB, before the picture's own Description: only that one
   // is unpacked. Then a Description that itself unpacks to 8 MB, which is refused.

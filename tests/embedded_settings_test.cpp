@@ -37,6 +37,11 @@ void ExpectTexts(const std::vector<BytesCase>& cases) {
 const QByteArray kSettings(crafted::kSettings);
 const std::string kText(crafted::kSettings);
 
+// The settings, filled with spaces to the text limit.
+QByteArray TextAtTheLimit() {
+  return kSettings + QByteArray(kEmbeddedSettingsTextLimit - kSettings.size(), ' ');
+}
+
 // Small versions of the crafted files, as big as a fuzz seed may be. Where the file gives nothing
 // a picture under Save's name still gives that name's settings.
 TEST(EmbeddedSettingsTest, CraftedPicturesGiveTheirSettingsOrTheNames) {
@@ -56,8 +61,7 @@ TEST(EmbeddedSettingsTest, CraftedPicturesGiveTheirSettingsOrTheNames) {
 }
 
 TEST(EmbeddedSettingsTest, OnlyThePngsFirstDescriptionChunkIsReadWithinTheLimit) {
-  const QByteArray atLimit =
-      kSettings + QByteArray(kEmbeddedSettingsTextLimit - kSettings.size(), ' ');
+  const QByteArray atLimit = TextAtTheLimit();
   const std::string atLimitText = atLimit.toStdString();
   const QByteArray description = PngTextChunk("zTXt", "Description", kSettings);
   QByteArray badCrc = description;
@@ -100,18 +104,14 @@ TEST(EmbeddedSettingsTest, OnlyThePngsFirstDescriptionChunkIsReadWithinTheLimit)
 }
 
 TEST(EmbeddedSettingsTest, SvgAndPdfAreReadWithoutDoctypeWithinTheirLimits) {
-  using crafted::Attributes;
   using crafted::PdfHead;
+  using crafted::PdfWithPacketOf;
   using crafted::Svg;
-  const QByteArray atLimit =
-      kSettings + QByteArray(kEmbeddedSettingsTextLimit - kSettings.size(), ' ');
-  // Attributes that bring the end of the description's element, or of the packet, to the end of
-  // the XML parsed.
+  using crafted::SvgWithDescriptionEndingAt;
+  const QByteArray atLimit = TextAtTheLimit();
   const QByteArray svg = Svg({}, {}, kSettings);
-  const QByteArray svgFill = Attributes(kEmbeddedSettingsXmlLimit - svg.size() + 6);  // </svg>
   const QByteArray pdf = PdfHead({}, kSettings);
-  const QByteArray pdfFill =
-      Attributes(kEmbeddedSettingsXmlLimit - (pdf.size() - pdf.indexOf("<x:xmpmeta")));
+  constexpr qsizetype kXml = kEmbeddedSettingsXmlLimit;
   ExpectTexts({
       {"svg", svg, kText},
       {"svg with a doctype", Svg("<!DOCTYPE svg>", {}, kSettings), std::nullopt},
@@ -119,12 +119,14 @@ TEST(EmbeddedSettingsTest, SvgAndPdfAreReadWithoutDoctypeWithinTheirLimits) {
        std::nullopt},
       {"svg description at the limit", Svg({}, {}, atLimit), atLimit.toStdString()},
       {"svg description past the limit", Svg({}, {}, atLimit + ' '), std::nullopt},
-      {"svg description ending at the end of the XML parsed", Svg({}, svgFill, kSettings), kText},
-      {"svg description ending past it", Svg({}, svgFill + ' ', kSettings), std::nullopt},
+      {"svg description ending at the end of the XML parsed",
+       SvgWithDescriptionEndingAt(kXml, kSettings), kText},
+      {"svg description ending past it", SvgWithDescriptionEndingAt(kXml + 1, kSettings),
+       std::nullopt},
       {"pdf", pdf, kText},
       {"pdf description past the limit", PdfHead({}, atLimit + ' '), std::nullopt},
-      {"pdf packet ending at the end of the XML parsed", PdfHead(pdfFill, kSettings), kText},
-      {"pdf packet ending past it", PdfHead(pdfFill + ' ', kSettings), std::nullopt},
+      {"pdf packet ending at the end of the XML parsed", PdfWithPacketOf(kXml, kSettings), kText},
+      {"pdf packet ending past it", PdfWithPacketOf(kXml + 1, kSettings), std::nullopt},
   });
   // The packet is looked for anywhere in the bytes; only its own length counts.
   const QByteArray far =

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+class QXmlStreamReader;
+
 // The text, or nullopt when `path` is no regular readable file or holds none. Reads at most the
 // first kEmbeddedSettingsReadLimit bytes, where Gyrel's writers put the text, so that any file,
 // however large, broken or foreign, costs little and breaks nothing.
@@ -14,4 +16,17 @@ std::optional<std::string> ReadEmbeddedSettingsText(const std::string& path);
 // The same for bytes already read, the first of a file: the kind is told by the bytes alone.
 std::optional<std::string> EmbeddedSettingsText(const QByteArray& head);
 
+// The text of the element `xml` has just started, as the settings readers take it: nullopt when
+// the element is broken or its text longer than kEmbeddedSettingsTextLimit bytes.
+std::optional<std::string> EmbeddedSettingsElementText(QXmlStreamReader& xml);
+
 inline constexpr long kEmbeddedSettingsReadLimit = 1 << 20;
+
+// Gyrel's own text is about a hundred bytes. A longer one is refused whole, never cut, and a
+// compressed one is never unpacked beyond this.
+inline constexpr qsizetype kEmbeddedSettingsTextLimit = 4096;
+
+// XML (an SVG, a PDF's XMP packet) is parsed within this many bytes from its start. Gyrel's
+// settings sit in the first few hundred, and the parser's work grows faster than the bytes
+// (attributes are compared pairwise).
+inline constexpr qsizetype kEmbeddedSettingsXmlLimit = 64 * 1024;

@@ -14,7 +14,7 @@ usage() {
 # xkbcommon. `file` lets CPack work out the package's dependencies (the README's Install).
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev help2man file
+  qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev zlib1g-dev help2man file
   fontconfig fonts-ipafont-gothic fonts-liberation2 fonts-urw-base35
 )
 

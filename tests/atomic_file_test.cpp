@@ -62,17 +62,17 @@ struct TemporaryKind {
 };
 constexpr TemporaryKind kTemporaryKinds[] = {{"unnamed", true}, {"named", false}};
 
+// A system call's failure: -1 with errno set.
+int Failed(int errorNumber) {
+  errno = errorNumber;
+  return -1;
+}
+
 // Takes the named way for every AtomicFile opened while it lives unless `unnamed`.
 class ScopedTemporaryKind {
  public:
   explicit ScopedTemporaryKind(bool unnamed) {
-    if (!unnamed) seam_.emplace([](int, int, mode_t) { return Fail(EOPNOTSUPP); });
-  }
-
-  // A system call's failure: -1 with errno set.
-  static int Fail(int errorNumber) {
-    errno = errorNumber;
-    return -1;
+    if (!unnamed) seam_.emplace([](int, int, mode_t) { return Failed(EOPNOTSUPP); });
   }
 
  private:
@@ -614,6 +614,8 @@ TEST(AtomicFile, LinksOfOtherUsers) {
     EXPECT_TRUE(S_ISLNK(StatOf(c.link).st_mode));
     if (!c.written) {
       EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_size, before.st_size);
+      EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
       EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     }
   }
@@ -695,8 +697,7 @@ TEST(AtomicFile, InPlaceAFullDiskKeepsTheOldFile) {
     ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
     const struct stat before = StatOf(kName);
     // The directory takes no new file, and the disk has no room.
-    ScopedOpenUnnamedFunction noNewFile(
-        [](int, int, mode_t) { return ScopedTemporaryKind::Fail(EACCES); });
+    ScopedOpenUnnamedFunction noNewFile([](int, int, mode_t) { return Failed(EACCES); });
     std::vector<off_t> asked;
     ScopedReserveFunction full([&](int, off_t offset, off_t length) {
       asked.push_back(offset + length);
@@ -728,7 +729,7 @@ TEST(AtomicFile, RoomSetAsideButNotWrittenIsCutOff) {
     const bool inPlace = std::strcmp(way, "in place") == 0;
     ScopedOpenUnnamedFunction open([&](int directoryFd, int flags, mode_t mode) {
       if (unnamed) return ::openat(directoryFd, ".", flags, mode);
-      return ScopedTemporaryKind::Fail(inPlace ? EACCES : EOPNOTSUPP);
+      return Failed(inPlace ? EACCES : EOPNOTSUPP);
     });
     {
       AtomicFile file(kName);

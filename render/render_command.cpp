@@ -7,7 +7,7 @@
 
 int RunGyrelRender(const QStringList& arguments, std::ostream& out, std::ostream& err,
                    bool errIsTerminal) {
-  const auto parsed = ParseRenderOptions(arguments, ReadPictureSettings);
+  const auto parsed = ParseRenderOptions(arguments, ReadPictureFileSettings);
   if (const auto* exit = std::get_if<CommandLineExit>(&parsed)) {
     (exit->status == 0 ? out : err) << exit->text << std::endl;
     return exit->status;

@@ -2,6 +2,7 @@
 
 #include "output/picture_settings.h"
 #include "render/interrupt_signal.h"
+#include "render/render_budget.h"
 #include "render/render_options.h"
 #include "render/render_run.h"
 
@@ -12,7 +13,15 @@ int RunGyrelRender(const QStringList& arguments, std::ostream& out, std::ostream
     (exit->status == 0 ? out : err) << exit->text << std::endl;
     return exit->status;
   }
-  const RenderOptions& options = std::get<RenderOptions>(parsed);
+  RenderOptions options = std::get<RenderOptions>(parsed);
+  const auto plan = PlanRenders(options, EstimateRenders(options), MeasureRoom(options));
+  if (const auto* refused = std::get_if<std::string>(&plan)) {
+    err << *refused << std::endl;
+    return kWriteFailedExitStatus;
+  }
+  const RenderPlan& planned = std::get<RenderPlan>(plan);
+  if (!planned.note.empty()) err << planned.note << std::endl;
+  options.jobs = planned.jobs;
   const InterruptSignal interrupt;
   return RunRenders(options, out, err, options.sweep && !options.quiet && errIsTerminal, interrupt);
 }

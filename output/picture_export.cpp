@@ -191,7 +191,7 @@ std::vector<uint8_t> EncodePicture(const PictureSettings& settings, PictureForma
       PaintBitmap(bitmap, settings, false);
       bytes = EncodeBmp(bitmap.Pixels());
     } else {
-      const std::span<const uint8_t> file = Bytes(EncodeFile(settings, format, antialias));
+      const QByteArray file = EncodeFile(settings, format, antialias);
       bytes.assign(file.begin(), file.end());
     }
   });

@@ -3,11 +3,11 @@
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
+#include <QLocale>
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/gear.h"
@@ -156,15 +156,7 @@ std::variant<RenderPlan, std::string> PlanRenders(const RenderOptions& options,
 }
 
 std::string ByteSize(uint64_t bytes) {
-  if (bytes < 1000) return std::to_string(bytes) + " bytes";
-  constexpr std::array<const char*, 6> kUnits = {"kB", "MB", "GB", "TB", "PB", "EB"};
-  double value = static_cast<double>(bytes) / 1000;
-  size_t unit = 0;
-  while (value >= 999.95 && unit + 1 < kUnits.size()) {
-    value /= 1000;
-    ++unit;
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
-  return text;
+  const auto clamped = static_cast<qint64>(
+      std::min<uint64_t>(bytes, static_cast<uint64_t>(std::numeric_limits<qint64>::max())));
+  return QLocale::c().formattedDataSize(clamped, 1, QLocale::DataSizeSIFormat).toStdString();
 }

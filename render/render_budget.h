@@ -36,5 +36,5 @@ std::variant<RenderPlan, std::string> PlanRenders(const RenderOptions& options,
                                                   const RenderEstimate& estimate,
                                                   const MachineRoom& room);
 
-// "12.3 GB", "512 kB", "48 bytes", in the powers of 1000 that df -H and file managers show.
+// "12.3 GB", "512.0 kB", "48 bytes": powers of 1000, as df -H and file managers show them.
 std::string ByteSize(uint64_t bytes);

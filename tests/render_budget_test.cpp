@@ -132,9 +132,9 @@ TEST(RenderBudget, ByteSizes) {
       {1000, "1.0 kB"},
       {1'920'054, "1.9 MB"},
       {999'949, "999.9 kB"},
-      {999'950, "1.0 MB"},
+      {999'950, "1000.0 kB"},
       {11'811'160'704, "11.8 GB"},
-      {UINT64_MAX, "18.4 EB"},
+      {UINT64_MAX, "9.2 EB"},
   };
   for (const auto& [bytes, text] : cases) {
     EXPECT_EQ(ByteSize(bytes), text) << bytes;

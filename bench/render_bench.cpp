@@ -55,7 +55,7 @@ SweepTimes SweepSeconds(const QString& directory, int jobs, const InterruptSigna
   const QStringList args = {"gyrel-render", "--gear1", "30-80/10", "--gear2",
                             "41,43,97,101", "-q",      "-j",       QString::number(jobs),
                             "-o",           directory};
-  const auto parsed = ParseRenderOptions(args, ReadPictureSettings);
+  const auto parsed = ParseRenderOptions(args, ReadPictureFileSettings);
   const RenderOptions& options = std::get<RenderOptions>(parsed);
   std::ostringstream out, err;
   const auto start = std::chrono::steady_clock::now();

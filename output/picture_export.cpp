@@ -113,6 +113,33 @@ QByteArray EncodePdf(const PictureSettings& s, bool antialias) {
   return bytes;
 }
 
+// A PNG, SVG or PDF file's bytes.
+QByteArray EncodeFile(const PictureSettings& s, PictureFormat format, bool antialias) {
+  switch (format) {
+    case PictureFormat::kSvg:
+      return EncodeSvg(s, antialias);
+    case PictureFormat::kPdf:
+      return EncodePdf(s, antialias);
+    default:
+      return EncodePng(s, antialias);
+  }
+}
+
+// Runs `make` for a picture of these settings, with no picture of no pixels and every format held
+// to the largest bitmap; memory running out is the program's message.
+template <typename Make>
+void WithPictureResources(const PictureSettings& settings, const Make& make) {
+  if (settings.width < 1 || settings.height < 1 ||
+      int64_t{settings.width} * settings.height > std::numeric_limits<int32_t>::max() / 4) {
+    throw GyrelError(kOutOfResourcesMessage);
+  }
+  try {
+    make();
+  } catch (const std::bad_alloc&) {
+    throw GyrelError(kOutOfResourcesMessage);
+  }
+}
+
 }  // namespace
 
 std::optional<PictureFormat> PictureFormatFromName(std::string_view name) {
@@ -143,31 +170,30 @@ std::string PictureName(const PictureSettings& settings, PictureFormat format) {
 
 void WritePicture(const std::string& path, const PictureSettings& settings, PictureFormat format,
                   bool antialias) {
-  // No picture is made of no pixels, and every format is held to the largest bitmap.
-  if (settings.width < 1 || settings.height < 1 ||
-      int64_t{settings.width} * settings.height > std::numeric_limits<int32_t>::max() / 4) {
-    throw GyrelError(kOutOfResourcesMessage);
-  }
-  try {
-    switch (format) {
-      case PictureFormat::kBmp: {
-        // Save's file: the bitmap's pixels as they are.
-        TBitmap bitmap;
-        PaintBitmap(bitmap, settings, false);
-        SaveBmpFile(path, bitmap.Pixels());
-        return;
-      }
-      case PictureFormat::kPng:
-        WriteFileAtomically(path, Bytes(EncodePng(settings, antialias)));
-        return;
-      case PictureFormat::kSvg:
-        WriteFileAtomically(path, Bytes(EncodeSvg(settings, antialias)));
-        return;
-      case PictureFormat::kPdf:
-        WriteFileAtomically(path, Bytes(EncodePdf(settings, antialias)));
-        return;
+  WithPictureResources(settings, [&] {
+    if (format == PictureFormat::kBmp) {
+      // Save's file: the bitmap's pixels as they are.
+      TBitmap bitmap;
+      PaintBitmap(bitmap, settings, false);
+      SaveBmpFile(path, bitmap.Pixels());
+    } else {
+      WriteFileAtomically(path, Bytes(EncodeFile(settings, format, antialias)));
     }
-  } catch (const std::bad_alloc&) {
-    throw GyrelError(kOutOfResourcesMessage);
-  }
+  });
+}
+
+std::vector<uint8_t> EncodePicture(const PictureSettings& settings, PictureFormat format,
+                                   bool antialias) {
+  std::vector<uint8_t> bytes;
+  WithPictureResources(settings, [&] {
+    if (format == PictureFormat::kBmp) {
+      TBitmap bitmap;
+      PaintBitmap(bitmap, settings, false);
+      bytes = EncodeBmp(bitmap.Pixels());
+    } else {
+      const QByteArray file = EncodeFile(settings, format, antialias);
+      bytes.assign(file.begin(), file.end());
+    }
+  });
+  return bytes;
 }

@@ -2,9 +2,11 @@
 // format allows.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "output/picture_settings.h"
 
@@ -24,3 +26,7 @@ std::string PictureName(const PictureSettings& settings, PictureFormat format);
 // pixel or above the largest bitmap is refused as out of resources in every format.
 void WritePicture(const std::string& path, const PictureSettings& settings, PictureFormat format,
                   bool antialias);
+// The bytes WritePicture would write, for a pipe or a terminal, where no file can be replaced
+// atomically. Raises the same errors.
+std::vector<uint8_t> EncodePicture(const PictureSettings& settings, PictureFormat format,
+                                   bool antialias);

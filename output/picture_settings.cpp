@@ -1,7 +1,12 @@
 #include "output/picture_settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstddef>
 
@@ -176,11 +181,15 @@ CarriedSettings ParsePictureSettings(std::string_view text) {
 std::optional<CarriedSettings> SettingsFromPictureName(std::string_view fileName) {
   const size_t slash = fileName.rfind('/');
   std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
-  // Gyrel GGG ggg _ HH s d m, then nothing or an extension.
+  // Gyrel GGG ggg _ HH s d m, then nothing, an extension, or what a copy or a rename adds; a
+  // letter, digit or underscore would make it a different name.
   constexpr std::string_view kPrefix = "Gyrel";
   constexpr size_t kLength = 5 + 3 + 3 + 1 + 2 + 3;
+  const auto goesOn = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  };
   if (name.size() < kLength || name.substr(0, kPrefix.size()) != kPrefix || name[11] != '_' ||
-      (name.size() > kLength && name[kLength] != '.')) {
+      (name.size() > kLength && goesOn(name[kLength]))) {
     return std::nullopt;
   }
   const auto digits = [&](size_t at, size_t count, int32_t lo, int32_t hi) {
@@ -198,15 +207,26 @@ std::optional<CarriedSettings> SettingsFromPictureName(std::string_view fileName
   return out;
 }
 
-std::optional<CarriedSettings> ReadPictureSettings(const std::string& path) {
+PictureFileSettings ReadPictureFileSettings(const std::string& path) {
+  // Opened only to learn whether it can be read; a FIFO must not hang the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {std::nullopt, errno};
+  struct stat status = {};
+  const bool isDirectory = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+  ::close(fd);
+  if (isDirectory) return {std::nullopt, EISDIR};
   if (const std::optional<std::string> text = ReadEmbeddedSettingsText(path)) {
     CarriedSettings carried = ParsePictureSettings(*text);
     const bool any = carried.g1 || carried.g2 || carried.hole || carried.slow ||
                      carried.colorStepIndex || carried.side || carried.movement ||
                      carried.background || carried.width || carried.height;
-    if (any) return carried;
+    if (any) return {carried, 0};
   }
-  return SettingsFromPictureName(path);
+  return {SettingsFromPictureName(path), 0};
+}
+
+std::optional<CarriedSettings> ReadPictureSettings(const std::string& path) {
+  return ReadPictureFileSettings(path).settings;
 }
 
 void ApplyCarriedSettings(const CarriedSettings& carried, PictureSettings& settings) {

@@ -38,10 +38,22 @@ FigureSettings ToFigureSettings(const PictureSettings& settings);
 std::string FormatPictureSettings(const PictureSettings& settings);
 // Reads the text form back; fields missing or malformed are left empty. Never throws.
 CarriedSettings ParsePictureSettings(std::string_view text);
-// The settings in a name Save would give ("Gyrel100043_10001.bmp", any extension, any folder).
+// The settings in a name Save would give ("Gyrel100043_10001.bmp", any extension, any folder),
+// also once renamed: the Gyrel part may be followed by anything that does not go on with a
+// letter, digit or underscore ("Gyrel100043_10001 (1).BMP", "Gyrel100043_10001-copy.bmp").
 std::optional<CarriedSettings> SettingsFromPictureName(std::string_view fileName);
-// The settings a file carries: embedded ones when present, otherwise those of its name; nullopt
-// when neither. Survives any content: truncated, huge, garbage.
+
+// What reading a picture file's settings found: the settings it carries, or none (errorNumber 0),
+// or the system's reason the file could not be read (ENOENT, EACCES, EISDIR...).
+struct PictureFileSettings {
+  std::optional<CarriedSettings> settings;
+  int errorNumber = 0;
+};
+// The settings a file carries: embedded ones when present, otherwise those of its name. Only an
+// existing file that can be read is looked at, so a missing file says nothing, whatever its name.
+// Survives any content: truncated, huge, garbage.
+PictureFileSettings ReadPictureFileSettings(const std::string& path);
+// The same without the reason.
 std::optional<CarriedSettings> ReadPictureSettings(const std::string& path);
 
 // Overwrites the fields of `settings` that `carried` has.

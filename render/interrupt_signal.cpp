@@ -20,8 +20,12 @@ struct sigaction previousAction;
 int pipeFds[2] = {-1, -1};
 
 void OnInterrupt(int) {
+  if (requested.exchange(true)) {
+    static constexpr char kStopped[] = "gyrel-render: stopped at once\n";
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, kStopped, sizeof kStopped - 1);
+    ::_exit(kInterruptedExitStatus);
+  }
   const int savedErrno = errno;
-  requested.store(true);
   const int fd = wakeFd.load();
   // The pipe is non-blocking: a full pipe already wakes the waiter.
   if (fd >= 0) [[maybe_unused]]

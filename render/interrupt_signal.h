@@ -1,8 +1,13 @@
 // Ctrl+C while pictures are being written: the handler only sets a flag and writes a byte to a
 // pipe, so the main thread can wait on the pipe and the workers can read the flag between renders.
+// A second Ctrl+C ends the process at once.
 #pragma once
 
-// Catches SIGINT while it lives; the earlier handling comes back when it goes. One at a time.
+inline constexpr int kInterruptedExitStatus = 130;  // 128 + SIGINT, as shells report it
+
+// Catches SIGINT while it lives; the earlier handling comes back when it goes. One at a time. The
+// second SIGINT says so in a line on stderr and exits with kInterruptedExitStatus right in the
+// handler: files being written have no name yet, so none is left half written.
 class InterruptSignal {
  public:
   InterruptSignal();

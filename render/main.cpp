@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/fonts.h"
+#include "render/argument_bytes.h"
 #include "render/render_command.h"
 
 namespace {
@@ -24,9 +25,14 @@ int main(int argc, char* argv[]) {
   // A reader of stdout that goes away (| head) must not kill a sweep in the middle of a file.
   ::signal(SIGPIPE, SIG_IGN);
   qInstallMessageHandler(KeepSeriousQtMessages);
-  // Text needs a GUI application; without a display it still runs, on no screen at all.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  // Text needs a GUI application, but never a display: whatever platform the session names
+  // (wayland with no compositor, xcb with no X server), none would be used.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The arguments as given, byte for byte, and all of them ours: Qt sees only the program name,
+  // so it takes none of them (-platform, -display...) for itself.
+  const QStringList arguments = ArgumentsFromBytes(argc, argv);
+  int qtArgc = 1;
+  QGuiApplication app(qtArgc, argv);
   SetUpFonts();
-  return RunGyrelRender(QCoreApplication::arguments(), std::cout, std::cerr, ::isatty(2) == 1);
+  return RunGyrelRender(arguments, std::cout, std::cerr, ::isatty(2) == 1);
 }

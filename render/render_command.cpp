@@ -2,17 +2,26 @@
 
 #include "output/picture_settings.h"
 #include "render/interrupt_signal.h"
+#include "render/render_budget.h"
 #include "render/render_options.h"
 #include "render/render_run.h"
 
 int RunGyrelRender(const QStringList& arguments, std::ostream& out, std::ostream& err,
                    bool errIsTerminal) {
-  const auto parsed = ParseRenderOptions(arguments, ReadPictureSettings);
+  const auto parsed = ParseRenderOptions(arguments, ReadPictureFileSettings);
   if (const auto* exit = std::get_if<CommandLineExit>(&parsed)) {
     (exit->status == 0 ? out : err) << exit->text << std::endl;
     return exit->status;
   }
-  const RenderOptions& options = std::get<RenderOptions>(parsed);
+  RenderOptions options = std::get<RenderOptions>(parsed);
+  const auto plan = PlanRenders(options, EstimateRenders(options), MeasureRoom(options));
+  if (const auto* refused = std::get_if<std::string>(&plan)) {
+    err << *refused << std::endl;
+    return kWriteFailedExitStatus;
+  }
+  const RenderPlan& planned = std::get<RenderPlan>(plan);
+  if (!planned.note.empty()) err << planned.note << std::endl;
+  options.jobs = planned.jobs;
   const InterruptSignal interrupt;
   return RunRenders(options, out, err, options.sweep && !options.quiet && errIsTerminal, interrupt);
 }

@@ -1,13 +1,15 @@
 #include "render/render_options.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <filesystem>
 
 #include "engine/sample_presets.h"
 #include "output/program_version.h"
+#include "render/argument_bytes.h"
 #include "render/sweep.h"
 #include "render/value_list.h"
 
@@ -18,22 +20,19 @@ constexpr int32_t kMaxJobs = 256;
 constexpr int32_t kMinSide = 16;
 constexpr int32_t kMaxSide = 16384;
 
-// The colour step's degrees, in the order of the window's items.
-const std::vector<int32_t> kStepDegrees = {1, 2, 3, 6, 9, 18};
-
 CommandLineExit Refuse(const std::string& option, const std::string& why) {
   return {kUsageExitStatus, kProgram + ": " + option + ": " + why};
 }
 
 std::string Quoted(const QString& text) {
-  return ::Quoted(text.toStdString());
+  return ::Quoted(ArgumentBytes(text));
 }
 
-// A word option's item index: `words` in item order.
+// A word option's item index: `words` in item order, in any case, as the settings text reads them.
 std::variant<int32_t, CommandLineExit> WordIndex(const std::string& option, const QString& text,
                                                  const std::array<const char*, 2>& words) {
   for (int32_t i = 0; i < 2; ++i) {
-    if (text == QLatin1String(words[i])) return i;
+    if (text.compare(QLatin1String(words[i]), Qt::CaseInsensitive) == 0) return i;
   }
   return Refuse(option, Quoted(text) + " is not " + words[0] + " or " + words[1]);
 }
@@ -59,14 +58,19 @@ QList<QCommandLineOption> MakeOptions() {
       {"size", "Picture size, each side 16..16384 (default 800x600).", "WxH"},
       {"sample", "A sample's gears, hole, step, side and movement.", "0..10"},
       {"like", "Take the settings from a picture Gyrel wrote.", "FILE"},
-      {"antialias", "Smooth lines in PNG and strokes in SVG and PDF."},
+      {"antialias", "Smooth lines in PNG and strokes in SVG (PDF viewers smooth them anyway)."},
       {{"o", "output"},
-       "The file, or a sweep's directory (default: the current directory).",
+       "The file; a folder (ending in / or existing) for Save's name in it, made when missing; "
+       "- for standard output (with --format). A sweep's -o is its folder (default: the current "
+       "directory).",
        "PATH"},
-      {"format", "Picture format (default: the output file's extension, else png).",
+      {"format", "Picture format (default: the output file's extension; png in a folder).",
        "bmp|png|svg|pdf"},
-      {{"j", "jobs"}, "Renders at once (default: the number of cores).", "1..256"},
+      {{"j", "jobs"},
+       "Renders at once (default: the number of cores); fewer when memory is short.",
+       "1..256"},
       {{"q", "quiet"}, "No progress line."},
+      {"force", "Write a sweep even when it looks larger than the free disk space."},
   };
 }
 
@@ -122,6 +126,100 @@ CommandLineExit ParseError(const QCommandLineParser& parser,
   return CommandLineExit{kUsageExitStatus, kProgram + ": " + parser.errorText().toStdString()};
 }
 
+// --like: an existing file that carries settings, inside or in its name.
+std::optional<CommandLineExit> ParseLike(const QCommandLineParser& parser,
+                                         const PictureSettingsReader& readSettings,
+                                         RenderOptions& o) {
+  if (!parser.isSet("like")) return std::nullopt;
+  const std::string path = ArgumentBytes(parser.value("like"));
+  const PictureFileSettings read = readSettings(path);
+  if (read.errorNumber != 0)
+    return Refuse("--like", ::Quoted(path) + ": " + std::strerror(read.errorNumber));
+  if (!read.settings) {
+    return Refuse("--like", ::Quoted(path) + " is neither a picture Gyrel wrote nor a Gyrel name");
+  }
+  ApplyCarriedSettings(*read.settings, o.base);
+  return std::nullopt;
+}
+
+std::optional<PictureFormat> FormatFromName(const QString& name) {
+  return PictureFormatFromName(name.toLower().toStdString());
+}
+
+// The text after the last dot of the path's last part; empty when there is none.
+std::string Extension(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return path.substr(dot + 1);
+}
+
+// -o and --format together: where the pictures go and in which format.
+std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, RenderOptions& o) {
+  if (parser.isSet("format")) {
+    const QString text = parser.value("format");
+    const std::optional<PictureFormat> format = FormatFromName(text);
+    if (!format) return Refuse("--format", Quoted(text) + " is not bmp, png, svg or pdf");
+    o.format = *format;
+  }
+  if (!parser.isSet("output")) return std::nullopt;
+  o.output = ArgumentBytes(parser.value("output"));
+  const std::string& out = o.output;
+  if (out.empty()) return Refuse("--output", "the path is empty");
+  // The files written are listed one per line on stdout.
+  if (std::any_of(out.begin(), out.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+    return Refuse("--output", ::Quoted(out) +
+                                  " holds a control character; name the file without one (the "
+                                  "files written are listed one per line)");
+  }
+  const std::string extension = Extension(out);
+  const std::optional<PictureFormat> named = FormatFromName(QString::fromStdString(extension));
+  std::error_code error;
+  const bool folder = out.back() == '/' || std::filesystem::is_directory(out, error);
+  if (o.sweep) {
+    if (out == "-") {
+      return Refuse("--output", "a sweep cannot write to standard output; name a folder");
+    }
+    if (named && !folder) {
+      return Refuse("--output", "a sweep writes into a folder, and " + ::Quoted(out) +
+                                    " is named like a picture; name the folder without ." +
+                                    extension);
+    }
+    return std::nullopt;
+  }
+  if (out == "-") {
+    if (!parser.isSet("format")) {
+      return Refuse("--output", "'-' writes to standard output; give --format as well");
+    }
+    o.toStdout = true;
+    return std::nullopt;
+  }
+  if (folder) {
+    o.intoFolder = true;
+    return std::nullopt;
+  }
+  if (parser.isSet("format")) {
+    if (named && *named != o.format) {
+      return Refuse("--format", Quoted(parser.value("format")) + " clashes with the extension of " +
+                                    ::Quoted(out) + "; drop --format or change the extension");
+    }
+    return std::nullopt;
+  }
+  if (extension.empty()) {
+    return Refuse("--output", ::Quoted(out) +
+                                  " has no extension; end it in .bmp, .png, .svg or .pdf, or "
+                                  "give --format");
+  }
+  if (!named) {
+    return Refuse("--output", ::Quoted(out) +
+                                  " does not end in .bmp, .png, .svg or .pdf (--format writes it "
+                                  "all the same)");
+  }
+  o.format = *named;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
@@ -131,7 +229,9 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
       "Draws Gyrel's gear curves into picture files. The --gear1, --gear2, --hole, --slow, "
       "--step and --sample options also take lists and ranges (30,40,50  30-60  30-60/5) and "
       "then write every combination into the -o directory.");
-  const QCommandLineOption help = parser.addHelpOption();
+  // Not addHelpOption: its --help-all lists Qt's own options, which gyrel-render does not take.
+  const QCommandLineOption help({"h", "help"}, "Displays help on commandline options.");
+  parser.addOption(help);
   const QCommandLineOption version = parser.addVersionOption();
   const QList<QCommandLineOption> options = MakeOptions();
   parser.addOptions(options);
@@ -149,14 +249,7 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
   RenderOptions o;
   o.jobs = std::clamp(QThread::idealThreadCount(), 1, kMaxJobs);
 
-  if (parser.isSet("like")) {
-    const QString path = parser.value("like");
-    const std::optional<CarriedSettings> carried = readSettings(path.toStdString());
-    if (!carried) {
-      return Refuse("--like", Quoted(path) + " is neither a picture Gyrel wrote nor a Gyrel name");
-    }
-    ApplyCarriedSettings(*carried, o.base);
-  }
+  if (auto refused = ParseLike(parser, readSettings, o)) return *refused;
 
   const SweepOption sweeps[] = {
       {"sample", {0, kSampleCount - 1, {}}, &RenderOptions::samples},
@@ -164,7 +257,9 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
       {"gear2", {10, 144, {}}, &RenderOptions::gear2},
       {"hole", {0, 10, {}}, &RenderOptions::holes},
       {"slow", {1, 100, {}}, &RenderOptions::slows},
-      {"step", {1, 18, kStepDegrees}, &RenderOptions::stepIndexes},
+      {"step",
+       {1, 18, {std::begin(kStepDegrees), std::end(kStepDegrees)}},
+       &RenderOptions::stepIndexes},
   };
   for (const SweepOption& sweep : sweeps) {
     if (!parser.isSet(sweep.name)) continue;
@@ -177,8 +272,9 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
     o.sweep = o.sweep || IsListOrRange(text);
   }
   for (int32_t& degrees : o.stepIndexes) {
-    degrees = static_cast<int32_t>(std::find(kStepDegrees.begin(), kStepDegrees.end(), degrees) -
-                                   kStepDegrees.begin());
+    degrees =
+        static_cast<int32_t>(std::find(std::begin(kStepDegrees), std::end(kStepDegrees), degrees) -
+                             std::begin(kStepDegrees));
   }
 
   const std::pair<const char*, std::array<const char*, 2>> words[] = {
@@ -216,33 +312,13 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
       return Refuse("--jobs", Quoted(text) + " is not in 1.." + std::to_string(kMaxJobs));
     }
     o.jobs = jobs.value;
+    o.jobsGiven = true;
   }
 
   o.antialias = parser.isSet("antialias");
   o.quiet = parser.isSet("quiet");
-  if (parser.isSet("output")) {
-    o.output = parser.value("output").toStdString();
-    if (o.output.empty()) return Refuse("--output", "the path is empty");
-  }
-
-  if (parser.isSet("format")) {
-    const QString text = parser.value("format");
-    const std::optional<PictureFormat> format = PictureFormatFromName(text.toStdString());
-    if (!format) return Refuse("--format", Quoted(text) + " is not bmp, png, svg or pdf");
-    o.format = *format;
-  } else if (!o.sweep && !o.output.empty()) {
-    const QString suffix = QFileInfo(QString::fromStdString(o.output)).suffix();
-    if (!suffix.isEmpty()) {
-      const std::optional<PictureFormat> format =
-          PictureFormatFromName(suffix.toLower().toStdString());
-      if (!format) {
-        return Refuse("--output", Quoted(QString::fromStdString(o.output)) +
-                                      " does not end in .bmp, .png, .svg or .pdf (--format "
-                                      "writes it all the same)");
-      }
-      o.format = *format;
-    }
-  }
+  o.force = parser.isSet("force");
+  if (auto refused = ParseOutput(parser, o)) return *refused;
 
   const int64_t count = RenderCount(o);
   if (count > kMaxRenders) {

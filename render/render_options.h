@@ -21,10 +21,16 @@ struct RenderOptions {
   // Some sweep option was written as a list or a range, so -o names a directory.
   bool sweep = false;
   PictureFormat format = PictureFormat::kPng;
-  std::string output;  // -o as given; empty when not given
+  std::string output;  // -o as given, byte for byte; empty when not given
+  // A single picture's -o names a folder (it ends in '/' or is one), so the picture gets Save's
+  // name inside it, as a sweep's pictures do.
+  bool intoFolder = false;
+  bool toStdout = false;  // -o -
   bool antialias = false;
   bool quiet = false;
+  bool force = false;  // write a sweep that looks larger than the free disk space
   int32_t jobs = 1;
+  bool jobsGiven = false;  // -j was given, rather than the number of cores
 };
 
 // Where the command line ends without rendering: --help or --version (status 0, the text for
@@ -37,10 +43,11 @@ struct CommandLineExit {
 inline constexpr int kUsageExitStatus = 2;
 inline constexpr int64_t kMaxRenders = 1'000'000;
 
-// The settings a picture file carries (ReadPictureSettings); a seam for tests.
-using PictureSettingsReader = std::function<std::optional<CarriedSettings>(const std::string&)>;
+// The settings a picture file carries (ReadPictureFileSettings); a seam for tests.
+using PictureSettingsReader = std::function<PictureFileSettings(const std::string&)>;
 
-// `arguments` as QCoreApplication::arguments() gives them, program name first. Every check that
-// needs no file written is made here: ranges, forms, the sweep's size and clashing file names.
+// `arguments` program name first, as ArgumentsFromBytes gives them, so that paths keep their
+// bytes. Every check that needs no file written is made here: ranges, forms, the sweep's size
+// and clashing file names. The file system is only asked whether -o names a folder.
 std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
     const QStringList& arguments, const PictureSettingsReader& readSettings);

@@ -16,6 +16,7 @@
 #include "engine/error.h"
 #include "output/atomic_file.h"
 #include "output/picture_export.h"
+#include "render/output_sink.h"
 #include "render/progress_line.h"
 #include "render/sweep.h"
 
@@ -23,34 +24,54 @@ namespace {
 
 constexpr int kProgressMilliseconds = 200;
 
-// The line for a render that failed: the file, the system's reason when there is one, and the
-// program's own message.
+// The line for a render that failed: the file and the system's reason, in plain words. The
+// window's messages (in Japanese) are for its error box, not for this line.
 std::string FailureLine(const std::string& path) {
+  const std::string start = "gyrel-render: ";
   try {
     throw;
   } catch (const FileError& e) {
-    return "gyrel-render: " + e.FileName() + ": " + std::strerror(e.ErrorNumber()) + " (" +
-           e.what() + ")";
+    return start + e.FileName() + ": " + std::strerror(e.ErrorNumber());
   } catch (const std::bad_alloc&) {
-    return "gyrel-render: " + path + ": " + std::strerror(ENOMEM);
-  } catch (const std::exception& e) {
-    return "gyrel-render: " + path + ": " + e.what();
+    return start + path + ": " + std::strerror(ENOMEM);
+  } catch (const GyrelError& e) {
+    if (std::strcmp(e.what(), kOutOfResourcesMessage) == 0) {
+      return start + path + ": " + std::strerror(ENOMEM);
+    }
+    if (std::strcmp(e.what(), kDivByZeroMessage) == 0) {
+      return start + path + ": the figure's arithmetic divides by zero";
+    }
+    return start + path + ": the picture could not be made";
   } catch (...) {
-    return "gyrel-render: " + path + ": unknown error";
+    return start + path + ": the picture could not be made";
   }
+}
+
+// The folder the pictures go into, or a single file's folder, made when missing; the line naming
+// it and the system's reason when it cannot be.
+std::optional<std::string> MakeOutputFolder(const RenderOptions& options) {
+  if (options.output.empty() || options.toStdout) return std::nullopt;
+  std::filesystem::path folder = options.output;
+  if (!options.sweep && !options.intoFolder) folder = folder.parent_path();
+  if (folder.empty()) return std::nullopt;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!error) return std::nullopt;
+  return "gyrel-render: " + folder.string() + ": " + std::strerror(error.value());
+}
+
+// "1 picture", "3 pictures".
+std::string Pictures(int64_t count) {
+  return std::to_string(count) + (count == 1 ? " picture" : " pictures");
 }
 
 }  // namespace
 
 int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& err,
                bool showProgress, const InterruptSignal& interrupt) {
-  if (options.sweep && !options.output.empty()) {
-    std::error_code error;
-    std::filesystem::create_directories(options.output, error);
-    if (error) {
-      err << "gyrel-render: " << options.output << ": " << error.message() << std::endl;
-      return kWriteFailedExitStatus;
-    }
+  if (const std::optional<std::string> failed = MakeOutputFolder(options)) {
+    err << *failed << std::endl;
+    return kWriteFailedExitStatus;
   }
 
   const int64_t total = RenderCount(options);
@@ -68,14 +89,33 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
   };
 
   std::atomic<int64_t> handled = 0;  // renders done, failed or skipped
+  // Counted before the check below, so that once Ctrl+C is seen every render that will still run
+  // is counted.
+  std::atomic<int64_t> running = 0;
+  auto write = [&](const std::string& path, const PictureSettings& settings) {
+    const OutputSink sink =
+        options.sweep || options.intoFolder ? OutputSink::kFile : SinkFor(path, options.toStdout);
+    if (sink == OutputSink::kFile) {
+      WritePicture(path, settings, options.format, options.antialias);
+    } else {
+      WriteToSink(sink, path, EncodePicture(settings, options.format, options.antialias));
+    }
+    return sink;
+  };
   auto renderOne = [&](int64_t index) {
+    ++running;
     // Checked before each render, not only by the pool, so nothing new starts once told.
-    if (interrupt.Requested() || failed.load()) return;
+    if (interrupt.Requested() || failed.load()) {
+      --running;
+      return;
+    }
     const PictureSettings settings = RenderSettings(options, index);
     const std::string path = RenderPath(options, settings);
+    OutputSink sink = OutputSink::kFile;
     try {
-      WritePicture(path, settings, options.format, options.antialias);
+      sink = write(path, settings);
     } catch (...) {
+      --running;
       const std::string line = FailureLine(path);
       const std::lock_guard lock(outputLock);
       if (!failure) failure = line;
@@ -83,10 +123,14 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
       interrupt.Wake();
       return;
     }
+    --running;
     const std::lock_guard lock(outputLock);
     progress.Clear();
-    out << path << '\n' << std::flush;
-    progress.Show(++done, total, elapsed());
+    // The picture itself went to stdout: no list there.
+    if (sink != OutputSink::kStandardOutput) out << path << '\n' << std::flush;
+    ++done;
+    // After Ctrl+C the lines about stopping stay the last on the terminal.
+    if (!interrupt.Requested()) progress.Show(done.load(), total, elapsed());
     // Whoever reads the list has gone (SIGPIPE is ignored, so the write fails instead): the
     // pictures still being written finish, and no more start.
     if (!out && !failure) {
@@ -118,6 +162,16 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
     const std::lock_guard lock(outputLock);
     progress.Show(done.load(), total, elapsed());
   }
+  if (interrupt.Requested() && !failed.load()) {
+    const std::lock_guard lock(outputLock);
+    // Said at once: the running renders may take long. The progress line stays as it was, so
+    // that this and any later line start on a line of their own.
+    progress.Finish();
+    if (const int64_t unfinished = running.load(); unfinished > 0) {
+      err << "gyrel-render: finishing " << Pictures(unfinished) << "; Ctrl+C again stops at once"
+          << std::endl;
+    }
+  }
   future.waitForFinished();
   // Every worker has left the renders before the locals they use go.
   pool.waitForDone();
@@ -128,7 +182,8 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
     err << *failure << std::endl;
     return kWriteFailedExitStatus;
   }
-  if (interrupt.Requested()) {
+  // Ctrl+C that came while the last pictures were written cost nothing.
+  if (interrupt.Requested() && done.load() < total) {
     err << "gyrel-render: interrupted after " << done.load() << " of " << total << " pictures"
         << std::endl;
     return kInterruptedExitStatus;

@@ -8,11 +8,11 @@
 #include "render/render_options.h"
 
 inline constexpr int kWriteFailedExitStatus = 1;
-inline constexpr int kInterruptedExitStatus = 130;  // 128 + SIGINT, as shells report it
 
 // Writes every render on options.jobs threads, each path on `out` as its file is in place.
 // The first failure is one line on `err` naming the file and the system's reason; no render
-// starts after it or after `interrupt`, and the running ones finish, so every file is whole.
-// Returns the exit status: 0, kWriteFailedExitStatus or kInterruptedExitStatus.
+// starts after it or after `interrupt`, and the running ones finish, so every file is whole (on
+// Ctrl+C a line says how many). Returns the exit status: 0, kWriteFailedExitStatus, or
+// kInterruptedExitStatus when Ctrl+C left pictures unwritten.
 int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& err,
                bool showProgress, const InterruptSignal& interrupt);

@@ -9,11 +9,10 @@
 
 namespace {
 
-// The sweep options in the order they apply, with the step index's degrees for messages.
+// The sweep options in the order they apply.
 constexpr int kAxisCount = 6;
 constexpr const char* kAxisNames[kAxisCount] = {"--sample", "--gear1", "--gear2",
                                                 "--hole",   "--slow",  "--step"};
-constexpr int32_t kStepDegrees[] = {1, 2, 3, 6, 9, 18};
 
 std::array<const std::vector<int32_t>*, kAxisCount> Axes(const RenderOptions& options) {
   return {&options.samples, &options.gear1, &options.gear2,
@@ -83,7 +82,7 @@ PictureSettings RenderSettings(const RenderOptions& options, int64_t index) {
 }
 
 std::string RenderPath(const RenderOptions& options, const PictureSettings& settings) {
-  if (!options.sweep && !options.output.empty()) return options.output;
+  if (!options.sweep && !options.intoFolder && !options.output.empty()) return options.output;
   const std::string name = PictureName(settings, options.format);
   if (options.output.empty()) return name;
   return options.output.back() == '/' ? options.output + name : options.output + "/" + name;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -452,6 +453,42 @@ TEST_F(PictureExportTest, EachFormatGivesBackTheSettingsItCarries) {
   EXPECT_FALSE(carried->slow || carried->background || carried->width || carried->version != "");
 }
 
+// Renamed pictures, as copies and downloads rename them: what is inside counts where there is
+// anything, else the Gyrel part of the name; a name alone is no file.
+TEST_F(PictureExportTest, RenamedPicturesAreReadByContentElseByName) {
+  const PictureSettings inside = Unusual();  // not what the names below say
+  WritePicture("Gyrel100043_10001 (1).png", inside, PictureFormat::kPng, false);
+  WritePicture("Gyrel100043_10001-copy.SVG", inside, PictureFormat::kSvg, false);
+  const PictureSettings named = {120, 41, 7, 1, 3, 0, 0, 0, 64, 48};
+  WritePicture("Gyrel120041_07300 (2).BMP", named, PictureFormat::kBmp, false);
+  ASSERT_TRUE(QDir().mkdir("Gyrel100043_10001.bmp"));
+
+  for (const char* path : {"Gyrel100043_10001 (1).png", "Gyrel100043_10001-copy.SVG"}) {
+    SCOPED_TRACE(path);
+    const PictureFileSettings read = ReadPictureFileSettings(path);
+    EXPECT_EQ(read.errorNumber, 0);
+    ASSERT_TRUE(read.settings.has_value());
+    PictureSettings laid;
+    ApplyCarriedSettings(*read.settings, laid);
+    EXPECT_EQ(FormatPictureSettings(laid), FormatPictureSettings(inside));
+  }
+  const PictureFileSettings bmp = ReadPictureFileSettings("Gyrel120041_07300 (2).BMP");
+  ASSERT_TRUE(bmp.settings.has_value());
+  EXPECT_EQ(bmp.settings->g1, 120);
+  EXPECT_EQ(bmp.settings->colorStepIndex, 3);
+  EXPECT_FALSE(bmp.settings->width.has_value());
+
+  const std::pair<const char*, int> unread[] = {{"Gyrel100043_10001.png", ENOENT},
+                                                {"Gyrel100043_10001.bmp", EISDIR}};
+  for (const auto& [path, error] : unread) {
+    SCOPED_TRACE(path);
+    const PictureFileSettings read = ReadPictureFileSettings(path);
+    EXPECT_EQ(read.errorNumber, error);
+    EXPECT_FALSE(read.settings.has_value());
+    EXPECT_FALSE(ReadPictureSettings(path).has_value());
+  }
+}
+
 struct BrokenFile {
   const char* name;
   std::function<void(const std::string& path)> make;
@@ -499,8 +536,9 @@ TEST_F(PictureExportTest, AnyFileGivesItsNamesSettingsOrNone) {
          ASSERT_TRUE(file.resize(qint64{1} << 32));
        },
        true},
+      // A name is only read off a file that can be read: a folder or a missing file is none.
       {"directory",
-       [](const std::string& p) { ASSERT_TRUE(QDir().mkdir(QString::fromStdString(p))); }, true},
+       [](const std::string& p) { ASSERT_TRUE(QDir().mkdir(QString::fromStdString(p))); }, false},
       {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << errno; },
        true},
       {"unreadable",
@@ -508,8 +546,9 @@ TEST_F(PictureExportTest, AnyFileGivesItsNamesSettingsOrNone) {
          Write(p, QByteArray(100, 'x'));
          ASSERT_EQ(::chmod(p.c_str(), 0), 0);
        },
-       true},
-      {"missing", [](const std::string&) {}, true},
+       // Only root may read it all the same.
+       ::geteuid() == 0},
+      {"missing", [](const std::string&) {}, false},
   };
   const PictureSettings named = Sample(6, 800, 600, 0);
   for (const BrokenFile& c : cases) {

@@ -164,6 +164,13 @@ TEST(PictureNameSettingsTest, SavesNamesReadBackAndOthersDoNot) {
       {"Gyrel100043_10001.", V{100, 43, 10, 0, 0, 1}},
       {"/tmp/some.dir/Gyrel128021_10201.svg", V{128, 21, 10, 2, 0, 1}},
       {"relative/Gyrel124034_10111.pdf", V{124, 34, 10, 1, 1, 1}},
+      // Renamed by a copy or a download: the Gyrel part still counts.
+      {"Gyrel100043_10001.BMP", V{100, 43, 10, 0, 0, 1}},
+      {"Gyrel100043_10001 (1).bmp", V{100, 43, 10, 0, 0, 1}},
+      {"Gyrel100043_10001(12).png", V{100, 43, 10, 0, 0, 1}},
+      {"Gyrel100043_10001 - Copy.bmp", V{100, 43, 10, 0, 0, 1}},
+      {"Gyrel100043_10001-1.bmp", V{100, 43, 10, 0, 0, 1}},
+      {"Gyrel100043_10001.bmp.1", V{100, 43, 10, 0, 0, 1}},
       // Values beyond the controls' ranges.
       {"Gyrel999043_10001.bmp", std::nullopt},
       {"Gyrel009043_10001.bmp", std::nullopt},
@@ -183,7 +190,8 @@ TEST(PictureNameSettingsTest, SavesNamesReadBackAndOthersDoNot) {
       {"Gyrel100043_1001.bmp", std::nullopt},
       {"Gyrel100043_100011.bmp", std::nullopt},
       {"Gyrel100043_10001x.bmp", std::nullopt},
-      {"Gyrel100043_10001 (1).bmp", std::nullopt},
+      {"Gyrel100043_10001_2.bmp", std::nullopt},
+      {"Gyrel100043_10001copy.bmp", std::nullopt},
       {"Gyrel10a043_10001.bmp", std::nullopt},
       {"Gyrel-10043_10001.bmp", std::nullopt},
       {"Gyrel+10043_10001.bmp", std::nullopt},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,20 +15,24 @@
 
 namespace {
 
-// What --like finds: one picture that carries everything, one that carries only its name's part.
-std::optional<CarriedSettings> FakeReader(const std::string& path) {
+// What --like finds: one picture that carries everything, one that carries only its name's part,
+// and files the system will not let it read.
+PictureFileSettings FakeReader(const std::string& path) {
   if (path == "full.png") {
     CarriedSettings c;
     c.g1 = 50, c.g2 = 60, c.hole = 5, c.slow = 7, c.colorStepIndex = 3, c.side = 1;
     c.movement = 0, c.background = 1, c.width = 640, c.height = 480;
-    return c;
+    return {c, 0};
   }
   if (path == "Gyrel120041_07300.bmp") {
     CarriedSettings c;
     c.g1 = 120, c.g2 = 41, c.hole = 7, c.colorStepIndex = 3, c.side = 0, c.movement = 0;
-    return c;
+    return {c, 0};
   }
-  return std::nullopt;
+  if (path == "Gyrel100043_10001.png") return {std::nullopt, ENOENT};
+  if (path == "locked.png") return {std::nullopt, EACCES};
+  if (path == "folder") return {std::nullopt, EISDIR};
+  return {};
 }
 
 // An accepted line in a few words: how many pictures, the first and last paths (which carry
@@ -40,6 +46,8 @@ std::string Summary(const RenderOptions& o) {
           std::to_string(first.width) + "x" + std::to_string(first.height);
   if (o.antialias) text += " antialias";
   if (o.quiet) text += " quiet";
+  if (o.force) text += " force";
+  if (o.toStdout) text += " stdout";
   return text;
 }
 
@@ -49,8 +57,31 @@ struct LineCase {
   std::string text;  // the summary when accepted, else the message
 };
 
+void ExpectLines(const std::vector<LineCase>& cases) {
+  for (const LineCase& c : cases) {
+    QStringList args = {"gyrel-render"};
+    for (const QString& a : c.args)
+      args << a;
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const auto result = ParseRenderOptions(args, FakeReader);
+    if (c.status < 0) {
+      ASSERT_TRUE(std::holds_alternative<RenderOptions>(result))
+          << std::get<CommandLineExit>(result).text;
+      EXPECT_EQ(Summary(std::get<RenderOptions>(result)), c.text);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<CommandLineExit>(result));
+      EXPECT_EQ(std::get<CommandLineExit>(result).status, c.status);
+      EXPECT_EQ(std::get<CommandLineExit>(result).text, c.text);
+    }
+  }
+}
+
+std::string Reason(int error) {
+  return std::strerror(error);
+}
+
 TEST(RenderOptions, CommandLines) {
-  const LineCase cases[] = {
+  ExpectLines({
       // Defaults: the window's start-up state, Slow 1 as Save.
       {{}, -1, "1 Gyrel100043_10001.png slow1 bg0 800x600"},
       {{"--gear1", "30", "--gear2", "144", "--hole", "0", "--slow", "100", "--step", "18", "--side",
@@ -80,10 +111,8 @@ TEST(RenderOptions, CommandLines) {
       // Output and format.
       {{"-o", "picture.svg"}, -1, "1 picture.svg slow1 bg0 800x600"},
       {{"--output", "dir/picture.PDF"}, -1, "1 dir/picture.PDF slow1 bg0 800x600"},
-      {{"-o", "picture"}, -1, "1 picture slow1 bg0 800x600"},
       {{"-o", "picture.jpg", "--format", "png"}, -1, "1 picture.jpg slow1 bg0 800x600"},
       {{"--format", "bmp"}, -1, "1 Gyrel100043_10001.bmp slow1 bg0 800x600"},
-      {{"--format", "pdf", "-o", "x.png"}, -1, "1 x.png slow1 bg0 800x600"},
       {{"--antialias", "-q", "-j", "3"},
        -1,
        "1 Gyrel100043_10001.png slow1 bg0 800x600 antialias quiet"},
@@ -95,9 +124,9 @@ TEST(RenderOptions, CommandLines) {
       {{"--gear1", "30,40", "--format", "svg"},
        -1,
        "2 Gyrel030043_10001.svg .. Gyrel040043_10001.svg slow1 bg0 800x600"},
-      {{"--gear1", "30-30", "-o", "sweep.png"},
+      {{"--gear1", "30-30", "-o", "sweep.jpg"},
        -1,
-       "1 sweep.png/Gyrel030043_10001.png slow1 bg0 800x600"},
+       "1 sweep.jpg/Gyrel030043_10001.png slow1 bg0 800x600"},
       {{"--step", "1,2,3,6,9,18", "--hole", "0-10/5"},
        -1,
        "18 Gyrel100043_00001.png .. Gyrel100043_10501.png slow1 bg0 800x600"},
@@ -131,7 +160,6 @@ TEST(RenderOptions, CommandLines) {
        "gyrel-render: --step: 4 (from '1-6') is not one of 1, 2, 3, 6, 9 or 18"},
       {{"--sample", "11"}, 2, "gyrel-render: --sample: '11' is not in 0..10"},
       {{"--side", "up"}, 2, "gyrel-render: --side: 'up' is not in or out"},
-      {{"--side", "IN"}, 2, "gyrel-render: --side: 'IN' is not in or out"},
       {{"--movement", "1"}, 2, "gyrel-render: --movement: '1' is not slipping or real"},
       {{"--background", ""}, 2, "gyrel-render: --background: '' is not black or white"},
       {{"--size", "15x600"},
@@ -156,7 +184,6 @@ TEST(RenderOptions, CommandLines) {
       {{"--jobs", "257"}, 2, "gyrel-render: --jobs: '257' is not in 1..256"},
       {{"-j", "two"}, 2, "gyrel-render: --jobs: 'two' is not in 1..256"},
       {{"--format", "gif"}, 2, "gyrel-render: --format: 'gif' is not bmp, png, svg or pdf"},
-      {{"--format", "PNG"}, 2, "gyrel-render: --format: 'PNG' is not bmp, png, svg or pdf"},
       {{"-o", "picture.jpg"},
        2,
        "gyrel-render: --output: 'picture.jpg' does not end in .bmp, .png, .svg or .pdf (--format "
@@ -201,23 +228,94 @@ TEST(RenderOptions, CommandLines) {
        2,
        "gyrel-render: --sample 3 and 8 would both be written as Gyrel048098_09500.bmp; the file "
        "name cannot tell them apart"},
-  };
-  for (const LineCase& c : cases) {
-    QStringList args = {"gyrel-render"};
-    for (const QString& a : c.args)
-      args << a;
-    SCOPED_TRACE(args.join(' ').toStdString());
-    const auto result = ParseRenderOptions(args, FakeReader);
-    if (c.status < 0) {
-      ASSERT_TRUE(std::holds_alternative<RenderOptions>(result))
-          << std::get<CommandLineExit>(result).text;
-      EXPECT_EQ(Summary(std::get<RenderOptions>(result)), c.text);
-    } else {
-      ASSERT_TRUE(std::holds_alternative<CommandLineExit>(result));
-      EXPECT_EQ(std::get<CommandLineExit>(result).status, c.status);
-      EXPECT_EQ(std::get<CommandLineExit>(result).text, c.text);
-    }
-  }
+  });
+}
+
+// Where -o sends the pictures, the format it implies, words in any case, --like's files and the
+// options Qt would add: each refusal names what is wrong and how to put it right.
+TEST(RenderOptions, OutputWordsAndLike) {
+  ExpectLines({
+      // Words in any case, as the settings text reads them.
+      {{"--side", "IN", "--movement", "Slipping", "--background", "White"},
+       -1,
+       "1 Gyrel100043_10000.png slow1 bg1 800x600"},
+      {{"--format", "SVG"}, -1, "1 Gyrel100043_10001.svg slow1 bg0 800x600"},
+      {{"-o", "x.PNG", "--format", "Png"}, -1, "1 x.PNG slow1 bg0 800x600"},
+      {{"--side", "inn"}, 2, "gyrel-render: --side: 'inn' is not in or out"},
+      // An extension and --format must agree; no extension needs --format.
+      {{"--format", "svg", "-o", "x.png"},
+       2,
+       "gyrel-render: --format: 'svg' clashes with the extension of 'x.png'; drop --format or "
+       "change the extension"},
+      {{"-o", "x.Pdf", "--format", "BMP"},
+       2,
+       "gyrel-render: --format: 'BMP' clashes with the extension of 'x.Pdf'; drop --format or "
+       "change the extension"},
+      {{"-o", "out"},
+       2,
+       "gyrel-render: --output: 'out' has no extension; end it in .bmp, .png, .svg or .pdf, or "
+       "give --format"},
+      {{"-o", "some.dir/out"},
+       2,
+       "gyrel-render: --output: 'some.dir/out' has no extension; end it in .bmp, .png, .svg or "
+       ".pdf, or give --format"},
+      {{"-o", "out", "--format", "bmp"}, -1, "1 out slow1 bg0 800x600"},
+      // A folder takes Save's name; a missing one is made when the picture is written.
+      {{"-o", "pictures/"}, -1, "1 pictures/Gyrel100043_10001.png slow1 bg0 800x600"},
+      {{"-o", "new/pictures/", "--format", "pdf"},
+       -1,
+       "1 new/pictures/Gyrel100043_10001.pdf slow1 bg0 800x600"},
+      // Standard output.
+      {{"-o", "-", "--format", "svg"}, -1, "1 - slow1 bg0 800x600 stdout"},
+      {{"-o", "-"},
+       2,
+       "gyrel-render: --output: '-' writes to standard output; give --format as well"},
+      {{"-o", "-", "--format", "png", "--gear1", "30,40"},
+       2,
+       "gyrel-render: --output: a sweep cannot write to standard output; name a folder"},
+      // A sweep's -o is a folder, not a picture.
+      {{"--gear1", "30,40", "-o", "x.png"},
+       2,
+       "gyrel-render: --output: a sweep writes into a folder, and 'x.png' is named like a "
+       "picture; name the folder without .png"},
+      {{"--hole", "1-2", "-o", "sweeps/X.PDF"},
+       2,
+       "gyrel-render: --output: a sweep writes into a folder, and 'sweeps/X.PDF' is named like "
+       "a picture; name the folder without .PDF"},
+      {{"--gear1", "30,40", "-o", "x.png/"},
+       -1,
+       "2 x.png/Gyrel030043_10001.png .. x.png/Gyrel040043_10001.png slow1 bg0 800x600"},
+      // The files written are listed one per line, so no name may break a line.
+      {{"-o", "a\nb.png"},
+       2,
+       "gyrel-render: --output: 'a\\nb.png' holds a control character; name the file without "
+       "one (the files written are listed one per line)"},
+      {{"--gear1", "30,40", "-o", "sweep\r"},
+       2,
+       "gyrel-render: --output: 'sweep\\r' holds a control character; name the file without one "
+       "(the files written are listed one per line)"},
+      {{"-o", "tab\t.png"},
+       2,
+       "gyrel-render: --output: 'tab\\t.png' holds a control character; name the file without "
+       "one (the files written are listed one per line)"},
+      {{"-o", QString::fromUtf8("\x7f.png")},
+       2,
+       "gyrel-render: --output: '\\x7f.png' holds a control character; name the file without "
+       "one (the files written are listed one per line)"},
+      {{"-o", QString::fromUtf8("ünïcode.png")}, -1, "1 ünïcode.png slow1 bg0 800x600"},
+      // --like names an existing file; the system's reason when it cannot be read.
+      {{"--like", "Gyrel100043_10001.png"},
+       2,
+       "gyrel-render: --like: 'Gyrel100043_10001.png': " + Reason(ENOENT)},
+      {{"--like", "locked.png"}, 2, "gyrel-render: --like: 'locked.png': " + Reason(EACCES)},
+      {{"--like", "folder"}, 2, "gyrel-render: --like: 'folder': " + Reason(EISDIR)},
+      // Help lists what gyrel-render takes; Qt's own options are none of it.
+      {{"--help-all"}, 2, "gyrel-render: unknown option '--help-all' (see --help)"},
+      {{"-platform", "xcb"}, 2, "gyrel-render: unknown option '-p' (see --help)"},
+      {{"--force", "--gear1", "30,40"},
+       -1,
+       "2 Gyrel030043_10001.png .. Gyrel040043_10001.png slow1 bg0 800x600 force"},
+  });
 }
 
 // What the table's summary leaves out: formats, jobs and flags.
@@ -232,8 +330,9 @@ TEST(RenderOptions, FormatJobsAndFlags) {
       {{"-o", "a.bmp"}, PictureFormat::kBmp, false},
       {{"-o", "a.Svg"}, PictureFormat::kSvg, false},
       {{"-o", "a.pdf"}, PictureFormat::kPdf, false},
-      {{"-o", "a.pdf", "--format", "svg"}, PictureFormat::kSvg, false},
-      {{"-o", "sweep.pdf", "--gear1", "30,40"}, PictureFormat::kPng, true},
+      {{"-o", "a.PDF", "--format", "pdf"}, PictureFormat::kPdf, false},
+      {{"-o", "a.data", "--format", "svg"}, PictureFormat::kSvg, false},
+      {{"-o", "sweep", "--gear1", "30,40"}, PictureFormat::kPng, true},
       {{"--hole", "5-5"}, PictureFormat::kPng, true},
   };
   for (const Case& c : cases) {
@@ -259,10 +358,12 @@ TEST(RenderOptions, HelpAndVersionEndTheLineWithStatusZero) {
   const auto help = ParseRenderOptions({"gyrel-render", "--gear1", "500", "--help"}, FakeReader);
   ASSERT_TRUE(std::holds_alternative<CommandLineExit>(help));
   EXPECT_EQ(std::get<CommandLineExit>(help).status, 0);
-  for (const char* option : {"--gear1 <10..144>", "--step <1|2|3|6|9|18>", "--like <FILE>",
-                             "-o, --output <PATH>", "-j, --jobs <1..256>", "--antialias"}) {
+  for (const char* option :
+       {"--gear1 <10..144>", "--step <1|2|3|6|9|18>", "--like <FILE>", "-o, --output <PATH>",
+        "-j, --jobs <1..256>", "--antialias", "--force", "-h, --help"}) {
     EXPECT_NE(std::get<CommandLineExit>(help).text.find(option), std::string::npos) << option;
   }
+  EXPECT_EQ(std::get<CommandLineExit>(help).text.find("help-all"), std::string::npos);
 
   const auto version = ParseRenderOptions({"gyrel-render", "--version"}, FakeReader);
   ASSERT_TRUE(std::holds_alternative<CommandLineExit>(version));

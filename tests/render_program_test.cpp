@@ -1,15 +1,20 @@
 // The built gyrel-render program, run as a user would in a fresh directory: the files it writes
 // (compared with the window's own Save), its sweeps, its messages and exit statuses, parallel
 // renders, and Ctrl+C in the middle of a sweep.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -292,7 +297,8 @@ TEST_F(RenderProgramTest, LikeDrawsThePictureAgain) {
             "name\n");
 }
 
-// Refused lines write nothing, say one line on stderr and exit with 2; help goes to stdout.
+// Refused lines write nothing, say one line on stderr and exit with 2 (1 for a sweep too large
+// for the disk); help goes to stdout.
 TEST_F(RenderProgramTest, RefusedLinesWriteNothing) {
   struct Case {
     QStringList args;
@@ -306,6 +312,21 @@ TEST_F(RenderProgramTest, RefusedLinesWriteNothing) {
       {{"--gear1", "30-40", "--gear2", "60-30", "-o", "out"}, 2, "--gear2: range '60-30'"},
       {{"--bogus"}, 2, "unknown option '--bogus'"},
       {{"--help"}, 0, "--gear1 <10..144>"},
+      {{"--help-all"}, 2, "unknown option '--help-all' (see --help)"},
+      {{"--like", "Gyrel100043_10001.png"},
+       2,
+       "--like: 'Gyrel100043_10001.png': No such file or directory"},
+      {{"--like", "/"}, 2, "--like: '/': Is a directory"},
+      {{"--format", "svg", "-o", "x.png"}, 2, "--format: 'svg' clashes with the extension"},
+      {{"-o", "out"}, 2, "--output: 'out' has no extension"},
+      {{"--gear1", "30,40", "-o", "x.png"}, 2, "a sweep writes into a folder, and 'x.png'"},
+      {{"-o", "-"}, 2, "give --format as well"},
+      {{"--gear1", "30,40", "-o", "a\nb"}, 2, "--output: 'a\\nb' holds a control character"},
+      // Some 18,000 pictures of 1 GiB each: no disk of a test machine holds them.
+      {{"--gear1", "10-144", "--gear2", "10-144", "--size", "16384x16384", "--format", "bmp", "-o",
+        "huge"},
+       1,
+       "or --force writes it all the same"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -325,7 +346,7 @@ TEST_F(RenderProgramTest, RefusedLinesWriteNothing) {
 }
 
 // A file that cannot be written: its name and the system's reason, exit 1, an earlier file
-// untouched and no temporary file left.
+// untouched and no temporary file left. (A missing folder is made, as for a sweep.)
 TEST_F(RenderProgramTest, UnwritableOutputNamesTheFileAndTheReason) {
   const QString keptPath = dir_.filePath("kept.png");
   ScopedTemporaryCwd::WriteFile(keptPath.toStdString(), "earlier picture");
@@ -340,7 +361,7 @@ TEST_F(RenderProgramTest, UnwritableOutputNamesTheFileAndTheReason) {
   };
   const Case cases[] = {
       {{"-o", "kept.png"}, "kept.png", EACCES},
-      {{"-o", "missing/picture.png"}, "missing/picture.png", ENOENT},
+      {{"-o", "blocker/picture.png"}, "blocker", ENOTDIR},
       {{"-o", "blocker/sweep", "--gear1", "30,40"}, "blocker/sweep", ENOTDIR},
       {{"-o", "taken", "--gear1", "30,40,50", "-j", "1"}, "taken/Gyrel040043_10001.png", EISDIR},
   };
@@ -349,10 +370,9 @@ TEST_F(RenderProgramTest, UnwritableOutputNamesTheFileAndTheReason) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
     const Outcome run = RunRender(c.args, dir_.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.startsWith("gyrel-render: " + c.file + ": " +
-                                   QString::fromLocal8Bit(std::strerror(c.error))))
-        << run.err.toStdString();
-    EXPECT_EQ(run.err.count('\n'), 1);
+    // In plain words: the file and the system's reason, and nothing of the window's messages.
+    EXPECT_EQ(run.err, "gyrel-render: " + c.file + ": " +
+                           QString::fromLocal8Bit(std::strerror(c.error)) + "\n");
     EXPECT_EQ(Entries(dir_.path()), before);
   }
   EXPECT_EQ(ReadAll(keptPath), "earlier picture");
@@ -402,7 +422,16 @@ TEST_F(RenderProgramTest, StoppedSweepLeavesOnlyWholeFiles) {
     run.out.prepend(QString::fromUtf8(out));
 
     EXPECT_EQ(run.status, c.status);
-    EXPECT_TRUE(run.err.startsWith(c.says)) << run.err.toStdString();
+    // After Ctrl+C, maybe a line on the pictures being finished, then how far it got.
+    const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().startsWith(c.says)) << run.err.toStdString();
+    if (lines.size() == 2) {
+      EXPECT_TRUE(lines.first().contains(QRegularExpression(
+          "^gyrel-render: finishing [12] pictures?; Ctrl\\+C again stops at once$")))
+          << run.err.toStdString();
+    }
+    EXPECT_LE(lines.size(), c.interrupt ? 2 : 1);
     const QStringList files = Entries(dir.filePath("out"));
     EXPECT_GE(files.size(), 1);
     EXPECT_LT(files.size(), 135);
@@ -419,6 +448,162 @@ TEST_F(RenderProgramTest, StoppedSweepLeavesOnlyWholeFiles) {
       printed.sort();
       EXPECT_EQ(printed, expected);
     }
+  }
+}
+
+// -o - and a path that is stdout write the picture there and list nothing; a folder, given or
+// missing, gets Save's name; a file name keeps its bytes, valid UTF-8 or not.
+TEST_F(RenderProgramTest, OutputGoesWhereMinusOSays) {
+  const QStringList small = {"--size", "64x48"};
+  ASSERT_EQ(RunRender(small + QStringList{"-o", "ref.png"}, dir_.path()).status, 0);
+  ASSERT_EQ(RunRender(small + QStringList{"-o", "ref.bmp"}, dir_.path()).status, 0);
+  struct Case {
+    QStringList args;
+    QString same;  // the file whose bytes stdout must hold
+  };
+  const Case toStdout[] = {
+      {{"-o", "-", "--format", "png"}, "ref.png"},
+      {{"-o", "-", "--format", "BMP"}, "ref.bmp"},
+      {{"-o", "/dev/stdout", "--format", "bmp"}, "ref.bmp"},
+  };
+  for (const Case& c : toStdout) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QProcess process;
+    Start(process, small + c.args, dir_.path());
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardError(), "");
+    EXPECT_TRUE(process.readAllStandardOutput() == ReadAll(dir_.filePath(c.same)));
+  }
+  EXPECT_EQ(Entries(dir_.path()), (QStringList{"ref.bmp", "ref.png"}));
+
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("there"));
+  struct FolderCase {
+    QStringList args;
+    QString listed;
+  };
+  const FolderCase folders[] = {
+      {{"-o", "made/"}, "made/Gyrel100043_10001.png"},
+      {{"-o", "there", "--format", "svg"}, "there/Gyrel100043_10001.svg"},
+      {{"-o", "made/deeper/x.pdf"}, "made/deeper/x.pdf"},
+  };
+  for (const FolderCase& c : folders) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const Outcome run = RunRender(small + c.args, dir_.path());
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, c.listed + "\n");
+    EXPECT_GT(ReadAll(dir_.filePath(c.listed)).size(), 0);
+  }
+
+  // bash passes the byte 0xff as it is; QProcess would have to make text of it.
+  QProcess process;
+  process.setWorkingDirectory(dir_.path());
+  process.start("bash",
+                {"-c", "exec \"$0\" --size 16x16 -o \"$(printf 'bad\\377.png')\"", GYREL_RENDER});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(process.readAllStandardOutput(), QByteArray("bad\xff.png\n"));
+  struct stat status = {};
+  EXPECT_EQ(::stat((dir_.path().toStdString() + "/bad\xff.png").c_str(), &status), 0);
+  EXPECT_GT(status.st_size, 0);
+  EXPECT_FALSE(QFile::exists(dir_.filePath(QString::fromUtf8("bad\xef\xbf\xbd.png"))));
+}
+
+// Ctrl+C while a picture is written. The picture goes to a FIFO that is read only as far as its
+// first byte, so the program is sure to be in the middle of writing it when the signals come.
+TEST_F(RenderProgramTest, CtrlCSaysItIsFinishingAndASecondStopsAtOnce) {
+  constexpr int kSize = 54 + 256 * 256 * 4;  // more than a pipe holds
+  for (const int interrupts : {1, 2}) {
+    SCOPED_TRACE(interrupts);
+    QTemporaryDir dir;
+    const std::string fifo = dir.path().toStdString() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Opened before the program opens it, so that neither waits for the other.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    QProcess process;
+    Start(process, {"--size", "256x256", "--format", "bmp", "-o", "fifo"}, dir.path());
+    pollfd ready = {reader, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 120000), 1);
+    char first = 0;
+    ASSERT_EQ(::read(reader, &first, 1), 1);
+    EXPECT_EQ(first, 'B');
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+    QByteArray err;
+    while (!err.contains('\n') && process.state() == QProcess::Running) {
+      process.waitForReadyRead(1000);
+      err += process.readAllStandardError();
+    }
+    EXPECT_EQ(err, "gyrel-render: finishing 1 picture; Ctrl+C again stops at once\n");
+    if (interrupts == 2) {
+      ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+      const Outcome run = Finish(process);
+      EXPECT_EQ(run.status, 130);
+      EXPECT_EQ(run.err, "gyrel-render: stopped at once\n");
+      EXPECT_EQ(run.out, "");
+      ::close(reader);
+      continue;
+    }
+    // Read to the end, the picture is finished: it is whole, and the run a success.
+    ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
+    int total = 1;
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+      total += static_cast<int>(got);
+    ::close(reader);
+    const Outcome run = Finish(process);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "fifo\n");
+    EXPECT_EQ(total, kSize);
+  }
+}
+
+// gyrel-render needs no display whatever the session says; the window says in one line that it
+// needs one, and what draws without one.
+TEST_F(RenderProgramTest, NoDisplay) {
+  for (const char* platform : {"", "xcb", "wayland"}) {
+    SCOPED_TRACE(platform);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+      environment.remove(QString::fromLatin1(name));
+    if (*platform != '\0') environment.insert("QT_QPA_PLATFORM", platform);
+
+    QTemporaryDir dir;
+    QProcess render;
+    render.setProcessEnvironment(environment);
+    const Outcome rendered = Finish(*Start(render, {"--size", "32x32"}, dir.path()));
+    EXPECT_EQ(rendered.status, 0);
+    EXPECT_EQ(rendered.err, "");
+    EXPECT_EQ(Entries(dir.path()), QStringList{"Gyrel100043_10001.png"});
+
+    QProcess window;
+    window.setProcessEnvironment(environment);
+    window.start(QStringLiteral(GYREL_PROGRAM), QStringList());
+    ASSERT_TRUE(window.waitForStarted());
+    const Outcome refused = Finish(window);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "Gyrel: the window needs a display, and none could be opened; gyrel-render draws "
+              "the same pictures without one\n");
+  }
+}
+
+// --antialias smooths PNG lines and SVG strokes; a PDF viewer smooths every stroke itself, so the
+// PDF is the same file either way.
+TEST_F(RenderProgramTest, AntialiasChangesPngAndSvgButNotPdf) {
+  for (const QString format : {"png", "svg", "pdf"}) {
+    SCOPED_TRACE(format.toStdString());
+    const QStringList args = {"--size", "160x120", "--format", format};
+    ASSERT_EQ(RunRender(args + QStringList{"-o", "plain." + format}, dir_.path()).status, 0);
+    ASSERT_EQ(
+        RunRender(args + QStringList{"--antialias", "-o", "smooth." + format}, dir_.path()).status,
+        0);
+    const QByteArray plain = WithoutCreationDate(ReadAll(dir_.filePath("plain." + format)));
+    const QByteArray smooth = WithoutCreationDate(ReadAll(dir_.filePath("smooth." + format)));
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_EQ(plain == smooth, format == "pdf");
   }
 }
 
@@ -582,7 +767,8 @@ TEST_F(RenderProgramTest, APictureTooLargeForMemoryIsRefused) {
   ASSERT_TRUE(process.waitForStarted());
   const Outcome run = Finish(process);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, QStringLiteral("gyrel-render: big.bmp: システム リソースが足りません\n"));
+  EXPECT_EQ(run.err,
+            "gyrel-render: big.bmp: " + QString::fromLocal8Bit(std::strerror(ENOMEM)) + "\n");
   EXPECT_TRUE(Entries(dir_.path()).isEmpty());
 }
 

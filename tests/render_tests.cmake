@@ -1,7 +1,7 @@
 # gyrel-render: the command line, sweeps and the progress line as units...
 gyrel_add_test(render_test
   SOURCES render_options_test.cpp render_value_list_test.cpp render_sweep_test.cpp
-          render_progress_test.cpp
+          render_progress_test.cpp render_argument_bytes_test.cpp render_budget_test.cpp
   LIBS gyrel_render gyrel_qt_test_main
   LABELS render)
 
@@ -10,5 +10,6 @@ gyrel_add_test(render_program_test
   SOURCES render_program_test.cpp
   LIBS gyrel_render gyrel_ui gyrel_qt_test_main
   LABELS render)
-target_compile_definitions(render_program_test PRIVATE GYREL_RENDER="$<TARGET_FILE:gyrel-render>")
-add_dependencies(render_program_test gyrel-render)
+target_compile_definitions(render_program_test PRIVATE GYREL_RENDER="$<TARGET_FILE:gyrel-render>"
+                                                       GYREL_PROGRAM="$<TARGET_FILE:Gyrel>")
+add_dependencies(render_program_test gyrel-render Gyrel)

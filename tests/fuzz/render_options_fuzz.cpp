@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "engine/sample_presets.h"
 #include "output/program_version.h"
+#include "render/argument_bytes.h"
 #include "render/render_options.h"
 #include "render/sweep.h"
 #include "tests/fuzz/fuzz_require.h"
@@ -23,10 +25,11 @@
 namespace {
 
 // --like: a Gyrel name reads as its settings; "full..." as a picture that carries every field
-// (values spread by the name's bytes); anything else is no picture.
-std::optional<CarriedSettings> StubReader(const std::string& path) {
-  if (std::optional<CarriedSettings> named = SettingsFromPictureName(path)) return named;
-  if (!path.starts_with("full")) return std::nullopt;
+// (values spread by the name's bytes); "missing..." is no file; anything else is no picture.
+PictureFileSettings StubReader(const std::string& path) {
+  if (std::optional<CarriedSettings> named = SettingsFromPictureName(path)) return {named, 0};
+  if (path.starts_with("missing")) return {std::nullopt, ENOENT};
+  if (!path.starts_with("full")) return {};
   uint32_t h = 2166136261u;
   for (const char c : path)
     h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
@@ -41,7 +44,7 @@ std::optional<CarriedSettings> StubReader(const std::string& path) {
   c.background = static_cast<int32_t>((h >> 22) & 1);
   c.width = 16 + static_cast<int32_t>((h >> 3) % 16369);
   c.height = 16 + static_cast<int32_t>((h >> 11) % 16369);
-  return c;
+  return {c, 0};
 }
 
 // Values within lo..hi, each once.
@@ -65,6 +68,11 @@ void CheckOptions(const RenderOptions& o) {
   singles.width = o.width, singles.height = o.height;
   RequireCarriedInRange(singles);
   Require(InRange(o.jobs, 1, 256), "jobs out of range");
+  // The files written are listed one per line.
+  Require(std::none_of(o.output.begin(), o.output.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
+          "an output name with a control character");
+  Require(!o.toStdout || (!o.sweep && o.output == "-"), "standard output for a sweep");
   // One picture unless some list or range was given.
   const int64_t count = RenderCount(o);
   Require(count >= 1 && count <= kMaxRenders, "the render count is out of range");
@@ -114,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* end = bytes + size;
   while (bytes < end) {
     const char* nul = std::find(bytes, end, '\0');
-    arguments.append(QString::fromUtf8(bytes, nul - bytes));
+    arguments.append(ArgumentFromBytes(std::string_view(bytes, static_cast<size_t>(nul - bytes))));
     bytes = nul + 1;
   }
   const auto result = ParseRenderOptions(arguments, StubReader);

@@ -1,0 +1,40 @@
+// What a run of renders asks of the machine: memory for each render at once, and disk for the
+// files; how many renders may run at once, and whether a sweep fits on the disk at all.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "render/render_options.h"
+
+// Rough figures, measured on this program's own writers: the largest memory one render of the
+// run takes while it runs, and the bytes of all its files together.
+struct RenderEstimate {
+  uint64_t memoryPerRender = 0;
+  uint64_t fileBytes = 0;
+};
+RenderEstimate EstimateRenders(const RenderOptions& options);
+
+// What the machine has; nullopt where the system does not say.
+struct MachineRoom {
+  std::optional<uint64_t> memory;  // available to this process
+  std::optional<uint64_t> disk;    // free in the output folder (or its nearest existing parent)
+};
+MachineRoom MeasureRoom(const RenderOptions& options);
+
+// How the run goes: the jobs to run at once, and a note for stderr when -j was lowered (empty
+// otherwise).
+struct RenderPlan {
+  int32_t jobs = 1;
+  std::string note;
+};
+// The jobs, capped so that the renders at once fit in the memory available (one at least); or
+// the one line refusing a sweep whose files would not fit on the disk, unless options.force.
+std::variant<RenderPlan, std::string> PlanRenders(const RenderOptions& options,
+                                                  const RenderEstimate& estimate,
+                                                  const MachineRoom& room);
+
+// "12.3 GB", "512.0 kB", "48 bytes": powers of 1000, as df -H and file managers show them.
+std::string ByteSize(uint64_t bytes);

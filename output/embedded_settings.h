@@ -22,11 +22,11 @@ std::optional<std::string> EmbeddedSettingsElementText(QXmlStreamReader& xml);
 
 inline constexpr long kEmbeddedSettingsReadLimit = 1 << 20;
 
-// Gyrel's own text is about a hundred bytes. A longer one is refused whole, never cut, and a
-// compressed one is never unpacked beyond this.
-inline constexpr qsizetype kEmbeddedSettingsTextLimit = 4096;
+// Gyrel's own text is about a hundred bytes a layer, so a design of hundreds of layers fits. A
+// longer one is refused whole, never cut, and a compressed one is never unpacked beyond this.
+inline constexpr qsizetype kEmbeddedSettingsTextLimit = 64 * 1024;
 
 // XML (an SVG, a PDF's XMP packet) is parsed within this many bytes from its start. Gyrel's
-// settings sit in the first few hundred, and the parser's work grows faster than the bytes
+// settings start within the first few hundred, and the parser's work grows faster than the bytes
 // (attributes are compared pairwise).
 inline constexpr qsizetype kEmbeddedSettingsXmlLimit = 64 * 1024;

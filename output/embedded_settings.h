@@ -23,8 +23,9 @@ std::optional<std::string> EmbeddedSettingsElementText(QXmlStreamReader& xml);
 inline constexpr long kEmbeddedSettingsReadLimit = 1 << 20;
 
 // Gyrel's own text is about a hundred bytes a layer, so a design of hundreds of layers fits. A
-// longer one is refused whole, never cut, and a compressed one is never unpacked beyond this.
-inline constexpr qsizetype kEmbeddedSettingsTextLimit = 64 * 1024;
+// longer one is refused whole, never cut, and a compressed one is never unpacked beyond this. It
+// leaves an SVG's or XMP packet's text room inside the XML window below.
+inline constexpr qsizetype kEmbeddedSettingsTextLimit = 60 * 1024;
 
 // XML (an SVG, a PDF's XMP packet) is parsed within this many bytes from its start. Gyrel's
 // settings start within the first few hundred, and the parser's work grows faster than the bytes

@@ -179,7 +179,7 @@ std::variant<Design, DesignTextError> ParseDesign(std::string_view text) {
     return true;
   });
   if (error) return *error;
-  if (!haveFirst) return DesignTextError{"carries no Gyrel settings"};
+  if (!haveFirst) return DesignTextError{"carries no Gyrel settings", true};
   int64_t points = 0;
   try {
     points = DesignPointCount(design);

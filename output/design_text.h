@@ -19,6 +19,7 @@ std::string FormatDesign(const Design& design);
 // Why a design text was refused, in words that may follow "gyrel-render: --like: 'FILE': ".
 struct DesignTextError {
   std::string message;
+  bool carriesNothing = false;  // no first line at all: not a design, rather than a bad one
 };
 
 // Reads the text leniently, field by field: a field missing, unknown, malformed or out of range

@@ -59,8 +59,14 @@ void PaintDesign(TCanvas& canvas, const Design& design, CurveKernel kernel) {
     canvas.Rectangle(0, 0, design.width, design.height);
   }
 
-  for (const DesignLayer& layer : design.layers) {
-    if (!layer.hidden) PaintLayer(canvas, design, layer, kernel);
+  // A single figure stays ungrouped, so that its files are today's to the byte.
+  const bool grouped = design.layers.size() > 1;
+  for (size_t n = 0; n < design.layers.size(); ++n) {
+    const DesignLayer& layer = design.layers[n];
+    if (layer.hidden) continue;
+    if (grouped) canvas.BeginLayer(static_cast<int32_t>(std::min<size_t>(n + 1, INT32_MAX)));
+    PaintLayer(canvas, design, layer, kernel);
+    if (grouped) canvas.EndLayer();
   }
 
   if (!design.legend || design.layers.empty()) return;

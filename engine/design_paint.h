@@ -1,6 +1,7 @@
 // The design painter: the background, then every layer that is not hidden, bottom first, each
 // copy turned and shrunk about the centre of the figure's square, then the legend of the first
-// layer. A design of one plain layer is painted with exactly PaintFigure's calls.
+// layer. A design of one plain layer is painted with exactly PaintFigure's calls; with more than
+// one, each layer drawn is framed by BeginLayer and EndLayer.
 #pragma once
 
 #include <cstdint>

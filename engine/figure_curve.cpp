@@ -59,11 +59,38 @@ void Place(const CurvePlacement& p, int32_t count, double* xs, double* ys) {
   }
 }
 
-void RoundAll(int32_t count, const double* exactXs, const double* exactYs, int32_t* xs,
-              int32_t* ys) {
+// Coordinates beyond this go through RoundToInt32, which saturates.
+constexpr double kMaxFastCoordinate = 2e9;
+
+// Rounds placed points first .. first + count - 1. Points from a vector kernel are a hair off the
+// exact ones; where that could tip the rounding (near a half-pixel tie, or not a number at all)
+// the point is worked out again from ExactCurvePointAt, so every kernel gives the same pixels.
+void RoundPlaced(const CurveGeometry& geometry, const CurvePointGenerator& generator,
+                 const CurvePlacement& placement, int64_t first, int32_t count,
+                 const double* placedXs, const double* placedYs, int32_t* xs, int32_t* ys) {
+  if (generator.Exact()) {
+    for (int32_t k = 0; k < count; ++k) {
+      xs[k] = RoundToInt32(placedXs[k]);
+      ys[k] = RoundToInt32(placedYs[k]);
+    }
+    return;
+  }
+  // The turn keeps distances and the scale multiplies them.
+  const double limit = 0.5 - 2 * generator.Tolerance() * std::max(1.0, std::fabs(placement.scale));
   for (int32_t k = 0; k < count; ++k) {
-    xs[k] = RoundToInt32(exactXs[k]);
-    ys[k] = RoundToInt32(exactYs[k]);
+    const double x = placedXs[k], y = placedYs[k];
+    const double rx = std::nearbyint(x), ry = std::nearbyint(y);
+    if (std::fabs(x - rx) < limit && std::fabs(y - ry) < limit &&
+        std::fabs(x) < kMaxFastCoordinate && std::fabs(y) < kMaxFastCoordinate) {
+      xs[k] = static_cast<int32_t>(rx);
+      ys[k] = static_cast<int32_t>(ry);
+      continue;
+    }
+    const CurvePoint p = ExactCurvePointAt(geometry, static_cast<int32_t>(first + k));
+    double px = p.x, py = p.y;
+    Place(placement, 1, &px, &py);
+    xs[k] = RoundToInt32(px);
+    ys[k] = RoundToInt32(py);
   }
 }
 
@@ -73,7 +100,6 @@ void PaintCurveInBatches(TCanvas& canvas, const CurveGeometry& geometry, int32_t
                          int32_t slow, std::span<const TColor> palette,
                          const CurvePlacement& placement, CurveKernel kernel) {
   const bool exact = canvas.TakesExactPoints();
-  const bool unrounded = exact || !placement.identity;
   const CurvePointGenerator generator(geometry, kernel);
   int32_t xs[kBatch];
   int32_t ys[kBatch];
@@ -84,14 +110,17 @@ void PaintCurveInBatches(TCanvas& canvas, const CurveGeometry& geometry, int32_t
     const int32_t count = static_cast<int32_t>(std::min<int64_t>(kBatch, last - first + 1));
     // Colours first: a zero divisor must stop the painter before anything of the curve is drawn.
     FillColors(first, count, step, slow, palette, colors);
-    if (unrounded) {
+    if (exact) {
       for (int32_t k = 0; k < count; ++k) {
         const CurvePoint p = ExactCurvePointAt(geometry, static_cast<int32_t>(first + k));
         exactXs[k] = p.x;
         exactYs[k] = p.y;
       }
       if (!placement.identity) Place(placement, count, exactXs, exactYs);
-      if (!exact) RoundAll(count, exactXs, exactYs, xs, ys);
+    } else if (!placement.identity) {
+      generator.ComputeUnrounded(static_cast<int32_t>(first), count, exactXs, exactYs);
+      Place(placement, count, exactXs, exactYs);
+      RoundPlaced(geometry, generator, placement, first, count, exactXs, exactYs, xs, ys);
     } else {
       generator.Compute(static_cast<int32_t>(first), count, xs, ys);
     }

@@ -237,9 +237,16 @@ TEST(PaintDesign, EveryLayersPointsColoursAndPenAreWhereTheTransformPutsThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Design design = OfLayers(c.layers, c.width, c.height);
+    std::vector<CanvasCall> scalarCalls;
     for (const CurveKernel kernel : {CurveKernel::kScalar, FastestCurveKernel()}) {
       LayerRecordingCanvas canvas;
       PaintDesign(canvas, design, kernel);
+      // Every kernel gives the very same pixels.
+      if (kernel == CurveKernel::kScalar) {
+        scalarCalls = canvas.calls;
+      } else {
+        EXPECT_EQ(canvas.calls, scalarCalls);
+      }
       const std::vector<Stroke> strokes = Strokes(canvas);
       size_t next = 0;
       std::vector<int32_t> framed;

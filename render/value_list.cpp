@@ -1,7 +1,6 @@
 #include "render/value_list.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace {
 
@@ -69,29 +68,6 @@ std::variant<Range, ValueListError> ParseItem(std::string_view item, const Value
 
 }  // namespace
 
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '\'');
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
-      quoted.push_back(c);
-      continue;
-    }
-    // A control character given in an argument would break the message's one line or upset the
-    // terminal, so it is shown as an escape.
-    static constexpr char kHex[] = "0123456789abcdef";
-    if (c == '\n' || c == '\r' || c == '\t') {
-      quoted += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
-    } else {
-      quoted += "\\x";
-      quoted += kHex[byte >> 4];
-      quoted += kHex[byte & 15];
-    }
-  }
-  quoted.push_back('\'');
-  return quoted;
-}
-
 bool ValueDomain::Allows(int32_t value) const {
   if (value < lo || value > hi) return false;
   return only.empty() || std::find(only.begin(), only.end(), value) != only.end();
@@ -105,17 +81,6 @@ std::string ValueDomain::Describe() const {
     text += std::to_string(only[i]);
   }
   return text;
-}
-
-WholeNumber ParseWholeNumber(std::string_view text) {
-  if (text.empty() ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return {WholeNumber::Kind::kMalformed};
-  }
-  int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc::result_out_of_range) return {WholeNumber::Kind::kTooBig};
-  return {WholeNumber::Kind::kValue, value};
 }
 
 std::variant<std::vector<int32_t>, ValueListError> ParseValueList(std::string_view text,

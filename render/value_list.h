@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "output/setting_values.h"
+
 // The values an option allows: lo..hi, or only the listed ones when `only` is not empty.
 struct ValueDomain {
   int32_t lo;
@@ -19,14 +21,6 @@ struct ValueDomain {
   std::string Describe() const;
 };
 
-// A whole number as the command line takes it: ASCII digits only, so no sign, blank, exponent or
-// empty text. Digits beyond int32_t are kTooBig, which callers report as out of range.
-struct WholeNumber {
-  enum class Kind { kValue, kMalformed, kTooBig } kind;
-  int32_t value = 0;
-};
-WholeNumber ParseWholeNumber(std::string_view text);
-
 // Why a value text was refused, in words that follow "--option: ".
 struct ValueListError {
   std::string message;
@@ -37,10 +31,6 @@ struct ValueListError {
 // step of 0, values the domain does not allow and a value given twice.
 std::variant<std::vector<int32_t>, ValueListError> ParseValueList(std::string_view text,
                                                                   const ValueDomain& domain);
-
-// 'text', as messages quote what was given; control characters are shown as \n, \r, \t or
-// \xNN so that a message stays on one line.
-std::string Quoted(std::string_view text);
 
 // Whether `text` is written as a list or a range rather than as one number.
 bool IsListOrRange(std::string_view text);

@@ -10,6 +10,12 @@ gyrel_add_test(picture_settings_test
   LIBS gyrel_output GTest::gtest_main
   LABELS output)
 
+# The design text, its values and the settings table.
+gyrel_add_test(design_text_test
+  SOURCES design_text_test.cpp
+  LIBS gyrel_output GTest::gtest_main
+  LABELS output)
+
 # Pictures in every format against Save's file and the window's settings, and reading their
 # settings back from good and broken files.
 gyrel_add_test(picture_export_test

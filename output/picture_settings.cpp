@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 
+#include "engine/design_paint.h"
 #include "engine/figure_options.h"
 #include "output/design_text.h"
 #include "output/embedded_settings.h"
@@ -30,23 +31,9 @@ char Lower(char c) {
 }  // namespace
 
 FigureSettings ToFigureSettings(const PictureSettings& settings) {
-  FigureSettings s;
-  s.g1 = settings.g1;
-  s.g2 = settings.g2;
-  s.hole = settings.hole;
-  s.slow = settings.slow;
-  s.colorStepIndex = settings.colorStepIndex;
-  s.colorStepText = std::string(ItemOrEmpty(kColorStepTexts, settings.colorStepIndex));
-  // The number in the text, as the window reads it; no item gives 0, which the painter refuses.
-  s.colorStep = 0;
-  std::from_chars(s.colorStepText.data(), s.colorStepText.data() + s.colorStepText.size(),
-                  s.colorStep);
-  s.side = settings.side;
-  s.sideText = std::string(ItemOrEmpty(kSideTexts, settings.side));
-  s.movement = settings.movement;
-  s.movementText = std::string(ItemOrEmpty(kMovementTexts, settings.movement));
-  s.legendFont = FigureSettings().legendFont;
-  return s;
+  // The number of the colour step comes from its item text, as the window reads it; no item
+  // gives 0, which the painter refuses.
+  return LayerFigureSettings(DesignFromPictureSettings(settings).layers.front());
 }
 
 std::string FormatPictureSettings(const PictureSettings& s) {

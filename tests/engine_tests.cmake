@@ -8,3 +8,6 @@ add_custom_target(gyrel_engine_suites DEPENDS ${engine_suites})
 # The figure painter's pixels, drawn on the raster surface.
 gyrel_add_test(figure_raster_test SOURCES figure_raster_test.cpp
                LIBS gyrel_platform gyrel_qt_test_main LABELS engine)
+# The design painter: its calls and points, and which layer's pixels lie on top.
+gyrel_add_test(design_paint_test SOURCES design_paint_test.cpp
+               LIBS gyrel_platform gyrel_qt_test_main LABELS engine)

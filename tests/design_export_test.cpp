@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,20 +21,12 @@
 #include "output/picture_export.h"
 #include "platform/raster_canvas.h"
 #include "tests/scoped_temporary_cwd.h"
+#include "tests/test_support.h"
 
 namespace {
 
 constexpr PictureFormat kFormats[] = {PictureFormat::kBmp, PictureFormat::kPng, PictureFormat::kSvg,
                                       PictureFormat::kPdf};
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const GyrelError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 // A PDF's bytes with the moments it was written blanked out.
 QByteArray WithoutDates(QByteArray pdf) {
@@ -264,7 +255,7 @@ TEST_F(DesignExportTest, PdfHasNoBackgroundForNone) {
 TEST_F(DesignExportTest, BmpRefusesBackgroundNoneAndTouchesNoFile) {
   ScopedTemporaryCwd::WriteFile("earlier.bmp", "earlier picture");
   for (const std::string name : {"earlier.bmp", "new.bmp"}) {
-    EXPECT_EQ(MessageOf([&] {
+    EXPECT_EQ(ErrorMessageOf([&] {
                 WritePicture(name, TwoLayers(BackgroundKind::kNone), PictureFormat::kBmp, false);
               }),
               kBmpWithoutBackgroundMessage);

@@ -19,6 +19,7 @@ std::string FormatDesign(const Design& design);
 // Why a design text was refused, in words that may follow "gyrel-render: --like: 'FILE': ".
 struct DesignTextError {
   std::string message;
+  bool carriesNothing = false;  // no first line at all: not a design, rather than a bad one
 };
 
 // Reads the text leniently, field by field: a field missing, unknown, malformed or out of range
@@ -38,6 +39,9 @@ CarriedSettings FirstLineSettings(std::string_view text);
 
 // A design of one layer with these settings.
 Design DesignFromPictureSettings(const PictureSettings& settings);
+// Sets the bottom layer's and the design's fields that today's settings have (background 1 is
+// white, anything else black); a design without layers gets one first.
+void ApplyPictureSettings(const PictureSettings& settings, Design& design);
 // The bottom layer and the design's fields as today's settings; a background other than white
 // counts as black there, and a design without layers gives the default figure.
 PictureSettings FirstLayerSettings(const Design& design);

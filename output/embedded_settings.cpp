@@ -117,3 +117,7 @@ std::optional<std::string> EmbeddedSettingsText(const QByteArray& head) {
   if (LooksLikeXml(head)) return SvgDescription(head);
   return std::nullopt;
 }
+
+std::optional<QByteArray> ReadFileHead(const std::string& path) {
+  return ReadHead(path);
+}

@@ -14,4 +14,8 @@ std::optional<std::string> ReadEmbeddedSettingsText(const std::string& path);
 // The same for bytes already read, the first of a file: the kind is told by the bytes alone.
 std::optional<std::string> EmbeddedSettingsText(const QByteArray& head);
 
+// The first kEmbeddedSettingsReadLimit bytes of a regular file, without blocking on a pipe;
+// nullopt for anything else. A .gyrel file's text is read the same way.
+std::optional<QByteArray> ReadFileHead(const std::string& path);
+
 inline constexpr long kEmbeddedSettingsReadLimit = 1 << 20;

@@ -16,6 +16,12 @@ gyrel_add_test(design_text_test
   LIBS gyrel_output GTest::gtest_main
   LABELS output)
 
+# .gyrel files, and designs read from pictures.
+gyrel_add_test(design_file_test
+  SOURCES design_file_test.cpp
+  LIBS gyrel_output gyrel_qt_test_main
+  LABELS output)
+
 # Pictures in every format against Save's file and the window's settings, and reading their
 # settings back from good and broken files.
 gyrel_add_test(picture_export_test

@@ -282,7 +282,9 @@ void ApplyPictureSettings(const PictureSettings& settings, Design& design) {
 }
 
 PictureSettings FirstLayerSettings(const Design& design) {
-  const DesignLayer bottom = design.layers.empty() ? DesignLayer() : design.layers.front();
+  // A reference, not a copy: a sweep's name check calls this for each of a million renders.
+  static const DesignLayer kDefault;
+  const DesignLayer& bottom = design.layers.empty() ? kDefault : design.layers.front();
   PictureSettings s;
   s.g1 = bottom.g1;
   s.g2 = bottom.g2;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/design_points.h"
 #include "engine/sample_presets.h"
 #include "output/program_version.h"
 #include "output/setting_values.h"

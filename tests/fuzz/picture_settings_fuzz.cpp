@@ -116,7 +116,9 @@ void CheckDesignRoundTrip(FuzzedDataProvider& in) {
   d.width = in.ConsumeIntegralInRange(16, 16384);
   d.height = in.ConsumeIntegralInRange(16, 16384);
   d.legend = in.ConsumeBool();
-  const int layers = in.ConsumeIntegralInRange(1, kMaxDesignLayers);
+  // Up to the limit now and then; a few layers mostly, so that the target keeps its pace.
+  const int layers =
+      in.ConsumeIntegralInRange(1, in.ConsumeIntegralInRange(0, 15) == 0 ? kMaxDesignLayers : 8);
   for (int i = 0; i < layers && (i == 0 || in.remaining_bytes() > 0); ++i) {
     DesignLayer l;
     l.g1 = in.ConsumeIntegralInRange(10, 144);

@@ -96,6 +96,42 @@ TEST(DesignFileTest, PicturesCarryTheWholeDesign) {
   }
 }
 
+// The longest text a design can have: as many layers as it may have, every field set, 64 colours
+// each. The layers above the first are hidden, so that the pictures stay quick to draw.
+TEST(DesignFileTest, TheLargestDesignFitsInEveryFile) {
+  const ScopedTemporaryCwd cwd;
+  Design design;
+  design.background = {BackgroundKind::kColor, 0x00FFFFFF};
+  design.width = 16;
+  design.height = 16;
+  design.legend = false;
+  DesignLayer layer;
+  layer.g1 = 144;
+  layer.g2 = 144;
+  layer.slow = 100;
+  layer.colorStepIndex = 5;
+  layer.side = 1;
+  layer.movement = 0;
+  layer.turnCentidegrees = -35999;
+  layer.everyCentidegrees = -35999;
+  layer.scalePercent = 99;
+  layer.pen = 20;
+  layer.colors.assign(kMaxLayerColors, 0x00FFFFFF);
+  design.layers.assign(kMaxDesignLayers, layer);
+  for (size_t i = 1; i < design.layers.size(); ++i)
+    design.layers[i].hidden = true;
+  ASSERT_GT(FormatDesign(design).size(), 600'000u);
+  WriteDesignFile("largest.gyrel", design);
+  EXPECT_EQ(ReadBack("largest.gyrel"), design);
+  for (const PictureFormat format :
+       {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
+    const std::string path = "largest" + PictureFormatExtension(format);
+    SCOPED_TRACE(path);
+    WritePicture(path, design, format, false);
+    EXPECT_EQ(ReadBack(path), design);
+  }
+}
+
 TEST(DesignFileTest, PicturesFromBeforeDesignsReadAsOneLayer) {
   const ScopedTemporaryCwd cwd;
   const PictureSettings settings{124, 34, 9, 3, 2, 1, 0, 1, 640, 480};

@@ -41,6 +41,17 @@ Design ReadBack(const std::string& path) {
   return std::get<Design>(read);
 }
 
+// The design written as a PNG, an SVG and a PDF, each read back as the same design.
+void ExpectEveryPictureCarries(const Design& design) {
+  for (const PictureFormat format :
+       {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
+    const std::string path = "design" + PictureFormatExtension(format);
+    SCOPED_TRACE(path);
+    WritePicture(path, design, format, false);
+    EXPECT_EQ(ReadBack(path), design);
+  }
+}
+
 std::string RefusalOf(const std::string& path) {
   auto read = ReadDesignFile(path);
   if (std::holds_alternative<Design>(read)) return "read as a design";
@@ -86,13 +97,8 @@ TEST(DesignFileTest, PicturesCarryTheWholeDesign) {
        {DesignBackground{BackgroundKind::kColor, 0x00204060},
         DesignBackground{BackgroundKind::kNone, 0}, DesignBackground{BackgroundKind::kWhite, 0}}) {
     design.background = background;
-    for (const PictureFormat format :
-         {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
-      const std::string path = "design" + PictureFormatExtension(format);
-      SCOPED_TRACE(path + " " + FormatDesign(design));
-      WritePicture(path, design, format, false);
-      EXPECT_EQ(ReadBack(path), design);
-    }
+    SCOPED_TRACE(FormatDesign(design));
+    ExpectEveryPictureCarries(design);
   }
 }
 
@@ -123,13 +129,7 @@ TEST(DesignFileTest, TheLargestDesignFitsInEveryFile) {
   ASSERT_GT(FormatDesign(design).size(), 600'000u);
   WriteDesignFile("largest.gyrel", design);
   EXPECT_EQ(ReadBack("largest.gyrel"), design);
-  for (const PictureFormat format :
-       {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
-    const std::string path = "largest" + PictureFormatExtension(format);
-    SCOPED_TRACE(path);
-    WritePicture(path, design, format, false);
-    EXPECT_EQ(ReadBack(path), design);
-  }
+  ExpectEveryPictureCarries(design);
 }
 
 TEST(DesignFileTest, PicturesFromBeforeDesignsReadAsOneLayer) {

@@ -51,7 +51,7 @@ install(FILES ${packaging}/${GYREL_APP_ID}.metainfo.xml
 install(FILES ${generated}/${GYREL_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${packaging}/gyrel-render.bash-completion RENAME gyrel-render
+install(FILES ${GYREL_BASH_COMPLETION} RENAME gyrel-render
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 # Debian looks for these under the package's name, in lower case.
 install(FILES ${packaging}/copyright ${generated}/changelog.gz

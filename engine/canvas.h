@@ -63,6 +63,11 @@ class TCanvas {
     }
   }
 
+  // Where a design's layer begins and ends, numbered from 1 bottom first, for surfaces that keep
+  // layers apart (an SVG's groups); the others draw on as if nothing happened.
+  virtual void BeginLayer(int32_t number) { static_cast<void>(number); }
+  virtual void EndLayer() {}
+
   // Takes over face, character set, style, pitch, height and colour.
   virtual void AssignFont(const TFont& font) = 0;
   virtual void SetFontHeight(int32_t height) = 0;

@@ -65,6 +65,15 @@ void ScalarCurvePoints(const CurveGeometry& g, int32_t first, int32_t count, int
   }
 }
 
+void ScalarCurvePoints(const CurveGeometry& g, int32_t first, int32_t count, double* xs,
+                       double* ys) {
+  for (int32_t k = 0; k < count; ++k) {
+    const CurvePoint p = ExactCurvePointAt(g, first + k);
+    xs[k] = p.x;
+    ys[k] = p.y;
+  }
+}
+
 void FixCurveLanes(const CurveGeometry& g, int okLanes, int lanes, int32_t first, int32_t* xs,
                    int32_t* ys) {
   for (int lane = 0; lane < lanes; ++lane) {
@@ -115,7 +124,8 @@ CurvePointGenerator::CurvePointGenerator(const CurveGeometry& geometry, CurveKer
   if (!finite) kernel_ = CurveKernel::kScalar;
 }
 
-void CurvePointGenerator::Compute(int32_t first, int32_t count, int32_t* xs, int32_t* ys) const {
+template <class T>
+void CurvePointGenerator::ComputeAny(int32_t first, int32_t count, T* xs, T* ys) const {
   if (count <= 0) return;
   const CurveGeometry& g = geometry_;
 #ifdef GYREL_VECTOR_KERNELS
@@ -137,6 +147,23 @@ void CurvePointGenerator::Compute(int32_t first, int32_t count, int32_t* xs, int
   }
 #endif
   ScalarCurvePoints(g, first, count, xs, ys);
+}
+
+void CurvePointGenerator::Compute(int32_t first, int32_t count, int32_t* xs, int32_t* ys) const {
+  ComputeAny(first, count, xs, ys);
+}
+
+void CurvePointGenerator::ComputeUnrounded(int32_t first, int32_t count, double* xs,
+                                           double* ys) const {
+  ComputeAny(first, count, xs, ys);
+}
+
+bool CurvePointGenerator::Exact() const {
+  return kernel_ == CurveKernel::kScalar;
+}
+
+double CurvePointGenerator::Tolerance() const {
+  return tolerance_;
 }
 
 void ComputeCurvePoints(CurveKernel kernel, const CurveGeometry& geometry, int32_t first,

@@ -54,11 +54,22 @@ class CurvePointGenerator {
   // Points first .. first + count - 1 into xs and ys; first >= 0 and first + count - 1 must not
   // exceed INT32_MAX.
   void Compute(int32_t first, int32_t count, int32_t* xs, int32_t* ys) const;
+  // The same points before rounding, for a caller that moves them and rounds them itself. The
+  // vector kernels' values lie within a small fraction of Tolerance() of ExactCurvePointAt's, so
+  // that a moved point further than Tolerance() from a half-pixel tie rounds as the exact one
+  // does; nearer ones must be worked out again from ExactCurvePointAt. With Exact() they are
+  // ExactCurvePointAt's own.
+  void ComputeUnrounded(int32_t first, int32_t count, double* xs, double* ys) const;
+  bool Exact() const;
+  double Tolerance() const;
 
   // Rows of lanes that share one exact evaluation of sine and cosine.
   static constexpr int kRows = 16;
 
  private:
+  template <class T>
+  void ComputeAny(int32_t first, int32_t count, T* xs, T* ys) const;
+
   CurveGeometry geometry_;
   CurveKernel kernel_;
   double tolerance_;

@@ -20,9 +20,11 @@ struct CurveKernelInput {
   const double* penSin;
 };
 
-// Points first .. first + count - 1 with CurvePointAt.
+// Points first .. first + count - 1 with CurvePointAt, or before rounding with ExactCurvePointAt.
 void ScalarCurvePoints(const CurveGeometry& g, int32_t first, int32_t count, int32_t* xs,
                        int32_t* ys);
+void ScalarCurvePoints(const CurveGeometry& g, int32_t first, int32_t count, double* xs,
+                       double* ys);
 // Recomputes with CurvePointAt the lanes of one row whose bit in okLanes is clear.
 void FixCurveLanes(const CurveGeometry& g, int okLanes, int lanes, int32_t first, int32_t* xs,
                    int32_t* ys);
@@ -30,9 +32,13 @@ void FixCurveLanes(const CurveGeometry& g, int okLanes, int lanes, int32_t first
 #ifdef GYREL_VECTOR_KERNELS
 // Whether this CPU runs kAvx2 or kAvx512.
 bool CpuRunsCurveKernel(CurveKernel kernel);
-// The kernels; call each only where CpuRunsCurveKernel says so.
+// The kernels, rounded or not; call each only where CpuRunsCurveKernel says so.
 void Avx2CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, int32_t* xs,
                      int32_t* ys);
+void Avx2CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, double* xs,
+                     double* ys);
 void Avx512CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, int32_t* xs,
                        int32_t* ys);
+void Avx512CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, double* xs,
+                       double* ys);
 #endif

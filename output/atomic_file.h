@@ -1,6 +1,8 @@
 // A file written unnamed (or under a temporary name) beside its final one and given that name only
 // when every byte is stored, so a failed or killed save never leaves a partial file or spoils an
-// earlier one.
+// earlier one. Not QSaveFile: that always names its temporary file, which a killed save leaves
+// behind, where this one stays unnamed (O_TMPFILE) until complete and removes the temporaries of
+// processes that are gone.
 #pragma once
 
 #include <sys/stat.h>

@@ -178,3 +178,7 @@ std::optional<std::string> EmbeddedSettingsElementText(QXmlStreamReader& xml) {
   if (xml.hasError()) return std::nullopt;
   return WithinTextLimit(text);
 }
+
+std::optional<QByteArray> ReadFileHead(const std::string& path) {
+  return ReadHead(path);
+}

@@ -20,6 +20,10 @@ std::optional<std::string> EmbeddedSettingsText(const QByteArray& head);
 // the element is broken or its text longer than kEmbeddedSettingsTextLimit bytes.
 std::optional<std::string> EmbeddedSettingsElementText(QXmlStreamReader& xml);
 
+// The first kEmbeddedSettingsReadLimit bytes of a regular file, without blocking on a pipe;
+// nullopt for anything else. A .gyrel file's text is read the same way.
+std::optional<QByteArray> ReadFileHead(const std::string& path);
+
 inline constexpr long kEmbeddedSettingsReadLimit = 1 << 20;
 
 // Gyrel's own text is about a hundred bytes a layer, so a design of hundreds of layers fits. A

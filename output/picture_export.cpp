@@ -9,14 +9,17 @@
 #include <QPdfWriter>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <new>
 #include <span>
 
+#include "engine/design_paint.h"
 #include "engine/error.h"
 #include "engine/figure.h"
 #include "output/atomic_file.h"
 #include "output/bmp_file.h"
+#include "output/design_text.h"
 #include "output/pdf_metadata.h"
 #include "output/picture_file_name.h"
 #include "output/program_version.h"
@@ -37,68 +40,107 @@ std::span<const uint8_t> Bytes(const QByteArray& bytes) {
 }
 
 // The name Save gives, without its extension: the title every format carries.
-std::string PictureTitle(const PictureSettings& s) {
-  std::string name = MakePictureFileName(s.g1, s.g2, s.hole, s.colorStepIndex, s.side, s.movement);
+std::string PictureTitle(int32_t g1, int32_t g2, int32_t hole, int32_t colorStepIndex, int32_t side,
+                         int32_t movement) {
+  std::string name = MakePictureFileName(g1, g2, hole, colorStepIndex, side, movement);
   return name.substr(0, name.size() - kBmpExtension.size());
+}
+
+std::string PictureTitle(const PictureSettings& s) {
+  return PictureTitle(s.g1, s.g2, s.hole, s.colorStepIndex, s.side, s.movement);
+}
+
+std::string PictureTitle(const Design& design) {
+  const DesignLayer l = design.layers.empty() ? DesignLayer{} : design.layers.front();
+  return PictureTitle(l.g1, l.g2, l.hole, l.colorStepIndex, l.side, l.movement);
 }
 
 std::string Software() {
   return "Gyrel " + ProgramVersion();
 }
 
-// The pixels Save would paint for these settings, on a bitmap that starts white.
-void PaintBitmap(TBitmap& bitmap, const PictureSettings& s, bool antialias) {
-  bitmap.SetWidth(s.width);
-  bitmap.SetHeight(s.height);
-  const FigureSettings figure = ToFigureSettings(s);
+// What the encoders need of a picture, be it a single figure's or a design's.
+struct Picture {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::string title;
+  std::string description;
+  bool transparent = false;  // no background: PNG pixels with alpha 0, no page under an SVG
+  std::function<void(TCanvas&)> paint;
+};
+
+Picture FigurePicture(const PictureSettings& s) {
+  return {
+      s.width, s.height, PictureTitle(s), FormatPictureSettings(s), false, [&s](TCanvas& canvas) {
+        PaintFigure(canvas, s.width, s.height, s.background, ToFigureSettings(s));
+      }};
+}
+
+Picture DesignPicture(const Design& design) {
+  return {design.width,
+          design.height,
+          PictureTitle(design),
+          FormatDesign(design),
+          design.background.kind == BackgroundKind::kNone,
+          [&design](TCanvas& canvas) { PaintDesign(canvas, design); }};
+}
+
+// The pixels Save would paint, on a bitmap that starts white (or transparent).
+void PaintBitmap(TBitmap& bitmap, const Picture& p, bool antialias) {
+  bitmap.SetTransparent(p.transparent);
+  bitmap.SetWidth(p.width);
+  bitmap.SetHeight(p.height);
   if (antialias) {
     SmoothCurveCanvas canvas(bitmap.Canvas());
-    PaintFigure(canvas, s.width, s.height, s.background, figure);
+    p.paint(canvas);
     canvas.Finish();
   } else {
-    PaintFigure(bitmap.Canvas(), s.width, s.height, s.background, figure);
+    p.paint(bitmap.Canvas());
   }
 }
 
-QByteArray EncodePng(const PictureSettings& s, bool antialias) {
+QByteArray EncodePng(const Picture& p, bool antialias) {
   TBitmap bitmap;
-  PaintBitmap(bitmap, s, antialias);
+  PaintBitmap(bitmap, p, antialias);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
+  // On the image, not through QImageWriter::setText, which folds a design's lines into one.
+  QImage& image = bitmap.Canvas().Image();
+  image.setText(QStringLiteral("Title"), QString::fromStdString(p.title));
+  image.setText(QStringLiteral("Description"), QString::fromStdString(p.description));
+  image.setText(QStringLiteral("Software"), QString::fromStdString(Software()));
   QImageWriter writer(&buffer, "png");
-  writer.setText(QStringLiteral("Title"), QString::fromStdString(PictureTitle(s)));
-  writer.setText(QStringLiteral("Description"), QString::fromStdString(FormatPictureSettings(s)));
-  writer.setText(QStringLiteral("Software"), QString::fromStdString(Software()));
   // Writing into memory fails only when memory runs out.
-  if (!writer.write(bitmap.Pixels())) throw GyrelError(kOutOfResourcesMessage);
+  if (!writer.write(image)) throw GyrelError(kOutOfResourcesMessage);
   return bytes;
 }
 
-QByteArray EncodeSvg(const PictureSettings& s, bool antialias) {
-  SvgCanvas canvas(s.width, s.height, PictureTitle(s), FormatPictureSettings(s), antialias);
-  // A fresh page is white, as a fresh bitmap is; a black background is painted over it.
-  canvas.SetPenColor(0xFFFFFF);
-  canvas.Rectangle(0, 0, s.width, s.height);
-  canvas.SetPenColor(0);
-  PaintFigure(canvas, s.width, s.height, s.background, ToFigureSettings(s));
+QByteArray EncodeSvg(const Picture& p, bool antialias) {
+  SvgCanvas canvas(p.width, p.height, p.title, p.description, antialias);
+  if (!p.transparent) {
+    // A fresh page is white, as a fresh bitmap is; a black background is painted over it.
+    canvas.SetPenColor(0xFFFFFF);
+    canvas.Rectangle(0, 0, p.width, p.height);
+    canvas.SetPenColor(0);
+  }
+  p.paint(canvas);
   return canvas.Finish();
 }
 
-QByteArray EncodePdf(const PictureSettings& s, bool antialias) {
+QByteArray EncodePdf(const Picture& p, bool antialias) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&buffer);
     writer.setResolution(kPdfResolution);
-    const QSizeF points(s.width * 72.0 / kPdfResolution, s.height * 72.0 / kPdfResolution);
+    const QSizeF points(p.width * 72.0 / kPdfResolution, p.height * 72.0 / kPdfResolution);
     writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    const std::string title = PictureTitle(s);
-    writer.setTitle(QString::fromStdString(title));
+    writer.setTitle(QString::fromStdString(p.title));
     writer.setCreator(QString::fromStdString(Software()));
-    writer.setDocumentXmpMetadata(MakePdfXmpPacket(title, FormatPictureSettings(s), Software()));
+    writer.setDocumentXmpMetadata(MakePdfXmpPacket(p.title, p.description, Software()));
     QPainter painter;
     if (!painter.begin(&writer)) throw GyrelError(kOutOfResourcesMessage);
     // Qt makes pages of whole points, so a size that is no multiple of 4 pixels gets a page up to
@@ -106,7 +148,7 @@ QByteArray EncodePdf(const PictureSettings& s, bool antialias) {
     const QRectF page = writer.pageLayout().fullRectPoints();
     painter.scale(page.width() / points.width(), page.height() / points.height());
     VectorCanvas canvas(painter, antialias);
-    PaintFigure(canvas, s.width, s.height, s.background, ToFigureSettings(s));
+    p.paint(canvas);
     canvas.Finish();
     if (!painter.end()) throw GyrelError(kOutOfResourcesMessage);
   }
@@ -114,29 +156,63 @@ QByteArray EncodePdf(const PictureSettings& s, bool antialias) {
 }
 
 // A PNG, SVG or PDF file's bytes.
-QByteArray EncodeFile(const PictureSettings& s, PictureFormat format, bool antialias) {
+QByteArray EncodeFile(const Picture& p, PictureFormat format, bool antialias) {
   switch (format) {
     case PictureFormat::kSvg:
-      return EncodeSvg(s, antialias);
+      return EncodeSvg(p, antialias);
     case PictureFormat::kPdf:
-      return EncodePdf(s, antialias);
+      return EncodePdf(p, antialias);
     default:
-      return EncodePng(s, antialias);
+      return EncodePng(p, antialias);
   }
 }
 
-// Runs `make` for a picture of these settings, with no picture of no pixels and every format held
-// to the largest bitmap; memory running out is the program's message.
+// Runs `make` for this picture, with no picture of no pixels and every format held to the largest
+// bitmap; memory running out is the program's message.
 template <typename Make>
-void WithPictureResources(const PictureSettings& settings, const Make& make) {
-  if (settings.width < 1 || settings.height < 1 ||
-      int64_t{settings.width} * settings.height > std::numeric_limits<int32_t>::max() / 4) {
+void WithPictureResources(const Picture& picture, const Make& make) {
+  if (picture.width < 1 || picture.height < 1 ||
+      int64_t{picture.width} * picture.height > std::numeric_limits<int32_t>::max() / 4) {
     throw GyrelError(kOutOfResourcesMessage);
   }
   try {
     make();
   } catch (const std::bad_alloc&) {
     throw GyrelError(kOutOfResourcesMessage);
+  }
+}
+
+void Write(const std::string& path, const Picture& picture, PictureFormat format, bool antialias) {
+  WithPictureResources(picture, [&] {
+    if (format == PictureFormat::kBmp) {
+      // Save's file: the bitmap's pixels as they are.
+      TBitmap bitmap;
+      PaintBitmap(bitmap, picture, false);
+      SaveBmpFile(path, bitmap.Pixels());
+    } else {
+      WriteFileAtomically(path, Bytes(EncodeFile(picture, format, antialias)));
+    }
+  });
+}
+
+std::vector<uint8_t> Encode(const Picture& picture, PictureFormat format, bool antialias) {
+  std::vector<uint8_t> bytes;
+  WithPictureResources(picture, [&] {
+    if (format == PictureFormat::kBmp) {
+      TBitmap bitmap;
+      PaintBitmap(bitmap, picture, false);
+      bytes = EncodeBmp(bitmap.Pixels());
+    } else {
+      const QByteArray file = EncodeFile(picture, format, antialias);
+      bytes.assign(file.begin(), file.end());
+    }
+  });
+  return bytes;
+}
+
+void RefuseBmpWithoutBackground(const Design& design, PictureFormat format) {
+  if (format == PictureFormat::kBmp && design.background.kind == BackgroundKind::kNone) {
+    throw GyrelError(kBmpWithoutBackgroundMessage);
   }
 }
 
@@ -168,32 +244,27 @@ std::string PictureName(const PictureSettings& settings, PictureFormat format) {
   return PictureTitle(settings) + PictureFormatExtension(format);
 }
 
+std::string PictureName(const Design& design, PictureFormat format) {
+  return PictureTitle(design) + PictureFormatExtension(format);
+}
+
 void WritePicture(const std::string& path, const PictureSettings& settings, PictureFormat format,
                   bool antialias) {
-  WithPictureResources(settings, [&] {
-    if (format == PictureFormat::kBmp) {
-      // Save's file: the bitmap's pixels as they are.
-      TBitmap bitmap;
-      PaintBitmap(bitmap, settings, false);
-      SaveBmpFile(path, bitmap.Pixels());
-    } else {
-      WriteFileAtomically(path, Bytes(EncodeFile(settings, format, antialias)));
-    }
-  });
+  Write(path, FigurePicture(settings), format, antialias);
 }
 
 std::vector<uint8_t> EncodePicture(const PictureSettings& settings, PictureFormat format,
                                    bool antialias) {
-  std::vector<uint8_t> bytes;
-  WithPictureResources(settings, [&] {
-    if (format == PictureFormat::kBmp) {
-      TBitmap bitmap;
-      PaintBitmap(bitmap, settings, false);
-      bytes = EncodeBmp(bitmap.Pixels());
-    } else {
-      const QByteArray file = EncodeFile(settings, format, antialias);
-      bytes.assign(file.begin(), file.end());
-    }
-  });
-  return bytes;
+  return Encode(FigurePicture(settings), format, antialias);
+}
+
+void WritePicture(const std::string& path, const Design& design, PictureFormat format,
+                  bool antialias) {
+  RefuseBmpWithoutBackground(design, format);
+  Write(path, DesignPicture(design), format, antialias);
+}
+
+std::vector<uint8_t> EncodePicture(const Design& design, PictureFormat format, bool antialias) {
+  RefuseBmpWithoutBackground(design, format);
+  return Encode(DesignPicture(design), format, antialias);
 }

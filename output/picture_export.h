@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/design.h"
 #include "output/picture_settings.h"
 
 enum class PictureFormat { kBmp, kPng, kSvg, kPdf };
@@ -18,6 +19,12 @@ std::optional<PictureFormat> PictureFormatFromName(std::string_view name);
 std::string PictureFormatExtension(PictureFormat format);
 // The name Save would give for these settings, with the format's extension.
 std::string PictureName(const PictureSettings& settings, PictureFormat format);
+// The name Save would give for the design's first layer (a default one when it has none).
+std::string PictureName(const Design& design, PictureFormat format);
+
+// Why a BMP of a design without a background is refused: the format has no transparency.
+inline constexpr const char* kBmpWithoutBackgroundMessage =
+    "a BMP picture cannot be without a background: write PNG, SVG or PDF for background none";
 
 // Paints the picture at settings.width x settings.height and writes it to `path` atomically
 // (a temporary file renamed over the name), so an earlier file survives any failure. BMP is byte
@@ -30,3 +37,12 @@ void WritePicture(const std::string& path, const PictureSettings& settings, Pict
 // atomically. Raises the same errors.
 std::vector<uint8_t> EncodePicture(const PictureSettings& settings, PictureFormat format,
                                    bool antialias);
+
+// The same for a design, at design.width x design.height, carrying the design's text. Background
+// none leaves the PNG's pixels off the curve and the legend transparent and the SVG and PDF
+// without a background; a BMP is refused for it with kBmpWithoutBackgroundMessage before any file
+// is touched. A design of one layer with the new fields at their defaults gives the same file as
+// the PictureSettings it came from.
+void WritePicture(const std::string& path, const Design& design, PictureFormat format,
+                  bool antialias);
+std::vector<uint8_t> EncodePicture(const Design& design, PictureFormat format, bool antialias);

@@ -169,6 +169,19 @@ void SvgCanvas::PolylineToExact(const double* xs, const double* ys, const TColor
   y_ = RoundToInt32(ys[count - 1]);
 }
 
+void SvgCanvas::BeginLayer(int32_t number) {
+  WriteRuns();
+  xml_.writeStartElement(QStringLiteral("g"));
+  xml_.writeAttribute(QStringLiteral("id"), QStringLiteral("layer-%1").arg(number));
+  xml_.writeCharacters(QStringLiteral("\n"));
+}
+
+void SvgCanvas::EndLayer() {
+  WriteRuns();
+  xml_.writeEndElement();
+  xml_.writeCharacters(QStringLiteral("\n"));
+}
+
 void SvgCanvas::AssignFont(const TFont& font) {
   font_ = font;
 }

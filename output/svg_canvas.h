@@ -1,5 +1,8 @@
 // A TCanvas that writes an SVG document: background and text boxes as rectangles, the curve as
 // one path per run of one colour with its real coordinates to two decimals, the legend as text.
+// Not QSvgGenerator: it repeats the whole pen style at every change of colour and fixes its own
+// number format, where this file wants a path per colour run in hundredths, a style sheet for the
+// wheel's colours and named groups for a design's layers.
 #pragma once
 
 #include <QByteArray>
@@ -28,6 +31,9 @@ class SvgCanvas final : public TCanvas {
   void MoveToExact(double x, double y) override;
   void PolylineToExact(const double* xs, const double* ys, const TColor* colors,
                        int32_t count) override;
+  // A group with the id "layer-<number>".
+  void BeginLayer(int32_t number) override;
+  void EndLayer() override;
   void AssignFont(const TFont& font) override;
   void SetFontHeight(int32_t height) override;
   void SetFontColor(TColor color) override;

@@ -33,6 +33,16 @@ int32_t TBitmap::Height() const {
   return height_;
 }
 
+void TBitmap::SetTransparent(bool transparent) {
+  if (transparent == transparent_) return;
+  transparent_ = transparent;
+  Resize(width_, height_);
+}
+
+bool TBitmap::Transparent() const {
+  return transparent_;
+}
+
 RasterCanvas& TBitmap::Canvas() {
   if (!canvas_) throw std::logic_error("TBitmap::Canvas on a bitmap without pixels");
   return *canvas_;
@@ -50,7 +60,9 @@ void TBitmap::Resize(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return;
   if (int64_t{width} * height > kMaxPixelBytes / 4) throw GyrelError(kOutOfResourcesMessage);
   try {
-    auto canvas = std::make_unique<RasterCanvas>(width, height, 0xFFFFFF);
+    auto canvas = transparent_
+                      ? std::make_unique<RasterCanvas>(RasterCanvas::Transparent(width, height))
+                      : std::make_unique<RasterCanvas>(width, height, 0xFFFFFF);
     if (canvas->Image().isNull()) throw GyrelError(kOutOfResourcesMessage);
     canvas_ = std::move(canvas);
   } catch (const std::bad_alloc&) {

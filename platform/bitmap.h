@@ -25,11 +25,16 @@ class TBitmap {
   void SetHeight(int32_t height);
   int32_t Width() const;
   int32_t Height() const;
+  // A transparent bitmap's pixels start with alpha 0 instead of white, for pictures without a
+  // background; changing it starts over as a change of size does.
+  void SetTransparent(bool transparent);
+  bool Transparent() const;
 
   // The drawing surface over the pixels; asking a bitmap without pixels for it is a programming
   // error (std::logic_error).
   RasterCanvas& Canvas();
-  // The pixels (Format_RGB32); a null image while the bitmap has none.
+  // The pixels (Format_RGB32, or Format_ARGB32_Premultiplied when transparent); a null image while
+  // the bitmap has none.
   const QImage& Pixels() const;
 
  private:
@@ -37,5 +42,6 @@ class TBitmap {
 
   int32_t width_ = 0;
   int32_t height_ = 0;
+  bool transparent_ = false;
   std::unique_ptr<RasterCanvas> canvas_;
 };

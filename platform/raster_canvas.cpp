@@ -106,11 +106,17 @@ __attribute__((noinline)) void ThinLine(const Surface& s, int64_t x0, int64_t y0
   }
 }
 
+// Opaque pixels are the same words in both; the second keeps transparent ones.
+bool ThirtyTwoBits(const QImage& image) {
+  return image.format() == QImage::Format_RGB32 ||
+         image.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
 // The pixels of a non-null image as the rasterizer sees them. The size is read from the image
 // every time, and an image put in another format through Image() is brought back to 32 bits
 // first, so whatever a caller does to the image, no write lands outside it.
 Surface SurfaceOf(QImage& image) {
-  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+  if (!ThirtyTwoBits(image)) image = image.convertToFormat(QImage::Format_RGB32);
   return {reinterpret_cast<uint32_t*>(image.bits()), image.bytesPerLine() / 4, image.width(),
           image.height()};
 }
@@ -185,6 +191,16 @@ RasterCanvas::RasterCanvas(int32_t width, int32_t height, TColor fill) {
   }
 }
 
+RasterCanvas RasterCanvas::Transparent(int32_t width, int32_t height) {
+  RasterCanvas canvas;
+  if (width > 0 && height > 0) {
+    canvas.image_ = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.image_.isNull()) throw std::bad_alloc();
+    canvas.image_.fill(Qt::transparent);
+  }
+  return canvas;
+}
+
 int32_t RasterCanvas::Width() const {
   return image_.width();
 }
@@ -194,7 +210,7 @@ int32_t RasterCanvas::Height() const {
 
 TColor RasterCanvas::Pixel(int32_t x, int32_t y) const {
   if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0;
-  if (image_.format() != QImage::Format_RGB32) return FromQRgb(image_.pixel(x, y));
+  if (!ThirtyTwoBits(image_)) return FromQRgb(image_.pixel(x, y));
   return FromQRgb(reinterpret_cast<const uint32_t*>(image_.constScanLine(y))[x]);
 }
 

@@ -15,12 +15,16 @@ class RasterCanvas final : public TCanvas {
   // default font, as a new bitmap's surface has. A width or height below 1 gives an empty
   // surface on which every drawing operation does nothing.
   RasterCanvas(int32_t width, int32_t height, TColor fill = 0xFFFFFF);
+  // The same with every pixel transparent (alpha 0) until something is drawn on it; whatever is
+  // drawn is opaque, save the edges of text and of smoothed lines.
+  static RasterCanvas Transparent(int32_t width, int32_t height);
 
   int32_t Width() const;
   int32_t Height() const;
   // The pixel at (x, y) as 0x00BBGGRR; 0 outside the surface.
   TColor Pixel(int32_t x, int32_t y) const;
-  // The pixels as a Format_RGB32 image (0xFFRRGGBB per pixel).
+  // The pixels as a Format_RGB32 image (0xFFRRGGBB per pixel); on a transparent surface a
+  // Format_ARGB32_Premultiplied one.
   const QImage& Image() const;
   QImage& Image();
 
@@ -56,6 +60,8 @@ class RasterCanvas final : public TCanvas {
   void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t argb);
   void FillArea(int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t argb);
   const QFont& CurrentQFont();
+
+  RasterCanvas() = default;
 
   QImage image_;
   TColor penColor_ = 0;

@@ -1,6 +1,6 @@
 #include "render/render_command.h"
 
-#include "output/picture_settings.h"
+#include "output/design_file.h"
 #include "render/interrupt_signal.h"
 #include "render/render_budget.h"
 #include "render/render_options.h"
@@ -8,7 +8,7 @@
 
 int RunGyrelRender(const QStringList& arguments, std::ostream& out, std::ostream& err,
                    bool errIsTerminal) {
-  const auto parsed = ParseRenderOptions(arguments, ReadPictureFileSettings);
+  const auto parsed = ParseRenderOptions(arguments, ReadDesignFile);
   if (const auto* exit = std::get_if<CommandLineExit>(&parsed)) {
     (exit->status == 0 ? out : err) << exit->text << std::endl;
     return exit->status;

@@ -15,6 +15,8 @@
 
 #include "engine/error.h"
 #include "output/atomic_file.h"
+#include "output/design_file.h"
+#include "output/design_text.h"
 #include "output/picture_export.h"
 #include "render/output_sink.h"
 #include "render/progress_line.h"
@@ -92,13 +94,20 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
   // Counted before the check below, so that once Ctrl+C is seen every render that will still run
   // is counted.
   std::atomic<int64_t> running = 0;
-  auto write = [&](const std::string& path, const PictureSettings& settings) {
+  auto write = [&](const std::string& path, const Design& design) {
     const OutputSink sink =
         options.sweep || options.intoFolder ? OutputSink::kFile : SinkFor(path, options.toStdout);
     if (sink == OutputSink::kFile) {
-      WritePicture(path, settings, options.format, options.antialias);
+      if (options.designText) {
+        WriteDesignFile(path, design);
+      } else {
+        WritePicture(path, design, options.format, options.antialias);
+      }
+    } else if (options.designText) {
+      const std::string text = FormatDesign(design) + '\n';
+      WriteToSink(sink, path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     } else {
-      WriteToSink(sink, path, EncodePicture(settings, options.format, options.antialias));
+      WriteToSink(sink, path, EncodePicture(design, options.format, options.antialias));
     }
     return sink;
   };
@@ -109,11 +118,11 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
       --running;
       return;
     }
-    const PictureSettings settings = RenderSettings(options, index);
-    const std::string path = RenderPath(options, settings);
+    const Design design = RenderDesign(options, index);
+    const std::string path = RenderPath(options, FirstLayerSettings(design));
     OutputSink sink = OutputSink::kFile;
     try {
-      sink = write(path, settings);
+      sink = write(path, design);
     } catch (...) {
       --running;
       const std::string line = FailureLine(path);

@@ -8,24 +8,23 @@
 #include <variant>
 #include <vector>
 
-// The values an option allows: lo..hi, or only the listed ones when `only` is not empty.
+#include "output/setting_values.h"
+
+// The values an option allows: lo..hi, or only the listed ones when `only` is not empty. With
+// `hundredths`, values are written as degrees with up to two decimals and kept in hundredths, and
+// a negative lo lets a value start with a minus ("-90--30/15" runs from -90 to -30).
 struct ValueDomain {
   int32_t lo;
   int32_t hi;
   std::vector<int32_t> only;
+  bool hundredths = false;
 
   bool Allows(int32_t value) const;
-  // "10..144", or "1, 2, 3, 6, 9 or 18".
+  // "10..144", "-360..360", or "1, 2, 3, 6, 9 or 18".
   std::string Describe() const;
+  // A value as it is written: "12.5" for 1250 hundredths.
+  std::string Show(int32_t value) const;
 };
-
-// A whole number as the command line takes it: ASCII digits only, so no sign, blank, exponent or
-// empty text. Digits beyond int32_t are kTooBig, which callers report as out of range.
-struct WholeNumber {
-  enum class Kind { kValue, kMalformed, kTooBig } kind;
-  int32_t value = 0;
-};
-WholeNumber ParseWholeNumber(std::string_view text);
 
 // Why a value text was refused, in words that follow "--option: ".
 struct ValueListError {
@@ -37,10 +36,6 @@ struct ValueListError {
 // step of 0, values the domain does not allow and a value given twice.
 std::variant<std::vector<int32_t>, ValueListError> ParseValueList(std::string_view text,
                                                                   const ValueDomain& domain);
-
-// 'text', as messages quote what was given; control characters are shown as \n, \r, \t or
-// \xNN so that a message stays on one line.
-std::string Quoted(std::string_view text);
 
 // Whether `text` is written as a list or a range rather than as one number.
 bool IsListOrRange(std::string_view text);

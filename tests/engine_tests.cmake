@@ -1,4 +1,5 @@
-set(engine_suites gear_test color_wheel_test figure_geometry_test figure_test legend_test)
+set(engine_suites gear_test color_wheel_test design_points_test figure_geometry_test figure_test
+    legend_test)
 foreach(suite ${engine_suites})
   gyrel_add_test(${suite} SOURCES ${suite}.cpp LIBS gyrel_engine GTest::gtest_main LABELS engine)
 endforeach()
@@ -6,4 +7,7 @@ endforeach()
 add_custom_target(gyrel_engine_suites DEPENDS ${engine_suites})
 # The figure painter's pixels, drawn on the raster surface.
 gyrel_add_test(figure_raster_test SOURCES figure_raster_test.cpp
+               LIBS gyrel_platform gyrel_qt_test_main LABELS engine)
+# The design painter: its calls and points, and which layer's pixels lie on top.
+gyrel_add_test(design_paint_test SOURCES design_paint_test.cpp
                LIBS gyrel_platform gyrel_qt_test_main LABELS engine)

@@ -10,6 +10,18 @@ gyrel_add_test(picture_settings_test
   LIBS gyrel_output GTest::gtest_main
   LABELS output)
 
+# The design text, its values and the settings table.
+gyrel_add_test(design_text_test
+  SOURCES design_text_test.cpp
+  LIBS gyrel_output GTest::gtest_main
+  LABELS output)
+
+# .gyrel files, and designs read from pictures.
+gyrel_add_test(design_file_test
+  SOURCES design_file_test.cpp
+  LIBS gyrel_output gyrel_qt_test_main
+  LABELS output)
+
 # Reading the settings text out of a picture's bytes, crafted files included, within the limits.
 gyrel_add_test(embedded_settings_test
   SOURCES embedded_settings_test.cpp
@@ -21,4 +33,11 @@ gyrel_add_test(embedded_settings_test
 gyrel_add_test(picture_export_test
   SOURCES picture_export_test.cpp
   LIBS gyrel_ui gyrel_qt_test_main Qt6::Svg
+  LABELS output)
+
+# Designs as pictures: the plain design's files against the single figure's, transparency,
+# layer groups and the refused BMP.
+gyrel_add_test(design_export_test
+  SOURCES design_export_test.cpp
+  LIBS gyrel_output gyrel_qt_test_main
   LABELS output)

@@ -1,10 +1,9 @@
 // Save: the picture painted afresh into a bitmap of the chosen size and written as a BMP file
 // named after the settings; and the settings it paints with, which Export writes too.
-#include <charconv>
-
 #include "engine/error.h"
 #include "output/bmp_file.h"
 #include "output/picture_file_name.h"
+#include "output/setting_values.h"
 #include "output/split_part.h"
 #include "platform/bitmap.h"
 #include "platform/radio_group.h"
@@ -15,13 +14,11 @@ namespace {
 
 // The whole text as a decimal integer.
 int32_t DecimalValue(const std::string& text) {
-  int32_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) {
+  const WholeNumber number = ParseWholeNumber(text);
+  if (number.kind != WholeNumber::Kind::kValue) {
     throw GyrelError("'" + text + "' は有効な整数値ではありません");
   }
-  return value;
+  return number.value;
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+#include "engine/design_paint.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/color_wheel.h"
+#include "engine/figure_curve.h"
+#include "engine/figure_geometry.h"
+#include "engine/figure_options.h"
+#include "engine/int32_wrap.h"
+#include "engine/legend.h"
+
+namespace {
+
+template <size_t N>
+std::string ItemText(const std::array<std::string_view, N>& items, int32_t index) {
+  return index >= 0 && static_cast<size_t>(index) < N ? std::string(items[index]) : std::string();
+}
+
+// The background as PaintFigure's choice: 0 black, 1 white.
+int32_t PlainBackground(const DesignBackground& background) {
+  return background.kind == BackgroundKind::kWhite ? 1 : 0;
+}
+
+// Degrees of copy k: turn + k every, every being 360 / copies unless the layer gives it.
+double CopyDegrees(const DesignLayer& layer, int32_t k) {
+  const double turn = layer.turnCentidegrees / 100.0;
+  const double every =
+      layer.everyCentidegrees ? *layer.everyCentidegrees / 100.0 : 360.0 / layer.copies;
+  return turn + k * every;
+}
+
+void PaintLayer(TCanvas& canvas, const Design& design, const DesignLayer& layer,
+                CurveKernel kernel) {
+  const FigureSettings settings = LayerFigureSettings(layer);
+  const FigureGeometry f = MakeFigureGeometry(design.width, design.height, settings);
+  // Today's width, at least one pixel, times the layer's pen.
+  canvas.SetPenWidth(SaturateInt32(int64_t{f.penWidth} * layer.pen));
+  if (canvas.PenWidth() == 0) canvas.SetPenWidth(layer.pen);
+  // A point count that wrapped draws no curve: not once, and not in any number of copies.
+  if (f.lastPoint < 0) return;
+  for (int32_t k = 0; k < layer.copies; ++k) {
+    const CurvePlacement placement =
+        MakeCurvePlacement(f.curve.h, CopyDegrees(layer, k), layer.scalePercent / 100.0);
+    PaintCurve(canvas, f, settings.colorStep, settings.slow, layer.colors, placement, kernel);
+  }
+}
+
+}  // namespace
+
+void PaintDesign(TCanvas& canvas, const Design& design) {
+  PaintDesign(canvas, design, FastestCurveKernel());
+}
+
+void PaintDesign(TCanvas& canvas, const Design& design, CurveKernel kernel) {
+  const DesignBackground& background = design.background;
+  if (background.kind != BackgroundKind::kWhite && background.kind != BackgroundKind::kNone) {
+    const TColor color = DesignBackgroundColor(background);
+    canvas.SetPenColor(color);
+    canvas.SetBrushColor(color);
+    canvas.Rectangle(0, 0, design.width, design.height);
+  }
+
+  // A single figure stays ungrouped, so that its files are today's to the byte.
+  const bool grouped = design.layers.size() > 1;
+  for (size_t n = 0; n < design.layers.size(); ++n) {
+    const DesignLayer& layer = design.layers[n];
+    if (layer.hidden) continue;
+    if (grouped) canvas.BeginLayer(static_cast<int32_t>(std::min<size_t>(n + 1, INT32_MAX)));
+    PaintLayer(canvas, design, layer, kernel);
+    if (grouped) canvas.EndLayer();
+  }
+
+  if (!design.legend || design.layers.empty()) return;
+  const DesignLayer& first = design.layers.front();
+  const FigureSettings settings = LayerFigureSettings(first);
+  const FigureGeometry f = MakeFigureGeometry(design.width, design.height, settings);
+  const TColor ink = DesignInkColor(background);
+  PaintLegend(canvas, design.height, ink, f.half, f.margin, f.cycles, settings);
+  if (design.layers.size() > 1) {
+    const auto hidden = std::count_if(design.layers.begin(), design.layers.end(),
+                                      [](const DesignLayer& layer) { return layer.hidden; });
+    PaintLayerCount(canvas, design.height, f.half, f.margin,
+                    static_cast<int64_t>(design.layers.size()), hidden);
+  }
+}
+
+FigureSettings LayerFigureSettings(const DesignLayer& layer) {
+  FigureSettings s;
+  s.g1 = layer.g1;
+  s.g2 = layer.g2;
+  s.hole = layer.hole;
+  s.slow = layer.slow;
+  s.colorStepIndex = layer.colorStepIndex;
+  s.colorStepText = ItemText(kColorStepTexts, layer.colorStepIndex);
+  s.colorStep = 0;
+  std::from_chars(s.colorStepText.data(), s.colorStepText.data() + s.colorStepText.size(),
+                  s.colorStep);
+  s.side = layer.side;
+  s.sideText = ItemText(kSideTexts, layer.side);
+  s.movement = layer.movement;
+  s.movementText = ItemText(kMovementTexts, layer.movement);
+  return s;
+}
+
+TColor DesignBackgroundColor(const DesignBackground& background) {
+  switch (background.kind) {
+    case BackgroundKind::kBlack:
+    case BackgroundKind::kWhite:
+      return BackgroundColor(PlainBackground(background));
+    case BackgroundKind::kColor:
+      return background.color & 0xFFFFFF;
+    case BackgroundKind::kNone:
+      break;
+  }
+  return BackgroundColor(1);
+}
+
+TColor DesignInkColor(const DesignBackground& background) {
+  switch (background.kind) {
+    case BackgroundKind::kBlack:
+    case BackgroundKind::kWhite:
+      return InkColor(PlainBackground(background));
+    case BackgroundKind::kColor: {
+      // Relative luminance with the sRGB weights, on the 0..255 channel values.
+      const TColor c = background.color;
+      const double luminance =
+          0.2126 * (c & 0xFF) + 0.7152 * ((c >> 8) & 0xFF) + 0.0722 * ((c >> 16) & 0xFF);
+      return luminance < 128 ? 0xFFFFFF : 0;
+    }
+    case BackgroundKind::kNone:
+      break;
+  }
+  return 0;
+}

@@ -1,0 +1,28 @@
+// The design painter: the background, then every layer that is not hidden, bottom first, each
+// copy turned and shrunk about the centre of the figure's square, then the legend of the first
+// layer. A design of one plain layer is painted with exactly PaintFigure's calls; with more than
+// one, each layer drawn is framed by BeginLayer and EndLayer.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/canvas.h"
+#include "engine/curve_points.h"
+#include "engine/design.h"
+#include "engine/figure_settings.h"
+
+// Paints `design` on a design.width x design.height surface. Throws GyrelError on a zero divisor
+// (a layer's gears or colour step), after what was drawn before that layer.
+void PaintDesign(TCanvas& canvas, const Design& design);
+
+// The same with the curves' points computed by `kernel`, as PaintFigure takes it.
+void PaintDesign(TCanvas& canvas, const Design& design, CurveKernel kernel);
+
+// The painter's snapshot of one layer, with the item texts and legend font the window gives: the
+// colour step's number comes from its item text, so an index out of range gives 0.
+FigureSettings LayerFigureSettings(const DesignLayer& layer);
+
+// The background's colour, and the legend's ink on it: white on dark colours, black on light
+// ones. `none` paints nothing and writes like a white page.
+TColor DesignBackgroundColor(const DesignBackground& background);
+TColor DesignInkColor(const DesignBackground& background);

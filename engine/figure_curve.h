@@ -1,0 +1,38 @@
+// The curve of one figure on a surface, in its colours: the part of the painter that PaintFigure
+// and PaintDesign share. A design's layer may turn and shrink the curve and colour it from a list
+// of its own.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/canvas.h"
+#include "engine/curve_points.h"
+#include "engine/figure_geometry.h"
+
+// Where one copy of a curve goes: each point (x, y) before rounding becomes
+// (c + s((x - c)cos - (y - c)sin), c + s((x - c)sin + (y - c)cos)).
+struct CurvePlacement {
+  bool identity = true;  // the points as they are, without any arithmetic
+  double centre = 0;     // c
+  double scale = 1;      // s
+  double cos = 1;
+  double sin = 0;
+};
+
+// The placement turned by `degrees` and shrunk to `scale` about `centre`; the identity itself
+// where that is exactly what the formula gives (no turn, full size).
+CurvePlacement MakeCurvePlacement(double centre, double degrees, double scale);
+
+// Colour of wheel step n: the 20-colour wheel when `palette` is empty, else palette[n mod size];
+// black for a negative n, as the wheel gives.
+TColor PaletteColor(std::span<const TColor> palette, int32_t n);
+
+// Draws points 0 .. f.lastPoint (nothing when it is negative) of the figure's curve, colour by
+// colour with (i div step) div slow as the wheel step. CurveKernel::kScalar on a surface that takes
+// pixels walks one point at a time with a SetPenColor and a LineTo each; the other paths hand
+// batches to PolylineTo or PolylineToExact, with the same calls as the surface sees them. Throws
+// GyrelError on a zero step or slow before anything is drawn.
+void PaintCurve(TCanvas& canvas, const FigureGeometry& f, int32_t step, int32_t slow,
+                std::span<const TColor> palette, const CurvePlacement& placement,
+                CurveKernel kernel);

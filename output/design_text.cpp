@@ -1,0 +1,324 @@
+#include "output/design_text.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "engine/design_points.h"
+#include "engine/error.h"
+#include "output/program_version.h"
+#include "output/setting_values.h"
+#include "output/settings_table.h"
+
+namespace {
+
+constexpr std::string_view kProgram = "Gyrel";
+// A version is a short run of digits, letters, dots, dashes and pluses; anything else is not ours.
+constexpr size_t kMaxVersionLength = 32;
+
+bool IsVersion(std::string_view text) {
+  return !text.empty() && text.size() <= kMaxVersionLength &&
+         std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                  c == '.' || c == '-' || c == '+';
+         });
+}
+
+// "Gyrel <version>": the version, else nullopt.
+std::optional<std::string_view> VersionField(std::string_view field) {
+  if (field.size() <= kProgram.size() ||
+      !EqualsIgnoringCase(field.substr(0, kProgram.size()), kProgram))
+    return std::nullopt;
+  const char after = field[kProgram.size()];
+  if (after != ' ' && after != '\t') return std::nullopt;
+  const std::string_view version = TrimBlanks(field.substr(kProgram.size()));
+  if (!IsVersion(version)) return std::nullopt;
+  return version;
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return lower;
+}
+
+// Calls visit(piece) for each piece of `text` between `separator`s, trimmed, blank ones left out,
+// until visit returns false.
+template <typename Visit>
+void ForEachPiece(std::string_view text, char separator, Visit visit) {
+  while (!text.empty()) {
+    const size_t end = std::min(text.find(separator), text.size());
+    const std::string_view piece = TrimBlanks(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (!piece.empty() && !visit(piece)) return;
+  }
+}
+
+// Calls visit(field, key, value) for each ';'-separated field of the line, trimmed, with the key
+// in lower case; a field without '=' has an empty key and value.
+template <typename Visit>
+void ForEachField(std::string_view line, Visit visit) {
+  ForEachPiece(line, ';', [&](std::string_view field) {
+    const size_t equals = field.find('=');
+    if (equals == std::string_view::npos) {
+      visit(field, std::string(), std::string_view());
+    } else {
+      visit(field, LowerCase(TrimBlanks(field.substr(0, equals))),
+            TrimBlanks(field.substr(equals + 1)));
+    }
+    return true;
+  });
+}
+
+// Today's fields of a design, for the carried settings of a first line.
+void Carry(const Design& design, const DesignLayer& layer, std::string_view key,
+           CarriedSettings& carried) {
+  const std::pair<std::string_view, std::optional<int32_t> CarriedSettings::*> numbers[] = {
+      {"g1", &CarriedSettings::g1},
+      {"g2", &CarriedSettings::g2},
+      {"hole", &CarriedSettings::hole},
+      {"slow", &CarriedSettings::slow},
+      {"step", &CarriedSettings::colorStepIndex},
+      {"side", &CarriedSettings::side},
+      {"movement", &CarriedSettings::movement}};
+  for (const auto& [name, field] : numbers) {
+    if (key == name) carried.*field = FindSetting(name)->get(design, layer);
+  }
+  if (key == "background") {
+    // Today's settings know black and white only; a later colour or none leaves them without one.
+    const BackgroundKind kind = design.background.kind;
+    if (kind == BackgroundKind::kBlack || kind == BackgroundKind::kWhite) {
+      carried.background = kind == BackgroundKind::kWhite ? 1 : 0;
+    } else {
+      carried.background.reset();
+    }
+  } else if (key == "size") {
+    carried.width = design.width;
+    carried.height = design.height;
+  }
+}
+
+// Reads what the line carries of the layer settings, or of every setting on a first line; the
+// number of fields taken, the program's name counted.
+int ReadLine(std::string_view line, bool firstLine, Design& design, DesignLayer& layer,
+             CarriedSettings* carried) {
+  int taken = 0;
+  ForEachField(line, [&](std::string_view field, const std::string& key, std::string_view value) {
+    if (key.empty()) {
+      if (!firstLine) return;
+      if (const std::optional<std::string_view> version = VersionField(field)) {
+        if (carried) carried->version = std::string(*version);
+        ++taken;
+      }
+      return;
+    }
+    const SettingSpec* spec = FindSetting(key);
+    if (spec == nullptr || (!firstLine && spec->scope != SettingScope::kLayer)) return;
+    if (!ReadSetting(*spec, value, design, layer)) return;
+    if (carried) Carry(design, layer, key, *carried);
+    ++taken;
+  });
+  return taken;
+}
+
+// A '+' line: the blanks after the '+' do not matter.
+bool IsLayerLine(std::string_view line) {
+  return !line.empty() && line.front() == '+';
+}
+
+// The line cut before each '+' that follows a blank: writers that keep text on one line
+// (QImageWriter::setText among them) turn the line breaks before '+' lines into spaces.
+std::vector<std::string_view> SplitAtLayerMarks(std::string_view line) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  for (size_t i = 1; i < line.size(); ++i) {
+    if (line[i] == '+' && (line[i - 1] == ' ' || line[i - 1] == '\t')) {
+      pieces.push_back(TrimBlanks(line.substr(start, i - start)));
+      start = i;
+    }
+  }
+  pieces.push_back(TrimBlanks(line.substr(start)));
+  return pieces;
+}
+
+}  // namespace
+
+std::string FormatDesign(const Design& design) {
+  const DesignLayer bottom = design.layers.empty() ? DesignLayer() : design.layers.front();
+  std::string text = std::string(kProgram) + " " + ProgramVersion();
+  for (const SettingSpec& spec : SettingsTable()) {
+    if (spec.alwaysWritten || !SettingAtDefault(spec, design, bottom))
+      text += "; " + std::string(spec.name) + "=" + WriteSetting(spec, design, bottom);
+  }
+  for (size_t i = 1; i < design.layers.size(); ++i) {
+    text += "\n+";
+    const char* separator = " ";
+    for (const SettingSpec& spec : SettingsTable()) {
+      if (spec.scope != SettingScope::kLayer) continue;
+      if (spec.alwaysWritten || !SettingAtDefault(spec, design, design.layers[i])) {
+        text +=
+            separator + std::string(spec.name) + "=" + WriteSetting(spec, design, design.layers[i]);
+        separator = "; ";
+      }
+    }
+  }
+  return text;
+}
+
+std::variant<Design, DesignTextError> ParseDesign(std::string_view text) {
+  Design design;
+  bool haveFirst = false;
+  std::optional<DesignTextError> error;
+  const auto addLayer = [&](std::string_view line) {
+    if (!haveFirst) {
+      error = DesignTextError{"has a '+' line before its first line"};
+      return false;
+    }
+    if (design.layers.size() >= static_cast<size_t>(kMaxDesignLayers)) {
+      error = DesignTextError{"has more than " + std::to_string(kMaxDesignLayers) + " layers"};
+      return false;
+    }
+    DesignLayer layer;
+    ReadLine(line.substr(1), false, design, layer, nullptr);
+    design.layers.push_back(std::move(layer));
+    return true;
+  };
+  ForEachPiece(text, '\n', [&](std::string_view line) {
+    const std::vector<std::string_view> pieces = SplitAtLayerMarks(line);
+    if (!IsLayerLine(pieces.front())) {
+      // Lines before the first that carry nothing of ours are skipped, and any line after it that
+      // is no '+' line.
+      if (haveFirst) return true;
+      Design first;
+      DesignLayer layer;
+      if (ReadLine(pieces.front(), true, first, layer, nullptr) == 0) return true;
+      design = std::move(first);
+      design.layers.push_back(std::move(layer));
+      haveFirst = true;
+    }
+    for (size_t i = IsLayerLine(pieces.front()) ? 0 : 1; i < pieces.size(); ++i) {
+      if (!addLayer(pieces[i])) return false;
+    }
+    return true;
+  });
+  if (error) return *error;
+  if (!haveFirst) return DesignTextError{"carries no Gyrel settings", true};
+  int64_t points = 0;
+  try {
+    points = DesignPointCount(design);
+  } catch (const GyrelError&) {
+    // Gears in range never give a zero divisor; a count that cannot be made is no design.
+    return DesignTextError{"has layers whose points cannot be counted"};
+  }
+  if (points > kMaxDesignPoints) {
+    return DesignTextError{"has layers that add up to " + std::to_string(points) +
+                           " points, more than " + std::to_string(kMaxDesignPoints)};
+  }
+  return design;
+}
+
+std::optional<DesignTextError> ReadLayerText(std::string_view text, DesignLayer& layer) {
+  text = TrimBlanks(text);
+  if (IsLayerLine(text)) text.remove_prefix(1);
+  DesignLayer read = layer;
+  Design ignored;
+  std::optional<DesignTextError> error;
+  ForEachField(text, [&](std::string_view field, const std::string& key, std::string_view value) {
+    if (error) return;
+    const SettingSpec* spec = key.empty() ? nullptr : FindSetting(key);
+    if (spec == nullptr || spec->scope != SettingScope::kLayer) {
+      std::string names;
+      for (const SettingSpec& s : SettingsTable()) {
+        if (s.scope != SettingScope::kLayer) continue;
+        if (!names.empty()) names += ", ";
+        names += s.name;
+      }
+      error = DesignTextError{Quoted(field) + " is not a layer's NAME=VALUE (" + names + ")"};
+    } else if (!ReadSetting(*spec, value, ignored, read)) {
+      error = DesignTextError{Quoted(field) + ": " + std::string(spec->name) + " takes " +
+                              SettingValues(*spec)};
+    }
+  });
+  if (error) return error;
+  layer = std::move(read);
+  return std::nullopt;
+}
+
+CarriedSettings FirstLineSettings(std::string_view text) {
+  CarriedSettings carried;
+  ForEachPiece(text, '\n', [&](std::string_view line) {
+    const std::string_view head = SplitAtLayerMarks(line).front();
+    if (IsLayerLine(head)) return true;
+    Design design;
+    DesignLayer layer;
+    CarriedSettings found;
+    if (ReadLine(head, true, design, layer, &found) == 0) return true;
+    carried = std::move(found);
+    return false;
+  });
+  return carried;
+}
+
+Design DesignFromPictureSettings(const PictureSettings& settings) {
+  Design design;
+  ApplyPictureSettings(settings, design);
+  return design;
+}
+
+void ApplyPictureSettings(const PictureSettings& settings, Design& design) {
+  if (design.layers.empty()) design.layers.emplace_back();
+  DesignLayer& layer = design.layers.front();
+  layer.g1 = settings.g1;
+  layer.g2 = settings.g2;
+  layer.hole = settings.hole;
+  layer.slow = settings.slow;
+  layer.colorStepIndex = settings.colorStepIndex;
+  layer.side = settings.side;
+  layer.movement = settings.movement;
+  design.background = {settings.background == 1 ? BackgroundKind::kWhite : BackgroundKind::kBlack,
+                       0};
+  design.width = settings.width;
+  design.height = settings.height;
+}
+
+PictureSettings FirstLayerSettings(const Design& design) {
+  // A reference, not a copy: a sweep's name check calls this for each of a million renders.
+  static const DesignLayer kDefault;
+  const DesignLayer& bottom = design.layers.empty() ? kDefault : design.layers.front();
+  PictureSettings s;
+  s.g1 = bottom.g1;
+  s.g2 = bottom.g2;
+  s.hole = bottom.hole;
+  s.slow = bottom.slow;
+  s.colorStepIndex = bottom.colorStepIndex;
+  s.side = bottom.side;
+  s.movement = bottom.movement;
+  s.background = design.background.kind == BackgroundKind::kWhite ? 1 : 0;
+  s.width = design.width;
+  s.height = design.height;
+  return s;
+}
+
+void ApplyCarriedSettings(const CarriedSettings& carried, Design& design) {
+  if (design.layers.empty()) design.layers.emplace_back();
+  DesignLayer& bottom = design.layers.front();
+  const auto apply = [](const std::optional<int32_t>& from, int32_t& to) {
+    if (from) to = *from;
+  };
+  apply(carried.g1, bottom.g1);
+  apply(carried.g2, bottom.g2);
+  apply(carried.hole, bottom.hole);
+  apply(carried.slow, bottom.slow);
+  apply(carried.colorStepIndex, bottom.colorStepIndex);
+  apply(carried.side, bottom.side);
+  apply(carried.movement, bottom.movement);
+  if (carried.background) {
+    design.background = {*carried.background == 1 ? BackgroundKind::kWhite : BackgroundKind::kBlack,
+                         0};
+  }
+  apply(carried.width, design.width);
+  apply(carried.height, design.height);
+}

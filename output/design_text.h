@@ -1,0 +1,51 @@
+// The text form of a design, which .gyrel files hold and PNG, SVG and PDF pictures carry: the
+// first line is the one-figure settings line pictures have always carried (the bottom layer and
+// the design's fields), and each further layer is one more line beginning with '+'. The grammar
+// is in the README.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/design.h"
+#include "output/picture_settings.h"
+
+// Fields at their defaults are left out, except those today's line always had; so a one-layer
+// design with default new fields gives exactly FormatPictureSettings' line.
+std::string FormatDesign(const Design& design);
+
+// Why a design text was refused, in words that may follow "gyrel-render: --like: 'FILE': ".
+struct DesignTextError {
+  std::string message;
+  bool carriesNothing = false;  // no first line at all: not a design, rather than a bad one
+  int errorNumber = 0;          // the file could not be read: the system's reason
+};
+
+// Reads the text leniently, field by field: a field missing, unknown, malformed or out of range
+// takes its default, and lines that are neither the first line nor '+' lines are skipped. Refuses
+// a text with no first line, a '+' line before the first line, more than kMaxDesignLayers layers
+// or more than kMaxDesignPoints points. Never throws.
+std::variant<Design, DesignTextError> ParseDesign(std::string_view text);
+
+// One layer as --layer gives it ("g1=96; g2=30; colours=#ff8800", a leading '+' allowed), read
+// strictly: every field must be a layer's, with a value it takes. Fields not given keep their
+// values in `layer`.
+std::optional<DesignTextError> ReadLayerText(std::string_view text, DesignLayer& layer);
+
+// The fields today's settings have, as the first line of `text` carries them (what
+// ParsePictureSettings gives).
+CarriedSettings FirstLineSettings(std::string_view text);
+
+// A design of one layer with these settings.
+Design DesignFromPictureSettings(const PictureSettings& settings);
+// Sets the bottom layer's and the design's fields that today's settings have (background 1 is
+// white, anything else black); a design without layers gets one first.
+void ApplyPictureSettings(const PictureSettings& settings, Design& design);
+// The bottom layer and the design's fields as today's settings; a background other than white
+// counts as black there, and a design without layers gives the default figure.
+PictureSettings FirstLayerSettings(const Design& design);
+// Overwrites the bottom layer's and the design's fields that `carried` has; a design without
+// layers gets one first.
+void ApplyCarriedSettings(const CarriedSettings& carried, Design& design);

@@ -1,0 +1,205 @@
+// Designs in files: .gyrel files written and read back, designs read from the pictures Gyrel
+// wrote before designs existed, and the refusals of files that hold none.
+#include "output/design_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
+
+#include <string>
+
+#include "output/embedded_settings.h"
+#include "output/picture_export.h"
+#include "tests/scoped_temporary_cwd.h"
+
+namespace {
+
+Design TwoLayers() {
+  Design d;
+  d.background = {BackgroundKind::kColor, 0x00204060};
+  d.width = 1024;
+  d.height = 768;
+  d.legend = false;
+  DesignLayer bottom;
+  bottom.g1 = 128;
+  bottom.g2 = 24;  // three turns of the arm: few points, so pictures are quick
+  bottom.copies = 6;
+  bottom.turnCentidegrees = -4550;
+  DesignLayer top;
+  top.g1 = 96;
+  top.g2 = 30;
+  top.colors = {0x000088FF};
+  top.hidden = true;
+  d.layers = {bottom, top};
+  return d;
+}
+
+Design ReadBack(const std::string& path) {
+  auto read = ReadDesignFile(path);
+  if (auto* error = std::get_if<DesignTextError>(&read)) {
+    ADD_FAILURE() << path << ": " << error->message;
+    return {};
+  }
+  return std::get<Design>(read);
+}
+
+// The design written as a PNG, an SVG and a PDF, each read back as the same design.
+void ExpectEveryPictureCarries(const Design& design) {
+  for (const PictureFormat format :
+       {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
+    const std::string path = "design" + PictureFormatExtension(format);
+    SCOPED_TRACE(path);
+    WritePicture(path, design, format, false);
+    EXPECT_EQ(ReadBack(path), design);
+  }
+}
+
+std::string RefusalOf(const std::string& path) {
+  auto read = ReadDesignFile(path);
+  if (std::holds_alternative<Design>(read)) return "read as a design";
+  const DesignTextError& error = std::get<DesignTextError>(read);
+  return error.errorNumber != 0 ? std::strerror(error.errorNumber) : error.message;
+}
+
+TEST(DesignFileTest, GyrelFileHoldsTheTextAndReadsBack) {
+  const ScopedTemporaryCwd cwd;
+  const Design design = TwoLayers();
+  EXPECT_EQ(DesignFileName(design), "Gyrel128024_10001.gyrel");
+  WriteDesignFile("two.gyrel", design);
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile("two.gyrel").toStdString(), FormatDesign(design) + "\n");
+  EXPECT_EQ(ReadBack("two.gyrel"), design);
+  // The extension in any case; lines ending in CRLF, as an editor elsewhere may leave them.
+  QByteArray crlf = ScopedTemporaryCwd::ReadFile("two.gyrel");
+  crlf.replace("\n", "\r\n");
+  ScopedTemporaryCwd::WriteFile("crlf.GYREL", crlf);
+  EXPECT_EQ(ReadBack("crlf.GYREL"), design);
+}
+
+// Every field away from its default on some layer, in a picture of each format that carries text.
+TEST(DesignFileTest, PicturesCarryTheWholeDesign) {
+  const ScopedTemporaryCwd cwd;
+  Design design = TwoLayers();
+  design.width = 160;
+  design.height = 120;
+  DesignLayer palette;
+  palette.g2 = 10;
+  palette.slow = 3;
+  palette.colorStepIndex = 4;
+  palette.side = 1;
+  palette.movement = 0;
+  palette.hole = 4;
+  palette.everyCentidegrees = -1205;
+  palette.copies = 3;
+  palette.scalePercent = 55;
+  palette.pen = 4;
+  for (int i = 0; i < kMaxLayerColors; ++i)
+    palette.colors.push_back(static_cast<TColor>(i * 0x030201));
+  design.layers.push_back(palette);
+  design.layers.push_back(DesignLayer());
+  for (const DesignBackground background :
+       {DesignBackground{BackgroundKind::kColor, 0x00204060},
+        DesignBackground{BackgroundKind::kNone, 0}, DesignBackground{BackgroundKind::kWhite, 0}}) {
+    design.background = background;
+    SCOPED_TRACE(FormatDesign(design));
+    ExpectEveryPictureCarries(design);
+  }
+}
+
+// The longest text a design can have: as many layers as it may have, every field set, 64 colours
+// each. The layers above the first are hidden, so that the pictures stay quick to draw.
+// A .gyrel file holds the largest design there can be. A picture carries a design whose text fits
+// the readers' limit; one past it reads back as its name's single layer, never as part of a design.
+TEST(DesignFileTest, LargeDesignsInFilesAndPictures) {
+  const ScopedTemporaryCwd cwd;
+  Design design;
+  design.background = {BackgroundKind::kColor, 0x00FFFFFF};
+  design.width = 16;
+  design.height = 16;
+  design.legend = false;
+  DesignLayer layer;
+  layer.g1 = 144;
+  layer.g2 = 144;
+  layer.slow = 100;
+  layer.colorStepIndex = 5;
+  layer.side = 1;
+  layer.movement = 0;
+  layer.turnCentidegrees = -35999;
+  layer.everyCentidegrees = -35999;
+  layer.scalePercent = 99;
+  layer.pen = 20;
+  layer.colors.assign(kMaxLayerColors, 0x00FFFFFF);
+  design.layers.assign(kMaxDesignLayers, layer);
+  for (size_t i = 1; i < design.layers.size(); ++i)
+    design.layers[i].hidden = true;
+  ASSERT_GT(FormatDesign(design).size(), 600'000u);
+  WriteDesignFile("largest.gyrel", design);
+  EXPECT_EQ(ReadBack("largest.gyrel"), design);
+
+  while (FormatDesign(design).size() > static_cast<size_t>(kEmbeddedSettingsTextLimit))
+    design.layers.pop_back();
+  ExpectEveryPictureCarries(design);
+
+  design.layers.push_back(layer);
+  design.layers.back().hidden = true;
+  ASSERT_GT(FormatDesign(design).size(), static_cast<size_t>(kEmbeddedSettingsTextLimit));
+  Design named;
+  ApplyCarriedSettings(*SettingsFromPictureName(DesignFileName(design)), named);
+  for (const PictureFormat format :
+       {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
+    const std::string path = PictureName(design, format);
+    SCOPED_TRACE(path);
+    WritePicture(path, design, format, false);
+    EXPECT_EQ(ReadBack(path), named);
+  }
+}
+
+TEST(DesignFileTest, PicturesFromBeforeDesignsReadAsOneLayer) {
+  const ScopedTemporaryCwd cwd;
+  const PictureSettings settings{124, 34, 9, 3, 2, 1, 0, 1, 640, 480};
+  for (const PictureFormat format :
+       {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
+    const std::string path = "old" + PictureFormatExtension(format);
+    SCOPED_TRACE(path);
+    WritePicture(path, settings, format, false);
+    EXPECT_EQ(ReadBack(path), DesignFromPictureSettings(settings));
+  }
+  // A BMP carries its settings in Save's name only: the shape of the curve, the rest default.
+  WritePicture("Gyrel124034_09211.bmp", settings, PictureFormat::kBmp, false);
+  Design named;
+  named.layers.resize(1);
+  named.layers[0].g1 = 124;
+  named.layers[0].g2 = 34;
+  named.layers[0].hole = 9;
+  named.layers[0].colorStepIndex = 2;
+  named.layers[0].side = 1;
+  named.layers[0].movement = 1;
+  EXPECT_EQ(ReadBack("Gyrel124034_09211.bmp"), named);
+}
+
+TEST(DesignFileTest, FilesWithoutADesignAreRefusedInWords) {
+  const ScopedTemporaryCwd cwd;
+  ScopedTemporaryCwd::WriteFile("empty.gyrel", "");
+  ScopedTemporaryCwd::WriteFile("plus.gyrel", "+ g1=96\nGyrel 1.0; g1=100\n");
+  ScopedTemporaryCwd::WriteFile("large.gyrel", QByteArray((1 << 20) + 1, '\n'));
+  ScopedTemporaryCwd::WriteFile("foreign.png", "\x89PNG\r\n\x1A\n but nothing more");
+  ScopedTemporaryCwd::WriteFile("notes.txt", "g1=96; g2=30");
+  ASSERT_EQ(::mkdir("folder.gyrel", 0700), 0);
+  ASSERT_EQ(::mkfifo("pipe.gyrel", 0600), 0);
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty.gyrel", "carries no Gyrel settings"},
+      {"plus.gyrel", "has a '+' line before its first line"},
+      {"large.gyrel", "is larger than a design text can be (1048576 bytes)"},
+      {"missing.gyrel", std::strerror(ENOENT)},
+      {"folder.gyrel", std::strerror(EISDIR)},
+      {"pipe.gyrel", "is not a plain file"},
+      {"foreign.png", "is neither a picture Gyrel wrote nor a Gyrel name"},
+      {"notes.txt", "is neither a picture Gyrel wrote nor a Gyrel name"},
+  };
+  for (const auto& [path, refusal] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(RefusalOf(path), refusal);
+  }
+}
+
+}  // namespace

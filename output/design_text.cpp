@@ -160,7 +160,7 @@ std::variant<Design, DesignTextError> ParseDesign(std::string_view text) {
         return false;
       }
       if (design.layers.size() >= static_cast<size_t>(kMaxDesignLayers)) {
-        error = DesignTextError{"more than " + std::to_string(kMaxDesignLayers) + " layers"};
+        error = DesignTextError{"more than " + std::to_string(kMaxDesignLayers) + " layers", false, true};
         return false;
       }
       DesignLayer layer;
@@ -189,7 +189,8 @@ std::variant<Design, DesignTextError> ParseDesign(std::string_view text) {
   }
   if (points > kMaxDesignPoints) {
     return DesignTextError{"its layers add up to " + std::to_string(points) +
-                           " points, more than " + std::to_string(kMaxDesignPoints)};
+                               " points, more than " + std::to_string(kMaxDesignPoints),
+                           false, true};
   }
   return design;
 }

@@ -34,3 +34,7 @@ gyrel_add_test(window_export_test SOURCES window_export_test.cpp
 # GYREL_MONKEY_SEED and GYREL_MONKEY_EVENTS replay a run or change its length.
 gyrel_add_test(form_monkey_test SOURCES form_monkey_test.cpp
                LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
+
+# Designs in the window: Add to picture, undo and redo, Open and Save design, drops, Save.
+gyrel_add_test(design_window_test SOURCES design_window_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)

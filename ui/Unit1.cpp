@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/color_wheel.h"
+#include "engine/design_paint.h"
 #include "engine/figure.h"
 #include "engine/figure_options.h"
 #include "engine/gear.h"
@@ -133,6 +134,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   LayoutSidePanels();
   // Only now, with every default in place, so that setting them ran no handler.
   BindHandlers();
+  CreateCommands();
 
   SpinEdit1->setFocus();
   SpinEdit1->Editor()->selectAll();
@@ -268,14 +270,24 @@ void TForm1::SpinEdit2Change(QObject* /*sender*/) {
 }
 
 void TForm1::Button1Click(QObject* /*sender*/) {
+  DrawStep(QStringLiteral("Draw"), CurrentState());
+}
+
+void TForm1::DrawStep(const QString& name, const WindowState& before) {
   Action1Execute(this);
-  PaintFigure(*picture_, picture_->Width(), picture_->Height(), RadioGroup1->ItemIndex());
-  update();
+  Design design;
+  design.background = ChosenBackground();
+  if (design_) design.legend = design_->legend;
+  const QSize size = ChosenPictureSize();
+  design.width = size.width();
+  design.height = size.height();
+  design.layers.push_back(ControlsLayer());
+  PushStep(name, before, std::move(design), 0);
 }
 
 void TForm1::Action1Execute(QObject* /*sender*/) {
   FitPictureToClientArea();
-  const TColor color = BackgroundColor(RadioGroup1->ItemIndex());
+  const TColor color = DesignBackgroundColor(ChosenBackground());
   picture_->SetPenColor(color);
   picture_->SetBrushColor(color);
   picture_->Rectangle(0, 0, picture_->Width(), picture_->Height());
@@ -296,8 +308,10 @@ void TForm1::Button2Click(QObject* /*sender*/) {
 }
 
 void TForm1::Button6Click(QObject* /*sender*/) {
-  if (const SamplePreset* sample = FindSamplePreset(SpinEdit5->Value())) ApplySample(*sample);
-  Button1Click(this);
+  const WindowState before = CurrentState();
+  const int32_t number = SpinEdit5->Value();
+  if (const SamplePreset* sample = FindSamplePreset(number)) ApplySample(*sample);
+  DrawStep(QStringLiteral("Sample %1").arg(number), before);
 }
 
 void TForm1::ApplySample(const SamplePreset& sample) {

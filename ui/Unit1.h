@@ -5,13 +5,18 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/canvas.h"
+#include "engine/design.h"
 #include "engine/figure_settings.h"
 #include "output/picture_export.h"
 #include "output/picture_settings.h"
+#include "ui/design_history.h"
+#include "ui/design_picture.h"
 
+class QAction;
 class QGroupBox;
 class QImage;
 class QLabel;
@@ -20,6 +25,7 @@ class TButton;
 class TPanel;
 class TRadioGroup;
 class TSpinEdit;
+class QUndoStack;
 struct SamplePreset;
 
 class TForm1 : public QWidget {
@@ -76,6 +82,39 @@ class TForm1 : public QWidget {
   // A picture file dropped on the window: the settings it carries go into the controls, then
   // Draw.
   void PictureDrop(const CarriedSettings& carried);
+  // Sets the controls a picture's settings carry, each through its own setter as the samples are
+  // set; what is not carried stays as it is.
+  void SetControls(const CarriedSettings& carried);
+
+  // The design commands, in ui/Unit1_commands.cpp. Add to picture: the controls as a new top
+  // layer, painted over the picture.
+  void AddToPictureClick();
+  void UndoClick();
+  void RedoClick();
+  // Open design…: a .gyrel file or a picture that carries a design replaces the design.
+  void OpenDesignClick();
+  // Save design…: the design's text in a .gyrel file.
+  void SaveDesignClick();
+  // Replaces the design by the one `path` holds, as one step; the controls take its first layer
+  // as a dropped picture's settings are taken.
+  void OpenDesign(const std::string& path, const QString& stepName);
+
+  // The design the window shows; none before the first drawing.
+  const std::optional<Design>& CurrentDesign() const { return design_; }
+  // The design as Save design writes it: the design with the controls as they read now standing
+  // for a design's only layer (so that one layer is today's figure), at the chosen size and
+  // background. Throws GyrelError when there is no layer left to draw.
+  Design DesignNow() const;
+  // What Save, Print and Export paint: DesignNow with Slow 1 in every layer.
+  Design PictureDesign() const;
+  QUndoStack& UndoStack() const { return *undoStack_; }
+  // The window's commands with their shortcuts: Add to picture, Undo, Redo, Open design…, Save
+  // design….
+  QAction* AddToPictureAction() const { return addAction_; }
+  QAction* UndoAction() const { return undoAction_; }
+  QAction* RedoAction() const { return redoAction_; }
+  QAction* OpenDesignAction() const { return openAction_; }
+  QAction* SaveDesignAction() const { return saveDesignAction_; }
 
   // The settings the painter reads, taken from the controls now.
   FigureSettings Snapshot() const;
@@ -118,7 +157,39 @@ class TForm1 : public QWidget {
   // its top-left part.
   void FitPictureToClientArea();
 
+  void CreateCommands();
+  // The controls now, and the window as it stands.
+  ControlsState Controls() const;
+  WindowState CurrentState() const;
+  // Puts a state back without painting: the controls (their change handlers silent, the cycle
+  // count as it was shown) and the design.
+  void RestoreState(const WindowState& state);
+  // The background Draw clears to: the design's own colour or none, else the BG Color choice.
+  DesignBackground ChosenBackground() const;
+  // One layer from the controls as Draw reads them.
+  DesignLayer ControlsLayer() const;
+  // Paints `design` at the kept picture's size and shows it. Throws what the painter throws,
+  // leaving the picture as it was.
+  void ShowDesign(const Design& design);
+  // Shows the current design, or the blank client area before the first drawing.
+  void ShowCurrentDesign();
+  // Shows `design` and makes it the window's design, with layer `selected` standing for the
+  // controls, as a step named `name` that undo takes back to `before`. Throws what the painter
+  // throws, and then changes nothing.
+  void PushStep(const QString& name, const WindowState& before, Design design, size_t selected);
+  // Draw's step: a one-layer design from the controls, painted over the cleared picture.
+  void DrawStep(const QString& name, const WindowState& before);
+
   std::unique_ptr<RasterCanvas> picture_;
+  std::optional<Design> design_;
+  size_t selectedLayer_ = 0;
+  DesignPicture designPicture_;
+  QUndoStack* undoStack_ = nullptr;
+  QAction* addAction_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
+  QAction* openAction_ = nullptr;
+  QAction* saveDesignAction_ = nullptr;
   qreal pictureRatio_ = 1;
   bool placed_ = false;
 };

@@ -70,7 +70,8 @@ void PaintDesign(TCanvas& canvas, const Design& design, CurveKernel kernel) {
     canvas.Rectangle(0, 0, design.width, design.height);
   }
 
-  for (size_t n = 0; n < design.layers.size(); ++n) PaintLayerInTurn(canvas, design, n, kernel);
+  for (size_t n = 0; n < design.layers.size(); ++n)
+    PaintLayerInTurn(canvas, design, n, kernel);
   PaintDesignLegend(canvas, design);
 }
 

@@ -26,3 +26,12 @@ const SamplePreset* FindSamplePreset(int32_t n) {
   if (n < 0 || n >= kSampleCount) return nullptr;
   return &kSamplePresets[static_cast<std::size_t>(n)];
 }
+
+void ApplySamplePreset(const SamplePreset& sample, DesignLayer& layer) {
+  layer.g1 = sample.g1;
+  layer.g2 = sample.g2;
+  layer.hole = sample.hole;
+  layer.colorStepIndex = sample.colorStepIndex;
+  layer.side = sample.sideIndex;
+  layer.movement = sample.movementIndex;
+}

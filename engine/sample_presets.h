@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/design.h"
+
 // One row, in the order the controls are set. The options are item indexes of their radio
 // groups, not the texts shown.
 struct SamplePreset {
@@ -19,3 +21,6 @@ inline constexpr int32_t kSampleCount = 11;
 
 // The row for sample number n, or nullptr when n is not a sample number.
 const SamplePreset* FindSamplePreset(int32_t n);
+
+// Sets the layer's gears, hole, step, side and movement to the sample's.
+void ApplySamplePreset(const SamplePreset& sample, DesignLayer& layer);

@@ -56,5 +56,5 @@ std::variant<Design, DesignTextError> ReadDesignFile(const std::string& path) {
     ApplyCarriedSettings(*carried, design);
     return design;
   }
-  return DesignTextError{"is neither a .gyrel file, a picture Gyrel wrote nor a Gyrel name"};
+  return DesignTextError{"is neither a picture Gyrel wrote nor a Gyrel name"};
 }

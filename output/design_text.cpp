@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "engine/design_points.h"
 #include "engine/error.h"
@@ -125,6 +126,21 @@ bool IsLayerLine(std::string_view line) {
   return !line.empty() && line.front() == '+';
 }
 
+// The line cut before each '+' that follows a blank: writers that keep text on one line (Qt's
+// PNG text chunks among them) turn the line breaks before '+' lines into spaces.
+std::vector<std::string_view> SplitAtLayerMarks(std::string_view line) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  for (size_t i = 1; i < line.size(); ++i) {
+    if (line[i] == '+' && (line[i - 1] == ' ' || line[i - 1] == '\t')) {
+      pieces.push_back(TrimBlanks(line.substr(start, i - start)));
+      start = i;
+    }
+  }
+  pieces.push_back(TrimBlanks(line.substr(start)));
+  return pieces;
+}
+
 }  // namespace
 
 std::string FormatDesign(const Design& design) {
@@ -153,28 +169,36 @@ std::variant<Design, DesignTextError> ParseDesign(std::string_view text) {
   Design design;
   bool haveFirst = false;
   std::optional<DesignTextError> error;
+  const auto addLayer = [&](std::string_view line) {
+    if (!haveFirst) {
+      error = DesignTextError{"has a '+' line before its first line"};
+      return false;
+    }
+    if (design.layers.size() >= static_cast<size_t>(kMaxDesignLayers)) {
+      error = DesignTextError{"has more than " + std::to_string(kMaxDesignLayers) + " layers",
+                              false, true};
+      return false;
+    }
+    DesignLayer layer;
+    ReadLine(line.substr(1), false, design, layer, nullptr);
+    design.layers.push_back(std::move(layer));
+    return true;
+  };
   ForEachPiece(text, '\n', [&](std::string_view line) {
-    if (IsLayerLine(line)) {
-      if (!haveFirst) {
-        error = DesignTextError{"a '+' line comes before the first line"};
-        return false;
-      }
-      if (design.layers.size() >= static_cast<size_t>(kMaxDesignLayers)) {
-        error = DesignTextError{"more than " + std::to_string(kMaxDesignLayers) + " layers", false, true};
-        return false;
-      }
-      DesignLayer layer;
-      ReadLine(line.substr(1), false, design, layer, nullptr);
-      design.layers.push_back(std::move(layer));
-    } else if (!haveFirst) {
-      // Lines before the first that carry nothing of ours are skipped.
+    const std::vector<std::string_view> pieces = SplitAtLayerMarks(line);
+    if (!IsLayerLine(pieces.front())) {
+      // Lines before the first that carry nothing of ours are skipped, and any line after it that
+      // is no '+' line.
+      if (haveFirst) return true;
       Design first;
       DesignLayer layer;
-      if (ReadLine(line, true, first, layer, nullptr) > 0) {
-        design = std::move(first);
-        design.layers.push_back(std::move(layer));
-        haveFirst = true;
-      }
+      if (ReadLine(pieces.front(), true, first, layer, nullptr) == 0) return true;
+      design = std::move(first);
+      design.layers.push_back(std::move(layer));
+      haveFirst = true;
+    }
+    for (size_t i = IsLayerLine(pieces.front()) ? 0 : 1; i < pieces.size(); ++i) {
+      if (!addLayer(pieces[i])) return false;
     }
     return true;
   });
@@ -188,7 +212,7 @@ std::variant<Design, DesignTextError> ParseDesign(std::string_view text) {
     return DesignTextError{"has layers whose points cannot be counted"};
   }
   if (points > kMaxDesignPoints) {
-    return DesignTextError{"its layers add up to " + std::to_string(points) +
+    return DesignTextError{"has layers that add up to " + std::to_string(points) +
                                " points, more than " + std::to_string(kMaxDesignPoints),
                            false, true};
   }
@@ -225,11 +249,12 @@ std::optional<DesignTextError> ReadLayerText(std::string_view text, DesignLayer&
 CarriedSettings FirstLineSettings(std::string_view text) {
   CarriedSettings carried;
   ForEachPiece(text, '\n', [&](std::string_view line) {
-    if (IsLayerLine(line)) return true;
+    const std::string_view head = SplitAtLayerMarks(line).front();
+    if (IsLayerLine(head)) return true;
     Design design;
     DesignLayer layer;
     CarriedSettings found;
-    if (ReadLine(line, true, design, layer, &found) == 0) return true;
+    if (ReadLine(head, true, design, layer, &found) == 0) return true;
     carried = std::move(found);
     return false;
   });
@@ -237,7 +262,14 @@ CarriedSettings FirstLineSettings(std::string_view text) {
 }
 
 Design DesignFromPictureSettings(const PictureSettings& settings) {
-  DesignLayer layer;
+  Design design;
+  ApplyPictureSettings(settings, design);
+  return design;
+}
+
+void ApplyPictureSettings(const PictureSettings& settings, Design& design) {
+  if (design.layers.empty()) design.layers.emplace_back();
+  DesignLayer& layer = design.layers.front();
   layer.g1 = settings.g1;
   layer.g2 = settings.g2;
   layer.hole = settings.hole;
@@ -245,13 +277,10 @@ Design DesignFromPictureSettings(const PictureSettings& settings) {
   layer.colorStepIndex = settings.colorStepIndex;
   layer.side = settings.side;
   layer.movement = settings.movement;
-  Design design;
-  design.background.kind =
-      settings.background == 1 ? BackgroundKind::kWhite : BackgroundKind::kBlack;
+  design.background = {settings.background == 1 ? BackgroundKind::kWhite : BackgroundKind::kBlack,
+                       0};
   design.width = settings.width;
   design.height = settings.height;
-  design.layers.push_back(layer);
-  return design;
 }
 
 PictureSettings FirstLayerSettings(const Design& design) {

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/design_points.h"
 #include "engine/sample_presets.h"
 #include "output/program_version.h"
+#include "output/setting_values.h"
+#include "output/settings_table.h"
 #include "render/sweep.h"
 #include "render/value_list.h"
 
@@ -15,11 +18,6 @@ namespace {
 
 const std::string kProgram = "gyrel-render";
 constexpr int32_t kMaxJobs = 256;
-constexpr int32_t kMinSide = 16;
-constexpr int32_t kMaxSide = 16384;
-
-// The colour step's degrees, in the order of the window's items.
-const std::vector<int32_t> kStepDegrees = {1, 2, 3, 6, 9, 18};
 
 CommandLineExit Refuse(const std::string& option, const std::string& why) {
   return {kUsageExitStatus, kProgram + ": " + option + ": " + why};
@@ -38,36 +36,15 @@ std::variant<int32_t, CommandLineExit> WordIndex(const std::string& option, cons
   return Refuse(option, Quoted(text) + " is not " + words[0] + " or " + words[1]);
 }
 
-// One sweep option: its name, the values it allows and where its list goes.
-struct SweepOption {
-  const char* name;
-  ValueDomain domain;
-  std::vector<int32_t> RenderOptions::*values;
-};
+std::string OptionHelp(const SettingSpec& spec) {
+  return std::string(spec.help) + " (default " +
+         (spec.defaultText.empty() ? std::string("360 / copies") : std::string(spec.defaultText)) +
+         ").";
+}
 
-QList<QCommandLineOption> MakeOptions() {
-  // The value names are the values allowed, so that help and a missing value show them.
-  return {
-      {"gear1", "Teeth of the fixed gear (default 100).", "10..144"},
-      {"gear2", "Teeth of the moving gear (default 43).", "10..144"},
-      {"hole", "Pen hole in tenths of the moving gear's radius (default 10).", "0..10"},
-      {"slow", "Points per degree (default 1, as Save).", "1..100"},
-      {"step", "Degrees per colour (default 1).", "1|2|3|6|9|18"},
-      {"side", "The moving gear rolls inside or outside (default in).", "in|out"},
-      {"movement", "Slipping or real rolling (default real).", "slipping|real"},
-      {"background", "Background colour (default black).", "black|white"},
-      {"size", "Picture size, each side 16..16384 (default 800x600).", "WxH"},
-      {"sample", "A sample's gears, hole, step, side and movement.", "0..10"},
-      {"like", "Take the settings from a picture Gyrel wrote.", "FILE"},
-      {"antialias", "Smooth lines in PNG and strokes in SVG and PDF."},
-      {{"o", "output"},
-       "The file, or a sweep's directory (default: the current directory).",
-       "PATH"},
-      {"format", "Picture format (default: the output file's extension, else png).",
-       "bmp|png|svg|pdf"},
-      {{"j", "jobs"}, "Renders at once (default: the number of cores).", "1..256"},
-      {{"q", "quiet"}, "No progress line."},
-  };
+// A table's string as Qt takes it.
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The values option `name` takes; empty for a flag or a name that is no option.
@@ -122,18 +99,306 @@ CommandLineExit ParseError(const QCommandLineParser& parser,
   return CommandLineExit{kUsageExitStatus, kProgram + ": " + parser.errorText().toStdString()};
 }
 
+// --like: the whole design a .gyrel file or a picture carries.
+std::optional<CommandLineExit> ParseLike(const QCommandLineParser& parser,
+                                         const DesignReader& readDesign, RenderOptions& o) {
+  if (!parser.isSet("like")) return std::nullopt;
+  const QString path = parser.value("like");
+  auto read = readDesign(path.toStdString());
+  if (const auto* error = std::get_if<DesignTextError>(&read)) {
+    return Refuse("--like", Quoted(path) + " " + error->message);
+  }
+  o.design = std::move(std::get<Design>(read));
+  o.base = FirstLayerSettings(o.design);
+  return std::nullopt;
+}
+
+// --layer, each a layer above the bottom one and any --like gives, in the order given.
+std::optional<CommandLineExit> ParseLayers(const QCommandLineParser& parser, RenderOptions& o) {
+  if (o.design.layers.empty()) o.design.layers.emplace_back();
+  for (const QString& text : parser.values("layer")) {
+    DesignLayer layer;
+    if (const std::optional<DesignTextError> error = ReadLayerText(text.toStdString(), layer)) {
+      return Refuse("--layer", error->message);
+    }
+    o.design.layers.push_back(std::move(layer));
+  }
+  return std::nullopt;
+}
+
+// The values a sweeping setting's option takes, as its text form writes them.
+ValueDomain SweepDomain(const SettingSpec& spec) {
+  if (spec.kind != SettingKind::kItem) {
+    return {spec.lo, spec.hi, {}, spec.kind == SettingKind::kAngle};
+  }
+  // Items that are numbers (the step's degrees) are swept as numbers.
+  ValueDomain domain{INT32_MAX, INT32_MIN, {}};
+  for (const std::string_view word : spec.words) {
+    const int32_t value = ParseWholeNumber(word).value;
+    domain.only.push_back(value);
+    domain.lo = std::min(domain.lo, value);
+    domain.hi = std::max(domain.hi, value);
+  }
+  return domain;
+}
+
+std::vector<int32_t> RenderOptions::*AxisValues(std::string_view option) {
+  for (const SweepAxis& axis : SweepAxes()) {
+    if (axis.option == option) return axis.values;
+  }
+  return nullptr;
+}
+
+// An option that sweeps, and --sample: its list into the axis.
+std::optional<CommandLineExit> ParseSweepOption(const QCommandLineParser& parser,
+                                                std::string_view option, const ValueDomain& domain,
+                                                RenderOptions& o) {
+  const std::string text = parser.value(Text(option)).toStdString();
+  auto values = ParseValueList(text, domain);
+  if (const auto* error = std::get_if<ValueListError>(&values)) {
+    return Refuse("--" + std::string(option), error->message);
+  }
+  o.*AxisValues(option) = std::move(std::get<std::vector<int32_t>>(values));
+  o.sweep = o.sweep || IsListOrRange(text);
+  return std::nullopt;
+}
+
+// --background: black and white as today's settings have them, else a colour or none.
+std::optional<CommandLineExit> ParseBackground(const QString& text, RenderOptions& o) {
+  Design design;
+  DesignLayer layer;
+  if (!ReadSetting(*FindSetting("background"), text.toStdString(), design, layer)) {
+    return Refuse("--background", Quoted(text) + " is not black, white, #rrggbb or none");
+  }
+  const BackgroundKind kind = design.background.kind;
+  if (kind == BackgroundKind::kBlack || kind == BackgroundKind::kWhite) {
+    o.background = kind == BackgroundKind::kWhite ? 1 : 0;
+  } else {
+    o.otherBackground = design.background;
+  }
+  return std::nullopt;
+}
+
+std::optional<CommandLineExit> ParseSize(const QString& text, RenderOptions& o) {
+  const QStringList sides = text.split('x');
+  const SettingSpec& size = *FindSetting("size");
+  const ValueDomain domain{size.lo, size.hi, {}};
+  WholeNumber w{}, h{};
+  if (sides.size() != 2 ||
+      (w = ParseWholeNumber(sides[0].toStdString())).kind != WholeNumber::Kind::kValue ||
+      (h = ParseWholeNumber(sides[1].toStdString())).kind != WholeNumber::Kind::kValue ||
+      !domain.Allows(w.value) || !domain.Allows(h.value)) {
+    return Refuse("--size", Quoted(text) + " is not WxH with each side in " + domain.Describe());
+  }
+  o.width = w.value;
+  o.height = h.value;
+  return std::nullopt;
+}
+
+// --colours: the wheel, or up to kMaxLayerColors colours.
+std::optional<CommandLineExit> ParseColours(const QString& text, RenderOptions& o) {
+  const std::string colours = text.toStdString();
+  const auto count = std::count(colours.begin(), colours.end(), ',') + 1;
+  if (count > kMaxLayerColors) {
+    return Refuse("--colours",
+                  std::to_string(count) + " colours, more than " + std::to_string(kMaxLayerColors));
+  }
+  std::optional<std::vector<TColor>> read = ParseColorList(colours, kMaxLayerColors);
+  if (!read) {
+    return Refuse("--colours",
+                  Quoted(text) + " is not wheel or colours #rrggbb separated by commas");
+  }
+  o.colors = std::move(*read);
+  return std::nullopt;
+}
+
+// --side, --movement and --legend: one of two words.
+std::optional<CommandLineExit> ParseWordOption(const SettingSpec& spec, const QString& text,
+                                               RenderOptions& o) {
+  // Help and messages name the legend's words on first.
+  const bool legend = spec.option == "legend";
+  const std::array<const char*, 2> words = {spec.words[legend ? 1 : 0].data(),
+                                            spec.words[legend ? 0 : 1].data()};
+  auto index = WordIndex("--" + std::string(spec.option), text, words);
+  if (const auto* exit = std::get_if<CommandLineExit>(&index)) return *exit;
+  const int32_t value = std::get<int32_t>(index);
+  if (legend) {
+    o.legend = value == 0;
+  } else if (spec.option == "side") {
+    o.side = value;
+  } else {
+    o.movement = value;
+  }
+  return std::nullopt;
+}
+
+// The options of the settings table: a sweep's list, or one value.
+std::optional<CommandLineExit> ParseSettingOptions(const QCommandLineParser& parser,
+                                                   RenderOptions& o) {
+  if (parser.isSet("sample")) {
+    if (auto refused = ParseSweepOption(parser, "sample", {0, kSampleCount - 1, {}}, o))
+      return refused;
+  }
+  for (const SettingSpec& spec : SettingsTable()) {
+    if (spec.option.empty() || !parser.isSet(Text(spec.option))) continue;
+    const QString text = parser.value(Text(spec.option));
+    std::optional<CommandLineExit> refused;
+    if (spec.sweeps) {
+      refused = ParseSweepOption(parser, spec.option, SweepDomain(spec), o);
+    } else if (spec.kind == SettingKind::kItem) {
+      refused = ParseWordOption(spec, text, o);
+    } else if (spec.kind == SettingKind::kBackground) {
+      refused = ParseBackground(text, o);
+    } else if (spec.kind == SettingKind::kSize) {
+      refused = ParseSize(text, o);
+    } else if (spec.kind == SettingKind::kColors) {
+      refused = ParseColours(text, o);
+    } else if (spec.kind == SettingKind::kAngle) {
+      o.every = ParseHundredths(text.toStdString());
+      if (!o.every || *o.every < spec.lo || *o.every > spec.hi) {
+        refused = Refuse(
+            "--" + std::string(spec.option),
+            Quoted(text) + " is not a number with up to two decimals in " + SettingValues(spec));
+      }
+    }
+    if (refused) return refused;
+  }
+  // The step is kept as its item's index.
+  const std::span<const std::string_view> steps = FindSetting("step")->words;
+  for (int32_t& degrees : o.stepIndexes) {
+    const std::string shown = std::to_string(degrees);
+    degrees = static_cast<int32_t>(std::find(steps.begin(), steps.end(), shown) - steps.begin());
+  }
+  return std::nullopt;
+}
+
+std::optional<CommandLineExit> ParseJobs(const QCommandLineParser& parser, RenderOptions& o) {
+  o.jobs = std::clamp(QThread::idealThreadCount(), 1, kMaxJobs);
+  if (!parser.isSet("jobs")) return std::nullopt;
+  const QString text = parser.value("jobs");
+  const WholeNumber jobs = ParseWholeNumber(text.toStdString());
+  if (jobs.kind != WholeNumber::Kind::kValue || jobs.value < 1 || jobs.value > kMaxJobs) {
+    return Refuse("--jobs", Quoted(text) + " is not in 1.." + std::to_string(kMaxJobs));
+  }
+  o.jobs = jobs.value;
+  return std::nullopt;
+}
+
+// "gyrel" for the design text, else a picture format.
+bool ReadFormatName(const std::string& name, RenderOptions& o) {
+  if (name == "gyrel") {
+    o.designText = true;
+    return true;
+  }
+  const std::optional<PictureFormat> format = PictureFormatFromName(name);
+  if (format) o.format = *format;
+  return format.has_value();
+}
+
+// -o and --format together: where the pictures go and in which format.
+std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, RenderOptions& o) {
+  if (parser.isSet("output")) {
+    o.output = parser.value("output").toStdString();
+    if (o.output.empty()) return Refuse("--output", "the path is empty");
+  }
+  if (parser.isSet("format")) {
+    const QString text = parser.value("format");
+    if (!ReadFormatName(text.toStdString(), o)) {
+      return Refuse("--format", Quoted(text) + " is not bmp, png, svg, pdf or gyrel");
+    }
+  } else if (!o.sweep && !o.output.empty()) {
+    const QString suffix = QFileInfo(QString::fromStdString(o.output)).suffix();
+    if (!suffix.isEmpty() && !ReadFormatName(suffix.toLower().toStdString(), o)) {
+      return Refuse("--output", Quoted(QString::fromStdString(o.output)) +
+                                    " does not end in .bmp, .png, .svg, .pdf or .gyrel (--format "
+                                    "writes it all the same)");
+    }
+  }
+  return std::nullopt;
+}
+
+// What every render must keep to: a count, the design's limits, a format that holds the
+// background, names that differ.
+std::optional<CommandLineExit> CheckRenders(const RenderOptions& o) {
+  const int64_t count = RenderCount(o);
+  if (count > kMaxRenders) {
+    return CommandLineExit{kUsageExitStatus, kProgram + ": the sweep would write " +
+                                                 std::to_string(count) + " pictures, more than " +
+                                                 std::to_string(kMaxRenders)};
+  }
+  if (o.design.layers.size() > static_cast<size_t>(kMaxDesignLayers)) {
+    return Refuse("--layer", "the design would have " + std::to_string(o.design.layers.size()) +
+                                 " layers, more than " + std::to_string(kMaxDesignLayers));
+  }
+  const int64_t points = LargestRenderPoints(o);
+  if (points > kMaxDesignPoints) {
+    return CommandLineExit{kUsageExitStatus,
+                           kProgram + ": the design would have " + std::to_string(points) +
+                               " points, more than " + std::to_string(kMaxDesignPoints) +
+                               " (give fewer --copies, a lower --slow or fewer layers)"};
+  }
+  if (!o.designText && o.format == PictureFormat::kBmp &&
+      RenderDesign(o, 0).background.kind == BackgroundKind::kNone) {
+    return Refuse("--background",
+                  "'none' cannot be written as BMP, which has no transparency (write png, svg or "
+                  "pdf)");
+  }
+  if (const std::optional<std::string> collision = FindNameCollision(o)) {
+    return CommandLineExit{kUsageExitStatus, kProgram + ": " + *collision};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+QList<QCommandLineOption> RenderCommandLineOptions() {
+  QList<QCommandLineOption> options;
+  // The value names are the values allowed, so that help and a missing value show them.
+  for (const SettingSpec& spec : SettingsTable()) {
+    if (spec.option.empty()) continue;
+    options.append(
+        {Text(spec.option), QString::fromStdString(OptionHelp(spec)), Text(spec.valueName)});
+  }
+  options.append({
+      {"sample", "A sample's gears, hole, step, side and movement.", "0..10"},
+      {"like", "Take the design from a .gyrel file or a picture Gyrel wrote.", "FILE"},
+      {"layer", "A layer above the first, in the design text's form (repeatable).", "TEXT"},
+      {"antialias", "Smooth lines in PNG and strokes in SVG and PDF."},
+      {{"o", "output"},
+       "The file, or a sweep's directory (default: the current directory).",
+       "PATH"},
+      {"format",
+       "Picture format, or gyrel for the design text (default: the output file's extension, "
+       "else png).",
+       "bmp|png|svg|pdf|gyrel"},
+      {{"j", "jobs"}, "Renders at once (default: the number of cores).", "1..256"},
+      {{"q", "quiet"}, "No progress line."},
+  });
+  return options;
+}
 
 std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
     const QStringList& arguments, const PictureSettingsReader& readSettings) {
+  return ParseRenderOptions(
+      arguments, [&readSettings](const std::string& path) -> std::variant<Design, DesignTextError> {
+        const std::optional<CarriedSettings> carried = readSettings(path);
+        if (!carried) return DesignTextError{"is neither a picture Gyrel wrote nor a Gyrel name"};
+        Design design;
+        ApplyCarriedSettings(*carried, design);
+        return design;
+      });
+}
+
+std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringList& arguments,
+                                                                const DesignReader& readDesign) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "Draws Gyrel's gear curves into picture files. The --gear1, --gear2, --hole, --slow, "
-      "--step and --sample options also take lists and ranges (30,40,50  30-60  30-60/5) and "
-      "then write every combination into the -o directory.");
+      "--step, --turn, --copies, --scale, --pen and --sample options also take lists and ranges "
+      "(30,40,50  30-60  30-60/5) and then write every combination into the -o directory.");
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
-  const QList<QCommandLineOption> options = MakeOptions();
+  const QList<QCommandLineOption> options = RenderCommandLineOptions();
   parser.addOptions(options);
 
   if (!parser.parse(arguments))
@@ -147,111 +412,19 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
   }
 
   RenderOptions o;
-  o.jobs = std::clamp(QThread::idealThreadCount(), 1, kMaxJobs);
-
-  if (parser.isSet("like")) {
-    const QString path = parser.value("like");
-    const std::optional<CarriedSettings> carried = readSettings(path.toStdString());
-    if (!carried) {
-      return Refuse("--like", Quoted(path) + " is neither a picture Gyrel wrote nor a Gyrel name");
-    }
-    ApplyCarriedSettings(*carried, o.base);
-  }
-
-  const SweepOption sweeps[] = {
-      {"sample", {0, kSampleCount - 1, {}}, &RenderOptions::samples},
-      {"gear1", {10, 144, {}}, &RenderOptions::gear1},
-      {"gear2", {10, 144, {}}, &RenderOptions::gear2},
-      {"hole", {0, 10, {}}, &RenderOptions::holes},
-      {"slow", {1, 100, {}}, &RenderOptions::slows},
-      {"step", {1, 18, kStepDegrees}, &RenderOptions::stepIndexes},
+  // In the order they apply: --like's design, the layers above it, the settings, then where and
+  // how the pictures are written.
+  using Step = std::function<std::optional<CommandLineExit>()>;
+  const Step steps[] = {
+      [&] { return ParseLike(parser, readDesign, o); }, [&] { return ParseLayers(parser, o); },
+      [&] { return ParseSettingOptions(parser, o); },   [&] { return ParseJobs(parser, o); },
+      [&] { return ParseOutput(parser, o); },
   };
-  for (const SweepOption& sweep : sweeps) {
-    if (!parser.isSet(sweep.name)) continue;
-    const std::string text = parser.value(sweep.name).toStdString();
-    auto values = ParseValueList(text, sweep.domain);
-    if (const auto* error = std::get_if<ValueListError>(&values)) {
-      return Refuse(std::string("--") + sweep.name, error->message);
-    }
-    o.*sweep.values = std::move(std::get<std::vector<int32_t>>(values));
-    o.sweep = o.sweep || IsListOrRange(text);
+  for (const Step& step : steps) {
+    if (std::optional<CommandLineExit> refused = step()) return *refused;
   }
-  for (int32_t& degrees : o.stepIndexes) {
-    degrees = static_cast<int32_t>(std::find(kStepDegrees.begin(), kStepDegrees.end(), degrees) -
-                                   kStepDegrees.begin());
-  }
-
-  const std::pair<const char*, std::array<const char*, 2>> words[] = {
-      {"side", {"in", "out"}},
-      {"movement", {"slipping", "real"}},
-      {"background", {"black", "white"}}};
-  std::optional<int32_t>* targets[] = {&o.side, &o.movement, &o.background};
-  for (size_t i = 0; i < std::size(words); ++i) {
-    if (!parser.isSet(words[i].first)) continue;
-    auto index = WordIndex(std::string("--") + words[i].first, parser.value(words[i].first),
-                           words[i].second);
-    if (const auto* exit = std::get_if<CommandLineExit>(&index)) return *exit;
-    *targets[i] = std::get<int32_t>(index);
-  }
-
-  if (parser.isSet("size")) {
-    const QString text = parser.value("size");
-    const QStringList sides = text.split('x');
-    const ValueDomain domain{kMinSide, kMaxSide, {}};
-    WholeNumber w{}, h{};
-    if (sides.size() != 2 ||
-        (w = ParseWholeNumber(sides[0].toStdString())).kind != WholeNumber::Kind::kValue ||
-        (h = ParseWholeNumber(sides[1].toStdString())).kind != WholeNumber::Kind::kValue ||
-        !domain.Allows(w.value) || !domain.Allows(h.value)) {
-      return Refuse("--size", Quoted(text) + " is not WxH with each side in " + domain.Describe());
-    }
-    o.width = w.value;
-    o.height = h.value;
-  }
-
-  if (parser.isSet("jobs")) {
-    const QString text = parser.value("jobs");
-    const WholeNumber jobs = ParseWholeNumber(text.toStdString());
-    if (jobs.kind != WholeNumber::Kind::kValue || jobs.value < 1 || jobs.value > kMaxJobs) {
-      return Refuse("--jobs", Quoted(text) + " is not in 1.." + std::to_string(kMaxJobs));
-    }
-    o.jobs = jobs.value;
-  }
-
   o.antialias = parser.isSet("antialias");
   o.quiet = parser.isSet("quiet");
-  if (parser.isSet("output")) {
-    o.output = parser.value("output").toStdString();
-    if (o.output.empty()) return Refuse("--output", "the path is empty");
-  }
-
-  if (parser.isSet("format")) {
-    const QString text = parser.value("format");
-    const std::optional<PictureFormat> format = PictureFormatFromName(text.toStdString());
-    if (!format) return Refuse("--format", Quoted(text) + " is not bmp, png, svg or pdf");
-    o.format = *format;
-  } else if (!o.sweep && !o.output.empty()) {
-    const QString suffix = QFileInfo(QString::fromStdString(o.output)).suffix();
-    if (!suffix.isEmpty()) {
-      const std::optional<PictureFormat> format =
-          PictureFormatFromName(suffix.toLower().toStdString());
-      if (!format) {
-        return Refuse("--output", Quoted(QString::fromStdString(o.output)) +
-                                      " does not end in .bmp, .png, .svg or .pdf (--format "
-                                      "writes it all the same)");
-      }
-      o.format = *format;
-    }
-  }
-
-  const int64_t count = RenderCount(o);
-  if (count > kMaxRenders) {
-    return CommandLineExit{kUsageExitStatus, kProgram + ": the sweep would write " +
-                                                 std::to_string(count) + " pictures, more than " +
-                                                 std::to_string(kMaxRenders)};
-  }
-  if (const std::optional<std::string> collision = FindNameCollision(o)) {
-    return CommandLineExit{kUsageExitStatus, kProgram + ": " + *collision};
-  }
+  if (std::optional<CommandLineExit> refused = CheckRenders(o)) return *refused;
   return o;
 }

@@ -1,6 +1,7 @@
 // gyrel-render's command line: the renders it asks for, or the reason it ends before any.
 #pragma once
 
+#include <QCommandLineOption>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
@@ -9,19 +10,31 @@
 #include <variant>
 #include <vector>
 
+#include "engine/design.h"
+#include "output/design_text.h"
 #include "output/picture_export.h"
 #include "output/picture_settings.h"
 
 struct RenderOptions {
-  PictureSettings base;  // the defaults, then what --like carries
-  // The options that sweep, in the order they apply; an empty list was not given. stepIndexes
-  // holds item indexes, not degrees.
-  std::vector<int32_t> samples, gear1, gear2, holes, slows, stepIndexes;
+  PictureSettings base;  // the bottom layer's figure and today's design fields: defaults, --like
+  // What --like and --layer give beyond that: the fields the base has not (the bottom layer's turn,
+  // copies, ..., a background of another colour or none, the legend) and the layers above the
+  // bottom one, --like's first, then each --layer in order.
+  Design design;
+  // The options that sweep, in the order they apply (SweepAxes); an empty list was not given.
+  // stepIndexes holds item indexes, not degrees; turns hundredths of a degree.
+  std::vector<int32_t> samples, gear1, gear2, holes, slows, stepIndexes, turns, copies, scales,
+      pens;
   std::optional<int32_t> side, movement, background, width, height;
+  std::optional<DesignBackground> otherBackground;  // --background #rrggbb or none
+  std::optional<int32_t> every;                     // hundredths of a degree
+  std::optional<std::vector<TColor>> colors;        // empty: the colour wheel
+  std::optional<bool> legend;
   // Some sweep option was written as a list or a range, so -o names a directory.
   bool sweep = false;
   PictureFormat format = PictureFormat::kPng;
-  std::string output;  // -o as given; empty when not given
+  bool designText = false;  // --format gyrel: the design text in place of a picture
+  std::string output;       // -o as given; empty when not given
   bool antialias = false;
   bool quiet = false;
   int32_t jobs = 1;
@@ -37,10 +50,18 @@ struct CommandLineExit {
 inline constexpr int kUsageExitStatus = 2;
 inline constexpr int64_t kMaxRenders = 1'000'000;
 
-// The settings a picture file carries (ReadPictureSettings); a seam for tests.
+// The design a file holds (ReadDesignFile); a seam for tests.
+using DesignReader = std::function<std::variant<Design, DesignTextError>(const std::string&)>;
+// The settings a picture file carries (ReadPictureSettings), for tests that need no more.
 using PictureSettingsReader = std::function<std::optional<CarriedSettings>(const std::string&)>;
 
 // `arguments` as QCoreApplication::arguments() gives them, program name first. Every check that
-// needs no file written is made here: ranges, forms, the sweep's size and clashing file names.
+// needs no file written is made here: ranges, forms, the designs' limits, the sweep's size and
+// clashing file names.
+std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringList& arguments,
+                                                                const DesignReader& readDesign);
 std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
     const QStringList& arguments, const PictureSettingsReader& readSettings);
+
+// Every option, as --help lists them: the settings table's first, then the others.
+QList<QCommandLineOption> RenderCommandLineOptions();

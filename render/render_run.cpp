@@ -15,6 +15,7 @@
 
 #include "engine/error.h"
 #include "output/atomic_file.h"
+#include "output/design_file.h"
 #include "output/picture_export.h"
 #include "render/progress_line.h"
 #include "render/sweep.h"
@@ -71,10 +72,14 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
   auto renderOne = [&](int64_t index) {
     // Checked before each render, not only by the pool, so nothing new starts once told.
     if (interrupt.Requested() || failed.load()) return;
-    const PictureSettings settings = RenderSettings(options, index);
-    const std::string path = RenderPath(options, settings);
+    const Design design = RenderDesign(options, index);
+    const std::string path = RenderPath(options, FirstLayerSettings(design));
     try {
-      WritePicture(path, settings, options.format, options.antialias);
+      if (options.designText) {
+        WriteDesignFile(path, design);
+      } else {
+        WritePicture(path, design, options.format, options.antialias);
+      }
     } catch (...) {
       const std::string line = FailureLine(path);
       const std::lock_guard lock(outputLock);

@@ -5,27 +5,28 @@
 #include <utility>
 #include <vector>
 
+#include "engine/design_points.h"
 #include "engine/sample_presets.h"
+#include "output/design_file.h"
+#include "output/picture_export.h"
+#include "output/settings_table.h"
 
 namespace {
 
-// The sweep options in the order they apply, with the step index's degrees for messages.
-constexpr int kAxisCount = 6;
-constexpr const char* kAxisNames[kAxisCount] = {"--sample", "--gear1", "--gear2",
-                                                "--hole",   "--slow",  "--step"};
-constexpr int32_t kStepDegrees[] = {1, 2, 3, 6, 9, 18};
-
-std::array<const std::vector<int32_t>*, kAxisCount> Axes(const RenderOptions& options) {
-  return {&options.samples, &options.gear1, &options.gear2,
-          &options.holes,   &options.slows, &options.stepIndexes};
-}
+constexpr SweepAxis kSweepAxes[] = {
+    {"sample", &RenderOptions::samples}, {"gear1", &RenderOptions::gear1},
+    {"gear2", &RenderOptions::gear2},    {"hole", &RenderOptions::holes},
+    {"slow", &RenderOptions::slows},     {"step", &RenderOptions::stepIndexes},
+    {"turn", &RenderOptions::turns},     {"copies", &RenderOptions::copies},
+    {"scale", &RenderOptions::scales},   {"pen", &RenderOptions::pens},
+};
+constexpr size_t kAxisCount = std::size(kSweepAxes);
 
 // Each axis's position for render `index`; 0 for an axis not given.
 std::array<size_t, kAxisCount> Positions(const RenderOptions& options, int64_t index) {
-  const auto axes = Axes(options);
   std::array<size_t, kAxisCount> at{};
-  for (int axis = kAxisCount - 1; axis >= 0; --axis) {
-    const auto size = static_cast<int64_t>(axes[axis]->size());
+  for (size_t axis = kAxisCount; axis-- > 0;) {
+    const auto size = static_cast<int64_t>((options.*kSweepAxes[axis].values).size());
     if (size == 0) continue;
     at[axis] = static_cast<size_t>(index % size);
     index /= size;
@@ -33,65 +34,100 @@ std::array<size_t, kAxisCount> Positions(const RenderOptions& options, int64_t i
   return at;
 }
 
-int32_t ShownValue(int axis, int32_t value) {
-  return axis == kAxisCount - 1 ? kStepDegrees[value] : value;
+// A value as the option was given: the step's degrees, an angle's degrees.
+std::string ShownValue(const SweepAxis& axis, int32_t value) {
+  const SettingSpec* spec = FindSettingOption(axis.option);
+  if (spec == nullptr) return std::to_string(value);
+  Design design;
+  DesignLayer layer;
+  spec->set(design, layer, value);
+  return WriteSetting(*spec, design, layer);
+}
+
+// The design fields and the bottom layer of render `index`, without the layers above.
+Design RenderBottom(const RenderOptions& options, int64_t index) {
+  const auto at = Positions(options, index);
+  // The design's fields and its bottom layer as --like gives them, with today's fields from the
+  // base; a background the base cannot hold (another colour, none) stays unless it says white.
+  Design d;
+  d.background = options.design.background;
+  d.legend = options.design.legend;
+  d.layers.push_back(options.design.layers.empty() ? DesignLayer() : options.design.layers.front());
+  const BackgroundKind kind = d.background.kind;
+  const bool keepBackground = options.base.background != 1 && kind != BackgroundKind::kBlack &&
+                              kind != BackgroundKind::kWhite;
+  ApplyPictureSettings(options.base, d);
+  if (keepBackground) d.background = options.design.background;
+  DesignLayer& bottom = d.layers.front();
+
+  for (size_t axis = 0; axis < kAxisCount; ++axis) {
+    const std::vector<int32_t>& values = options.*kSweepAxes[axis].values;
+    if (values.empty()) continue;
+    if (axis == 0) {
+      ApplySamplePreset(*FindSamplePreset(values[at[axis]]), bottom);
+    } else {
+      FindSettingOption(kSweepAxes[axis].option)->set(d, bottom, values[at[axis]]);
+    }
+  }
+  if (options.side) bottom.side = *options.side;
+  if (options.movement) bottom.movement = *options.movement;
+  if (options.background) {
+    d.background = {*options.background == 1 ? BackgroundKind::kWhite : BackgroundKind::kBlack, 0};
+  }
+  if (options.otherBackground) d.background = *options.otherBackground;
+  if (options.width) d.width = *options.width;
+  if (options.height) d.height = *options.height;
+  if (options.every) bottom.everyCentidegrees = *options.every;
+  if (options.colors) bottom.colors = *options.colors;
+  if (options.legend) d.legend = *options.legend;
+  return d;
+}
+
+// The name Save would give, with the extension of what is written.
+std::string RenderFileName(const RenderOptions& options, const PictureSettings& settings) {
+  return options.designText ? DesignFileName(DesignFromPictureSettings(settings))
+                            : PictureName(settings, options.format);
 }
 
 }  // namespace
 
+std::span<const SweepAxis> SweepAxes() {
+  return kSweepAxes;
+}
+
 int64_t RenderCount(const RenderOptions& options) {
   int64_t count = 1;
-  // Lists hold distinct values of small domains, so the product stays far inside 64 bits.
-  for (const std::vector<int32_t>* axis : Axes(options)) {
-    count *= std::max<int64_t>(1, static_cast<int64_t>(axis->size()));
+  // Lists hold distinct values of small domains: ten lists of at most 72,001 values (turn in
+  // hundredths) would pass 64 bits, so the product stops growing past any limit.
+  for (const SweepAxis& axis : kSweepAxes) {
+    const auto size = std::max<int64_t>(1, static_cast<int64_t>((options.*axis.values).size()));
+    count = count > INT64_MAX / size ? INT64_MAX : count * size;
   }
   return count;
 }
 
+Design RenderDesign(const RenderOptions& options, int64_t index) {
+  Design d = RenderBottom(options, index);
+  if (options.design.layers.size() > 1) {
+    d.layers.insert(d.layers.end(), options.design.layers.begin() + 1, options.design.layers.end());
+  }
+  return d;
+}
+
 PictureSettings RenderSettings(const RenderOptions& options, int64_t index) {
-  const auto at = Positions(options, index);
-  PictureSettings s = options.base;
-  if (!options.samples.empty()) {
-    const SamplePreset& preset = *FindSamplePreset(options.samples[at[0]]);
-    s.g1 = preset.g1;
-    s.g2 = preset.g2;
-    s.hole = preset.hole;
-    s.colorStepIndex = preset.colorStepIndex;
-    s.side = preset.sideIndex;
-    s.movement = preset.movementIndex;
-  }
-  const std::pair<const std::vector<int32_t>*, int32_t*> fields[] = {
-      {&options.gear1, &s.g1},
-      {&options.gear2, &s.g2},
-      {&options.holes, &s.hole},
-      {&options.slows, &s.slow},
-      {&options.stepIndexes, &s.colorStepIndex}};
-  for (int axis = 1; axis < kAxisCount; ++axis) {
-    const auto& [values, field] = fields[axis - 1];
-    if (!values->empty()) *field = (*values)[at[axis]];
-  }
-  const std::pair<const std::optional<int32_t>*, int32_t*> singles[] = {
-      {&options.side, &s.side},
-      {&options.movement, &s.movement},
-      {&options.background, &s.background},
-      {&options.width, &s.width},
-      {&options.height, &s.height}};
-  for (const auto& [value, field] : singles) {
-    if (*value) *field = **value;
-  }
-  return s;
+  return FirstLayerSettings(RenderBottom(options, index));
 }
 
 std::string RenderPath(const RenderOptions& options, const PictureSettings& settings) {
   if (!options.sweep && !options.output.empty()) return options.output;
-  const std::string name = PictureName(settings, options.format);
+  const std::string name = RenderFileName(options, settings);
   if (options.output.empty()) return name;
   return options.output.back() == '/' ? options.output + name : options.output + "/" + name;
 }
 
 std::optional<std::string> FindNameCollision(const RenderOptions& options) {
   const int64_t count = RenderCount(options);
-  if (count < 2) return std::nullopt;
+  if (count < 2 || count > kMaxRenders) return std::nullopt;
   // The name is made from these six settings and nothing else, so equal keys are equal names;
   // keys take far less room than the names of a million renders.
   using Key = std::array<int32_t, 6>;
@@ -108,16 +144,27 @@ std::optional<std::string> FindNameCollision(const RenderOptions& options) {
 
   const auto first = Positions(options, same->second);
   const auto second = Positions(options, (same + 1)->second);
-  const auto axes = Axes(options);
   std::string differing;
-  for (int axis = 0; axis < kAxisCount; ++axis) {
+  for (size_t axis = 0; axis < kAxisCount; ++axis) {
     if (first[axis] == second[axis]) continue;
+    const SweepAxis& a = kSweepAxes[axis];
+    const std::vector<int32_t>& values = options.*a.values;
     if (!differing.empty()) differing += ", ";
-    differing += std::string(kAxisNames[axis]) + " " +
-                 std::to_string(ShownValue(axis, (*axes[axis])[first[axis]])) + " and " +
-                 std::to_string(ShownValue(axis, (*axes[axis])[second[axis]]));
+    differing += "--" + std::string(a.option) + " " + ShownValue(a, values[first[axis]]) + " and " +
+                 ShownValue(a, values[second[axis]]);
   }
   return differing + " would both be written as " +
-         PictureName(RenderSettings(options, same->second), options.format) +
+         RenderFileName(options, RenderSettings(options, same->second)) +
          "; the file name cannot tell them apart";
+}
+
+int64_t LargestRenderPoints(const RenderOptions& options) {
+  int64_t above = 0;
+  for (size_t i = 1; i < options.design.layers.size(); ++i)
+    above = std::min(kMaxDesignPoints + 1, above + LayerPointCount(options.design.layers[i]));
+  int64_t largest = 0;
+  const int64_t count = std::min(RenderCount(options), kMaxRenders);
+  for (int64_t i = 0; i < count; ++i)
+    largest = std::max(largest, LayerPointCount(RenderBottom(options, i).layers.front()));
+  return largest + above;
 }

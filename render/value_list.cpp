@@ -20,15 +20,31 @@ struct Range {
   int32_t step;
 };
 
+// One number of an item, as the domain writes them.
+WholeNumber ParseNumber(std::string_view text, const ValueDomain& domain) {
+  if (!domain.hundredths) return ParseWholeNumber(text);
+  const std::optional<int32_t> value = ParseHundredths(text);
+  if (!value) return {WholeNumber::Kind::kMalformed};
+  return {WholeNumber::Kind::kValue, *value};
+}
+
+// Where the range's dash is: past a leading minus when values may be negative.
+size_t RangeDash(std::string_view item, const ValueDomain& domain) {
+  return item.find('-', domain.lo < 0 ? 1 : 0);
+}
+
 std::variant<Range, ValueListError> ParseItem(std::string_view item, const ValueDomain& domain) {
   const std::string allowed = domain.Describe();
-  const size_t dash = item.find('-');
+  const size_t dash = RangeDash(item, domain);
   const size_t slash = item.find('/');
   if (dash == std::string_view::npos) {
     if (slash != std::string_view::npos) return NotAnItem(item, allowed);
-    const WholeNumber number = ParseWholeNumber(item);
+    const WholeNumber number = ParseNumber(item, domain);
     if (number.kind == WholeNumber::Kind::kMalformed) {
-      return ValueListError{Quoted(item) + " is not a whole number in " + allowed};
+      return ValueListError{Quoted(item) +
+                            (domain.hundredths ? " is not a number with up to two decimals in "
+                                               : " is not a whole number in ") +
+                            allowed};
     }
     if (number.kind == WholeNumber::Kind::kTooBig || !domain.Allows(number.value)) {
       return NotAllowed(item, domain);
@@ -43,11 +59,11 @@ std::variant<Range, ValueListError> ParseItem(std::string_view item, const Value
       slash == std::string_view::npos ? std::string_view("1") : item.substr(slash + 1)};
   WholeNumber numbers[3];
   for (int i = 0; i < 3; ++i) {
-    numbers[i] = ParseWholeNumber(texts[i]);
+    numbers[i] = ParseNumber(texts[i], domain);
     if (numbers[i].kind == WholeNumber::Kind::kMalformed) return NotAnItem(item, allowed);
   }
   // The ends lie within lo..hi; a domain of listed values checks each value of the range later.
-  const ValueDomain ends{domain.lo, domain.hi, {}};
+  const ValueDomain ends{domain.lo, domain.hi, {}, domain.hundredths};
   for (int i = 0; i < 2; ++i) {
     if (numbers[i].kind == WholeNumber::Kind::kTooBig || !ends.Allows(numbers[i].value)) {
       return NotAllowed(texts[i], ends);
@@ -57,8 +73,8 @@ std::variant<Range, ValueListError> ParseItem(std::string_view item, const Value
   const int32_t widest = std::max(1, domain.hi - domain.lo);
   if (numbers[2].kind == WholeNumber::Kind::kTooBig || numbers[2].value < 1 ||
       numbers[2].value > widest) {
-    return ValueListError{"step " + Quoted(texts[2]) + " in " + Quoted(item) + " is not in 1.." +
-                          std::to_string(widest)};
+    return ValueListError{"step " + Quoted(texts[2]) + " in " + Quoted(item) + " is not in " +
+                          domain.Show(1) + ".." + domain.Show(widest)};
   }
   if (numbers[1].value < numbers[0].value) {
     return ValueListError{"range " + Quoted(item) + " runs backwards (" + allowed + ")"};
@@ -74,13 +90,17 @@ bool ValueDomain::Allows(int32_t value) const {
 }
 
 std::string ValueDomain::Describe() const {
-  if (only.empty()) return std::to_string(lo) + ".." + std::to_string(hi);
+  if (only.empty()) return Show(lo) + ".." + Show(hi);
   std::string text;
   for (size_t i = 0; i < only.size(); ++i) {
     if (i > 0) text += i + 1 == only.size() ? " or " : ", ";
-    text += std::to_string(only[i]);
+    text += Show(only[i]);
   }
   return text;
+}
+
+std::string ValueDomain::Show(int32_t value) const {
+  return hundredths ? FormatHundredths(value) : std::to_string(value);
 }
 
 std::variant<std::vector<int32_t>, ValueListError> ParseValueList(std::string_view text,
@@ -101,11 +121,11 @@ std::variant<std::vector<int32_t>, ValueListError> ParseValueList(std::string_vi
     for (int64_t v = range.first; v <= range.last; v += range.step) {
       const int32_t value = static_cast<int32_t>(v);
       if (!domain.Allows(value)) {
-        return ValueListError{std::to_string(value) + " (from " + Quoted(item) +
-                              ") is not one of " + domain.Describe()};
+        return ValueListError{domain.Show(value) + " (from " + Quoted(item) + ") is not one of " +
+                              domain.Describe()};
       }
       if (std::find(values.begin(), values.end(), value) != values.end()) {
-        return ValueListError{std::to_string(value) + " is given twice in " + Quoted(text)};
+        return ValueListError{domain.Show(value) + " is given twice in " + Quoted(text)};
       }
       values.push_back(value);
     }
@@ -115,5 +135,7 @@ std::variant<std::vector<int32_t>, ValueListError> ParseValueList(std::string_vi
 }
 
 bool IsListOrRange(std::string_view text) {
-  return text.find_first_of(",-/") != std::string_view::npos;
+  // A leading minus is a sign.
+  return text.find_first_of(",/") != std::string_view::npos ||
+         text.find('-', 1) != std::string_view::npos;
 }

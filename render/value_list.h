@@ -10,15 +10,20 @@
 
 #include "output/setting_values.h"
 
-// The values an option allows: lo..hi, or only the listed ones when `only` is not empty.
+// The values an option allows: lo..hi, or only the listed ones when `only` is not empty. With
+// `hundredths`, values are written as degrees with up to two decimals and kept in hundredths, and
+// a negative lo lets a value start with a minus ("-90--30/15" runs from -90 to -30).
 struct ValueDomain {
   int32_t lo;
   int32_t hi;
   std::vector<int32_t> only;
+  bool hundredths = false;
 
   bool Allows(int32_t value) const;
-  // "10..144", or "1, 2, 3, 6, 9 or 18".
+  // "10..144", "-360..360", or "1, 2, 3, 6, 9 or 18".
   std::string Describe() const;
+  // A value as it is written: "12.5" for 1250 hundredths.
+  std::string Show(int32_t value) const;
 };
 
 // Why a value text was refused, in words that follow "--option: ".

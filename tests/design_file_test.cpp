@@ -20,7 +20,7 @@ Design TwoLayers() {
   d.legend = false;
   DesignLayer bottom;
   bottom.g1 = 128;
-  bottom.g2 = 21;
+  bottom.g2 = 24;  // three turns of the arm: few points, so pictures are quick
   bottom.copies = 6;
   bottom.turnCentidegrees = -4550;
   DesignLayer top;
@@ -50,7 +50,7 @@ std::string RefusalOf(const std::string& path) {
 TEST(DesignFileTest, GyrelFileHoldsTheTextAndReadsBack) {
   const ScopedTemporaryCwd cwd;
   const Design design = TwoLayers();
-  EXPECT_EQ(DesignFileName(design), "Gyrel128021_10001.gyrel");
+  EXPECT_EQ(DesignFileName(design), "Gyrel128024_10001.gyrel");
   WriteDesignFile("two.gyrel", design);
   EXPECT_EQ(ScopedTemporaryCwd::ReadFile("two.gyrel").toStdString(), FormatDesign(design) + "\n");
   EXPECT_EQ(ReadBack("two.gyrel"), design);
@@ -59,6 +59,41 @@ TEST(DesignFileTest, GyrelFileHoldsTheTextAndReadsBack) {
   crlf.replace("\n", "\r\n");
   ScopedTemporaryCwd::WriteFile("crlf.GYREL", crlf);
   EXPECT_EQ(ReadBack("crlf.GYREL"), design);
+}
+
+// Every field away from its default on some layer, in a picture of each format that carries text.
+TEST(DesignFileTest, PicturesCarryTheWholeDesign) {
+  const ScopedTemporaryCwd cwd;
+  Design design = TwoLayers();
+  design.width = 160;
+  design.height = 120;
+  DesignLayer palette;
+  palette.g2 = 10;
+  palette.slow = 3;
+  palette.colorStepIndex = 4;
+  palette.side = 1;
+  palette.movement = 0;
+  palette.hole = 4;
+  palette.everyCentidegrees = -1205;
+  palette.copies = 3;
+  palette.scalePercent = 55;
+  palette.pen = 4;
+  for (int i = 0; i < kMaxLayerColors; ++i)
+    palette.colors.push_back(static_cast<TColor>(i * 0x030201));
+  design.layers.push_back(palette);
+  design.layers.push_back(DesignLayer());
+  for (const DesignBackground background :
+       {DesignBackground{BackgroundKind::kColor, 0x00204060},
+        DesignBackground{BackgroundKind::kNone, 0}, DesignBackground{BackgroundKind::kWhite, 0}}) {
+    design.background = background;
+    for (const PictureFormat format :
+         {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
+      const std::string path = "design" + PictureFormatExtension(format);
+      SCOPED_TRACE(path + " " + FormatDesign(design));
+      WritePicture(path, design, format, false);
+      EXPECT_EQ(ReadBack(path), design);
+    }
+  }
 }
 
 TEST(DesignFileTest, PicturesFromBeforeDesignsReadAsOneLayer) {
@@ -95,13 +130,13 @@ TEST(DesignFileTest, FilesWithoutADesignAreRefusedInWords) {
   ASSERT_EQ(::mkfifo("pipe.gyrel", 0600), 0);
   const std::pair<const char*, std::string> cases[] = {
       {"empty.gyrel", "carries no Gyrel settings"},
-      {"plus.gyrel", "a '+' line comes before the first line"},
+      {"plus.gyrel", "has a '+' line before its first line"},
       {"large.gyrel", "is larger than a design text can be (1048576 bytes)"},
       {"missing.gyrel", "cannot be read (No such file or directory)"},
       {"folder.gyrel", "is not a plain file"},
       {"pipe.gyrel", "is not a plain file"},
-      {"foreign.png", "is neither a .gyrel file, a picture Gyrel wrote nor a Gyrel name"},
-      {"notes.txt", "is neither a .gyrel file, a picture Gyrel wrote nor a Gyrel name"},
+      {"foreign.png", "is neither a picture Gyrel wrote nor a Gyrel name"},
+      {"notes.txt", "is neither a picture Gyrel wrote nor a Gyrel name"},
   };
   for (const auto& [path, refusal] : cases) {
     SCOPED_TRACE(path);

@@ -170,6 +170,9 @@ TEST(DesignTextTest, ReadsLenientlyFieldByFieldAndLineByLine) {
        WithLayers({Layer(96, 30), DesignLayer()})},
       {"a second first line is skipped", "g1=96; g2=30\ng1=50; background=white",
        WithLayers({Layer(96, 30)})},
+      {"line breaks turned into spaces, as in a PNG text chunk",
+       "garbage + more\nGyrel 1.9+git; g1=96; g2=30 + g1=100; copies=12 \t+ g1=50; g2=60",
+       WithLayers({Layer(96, 30), copies, Layer(50, 60)})},
       {"the last good value counts", "g1=50; g1=96; g1=9; g2=30", WithLayers({Layer(96, 30)})},
   };
   for (const LenientCase& c : cases) {
@@ -198,23 +201,24 @@ TEST(DesignTextTest, RefusesWhatCannotBeADesign) {
   } cases[] = {
       {"empty", "", "carries no Gyrel settings"},
       {"garbage only", "hello\nworld", "carries no Gyrel settings"},
-      {"'+' line first", "+ g1=96\nGyrel 1.0; g1=100", "a '+' line comes before the first line"},
-      {"'+' line after garbage only", "hello\n+ g1=96", "a '+' line comes before the first line"},
+      {"'+' line first", "+ g1=96\nGyrel 1.0; g1=100", "has a '+' line before its first line"},
+      {"'+' line after garbage only", "hello\n+ g1=96", "has a '+' line before its first line"},
       {"1,000 layers", "g1=100" + Repeated("\n+", 999), ""},
-      {"1,001 layers", "g1=100" + Repeated("\n+", 1000), "more than 1000 layers"},
+      {"1,001 layers", "g1=100" + Repeated("\n+", 1000), "has more than 1000 layers"},
       {"nine copies of the largest figure", largest + "; copies=9", ""},
       {"ten copies of the largest figure", largest + "; copies=10",
-       "its layers add up to 51840010 points, more than 50000000"},
+       "has layers that add up to 51840010 points, more than 50000000"},
       {"the budget spread over layers", largest + Repeated("\n+" + largest + "; copies=3", 3),
-       "its layers add up to 51840010 points, more than 50000000"},
+       "has layers that add up to 51840010 points, more than 50000000"},
       {"hidden layers count", largest + "; copies=9\n+ hidden=yes",
-       "its layers add up to 46671490 points, more than 50000000"},
+       "has layers that add up to 46671490 points, more than 50000000"},
       {"huge copies on many layers", "g1=100" + Repeated("\n+" + largest + "; copies=360", 999),
        ""},
   };
   // 46,656,009 + 15,481 is within the budget: the hidden case reads.
   cases[9].error = "";
-  cases[10].error = "its layers add up to " + std::to_string(int64_t{999} * 360 * 5184001 + 15481) +
+  cases[10].error = "has layers that add up to " +
+                    std::to_string(int64_t{999} * 360 * 5184001 + 15481) +
                     " points, more than 50000000";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

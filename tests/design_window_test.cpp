@@ -6,8 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRadioButton>
@@ -176,8 +176,18 @@ TEST_F(DesignWindowTest, DrawAddAddUndoRedoUndoShowTheEngineRenderingAtEveryStep
   };
   const Step steps[] = {
       {"Draw", [&] { Draw(); }, DesignOf({a}), "Undo Draw", ""},
-      {"Add b", [&] { Choose(b); Add(); }, DesignOf({a, b}), "Undo Add layer 2", ""},
-      {"Add c", [&] { Choose(c); Add(); }, DesignOf({a, b, c}), "Undo Add layer 3", ""},
+      {"Add b",
+       [&] {
+         Choose(b);
+         Add();
+       },
+       DesignOf({a, b}), "Undo Add layer 2", ""},
+      {"Add c",
+       [&] {
+         Choose(c);
+         Add();
+       },
+       DesignOf({a, b, c}), "Undo Add layer 3", ""},
       {"Undo", [&] { Undo(); }, DesignOf({a, b}), "Undo Add layer 2", "Redo Add layer 3"},
       {"Redo", [&] { Redo(); }, DesignOf({a, b, c}), "Undo Add layer 3", ""},
       {"Undo", [&] { Undo(); }, DesignOf({a, b}), "Undo Add layer 2", "Redo Add layer 3"},
@@ -203,13 +213,13 @@ TEST_F(DesignWindowTest, DrawAddAddUndoRedoUndoShowTheEngineRenderingAtEveryStep
   EXPECT_EQ(QApplication::focusWidget(), form_.SpinEdit1->Editor());
 
   // Undoing every step gives back the blank window of the start.
-  for (int i = 0; i < 3; ++i) Undo();
+  for (int i = 0; i < 3; ++i)
+    Undo();
   EXPECT_FALSE(form_.UndoAction()->isEnabled());
   EXPECT_FALSE(form_.CurrentDesign().has_value());
   const QImage& picture = form_.Picture();
-  EXPECT_TRUE(SameImage(picture, RasterCanvas(picture.width(), picture.height(),
-                                              form_.WindowColor())
-                                     .Image()));
+  EXPECT_TRUE(SameImage(
+      picture, RasterCanvas(picture.width(), picture.height(), form_.WindowColor()).Image()));
 }
 
 // The window's Ctrl+Z and Ctrl+D win over the box's own: the typed text stays and is read as Draw
@@ -310,11 +320,13 @@ TEST_F(DesignWindowTest, DesignFilesThatCannotBeOpenedLeaveTheDesign) {
   Draw();
   const Design drawn = *form_.CurrentDesign();
   std::string tooMany = FormatDesign(drawn) + "\n";
-  for (int i = 0; i < kMaxDesignLayers; ++i) tooMany += "+ g1=50\n";
+  for (int i = 0; i < kMaxDesignLayers; ++i)
+    tooMany += "+ g1=50\n";
   ScopedTemporaryCwd::WriteFile("many.gyrel", QByteArray::fromStdString(tooMany));
   // 51 layers of the largest figure at Slow 100: past the point budget.
   std::string tooLarge = "Gyrel 1; g1=144; g2=143; slow=100\n";
-  for (int i = 0; i < 50; ++i) tooLarge += "+ g1=144; g2=143; slow=100\n";
+  for (int i = 0; i < 50; ++i)
+    tooLarge += "+ g1=144; g2=143; slow=100\n";
   ScopedTemporaryCwd::WriteFile("large.gyrel", QByteArray::fromStdString(tooLarge));
   ScopedTemporaryCwd::WriteFile("empty.gyrel", QByteArray());
 
@@ -329,8 +341,7 @@ TEST_F(DesignWindowTest, DesignFilesThatCannotBeOpenedLeaveTheDesign) {
     const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(name));
     const QStringList expected{QStringLiteral("ファイル ") + path + QString::fromUtf8(words) + "."};
     if (QFileInfo::exists(path)) {
-      EXPECT_EQ(WithFileDialog(path, [&] { form_.OpenDesignAction()->trigger(); }).boxes,
-                expected);
+      EXPECT_EQ(WithFileDialog(path, [&] { form_.OpenDesignAction()->trigger(); }).boxes, expected);
     } else {
       // The dialog takes only a file that is there; one gone by the time it is read is the
       // window's to report.
@@ -344,8 +355,8 @@ TEST_F(DesignWindowTest, DesignFilesThatCannotBeOpenedLeaveTheDesign) {
 }
 
 TEST_F(DesignWindowTest, ADroppedThreeLayerPictureGivesItsLayersAsOneStep) {
-  Design three = DesignOf({Layer(96, 30, 7, 2, 1, 0), Layer(100, 43, 10, 0, 0, 1),
-                           Layer(120, 41, 5, 4, 0, 1)});
+  Design three = DesignOf(
+      {Layer(96, 30, 7, 2, 1, 0), Layer(100, 43, 10, 0, 0, 1), Layer(120, 41, 5, 4, 0, 1)});
   three.layers[1].turnCentidegrees = 1500;
   three.layers[1].copies = 6;
   three.layers[2].colors = {0x0088FF, 0xFF0000};
@@ -355,7 +366,8 @@ TEST_F(DesignWindowTest, ADroppedThreeLayerPictureGivesItsLayersAsOneStep) {
   const Design drawn = *form_.CurrentDesign();
 
   QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("three.png")))});
+  data.setUrls(
+      {QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("three.png")))});
   const QPoint at(200, 200);
   QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&form_, &enter);

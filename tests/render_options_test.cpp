@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -48,6 +49,29 @@ struct LineCase {
   int status;        // -1: accepted
   std::string text;  // the summary when accepted, else the message
 };
+
+// Each line parsed with `reader`: an accepted one gives `summary`, a refused one its status and
+// message.
+template <typename Reader>
+void CheckLines(std::span<const LineCase> cases, const Reader& reader,
+                std::string (*summary)(const RenderOptions&)) {
+  for (const LineCase& c : cases) {
+    QStringList args = {"gyrel-render"};
+    for (const QString& a : c.args)
+      args << a;
+    SCOPED_TRACE(args.join(' ').left(200).toStdString());
+    const auto result = ParseRenderOptions(args, reader);
+    if (c.status < 0) {
+      ASSERT_TRUE(std::holds_alternative<RenderOptions>(result))
+          << std::get<CommandLineExit>(result).text;
+      EXPECT_EQ(summary(std::get<RenderOptions>(result)), c.text);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<CommandLineExit>(result));
+      EXPECT_EQ(std::get<CommandLineExit>(result).status, c.status);
+      EXPECT_EQ(std::get<CommandLineExit>(result).text, c.text);
+    }
+  }
+}
 
 TEST(RenderOptions, CommandLines) {
   const LineCase cases[] = {
@@ -133,7 +157,9 @@ TEST(RenderOptions, CommandLines) {
       {{"--side", "up"}, 2, "gyrel-render: --side: 'up' is not in or out"},
       {{"--side", "IN"}, 2, "gyrel-render: --side: 'IN' is not in or out"},
       {{"--movement", "1"}, 2, "gyrel-render: --movement: '1' is not slipping or real"},
-      {{"--background", ""}, 2, "gyrel-render: --background: '' is not black or white"},
+      {{"--background", ""},
+       2,
+       "gyrel-render: --background: '' is not black, white, #rrggbb or none"},
       {{"--size", "15x600"},
        2,
        "gyrel-render: --size: '15x600' is not WxH with each side in 16..16384"},
@@ -155,12 +181,12 @@ TEST(RenderOptions, CommandLines) {
       {{"-j", "0"}, 2, "gyrel-render: --jobs: '0' is not in 1..256"},
       {{"--jobs", "257"}, 2, "gyrel-render: --jobs: '257' is not in 1..256"},
       {{"-j", "two"}, 2, "gyrel-render: --jobs: 'two' is not in 1..256"},
-      {{"--format", "gif"}, 2, "gyrel-render: --format: 'gif' is not bmp, png, svg or pdf"},
-      {{"--format", "PNG"}, 2, "gyrel-render: --format: 'PNG' is not bmp, png, svg or pdf"},
+      {{"--format", "gif"}, 2, "gyrel-render: --format: 'gif' is not bmp, png, svg, pdf or gyrel"},
+      {{"--format", "PNG"}, 2, "gyrel-render: --format: 'PNG' is not bmp, png, svg, pdf or gyrel"},
       {{"-o", "picture.jpg"},
        2,
-       "gyrel-render: --output: 'picture.jpg' does not end in .bmp, .png, .svg or .pdf (--format "
-       "writes it all the same)"},
+       "gyrel-render: --output: 'picture.jpg' does not end in .bmp, .png, .svg, .pdf or .gyrel "
+       "(--format writes it all the same)"},
       {{"-o", ""}, 2, "gyrel-render: --output: the path is empty"},
       {{"--like", "notes.txt"},
        2,
@@ -202,22 +228,7 @@ TEST(RenderOptions, CommandLines) {
        "gyrel-render: --sample 3 and 8 would both be written as Gyrel048098_09500.bmp; the file "
        "name cannot tell them apart"},
   };
-  for (const LineCase& c : cases) {
-    QStringList args = {"gyrel-render"};
-    for (const QString& a : c.args)
-      args << a;
-    SCOPED_TRACE(args.join(' ').toStdString());
-    const auto result = ParseRenderOptions(args, FakeReader);
-    if (c.status < 0) {
-      ASSERT_TRUE(std::holds_alternative<RenderOptions>(result))
-          << std::get<CommandLineExit>(result).text;
-      EXPECT_EQ(Summary(std::get<RenderOptions>(result)), c.text);
-    } else {
-      ASSERT_TRUE(std::holds_alternative<CommandLineExit>(result));
-      EXPECT_EQ(std::get<CommandLineExit>(result).status, c.status);
-      EXPECT_EQ(std::get<CommandLineExit>(result).text, c.text);
-    }
-  }
+  CheckLines(cases, FakeReader, Summary);
 }
 
 // What the table's summary leaves out: formats, jobs and flags.
@@ -268,6 +279,199 @@ TEST(RenderOptions, HelpAndVersionEndTheLineWithStatusZero) {
   ASSERT_TRUE(std::holds_alternative<CommandLineExit>(version));
   EXPECT_EQ(std::get<CommandLineExit>(version).status, 0);
   EXPECT_EQ(std::get<CommandLineExit>(version).text, "gyrel-render " + ProgramVersion());
+}
+
+}  // namespace
+
+namespace {
+
+// What --like finds in a design: a .gyrel file of three layers, one with a background of none,
+// one of as many layers as a design may have, and one refused as ReadDesignFile refuses it.
+std::variant<Design, DesignTextError> DesignReader(const std::string& path) {
+  Design d;
+  d.layers.resize(3);
+  d.layers[0].g1 = 120;
+  d.layers[0].copies = 6;
+  d.layers[0].colors = {0x000000FF};
+  d.layers[1].g1 = 96;
+  d.layers[1].g2 = 30;
+  d.layers[2].hidden = true;
+  if (path == "three.gyrel") return d;
+  if (path == "none.gyrel") {
+    d.background.kind = BackgroundKind::kNone;
+    d.layers.resize(1);
+    return d;
+  }
+  if (path == "full.gyrel") {
+    d.layers.resize(kMaxDesignLayers);
+    return d;
+  }
+  return DesignTextError{"has a '+' line before its first line"};
+}
+
+// The first render's design as its text, without the program's name and version.
+std::string DesignSummary(const RenderOptions& o) {
+  const std::string text = FormatDesign(RenderDesign(o, 0));
+  return std::to_string(RenderCount(o)) + " " + RenderPath(o, RenderSettings(o, 0)) + ": " +
+         text.substr(text.find(';') + 2);
+}
+
+TEST(RenderOptions, DesignLines) {
+  const std::string plain =
+      "g1=100; g2=43; hole=10; slow=1; step=1; side=in; movement=real; background=black; "
+      "size=800x600";
+  const std::string three =
+      "g1=120; g2=43; hole=10; slow=1; step=1; side=in; movement=real; background=black; "
+      "size=800x600; copies=6; colours=#ff0000\n"
+      "+ g1=96; g2=30; hole=10; slow=1; step=1; side=in; movement=real\n"
+      "+ g1=100; g2=43; hole=10; slow=1; step=1; side=in; movement=real; hidden=yes";
+  const LineCase cases[] = {
+      {{"--copies", "6", "--turn", "-12.5"},
+       -1,
+       "1 Gyrel100043_10001.png: " + plain + "; turn=-12.5; copies=6"},
+      {{"--every", "0.05", "--scale", "5", "--pen", "20", "--colours", "#FF8800, #000000",
+        "--legend", "off", "--background", "#102030"},
+       -1,
+       "1 Gyrel100043_10001.png: g1=100; g2=43; hole=10; slow=1; step=1; side=in; "
+       "movement=real; background=#102030; size=800x600; legend=off; every=0.05; scale=5; "
+       "pen=20; colours=#ff8800,#000000"},
+      {{"--colours", "wheel", "--legend", "on", "--background", "none"},
+       -1,
+       "1 Gyrel100043_10001.png: g1=100; g2=43; hole=10; slow=1; step=1; side=in; "
+       "movement=real; background=none; size=800x600"},
+      {{"--layer", "g1=96; g2=30; colours=#ff8800", "--layer", "+copies=2", "-o", "two.svg"},
+       -1,
+       "1 two.svg: " + plain +
+           "\n+ g1=96; g2=30; hole=10; slow=1; step=1; side=in; movement=real; colours=#ff8800"
+           "\n+ g1=100; g2=43; hole=10; slow=1; step=1; side=in; movement=real; copies=2"},
+      // --like's bottom layer takes the single options; its other layers stay, under --layer.
+      {{"--like", "three.gyrel", "--format", "gyrel"}, -1, "1 Gyrel120043_10001.gyrel: " + three},
+      {{"--like", "three.gyrel", "--gear1", "50", "--copies", "1", "--colours", "wheel", "--layer",
+        "g1=20", "-o", "x.gyrel"},
+       -1,
+       "1 x.gyrel: g1=50; g2=43; hole=10; slow=1; step=1; side=in; movement=real; "
+       "background=black; size=800x600" +
+           three.substr(three.find('\n')) +
+           "\n+ g1=20; g2=43; hole=10; slow=1; step=1; side=in; movement=real"},
+      {{"--like", "none.gyrel", "--sample", "4"},
+       -1,
+       "1 Gyrel030144_10401.png: g1=30; g2=144; hole=10; slow=1; step=9; side=in; "
+       "movement=real; background=none; size=800x600; copies=6; colours=#ff0000"},
+      {{"--like", "none.gyrel", "--background", "white", "--format", "bmp"},
+       -1,
+       "1 Gyrel120043_10001.bmp: g1=120; g2=43; hole=10; slow=1; step=1; side=in; "
+       "movement=real; background=white; size=800x600; copies=6; colours=#ff0000"},
+      {{"--like", "full.gyrel", "--format", "gyrel"},
+       -1,
+       "1 Gyrel120043_10001.gyrel: " + three.substr(0, three.find('\n')) +
+           three.substr(three.find('\n'), three.rfind('\n') - three.find('\n')) +
+           [] {
+             std::string rest;
+             for (int i = 2; i < kMaxDesignLayers; ++i)
+               rest += "\n+ g1=100; g2=43; hole=10; slow=1; step=1; side=in; movement=real" +
+                       std::string(i == 2 ? "; hidden=yes" : "");
+             return rest;
+           }()},
+
+      // Refused: one line naming the option and the values it takes.
+      {{"--colours", "#ggg"},
+       2,
+       "gyrel-render: --colours: '#ggg' is not wheel or colours #rrggbb separated by commas"},
+      {{"--colours", "red"},
+       2,
+       "gyrel-render: --colours: 'red' is not wheel or colours #rrggbb separated by commas"},
+      {{"--colours", QString("#000000,").repeated(64) + "#000000"},
+       2,
+       "gyrel-render: --colours: 65 colours, more than 64"},
+      {{"--copies", "0"}, 2, "gyrel-render: --copies: '0' is not in 1..360"},
+      {{"--scale", "200"}, 2, "gyrel-render: --scale: '200' is not in 5..100"},
+      {{"--pen", "0"}, 2, "gyrel-render: --pen: '0' is not in 1..20"},
+      {{"--turn", "360.01"}, 2, "gyrel-render: --turn: '360.01' is not in -360..360"},
+      {{"--turn", "1.234"},
+       2,
+       "gyrel-render: --turn: '1.234' is not a number with up to two decimals in -360..360"},
+      {{"--every", "x"},
+       2,
+       "gyrel-render: --every: 'x' is not a number with up to two decimals in -360..360"},
+      {{"--legend", "yes"}, 2, "gyrel-render: --legend: 'yes' is not on or off"},
+      {{"--background", "grey"},
+       2,
+       "gyrel-render: --background: 'grey' is not black, white, #rrggbb or none"},
+      {{"--background", "none", "--format", "bmp"},
+       2,
+       "gyrel-render: --background: 'none' cannot be written as BMP, which has no "
+       "transparency (write png, svg or pdf)"},
+      {{"--like", "none.gyrel", "-o", "x.bmp"},
+       2,
+       "gyrel-render: --background: 'none' cannot be written as BMP, which has no "
+       "transparency (write png, svg or pdf)"},
+      {{"--like", "plus.gyrel"},
+       2,
+       "gyrel-render: --like: 'plus.gyrel' has a '+' line before its first line"},
+      {{"--layer", "colours=red"},
+       2,
+       "gyrel-render: --layer: 'colours=red': colours takes wheel|#rrggbb,..."},
+      {{"--layer", "copies=0; g1=96"}, 2, "gyrel-render: --layer: 'copies=0': copies takes 1..360"},
+      {{"--layer", "size=16x16"},
+       2,
+       "gyrel-render: --layer: 'size=16x16' is not a layer's NAME=VALUE (g1, g2, hole, slow, "
+       "step, side, movement, turn, copies, every, scale, pen, hidden, colours)"},
+      {{"--layer"}, 2, "gyrel-render: --layer: missing value (TEXT)"},
+      {{"--like", "full.gyrel", "--layer", "g1=96"},
+       2,
+       "gyrel-render: --layer: the design would have 1001 layers, more than 1000"},
+      {{"--gear1", "143", "--gear2", "144", "--slow", "100", "--copies", "10"},
+       2,
+       "gyrel-render: the design would have 51840010 points, more than 50000000 (give fewer "
+       "--copies, a lower --slow or fewer layers)"},
+      {{"--slow", "100", "--gear1", "143", "--gear2", "144", "--layer",
+        "g1=143; g2=144; slow=100; copies=9"},
+       2,
+       "gyrel-render: the design would have 51840010 points, more than 50000000 (give fewer "
+       "--copies, a lower --slow or fewer layers)"},
+      // The new sweeping options keep to the clash check: none of them is in the name.
+      {{"--turn", "-90--45/45"},
+       2,
+       "gyrel-render: --turn -90 and -45 would both be written as Gyrel100043_10001.png; the "
+       "file name cannot tell them apart"},
+      {{"--copies", "1,2", "--gear1", "30"},
+       2,
+       "gyrel-render: --copies 1 and 2 would both be written as Gyrel030043_10001.png; the file "
+       "name cannot tell them apart"},
+      {{"--scale", "50-100/50", "--pen", "1,3", "--format", "gyrel"},
+       2,
+       "gyrel-render: --pen 1 and 3 would both be written as Gyrel100043_10001.gyrel; the file "
+       "name cannot tell them apart"},
+  };
+  CheckLines(cases, DesignReader, DesignSummary);
+}
+
+// A sweep of the new options varies the bottom layer only, the last option fastest.
+TEST(RenderOptions, NewOptionsSweepTheBottomLayer) {
+  const auto result = ParseRenderOptions(
+      {"gyrel-render", "--gear1", "30,40", "--turn", "-0.5,90", "--layer", "g1=96", "-o", "out"},
+      DesignReader);
+  // Two turns per gear: every name is given twice, so the clash check refuses the line as a whole;
+  // the renders it stands for are still the product, in order.
+  ASSERT_TRUE(std::holds_alternative<CommandLineExit>(result));
+  RenderOptions o;
+  o.sweep = true;
+  o.gear1 = {30, 40};
+  o.turns = {-50, 9000};
+  o.scales = {50};
+  o.design.layers.resize(2);
+  o.design.layers[1].g1 = 96;
+  ASSERT_EQ(RenderCount(o), 4);
+  const std::pair<int32_t, int32_t> expected[] = {{30, -50}, {30, 9000}, {40, -50}, {40, 9000}};
+  for (int64_t i = 0; i < 4; ++i) {
+    const Design d = RenderDesign(o, i);
+    ASSERT_EQ(d.layers.size(), 2u);
+    EXPECT_EQ(d.layers[0].g1, expected[i].first);
+    EXPECT_EQ(d.layers[0].turnCentidegrees, expected[i].second);
+    EXPECT_EQ(d.layers[0].scalePercent, 50);
+    EXPECT_EQ(d.layers[1].g1, 96);
+    EXPECT_EQ(d.layers[1].turnCentidegrees, 0);
+  }
 }
 
 }  // namespace

@@ -260,6 +260,52 @@ TEST_F(RenderProgramTest, LikeDrawsThePictureAgain) {
             "name\n");
 }
 
+// A design written as text, drawn from that text into each picture format, and read back from
+// each picture into text again: the same design every time. BMP refuses a background of none
+// before any file is written.
+TEST_F(RenderProgramTest, DesignsGoThroughTextAndPicturesWhole) {
+  const Outcome text =
+      RunRender({"--gear1",     "96",           "--gear2",
+                 "30",          "--copies",     "6",
+                 "--turn",      "-12.5",        "--scale",
+                 "80",          "--background", "none",
+                 "--legend",    "off",          "--size",
+                 "200x150",     "--layer",      "g1=100; g2=40; colours=#ff8800,#0000ff; pen=2",
+                 "--layer",     "hidden=yes",   "-o",
+                 "design.gyrel"},
+                dir_.path());
+  ASSERT_EQ(text.status, 0) << text.err.toStdString();
+  EXPECT_EQ(text.out, "design.gyrel\n");
+  const QByteArray written = ReadAll(dir_.filePath("design.gyrel"));
+  EXPECT_TRUE(written.endsWith(
+      "; g1=96; g2=30; hole=10; slow=1; step=1; side=in; movement=real; background=none; "
+      "size=200x150; legend=off; turn=-12.5; copies=6; scale=80\n"
+      "+ g1=100; g2=40; hole=10; slow=1; step=1; side=in; movement=real; pen=2; "
+      "colours=#ff8800,#0000ff\n"
+      "+ g1=100; g2=43; hole=10; slow=1; step=1; side=in; movement=real; hidden=yes\n"))
+      << written.toStdString();
+  for (const QString format : {"png", "svg", "pdf"}) {
+    SCOPED_TRACE(format.toStdString());
+    const Outcome picture =
+        RunRender({"--like", "design.gyrel", "-o", "picture." + format}, dir_.path());
+    ASSERT_EQ(picture.status, 0) << picture.err.toStdString();
+    const Outcome back =
+        RunRender({"--like", "picture." + format, "-o", "back.gyrel"}, dir_.path());
+    ASSERT_EQ(back.status, 0) << back.err.toStdString();
+    EXPECT_EQ(ReadAll(dir_.filePath("back.gyrel")), written);
+  }
+  // The name is Save's name of the first layer.
+  const Outcome named = RunRender({"--like", "design.gyrel", "--format", "svg"}, dir_.path());
+  EXPECT_EQ(named.out, "Gyrel096030_10001.svg\n");
+  const QStringList before = Entries(dir_.path());
+  const Outcome bmp = RunRender({"--like", "design.gyrel", "-o", "picture.bmp"}, dir_.path());
+  EXPECT_EQ(bmp.status, 2);
+  EXPECT_EQ(bmp.err,
+            "gyrel-render: --background: 'none' cannot be written as BMP, which has no "
+            "transparency (write png, svg or pdf)\n");
+  EXPECT_EQ(Entries(dir_.path()), before);
+}
+
 // Refused lines write nothing, say one line on stderr and exit with 2; help goes to stdout.
 TEST_F(RenderProgramTest, RefusedLinesWriteNothing) {
   struct Case {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,6 +21,21 @@ struct ListCase {
   std::vector<int32_t> values;  // when accepted
   const char* error;            // when refused, else nullptr
 };
+
+void CheckCases(std::span<const ListCase> cases) {
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto result = ParseValueList(c.text, *c.domain);
+    if (c.error) {
+      ASSERT_TRUE(std::holds_alternative<ValueListError>(result));
+      EXPECT_EQ(std::get<ValueListError>(result).message, c.error);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<std::vector<int32_t>>(result))
+          << std::get<ValueListError>(result).message;
+      EXPECT_EQ(std::get<std::vector<int32_t>>(result), c.values);
+    }
+  }
+}
 
 TEST(ValueList, ListsRangesAndRefusals) {
   const ListCase cases[] = {
@@ -89,18 +105,7 @@ TEST(ValueList, ListsRangesAndRefusals) {
       {"10-30/10,20", &kGears, {}, "20 is given twice in '10-30/10,20'"},
       {"30-40,35-45", &kGears, {}, "35 is given twice in '30-40,35-45'"},
   };
-  for (const ListCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    const auto result = ParseValueList(c.text, *c.domain);
-    if (c.error) {
-      ASSERT_TRUE(std::holds_alternative<ValueListError>(result));
-      EXPECT_EQ(std::get<ValueListError>(result).message, c.error);
-    } else {
-      ASSERT_TRUE(std::holds_alternative<std::vector<int32_t>>(result))
-          << std::get<ValueListError>(result).message;
-      EXPECT_EQ(std::get<std::vector<int32_t>>(result), c.values);
-    }
-  }
+  CheckCases(cases);
 }
 
 // A message is one line however the argument was typed: control characters show as escapes.
@@ -141,6 +146,28 @@ TEST(ValueList, ListOrRangeIsTheFormNotTheCount) {
   EXPECT_TRUE(IsListOrRange("30-30"));
   EXPECT_TRUE(IsListOrRange("30,40"));
   EXPECT_TRUE(IsListOrRange("30-60/5"));
+}
+
+// Angles: degrees with up to two decimals, kept in hundredths, and negative ends with a minus.
+TEST(ValueList, AnglesTakeDecimalsAndSigns) {
+  const ValueDomain turns{-36000, 36000, {}, true};
+  const ListCase cases[] = {
+      {"12.5", &turns, {1250}, nullptr},
+      {"-90", &turns, {-9000}, nullptr},
+      {"-90--30/30", &turns, {-9000, -6000, -3000}, nullptr},
+      {"-0.5-0.5/0.25", &turns, {-50, -25, 0, 25, 50}, nullptr},
+      {"0,-360,360", &turns, {0, -36000, 36000}, nullptr},
+      {"360.01", &turns, {}, "'360.01' is not in -360..360"},
+      {"1.234", &turns, {}, "'1.234' is not a number with up to two decimals in -360..360"},
+      {"--90", &turns, {}, "'--90' is not N, N-M or N-M/S with values in -360..360"},
+      {"0-90/0", &turns, {}, "step '0' in '0-90/0' is not in 0.01..720"},
+      {"90-0", &turns, {}, "range '90-0' runs backwards (-360..360)"},
+      {"0.5,0.50", &turns, {}, "0.5 is given twice in '0.5,0.50'"},
+  };
+  CheckCases(cases);
+  // A leading minus is a sign, not a range.
+  EXPECT_FALSE(IsListOrRange("-90"));
+  EXPECT_TRUE(IsListOrRange("-90--30"));
 }
 
 }  // namespace

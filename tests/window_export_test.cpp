@@ -42,12 +42,16 @@
 namespace {
 
 // The exports, then the design commands (tested in design_window_test.cpp).
-const QStringList kEntries = {
-    QStringLiteral("Export PNG\u2026"),   QStringLiteral("Export SVG\u2026"),
-    QStringLiteral("Export PDF\u2026"),   QStringLiteral("(separator)"),
-    QStringLiteral("Add to picture"),     QStringLiteral("Undo"),
-    QStringLiteral("Redo"),               QStringLiteral("(separator)"),
-    QStringLiteral("Open design\u2026"),  QStringLiteral("Save design\u2026")};
+const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
+                              QStringLiteral("Export SVG\u2026"),
+                              QStringLiteral("Export PDF\u2026"),
+                              QStringLiteral("(separator)"),
+                              QStringLiteral("Add to picture"),
+                              QStringLiteral("Undo"),
+                              QStringLiteral("Redo"),
+                              QStringLiteral("(separator)"),
+                              QStringLiteral("Open design\u2026"),
+                              QStringLiteral("Save design\u2026")};
 const PictureFormat kEntryFormats[] = {PictureFormat::kPng, PictureFormat::kSvg,
                                        PictureFormat::kPdf};
 

@@ -67,18 +67,18 @@ void TForm1::CreateCommands() {
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
-    connect(action, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Guarded([&] { (this->*handler)(); }); });
     return action;
   };
-  addAction_ = command("Add to picture", {QKeySequence(Qt::CTRL | Qt::Key_D)},
-                       &TForm1::AddToPictureClick);
+  addAction_ =
+      command("Add to picture", {QKeySequence(Qt::CTRL | Qt::Key_D)}, &TForm1::AddToPictureClick);
   undoAction_ = command("Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &TForm1::UndoClick);
-  redoAction_ = command("Redo",
-                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                         QKeySequence(Qt::CTRL | Qt::Key_Y)},
-                        &TForm1::RedoClick);
-  openAction_ = command("Open design\u2026", {QKeySequence(Qt::CTRL | Qt::Key_O)},
-                        &TForm1::OpenDesignClick);
+  redoAction_ = command(
+      "Redo", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+      &TForm1::RedoClick);
+  openAction_ =
+      command("Open design\u2026", {QKeySequence(Qt::CTRL | Qt::Key_O)}, &TForm1::OpenDesignClick);
   saveDesignAction_ = command("Save design\u2026", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                               &TForm1::SaveDesignClick);
   // Named after the step they take back or do again, and greyed when there is none.
@@ -172,8 +172,8 @@ void TForm1::OpenDesign(const std::string& path, const QString& stepName) {
   SetFigureFields(design.layers.front(), Snapshot());
   if (design.background.kind == BackgroundKind::kBlack ||
       design.background.kind == BackgroundKind::kWhite) {
-    design.background.kind = RadioGroup1->ItemIndex() == 1 ? BackgroundKind::kWhite
-                                                           : BackgroundKind::kBlack;
+    design.background.kind =
+        RadioGroup1->ItemIndex() == 1 ? BackgroundKind::kWhite : BackgroundKind::kBlack;
   }
   PushStep(stepName, before, std::move(design), 0);
 }
@@ -197,7 +197,8 @@ Design TForm1::DesignNow() const {
 
 Design TForm1::PictureDesign() const {
   Design design = DesignNow();
-  for (DesignLayer& layer : design.layers) layer.slow = 1;
+  for (DesignLayer& layer : design.layers)
+    layer.slow = 1;
   return design;
 }
 
@@ -205,8 +206,10 @@ ControlsState TForm1::Controls() const {
   ControlsState controls;
   const TSpinEdit* boxes[] = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, SpinEdit5};
   const TRadioGroup* groups[] = {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4, RadioGroup6};
-  for (size_t i = 0; i < controls.texts.size(); ++i) controls.texts[i] = boxes[i]->Text();
-  for (size_t i = 0; i < controls.items.size(); ++i) controls.items[i] = groups[i]->ItemIndex();
+  for (size_t i = 0; i < controls.texts.size(); ++i)
+    controls.texts[i] = boxes[i]->Text();
+  for (size_t i = 0; i < controls.items.size(); ++i)
+    controls.items[i] = groups[i]->ItemIndex();
   controls.cycles = Panel2->Caption();
   return controls;
 }

@@ -2,8 +2,7 @@
 
 #include <utility>
 
-DesignStep::DesignStep(const QString& name, WindowState before, WindowState after,
-                       Restore restore)
+DesignStep::DesignStep(const QString& name, WindowState before, WindowState after, Restore restore)
     : QUndoCommand(name),
       before_(std::move(before)),
       after_(std::move(after)),

@@ -14,8 +14,7 @@ bool StartsWith(const std::vector<DesignLayer>& layers, const std::vector<Design
 }  // namespace
 
 void DesignPicture::Paint(RasterCanvas& target, const Design& design) {
-  if (design.background != background_ || design.width != width_ ||
-      design.height != height_) {
+  if (design.background != background_ || design.width != width_ || design.height != height_) {
     Forget();
     background_ = design.background;
     width_ = design.width;
@@ -43,7 +42,8 @@ void DesignPicture::Paint(RasterCanvas& target, const Design& design) {
       below.reset();
     } else {
       Kept under = Background(design);
-      for (size_t n = 1; n < count; ++n) under = WithLayer(std::move(under), design, n);
+      for (size_t n = 1; n < count; ++n)
+        under = WithLayer(std::move(under), design, n);
       all = WithLayer(under, design, count);
       below = std::move(under);
     }

@@ -3,6 +3,9 @@
 // loop (setPen + drawLine per point on a QImage). Rounds alternate between the three so that
 // machine noise hits them alike; the medians are printed, one line per case. Times are the
 // thread's CPU time, so other programs on a shared machine do not inflate them.
+//
+// The design case paints ten layers of the largest figure Save makes, each turned 36 degrees
+// further, against ten single figures on one surface and the scalar loop over all their points.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "engine/color_wheel.h"
+#include "engine/design_paint.h"
 #include "engine/figure.h"
 #include "engine/figure_geometry.h"
 #include "platform/fonts.h"
@@ -93,6 +97,42 @@ double QPainterMs(const BenchCase& c, const Shape& p, const FigureSettings& s) {
   return end - start;
 }
 
+// Ten single figures one after the other on one surface.
+double TenFiguresMs(const BenchCase& c, const FigureSettings& s) {
+  RasterCanvas canvas(c.width, c.height);
+  const double start = ThreadMs();
+  for (int k = 0; k < 10; ++k)
+    PaintFigure(canvas, c.width, c.height, 0, s);
+  const double end = ThreadMs();
+  g_sink = canvas.Pixel(c.height / 2, c.height / 2);
+  return end - start;
+}
+
+// The same figure as ten layers of one design, each turned 36 degrees further.
+Design TenLayers(const BenchCase& c) {
+  Design design;
+  design.width = c.width;
+  design.height = c.height;
+  for (int k = 0; k < 10; ++k) {
+    DesignLayer layer;
+    layer.g1 = c.g1;
+    layer.g2 = c.g2;
+    layer.slow = c.slow;
+    layer.turnCentidegrees = 3600 * k;
+    design.layers.push_back(layer);
+  }
+  return design;
+}
+
+double DesignMs(const BenchCase& c, const Design& design) {
+  RasterCanvas canvas(c.width, c.height);
+  const double start = ThreadMs();
+  PaintDesign(canvas, design);
+  const double end = ThreadMs();
+  g_sink = canvas.Pixel(c.height / 2, c.height / 2);
+  return end - start;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
@@ -150,5 +190,26 @@ int main(int argc, char** argv) {
         cases[k].name, static_cast<long long>(ShapeOf(cases[k], s).figure.lastPoint) + 1, paintMs,
         scalarMs, qpainterMs, paintMs / scalarMs, qpainterMs / paintMs);
   }
+
+  // The largest figure Save makes.
+  const BenchCase& largest = cases[1];
+  FigureSettings s;
+  s.g1 = largest.g1;
+  s.g2 = largest.g2;
+  s.slow = largest.slow;
+  const Design design = TenLayers(largest);
+  const Shape shape = ShapeOf(largest, s);
+  std::vector<double> designMs, tenMs, scalarMs;
+  for (int round = 0; round < rounds; ++round) {
+    designMs.push_back(DesignMs(largest, design));
+    tenMs.push_back(TenFiguresMs(largest, s));
+    scalarMs.push_back(10 * ScalarPointsMs(shape));
+  }
+  const double d = Median(designMs), ten = Median(tenMs), points = Median(scalarMs);
+  std::printf(
+      "design layers=10 points=%lld design_ms=%.1f ten_figures_ms=%.1f scalar_points_ms=%.1f "
+      "ratio_to_ten_figures=%.3f ratio_to_scalar=%.3f\n",
+      10 * (static_cast<long long>(shape.figure.lastPoint) + 1), d, ten, points, d / ten,
+      d / points);
   return 0;
 }

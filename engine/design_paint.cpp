@@ -37,6 +37,8 @@ void PaintLayer(TCanvas& canvas, const Design& design, const DesignLayer& layer,
   // Today's width, at least one pixel, times the layer's pen.
   canvas.SetPenWidth(SaturateInt32(int64_t{f.penWidth} * layer.pen));
   if (canvas.PenWidth() == 0) canvas.SetPenWidth(layer.pen);
+  // A point count that wrapped draws no curve: not once, and not in any number of copies.
+  if (f.lastPoint < 0) return;
   for (int32_t k = 0; k < layer.copies; ++k) {
     const CurvePlacement placement =
         MakeCurvePlacement(f.curve.h, CopyDegrees(layer, k), layer.scalePercent / 100.0);

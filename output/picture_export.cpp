@@ -105,12 +105,14 @@ QByteArray EncodePng(const Picture& p, bool antialias) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
+  // On the image, not through QImageWriter::setText, which folds a design's lines into one.
+  QImage& image = bitmap.Canvas().Image();
+  image.setText(QStringLiteral("Title"), QString::fromStdString(p.title));
+  image.setText(QStringLiteral("Description"), QString::fromStdString(p.description));
+  image.setText(QStringLiteral("Software"), QString::fromStdString(Software()));
   QImageWriter writer(&buffer, "png");
-  writer.setText(QStringLiteral("Title"), QString::fromStdString(p.title));
-  writer.setText(QStringLiteral("Description"), QString::fromStdString(p.description));
-  writer.setText(QStringLiteral("Software"), QString::fromStdString(Software()));
   // Writing into memory fails only when memory runs out.
-  if (!writer.write(bitmap.Pixels())) throw GyrelError(kOutOfResourcesMessage);
+  if (!writer.write(image)) throw GyrelError(kOutOfResourcesMessage);
   return bytes;
 }
 

@@ -28,3 +28,10 @@ gyrel_add_test(picture_export_test
   SOURCES picture_export_test.cpp
   LIBS gyrel_ui gyrel_qt_test_main Qt6::Svg
   LABELS output)
+
+# Designs as pictures: the plain design's files against the single figure's, transparency,
+# layer groups and the refused BMP.
+gyrel_add_test(design_export_test
+  SOURCES design_export_test.cpp
+  LIBS gyrel_output gyrel_qt_test_main
+  LABELS output)

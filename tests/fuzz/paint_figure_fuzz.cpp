@@ -1,7 +1,9 @@
 // Fuzzes the figure painter with any 32-bit settings, background and surface size on a small
-// raster surface: it finishes or raises GyrelError, nothing else, and the scalar curve and a
-// vector kernel paint the same pixels. Settings whose curve has more points than a budget are
-// skipped, so that no input is slow merely for being large.
+// raster surface, and the design painter with random designs of up to six layers (any turn,
+// copies, every, scale, pen, palette, background, legend switch): each finishes or raises
+// GyrelError, nothing else, and the scalar curve and a vector kernel paint the same pixels; a
+// plain one-layer design paints what PaintFigure paints. Inputs whose curves have more points
+// than a budget are skipped, so that no input is slow merely for being large.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -11,6 +13,8 @@
 #include <string_view>
 
 #include "engine/color_wheel.h"
+#include "engine/design_paint.h"
+#include "engine/design_points.h"
 #include "engine/error.h"
 #include "engine/figure.h"
 #include "engine/figure_geometry.h"
@@ -40,19 +44,115 @@ struct Outcome {
   bool raised = false;
 };
 
-// The painter on `canvas`; only the program's own error may leave it.
-Outcome Paint(RasterCanvas& canvas, int32_t width, int32_t height, int32_t background,
-              const FigureSettings& settings, CurveKernel kernel) {
+// A painter call; only the program's own error may leave it.
+template <class F>
+Outcome Run(F paint) {
   try {
-    PaintFigure(canvas, width, height, background, settings, kernel);
+    paint();
     return {false};
   } catch (const GyrelError&) {
     return {true};
   } catch (...) {
-    Require(false, "PaintFigure threw something other than GyrelError");
+    Require(false, "the painter threw something other than GyrelError");
     return {true};
   }
 }
+
+Outcome Paint(RasterCanvas& canvas, int32_t width, int32_t height, int32_t background,
+              const FigureSettings& settings, CurveKernel kernel) {
+  return Run([&] { PaintFigure(canvas, width, height, background, settings, kernel); });
+}
+
+// Mostly values in the design's ranges, sometimes any 32-bit value.
+int32_t Field(FuzzedDataProvider& in, int32_t lo, int32_t hi) {
+  return in.ConsumeProbability<float>() < 0.9f ? in.ConsumeIntegralInRange(lo, hi)
+                                               : in.ConsumeIntegral<int32_t>();
+}
+
+DesignLayer RandomLayer(FuzzedDataProvider& in) {
+  DesignLayer l;
+  l.g1 = Field(in, 10, 144);
+  l.g2 = Field(in, 10, 144);
+  l.hole = Field(in, 0, 10);
+  l.slow = Field(in, 1, 3);
+  l.colorStepIndex = Field(in, 0, 5);
+  l.side = Field(in, 0, 1);
+  l.movement = Field(in, 0, 1);
+  l.turnCentidegrees = Field(in, -36000, 36000);
+  l.copies = Field(in, 1, 12);
+  if (in.ConsumeBool()) l.everyCentidegrees = Field(in, -36000, 36000);
+  l.scalePercent = Field(in, 5, 100);
+  l.pen = Field(in, 1, 20);
+  l.hidden = in.ConsumeProbability<float>() < 0.2f;
+  const int32_t colors = in.ConsumeBool() ? 0 : in.ConsumeIntegralInRange(1, 70);
+  for (int32_t k = 0; k < colors; ++k)
+    l.colors.push_back(in.ConsumeIntegral<TColor>());
+  return l;
+}
+
+// A plain layer: today's figure, every new field at its default.
+bool Plain(const DesignLayer& l) {
+  DesignLayer plain;
+  plain.g1 = l.g1;
+  plain.g2 = l.g2;
+  plain.hole = l.hole;
+  plain.slow = l.slow;
+  plain.colorStepIndex = l.colorStepIndex;
+  plain.side = l.side;
+  plain.movement = l.movement;
+  return l == plain;
+}
+
+int FuzzDesign(FuzzedDataProvider& in) {
+  const int32_t canvasWidth = in.ConsumeIntegralInRange<int32_t>(0, kMaxCanvasSide);
+  const int32_t canvasHeight = in.ConsumeIntegralInRange<int32_t>(0, kMaxCanvasSide);
+  Design design;
+  const bool ownSize = in.ConsumeBool();
+  design.width = ownSize ? canvasWidth : in.ConsumeIntegral<int32_t>();
+  design.height = ownSize ? canvasHeight : in.ConsumeIntegral<int32_t>();
+  design.background.kind = static_cast<BackgroundKind>(Field(in, 0, 3));
+  design.background.color = in.ConsumeIntegral<TColor>();
+  design.legend = in.ConsumeBool();
+  const int32_t layers = in.ConsumeIntegralInRange(0, 6);
+  for (int32_t k = 0; k < layers; ++k)
+    design.layers.push_back(RandomLayer(in));
+  const CurveKernel vector = in.ConsumeBool() ? CurveKernel::kAvx2 : CurveKernel::kAvx512;
+
+  int64_t points = 0;
+  Run([&] { points = DesignPointCount(design); });
+  if (points > kPointBudget) return -1;
+  // A layer drawn whose cycle count divides by zero stops the painter.
+  bool divides = false;
+  for (const DesignLayer& layer : design.layers) {
+    if (!layer.hidden) divides = divides || Run([&] { LayerPointCount(layer); }).raised;
+  }
+
+  RasterCanvas scalar(canvasWidth, canvasHeight, kUnpainted);
+  RasterCanvas batched(canvasWidth, canvasHeight, kUnpainted);
+  const Outcome first = Run([&] { PaintDesign(scalar, design, CurveKernel::kScalar); });
+  const Outcome second = Run([&] { PaintDesign(batched, design, vector); });
+  Require(first.raised == second.raised, "one kernel raised an error and the other did not");
+  Require(scalar.Image() == batched.Image(), "the kernels painted different pixels");
+  if (divides) Require(first.raised, "a zero divisor in a layer was not raised");
+
+  const BackgroundKind kind = design.background.kind;
+  if (design.layers.size() == 1 && Plain(design.layers[0]) &&
+      (kind == BackgroundKind::kBlack || kind == BackgroundKind::kWhite)) {
+    RasterCanvas figure(canvasWidth, canvasHeight, kUnpainted);
+    const int32_t background = kind == BackgroundKind::kWhite ? 1 : 0;
+    const FigureSettings settings = LayerFigureSettings(design.layers[0]);
+    const Outcome single =
+        Paint(figure, design.width, design.height, background, settings, CurveKernel::kScalar);
+    // PaintFigure always writes the legend; compare where both paint the same.
+    if (design.legend) {
+      Require(single.raised == first.raised, "a plain design raised where its figure did not");
+      Require(figure.Image() == scalar.Image(), "a plain design differs from its figure");
+    }
+  }
+  return 0;
+}
+
+int FuzzFigure(FuzzedDataProvider& in);
 
 }  // namespace
 
@@ -63,6 +163,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
+  return in.ConsumeBool() ? FuzzDesign(in) : FuzzFigure(in);
+}
+
+namespace {
+
+int FuzzFigure(FuzzedDataProvider& in) {
   const int32_t canvasWidth = in.ConsumeIntegralInRange<int32_t>(0, kMaxCanvasSide);
   const int32_t canvasHeight = in.ConsumeIntegralInRange<int32_t>(0, kMaxCanvasSide);
   // The size PaintFigure is told: the surface's own, or anything at all.
@@ -114,3 +220,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace

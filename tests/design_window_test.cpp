@@ -9,7 +9,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +37,7 @@
 #include "tests/qt_test_support.h"
 #include "tests/scoped_temporary_cwd.h"
 #include "ui/Unit1.h"
+#include "ui/layers_panel.h"
 
 namespace {
 
@@ -404,6 +408,179 @@ TEST_F(DesignWindowTest, SavePaintsTheWholeDesign) {
   const std::vector<uint8_t> bytes = EncodeBmp(expected.Image());
   EXPECT_TRUE(file == QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                  static_cast<qsizetype>(bytes.size())));
+}
+
+// The layers panel: every edit is one step, and the picture is the engine's painting of the design
+// after it.
+TEST_F(DesignWindowTest, LayersPanelEditsRedrawAtOnce) {
+  const DesignLayer a = Layer(100, 43, 10, 0, 0, 1);
+  const DesignLayer b = Layer(96, 30, 7, 2, 1, 0);
+  const DesignLayer c = Layer(120, 41, 5, 4, 0, 1);
+  Draw();
+  Choose(b);
+  Add();
+  Choose(c);
+  Add();
+  Press(Qt::Key_L, Qt::ControlModifier);
+  LayersPanel* panel = form_.Layers();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->isVisible());
+  ASSERT_EQ(panel->List->count(), 3);
+  EXPECT_EQ(panel->List->item(0)->text(), QStringLiteral("G1 120  G2 41  Hole 5  in"));
+  EXPECT_EQ(panel->List->item(2)->text(), QStringLiteral("G1 100  G2 43  Hole 10  in"));
+
+  // Selecting the bottom layer puts its settings into the controls.
+  QListWidget* list = panel->List;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(2)).center());
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("100"));
+  EXPECT_EQ(form_.SpinEdit2->Text(), QStringLiteral("43"));
+  EXPECT_EQ(form_.RadioGroup6->ItemIndex(), 0);
+
+  const auto edit = [&](const char* field, const char* text) {
+    QLineEdit* line = panel->Field(field);
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, QString::fromLatin1(text));
+    QTest::keyClick(line, Qt::Key_Return);
+  };
+  Design d = DesignOf({b, a, c});
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::function<void()> expect;  // changes `d` to the design expected after the step
+    const char* undo;
+  };
+  const Step steps[] = {
+      {"up", [&] { QTest::mouseClick(panel->UpButton, Qt::LeftButton); }, [] {},
+       "Undo Move layer 1 up"},
+      {"hide", [&] { list->item(0)->setCheckState(Qt::Unchecked); },
+       [&] { d.layers[2].hidden = true; }, "Undo Hide layer 3"},
+      {"turn", [&] { edit("turn", "15.5"); }, [&] { d.layers[1].turnCentidegrees = 1550; },
+       "Undo Set turn of layer 2"},
+      {"copies", [&] { edit("copies", "3"); }, [&] { d.layers[1].copies = 3; },
+       "Undo Set copies of layer 2"},
+      {"colours", [&] { edit("colours", "#ff8800, #0000ff"); },
+       [&] {
+         d.layers[1].colors = {0x0088FF, 0xFF0000};
+       },
+       "Undo Set colours of layer 2"},
+      // A refused text changes nothing and is put back.
+      {"bad colours", [&] { edit("colours", "red"); }, [] {}, "Undo Set colours of layer 2"},
+      {"background", [&] { edit("background", "#204060"); },
+       [&] {
+         d.background = {BackgroundKind::kColor, 0x604020};
+       },
+       "Undo Set background"},
+      {"legend", [&] { edit("legend", "off"); }, [&] { d.legend = false; }, "Undo Set legend"},
+      {"show", [&] { list->item(0)->setCheckState(Qt::Checked); },
+       [&] { d.layers[2].hidden = false; }, "Undo Show layer 3"},
+      {"delete", [&] { QTest::mouseClick(panel->DeleteButton, Qt::LeftButton); },
+       [&] { d.layers.erase(d.layers.begin() + 1); }, "Undo Delete layer 2"},
+  };
+  std::vector<Design> seen;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    seen.push_back(*form_.CurrentDesign());
+    step.act();
+    step.expect();
+    EXPECT_TRUE(Shows(d));
+    EXPECT_EQ(form_.CurrentDesign()->background, d.background);
+    EXPECT_EQ(form_.CurrentDesign()->legend, d.legend);
+    EXPECT_EQ(form_.UndoAction()->text(), QString::fromLatin1(step.undo));
+  }
+  EXPECT_EQ(panel->Field("colours")->text(), QStringLiteral("wheel"));
+  EXPECT_EQ(list->count(), 2);
+
+  // Undo from the panel takes every step back, one at a time.
+  for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
+    if (*it == *form_.CurrentDesign()) continue;  // the refused edit made no step
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Shows(*it));
+    EXPECT_EQ(*form_.CurrentDesign(), *it);
+  }
+}
+
+// Apply writes the controls into the selected layer; deleting every layer leaves the background,
+// and Save then has nothing to draw.
+TEST_F(DesignWindowTest, ApplyAndTheEmptyDesign) {
+  Draw();
+  Choose(Layer(96, 30, 7, 2, 1, 0));
+  Add();
+  form_.LayersAction()->trigger();
+  LayersPanel* panel = form_.Layers();
+  ASSERT_NE(panel, nullptr);
+  QListWidget* list = panel->List;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(1)).center());
+  Retype(form_.SpinEdit1, QStringLiteral("60"));
+  QTest::mouseClick(panel->ApplyButton, Qt::LeftButton);
+  EXPECT_TRUE(Shows(DesignOf({Layer(60, 43, 10, 0, 0, 1), Layer(96, 30, 7, 2, 1, 0)})));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Apply to layer 1"));
+
+  QTest::mouseClick(panel->DeleteButton, Qt::LeftButton);
+  QTest::mouseClick(panel->DeleteButton, Qt::LeftButton);
+  EXPECT_TRUE(Shows(Design()));
+  EXPECT_FALSE(panel->DeleteButton->isEnabled());
+  for (QWidget* command :
+       {static_cast<QWidget*>(form_.Button4), static_cast<QWidget*>(form_.Button3)}) {
+    QTest::mouseClick(command, Qt::LeftButton);
+    EXPECT_EQ(boxes_->Texts(), QStringList{QStringLiteral("描画するレイヤーがありません.")});
+    boxes_->Clear();
+  }
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList());
+}
+
+// Closing with unsaved changes to a design of several layers asks; one layer never does.
+TEST_F(DesignWindowTest, TheCloseQuestion) {
+  struct Case {
+    const char* answer;
+    bool closes;
+    QStringList files;
+  };
+  const Case cases[] = {
+      {"Cancel", false, {}},
+      {"Discard", true, {}},
+      {"Save", true, {QStringLiteral("kept.gyrel")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ScopedTemporaryCwd cwd;
+    TForm1 form;
+    ASSERT_TRUE(ShowAndActivate(form));
+    // One layer: no question.
+    form.Button1Click(nullptr);
+    EXPECT_TRUE(form.close());
+    ASSERT_TRUE(ShowAndActivate(form));
+    form.AddToPictureClick();
+
+    boxes_.reset();
+    QStringList questions;
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible()) return;
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        questions << box->text();
+        ButtonWithText(*box, QString::fromLatin1(c.answer))->click();
+      } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        dialog->selectFile(QDir::current().absoluteFilePath(QStringLiteral("kept.gyrel")));
+        static_cast<QDialog*>(dialog)->accept();
+      }
+    });
+    driver.start();
+    EXPECT_EQ(form.close(), c.closes);
+    driver.stop();
+    boxes_.emplace();
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Save the design?")});
+    EXPECT_EQ(ScopedTemporaryCwd::Entries(), c.files);
+    // Saved, the design closes without a question.
+    if (!c.files.isEmpty()) {
+      ASSERT_TRUE(ShowAndActivate(form));
+      EXPECT_TRUE(form.close());
+    }
+  }
 }
 
 }  // namespace

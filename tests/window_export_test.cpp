@@ -50,6 +50,7 @@ const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
                               QStringLiteral("Undo"),
                               QStringLiteral("Redo"),
                               QStringLiteral("(separator)"),
+                              QStringLiteral("Layers\u2026"),
                               QStringLiteral("Open design\u2026"),
                               QStringLiteral("Save design\u2026")};
 const PictureFormat kEntryFormats[] = {PictureFormat::kPng, PictureFormat::kSvg,

@@ -21,6 +21,7 @@ class QGroupBox;
 class QImage;
 class QLabel;
 class RasterCanvas;
+class LayersPanel;
 class TButton;
 class TPanel;
 class TRadioGroup;
@@ -95,6 +96,17 @@ class TForm1 : public QWidget {
   void OpenDesignClick();
   // Save design…: the design's text in a .gyrel file.
   void SaveDesignClick();
+  // Layers… (Ctrl+L), in ui/Unit1_layers.cpp: opens the layers panel beside the window.
+  void LayersClick();
+  // The panel's requests: a layer chosen (its settings go into the controls), a changed design
+  // made a step, and Apply (the controls written into the selected layer).
+  void SelectLayer(size_t index);
+  void ChangeLayers(const Design& design, const QString& stepName, size_t selected);
+  void ApplyLayerClick();
+  // The panel while it exists; nullptr before the first Layers….
+  LayersPanel* Layers() const { return layersPanel_; }
+  QAction* LayersAction() const { return layersAction_; }
+
   // Replaces the design by the one `path` holds, as one step; the controls take its first layer
   // as a dropped picture's settings are taken.
   void OpenDesign(const std::string& path, const QString& stepName);
@@ -134,6 +146,8 @@ class TForm1 : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // With unsaved changes to a design of several layers, asks whether to save it first.
+  void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -158,6 +172,8 @@ class TForm1 : public QWidget {
   void FitPictureToClientArea();
 
   void CreateCommands();
+  // Save design…'s dialog and file; whether the design was written.
+  bool SaveDesignAs();
   // The controls now, and the window as it stands.
   ControlsState Controls() const;
   WindowState CurrentState() const;
@@ -166,8 +182,12 @@ class TForm1 : public QWidget {
   void RestoreState(const WindowState& state);
   // The background Draw clears to: the design's own colour or none, else the BG Color choice.
   DesignBackground ChosenBackground() const;
-  // One layer from the controls as Draw reads them.
+  // One layer from the controls as Draw reads them, and the controls' figure settings into a
+  // layer whose placement and colours stay.
   DesignLayer ControlsLayer() const;
+  void ReadControlsInto(DesignLayer& layer) const;
+  // The panel shows the design as it now is.
+  void RefreshLayersPanel();
   // Paints `design` at the kept picture's size and shows it. Throws what the painter throws,
   // leaving the picture as it was.
   void ShowDesign(const Design& design);
@@ -190,6 +210,8 @@ class TForm1 : public QWidget {
   QAction* redoAction_ = nullptr;
   QAction* openAction_ = nullptr;
   QAction* saveDesignAction_ = nullptr;
+  QAction* layersAction_ = nullptr;
+  LayersPanel* layersPanel_ = nullptr;
   qreal pictureRatio_ = 1;
   bool placed_ = false;
 };

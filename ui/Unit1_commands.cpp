@@ -1,10 +1,12 @@
 // The design commands: Add to picture, Undo and Redo, Open design… and Save design…; the steps
 // they make and the window state each step puts back.
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QUndoStack>
 #include <utility>
 #include <variant>
@@ -30,33 +32,6 @@ std::string OpenDesignMessage(const std::string& path, const DesignTextError& er
   return "ファイル " + path + " を開けません";
 }
 
-// Every field a first layer and its design give, as a picture that carries them all would.
-CarriedSettings CarriedFromDesign(const Design& design) {
-  const PictureSettings s = FirstLayerSettings(design);
-  CarriedSettings carried;
-  carried.g1 = s.g1;
-  carried.g2 = s.g2;
-  carried.hole = s.hole;
-  carried.slow = s.slow;
-  carried.colorStepIndex = s.colorStepIndex;
-  carried.side = s.side;
-  carried.movement = s.movement;
-  carried.background = s.background;
-  carried.width = s.width;
-  carried.height = s.height;
-  return carried;
-}
-
-void SetFigureFields(DesignLayer& layer, const FigureSettings& s) {
-  layer.g1 = s.g1;
-  layer.g2 = s.g2;
-  layer.hole = s.hole;
-  layer.slow = s.slow;
-  layer.colorStepIndex = s.colorStepIndex;
-  layer.side = s.side;
-  layer.movement = s.movement;
-}
-
 }  // namespace
 
 void TForm1::CreateCommands() {
@@ -79,6 +54,8 @@ void TForm1::CreateCommands() {
       &TForm1::RedoClick);
   openAction_ =
       command("Open design\u2026", {QKeySequence(Qt::CTRL | Qt::Key_O)}, &TForm1::OpenDesignClick);
+  layersAction_ =
+      command("Layers\u2026", {QKeySequence(Qt::CTRL | Qt::Key_L)}, &TForm1::LayersClick);
   saveDesignAction_ = command("Save design\u2026", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                               &TForm1::SaveDesignClick);
   // Named after the step they take back or do again, and greyed when there is none.
@@ -142,6 +119,10 @@ void TForm1::OpenDesignClick() {
 }
 
 void TForm1::SaveDesignClick() {
+  SaveDesignAs();
+}
+
+bool TForm1::SaveDesignAs() {
   // Read before the dialog opens, so that the name offered and the design written agree.
   const Design design = DesignNow();
   QFileDialog dialog(this, QStringLiteral("Save design"), QDir::currentPath(),
@@ -150,10 +131,38 @@ void TForm1::SaveDesignClick() {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("gyrel"));
   dialog.selectFile(QString::fromStdString(DesignFileName(design)));
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return;
+  if (files.isEmpty()) return false;
   WriteDesignFile(QFile::encodeName(files.front()).toStdString(), design);
+  undoStack_->setClean();
+  return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // Only a design of several layers is worth a question; one layer is today's picture, which
+  // Save keeps.
+  if (!design_ || design_->layers.size() < 2 || undoStack_->isClean()) {
+    event->accept();
+    return;
+  }
+  QMessageBox box(QMessageBox::Question, windowTitle(), QStringLiteral("Save the design?"),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  bool close = false;
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      // A save cancelled or failed keeps the window open, and the design with it.
+      Guarded([&] { close = SaveDesignAs(); });
+      break;
+    case QMessageBox::Discard:
+      close = true;
+      break;
+    default:
+      break;
+  }
+  event->setAccepted(close);
 }
 
 void TForm1::OpenDesign(const std::string& path, const QString& stepName) {
@@ -167,15 +176,17 @@ void TForm1::OpenDesign(const std::string& path, const QString& stepName) {
   const bool designFile = IsDesignFileName(path);
   std::optional<CarriedSettings> carried;
   if (!designFile) carried = ReadPictureSettings(path);
-  SetControls(carried ? *carried : CarriedFromDesign(design));
+  SetControls(carried ? *carried : FirstLineSettings(FormatDesign(design)));
   // Then the first layer is what Draw reads from them.
-  SetFigureFields(design.layers.front(), Snapshot());
+  ReadControlsInto(design.layers.front());
   if (design.background.kind == BackgroundKind::kBlack ||
       design.background.kind == BackgroundKind::kWhite) {
     design.background.kind =
         RadioGroup1->ItemIndex() == 1 ? BackgroundKind::kWhite : BackgroundKind::kBlack;
   }
   PushStep(stepName, before, std::move(design), 0);
+  // What was opened is saved as it stands.
+  undoStack_->setClean();
 }
 
 Design TForm1::DesignNow() const {
@@ -185,7 +196,7 @@ Design TForm1::DesignNow() const {
     design.layers.push_back(ControlsLayer());
   } else if (design.layers.size() == 1) {
     // One layer stands for the controls as they read now, as Save has always painted them.
-    SetFigureFields(design.layers.front(), Snapshot());
+    ReadControlsInto(design.layers.front());
   }
   if (design.layers.empty()) throw GyrelError(kNothingToDrawMessage);
   design.background = ChosenBackground();
@@ -245,8 +256,19 @@ DesignBackground TForm1::ChosenBackground() const {
 
 DesignLayer TForm1::ControlsLayer() const {
   DesignLayer layer;
-  SetFigureFields(layer, Snapshot());
+  ReadControlsInto(layer);
   return layer;
+}
+
+void TForm1::ReadControlsInto(DesignLayer& layer) const {
+  const FigureSettings s = Snapshot();
+  layer.g1 = s.g1;
+  layer.g2 = s.g2;
+  layer.hole = s.hole;
+  layer.slow = s.slow;
+  layer.colorStepIndex = s.colorStepIndex;
+  layer.side = s.side;
+  layer.movement = s.movement;
 }
 
 void TForm1::ShowDesign(const Design& design) {
@@ -260,6 +282,7 @@ void TForm1::ShowDesign(const Design& design) {
 
 void TForm1::ShowCurrentDesign() {
   FitPictureToClientArea();
+  RefreshLayersPanel();
   if (design_) {
     ShowDesign(*design_);
   } else {
@@ -275,4 +298,5 @@ void TForm1::PushStep(const QString& name, const WindowState& before, Design des
   selectedLayer_ = selected;
   undoStack_->push(new DesignStep(name, before, CurrentState(),
                                   [this](const WindowState& state) { RestoreState(state); }));
+  RefreshLayersPanel();
 }

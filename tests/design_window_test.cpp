@@ -583,4 +583,50 @@ TEST_F(DesignWindowTest, TheCloseQuestion) {
   }
 }
 
+// Live drawing: every change redraws the selected layer, changes that come together are one
+// redraw, a run of them is one step, and a figure that cannot be painted yet says nothing.
+TEST_F(DesignWindowTest, LiveDrawing) {
+  EXPECT_FALSE(form_.LiveDrawingAction()->isChecked());
+  Draw();
+  Choose(Layer(96, 30, 7, 2, 1, 0));
+  Add();
+  form_.LiveDrawingAction()->trigger();
+  ASSERT_TRUE(form_.LiveDrawingAction()->isChecked());
+
+  const auto settle = [this](const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i)
+      QTest::qWait(10);
+    return done();
+  };
+  const DesignLayer a = Layer(100, 43, 10, 0, 0, 1);
+  Retype(form_.SpinEdit1, QStringLiteral("120"));
+  ASSERT_TRUE(settle([&] { return form_.CurrentDesign()->layers[1].g1 == 120; }));
+  Retype(form_.SpinEdit2, QStringLiteral("41"));
+  QTest::mouseClick(form_.RadioGroup6->Button(4), Qt::LeftButton);
+  QTest::mouseClick(form_.RadioGroup3->Button(0), Qt::LeftButton);
+  QTest::mouseClick(form_.RadioGroup4->Button(1), Qt::LeftButton);
+  Retype(form_.SpinEdit3, QStringLiteral("5"));
+  const Design live = DesignOf({a, Layer(120, 41, 5, 4, 0, 1)});
+  ASSERT_TRUE(settle([&] { return form_.CurrentDesign() == live; }));
+  EXPECT_TRUE(Shows(live));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Live change to layer 2"));
+
+  // G2 0 cannot be drawn: the picture stays, and only the cycle count's own box comes up.
+  Retype(form_.SpinEdit2, QStringLiteral("0"));
+  QTest::qWait(50);
+  EXPECT_TRUE(Shows(live));
+  EXPECT_EQ(boxes_->Texts(), QStringList{kDivByZeroBox});
+  boxes_->Clear();
+
+  // One undo takes the whole run back, controls and all.
+  Undo();
+  EXPECT_TRUE(Shows(DesignOf({a, Layer(96, 30, 7, 2, 1, 0)})));
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("96"));
+  EXPECT_EQ(form_.SpinEdit2->Text(), QStringLiteral("30"));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Add layer 2"));
+  // Putting the controls back is no change of its own.
+  QTest::qWait(50);
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Add layer 2"));
+}
+
 }  // namespace

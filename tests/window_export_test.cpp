@@ -51,6 +51,7 @@ const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
                               QStringLiteral("Redo"),
                               QStringLiteral("(separator)"),
                               QStringLiteral("Layers\u2026"),
+                              QStringLiteral("Live drawing"),
                               QStringLiteral("Open design\u2026"),
                               QStringLiteral("Save design\u2026")};
 const PictureFormat kEntryFormats[] = {PictureFormat::kPng, PictureFormat::kSvg,

@@ -26,6 +26,7 @@ class TButton;
 class TPanel;
 class TRadioGroup;
 class TSpinEdit;
+class QTimer;
 class QUndoStack;
 struct SamplePreset;
 
@@ -106,6 +107,8 @@ class TForm1 : public QWidget {
   // The panel while it exists; nullptr before the first Layers….
   LayersPanel* Layers() const { return layersPanel_; }
   QAction* LayersAction() const { return layersAction_; }
+  // Live drawing, a checkable entry of the drawing area's menu; off at start.
+  QAction* LiveDrawingAction() const { return liveAction_; }
 
   // Replaces the design by the one `path` holds, as one step; the controls take its first layer
   // as a dropped picture's settings are taken.
@@ -196,7 +199,15 @@ class TForm1 : public QWidget {
   // Shows `design` and makes it the window's design, with layer `selected` standing for the
   // controls, as a step named `name` that undo takes back to `before`. Throws what the painter
   // throws, and then changes nothing.
-  void PushStep(const QString& name, const WindowState& before, Design design, size_t selected);
+  void PushStep(const QString& name, WindowState before, Design design, size_t selected,
+                int mergeId = -1);
+  // Live drawing: a change to a box or an option asks for a redraw, and the redraws asked for
+  // within one screen update are one.
+  void LiveChange();
+  // The selected layer (or the only one) replaced by the controls, as one step with the live
+  // changes before it. A figure that cannot be painted yet (a gear typed half-way) is left out
+  // without a word, as Draw would report it.
+  void LiveRedraw();
   // Draw's step: a one-layer design from the controls, painted over the cleared picture.
   void DrawStep(const QString& name, const WindowState& before);
 
@@ -211,6 +222,11 @@ class TForm1 : public QWidget {
   QAction* openAction_ = nullptr;
   QAction* saveDesignAction_ = nullptr;
   QAction* layersAction_ = nullptr;
+  QAction* liveAction_ = nullptr;
+  QTimer* liveTimer_ = nullptr;
+  // The window as the last step, undo or redo left it: what a live change goes back to.
+  WindowState settled_;
+  bool restoring_ = false;  // RestoreState is setting the controls: no live change
   LayersPanel* layersPanel_ = nullptr;
   qreal pictureRatio_ = 1;
   bool placed_ = false;

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QRadioButton>
+#include <QTimer>
 #include <QUndoStack>
 #include <utility>
 #include <variant>
@@ -56,6 +59,24 @@ void TForm1::CreateCommands() {
       command("Open design\u2026", {QKeySequence(Qt::CTRL | Qt::Key_O)}, &TForm1::OpenDesignClick);
   layersAction_ =
       command("Layers\u2026", {QKeySequence(Qt::CTRL | Qt::Key_L)}, &TForm1::LayersClick);
+  liveAction_ = new QAction(QStringLiteral("Live drawing"), this);
+  liveAction_->setCheckable(true);
+  liveTimer_ = new QTimer(this);
+  liveTimer_->setSingleShot(true);
+  // About one screen update.
+  liveTimer_->setInterval(16);
+  connect(liveTimer_, &QTimer::timeout, this, [this] { Guarded([this] { LiveRedraw(); }); });
+  connect(liveAction_, &QAction::toggled, this, [this](bool on) {
+    if (on) LiveChange();
+  });
+  const auto changed = [this] { LiveChange(); };
+  for (TSpinEdit* box : {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4})
+    connect(box->Editor(), &QLineEdit::textChanged, this, changed);
+  for (TRadioGroup* group : {RadioGroup1, RadioGroup3, RadioGroup4, RadioGroup6}) {
+    for (int i = 0; i < group->Count(); ++i)
+      connect(group->Button(i), &QRadioButton::toggled, this, changed);
+  }
+  settled_ = CurrentState();
   saveDesignAction_ = command("Save design\u2026", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                               &TForm1::SaveDesignClick);
   // Named after the step they take back or do again, and greyed when there is none.
@@ -101,6 +122,34 @@ void TForm1::RedoClick() {
   if (!undoStack_->canRedo()) return;
   undoStack_->redo();
   ShowCurrentDesign();
+}
+
+void TForm1::LiveChange() {
+  if (liveAction_->isChecked() && !restoring_ && !liveTimer_->isActive()) liveTimer_->start();
+}
+
+void TForm1::LiveRedraw() {
+  if (!liveAction_->isChecked()) return;
+  try {
+    if (!design_ || design_->layers.empty()) {
+      DrawStep(QStringLiteral("Draw"), settled_);
+      return;
+    }
+    Design design = *design_;
+    const size_t selected = std::min(selectedLayer_, design.layers.size() - 1);
+    ReadControlsInto(design.layers[selected]);
+    if (design.background.kind == BackgroundKind::kBlack ||
+        design.background.kind == BackgroundKind::kWhite) {
+      design.background = ChosenBackground();
+    }
+    if (design == *design_) return;
+    FitPictureToClientArea();
+    // One id for every live step, so that a run of them is undone at once.
+    constexpr int kLiveStep = 1;
+    PushStep(QStringLiteral("Live change to layer %1").arg(selected + 1), settled_,
+             std::move(design), selected, kLiveStep);
+  } catch (const GyrelError&) {
+  }
 }
 
 void TForm1::OpenDesignClick() {
@@ -230,6 +279,7 @@ WindowState TForm1::CurrentState() const {
 }
 
 void TForm1::RestoreState(const WindowState& state) {
+  const bool wasRestoring = std::exchange(restoring_, true);
   // The cycle count is put back as it was shown, so the gear boxes' handlers stay silent.
   std::function<void()> change1 = std::exchange(SpinEdit1->OnChange, nullptr);
   std::function<void()> change2 = std::exchange(SpinEdit2->OnChange, nullptr);
@@ -244,6 +294,8 @@ void TForm1::RestoreState(const WindowState& state) {
   SpinEdit2->OnChange = std::move(change2);
   design_ = state.design;
   selectedLayer_ = state.selectedLayer;
+  settled_ = state;
+  restoring_ = wasRestoring;
 }
 
 DesignBackground TForm1::ChosenBackground() const {
@@ -291,12 +343,14 @@ void TForm1::ShowCurrentDesign() {
   }
 }
 
-void TForm1::PushStep(const QString& name, const WindowState& before, Design design,
-                      size_t selected) {
+void TForm1::PushStep(const QString& name, WindowState before, Design design, size_t selected,
+                      int mergeId) {
   ShowDesign(design);
   design_ = std::move(design);
   selectedLayer_ = selected;
-  undoStack_->push(new DesignStep(name, before, CurrentState(),
-                                  [this](const WindowState& state) { RestoreState(state); }));
+  settled_ = CurrentState();
+  undoStack_->push(new DesignStep(
+      name, std::move(before), settled_, [this](const WindowState& state) { RestoreState(state); },
+      mergeId));
   RefreshLayersPanel();
 }

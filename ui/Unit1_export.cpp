@@ -44,7 +44,7 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   menu->addSeparator();
   menu->addActions({addAction_, undoAction_, redoAction_});
   menu->addSeparator();
-  menu->addActions({layersAction_, openAction_, saveDesignAction_});
+  menu->addActions({layersAction_, liveAction_, openAction_, saveDesignAction_});
   menu->popup(event->globalPos());
   event->accept();
 }

@@ -37,8 +37,13 @@ class DesignStep : public QUndoCommand {
  public:
   using Restore = std::function<void(const WindowState&)>;
 
-  DesignStep(const QString& name, WindowState before, WindowState after, Restore restore);
+  // Steps of one `mergeId` (other than -1) that follow each other become one, which undo takes
+  // back to the first one's state.
+  DesignStep(const QString& name, WindowState before, WindowState after, Restore restore,
+             int mergeId = -1);
 
+  int id() const override { return mergeId_; }
+  bool mergeWith(const QUndoCommand* other) override;
   void undo() override;
   // The first redo comes from the push, when the window already is in the new state.
   void redo() override;
@@ -47,5 +52,6 @@ class DesignStep : public QUndoCommand {
   WindowState before_;
   WindowState after_;
   Restore restore_;
+  int mergeId_;
   bool pushed_ = false;
 };

@@ -37,35 +37,36 @@ class TForm1 : public QWidget {
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
-  TPanel* Panel1;
-  TPanel* Panel2;
-  TPanel* Panel3;
-  TPanel* Panel4;
-  TPanel* Panel5;
-  TPanel* Panel6;
-  TSpinEdit* SpinEdit1;
-  TSpinEdit* SpinEdit2;
-  TSpinEdit* SpinEdit3;
-  TSpinEdit* SpinEdit4;
-  TSpinEdit* SpinEdit5;
-  TRadioGroup* RadioGroup1;
-  TRadioGroup* RadioGroup2;
-  TRadioGroup* RadioGroup3;
-  TRadioGroup* RadioGroup4;
-  TRadioGroup* RadioGroup6;
-  TButton* Button1;
-  TButton* Button2;
-  TButton* Button3;
-  TButton* Button4;
-  TButton* Button5;
-  TButton* Button6;
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label3;
-  QLabel* Label4;
-  QLabel* Label5;
-  QGroupBox* GroupBox1;
-  QLabel* Image1;
+  // The controls, each with its caption and where its handler lives.
+  TPanel* Panel1;        // right-hand panel of the settings and buttons; laid out in Unit1.cpp
+  TPanel* Panel2;        // "Cycle": the cycle count, set by SpinEdit1Change (Unit1.cpp)
+  TPanel* Panel3;        // "else": shows or hides Panel4, Panel3Click (Unit1.cpp)
+  TPanel* Panel4;        // the second panel: BG Color, Size ofPix, G2 side, Movement, Sample No.
+  TPanel* Panel5;        // the logo; its font is the legend's (Snapshot, Unit1.cpp)
+  TPanel* Panel6;        // "v2010/1/17", the version caption set in FormCreate (Unit1.cpp)
+  TSpinEdit* SpinEdit1;  // "G1": fixed gear's teeth, SpinEdit1Change (Unit1.cpp)
+  TSpinEdit* SpinEdit2;  // "G2": moving gear's teeth, SpinEdit2Change (Unit1.cpp)
+  TSpinEdit* SpinEdit3;  // "Hole": pen hole in tenths; read by Snapshot (Unit1.cpp)
+  TSpinEdit* SpinEdit4;  // "Slow": points per degree; Save and Print use 1 (Unit1_save.cpp)
+  TSpinEdit* SpinEdit5;  // "Sample No.": the preset se&T applies, Button6Click (Unit1.cpp)
+  TRadioGroup* RadioGroup1;  // "BG Color": Blk, Wh; ChosenBackground (Unit1_commands.cpp)
+  TRadioGroup* RadioGroup2;  // "Size ofPix": Save's size, ChosenPictureSize (Unit1_save.cpp)
+  TRadioGroup* RadioGroup3;  // "G2 side": in, out; read by Snapshot (Unit1.cpp)
+  TRadioGroup* RadioGroup4;  // "Movement": Slipping, Real; read by Snapshot (Unit1.cpp)
+  TRadioGroup* RadioGroup6;  // "1Colr/?Angl": degrees per colour; read by Snapshot (Unit1.cpp)
+  TButton* Button1;          // "&Draw": Button1Click (Unit1.cpp)
+  TButton* Button2;  // "e&Xit": Button2Click (Unit1.cpp); the close question in Unit1_commands.cpp
+  TButton* Button3;  // "&Print": Button3Click (Unit1_print.cpp)
+  TButton* Button4;  // "&Save": Button4Click (Unit1_save.cpp)
+  TButton* Button5;  // "&Hide": hides Panel4, Button5Click (Unit1.cpp)
+  TButton* Button6;  // "se&T": applies the sample and draws, Button6Click (Unit1.cpp)
+  QLabel* Label1;    // "G1", beside SpinEdit1
+  QLabel* Label2;    // "G2", beside SpinEdit2
+  QLabel* Label3;    // "Cycle", beside Panel2
+  QLabel* Label4;    // "Hole", beside SpinEdit3
+  QLabel* Label5;    // "Slow", beside SpinEdit4
+  QGroupBox* GroupBox1;  // "Sample No.": holds SpinEdit5 and Button6
+  QLabel* Image1;        // the logo picture on Panel5 (ui/logo.cpp)
 
   void FormCreate(QObject* sender);
   void SpinEdit1Change(QObject* sender);

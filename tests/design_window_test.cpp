@@ -117,12 +117,7 @@ class DesignWindowTest : public testing::Test {
   }
 
   // Types `text` over the whole text of the box, as a user does, leaving the focus in it.
-  void Retype(TSpinEdit* box, const QString& text) {
-    QLineEdit* editor = box->Editor();
-    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(4, editor->height() / 2));
-    PressControlKey(editor, Qt::Key_A);
-    QTest::keyClicks(editor, text);
-  }
+  void Retype(TSpinEdit* box, const QString& text) { ReplaceText(box->Editor(), text); }
 
   // A key as the keyboard sends it to whatever has the focus.
   void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {

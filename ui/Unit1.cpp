@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QUndoStack>
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "platform/radio_group.h"
 #include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
+#include "ui/layers_panel.h"
 #include "ui/logo.h"
 
 namespace {
@@ -141,7 +143,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Guarded([this] { FormCreate(this); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The children go only after this part of the window is gone: the undo stack, which signals
+  // as it empties, and the panel must not reach the handlers any more.
+  delete layersPanel_;
+  delete undoStack_;
+}
 
 void TForm1::CreateControls() {
   using Bevel = TPanel::Bevel;

@@ -7,7 +7,7 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  InstallFontSubstitutes();
+  SetUpFonts();
   // The only title the program has is the one made from its file's name.
   SetApplicationTitle(ApplicationTitle(QCoreApplication::applicationFilePath()));
   // FormCreate runs inside the constructor, before the first show.

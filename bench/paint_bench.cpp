@@ -181,7 +181,7 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  InstallFontSubstitutes();
+  SetUpFonts();
   int rounds = 5;
   for (int k = 1; k + 1 < argc; ++k) {
     if (std::strcmp(argv[k], "--rounds") == 0) {

@@ -2,7 +2,10 @@
 // jobs against one job in the same run, as a ratio of wall times (the goal on two cores is 0.6 or
 // less); rounds alternate between the two and the medians are compared. Then writes the largest
 // picture Save makes (G1 143, G2 144, Slow 1, 1280 x 960) as SVG and PDF and prints their sizes
-// next to the BMP's.
+// next to the BMP's. Last, reads the settings of crafted pictures of the 1 MiB read limit (entity
+// expansion, text chunks that unpack to megabytes, tens of thousands of attributes) against a
+// normal picture: time and peak memory of the worst, as ratios to the normal one's (the goal is
+// at most 0.25 s and 64 MB more than the normal one).
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -13,16 +16,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "output/embedded_settings.h"
 #include "output/picture_export.h"
+#include "output/picture_settings.h"
 #include "platform/fonts.h"
 #include "render/interrupt_signal.h"
 #include "render/render_options.h"
 #include "render/render_run.h"
+#include "tests/crafted_pictures.h"
 
 namespace {
 
@@ -65,12 +72,88 @@ SweepTimes SweepSeconds(const QString& directory, int jobs, const InterruptSigna
   return times;
 }
 
+// A field of /proc/self/status in megabytes; VmHWM is the peak since the last reset.
+double StatusMegabytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024;
+  }
+  return 0;
+}
+
+struct ReadCost {
+  double seconds;  // median wall time of one read
+  double cpu;   // median CPU time of one read, which other programs on the machine do not inflate
+  double peak;  // the process's peak resident memory during a read, MB
+};
+
+// The cost of reading the settings of the file at `path`, as --like and a drop read them.
+ReadCost SettingsReadCost(const std::string& path) {
+  constexpr int rounds = 5;
+  std::vector<double> seconds, cpu;
+  for (int round = 0; round < rounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    ReadPictureSettings(path);
+    cpu.push_back(ProcessCpuSeconds() - cpuStart);
+    seconds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  // Linux resets the peak to the present on "5" in clear_refs.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  ReadPictureSettings(path);
+  return {Median(seconds), Median(cpu), StatusMegabytes("VmHWM")};
+}
+
+void CraftedReads(const QTemporaryDir& dir) {
+  struct File {
+    std::string name;
+    qint64 size;
+  };
+  // All written before any is read, so that making them leaves the memory as it is.
+  std::vector<File> files;
+  for (const crafted::Picture& picture : crafted::Pictures(kEmbeddedSettingsReadLimit)) {
+    QFile file(dir.filePath(QString::fromStdString(picture.name)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(picture.bytes) != picture.bytes.size()) {
+      std::fprintf(stderr, "cannot write %s\n", picture.name.c_str());
+      std::exit(1);
+    }
+    files.push_back({picture.name, picture.bytes.size()});
+  }
+  const std::string normal = dir.filePath("Gyrel100043_10001.png").toStdString();
+  WritePicture(normal, PictureSettings{}, PictureFormat::kPng, false);
+
+  const ReadCost base = SettingsReadCost(normal);
+  std::printf("reading settings: crafted pictures up to %ld bytes against a normal PNG\n",
+              kEmbeddedSettingsReadLimit);
+  std::printf("  normal picture, %lld bytes: %.6f s, CPU %.6f s, peak %.1f MB\n",
+              static_cast<long long>(QFileInfo(QString::fromStdString(normal)).size()),
+              base.seconds, base.cpu, base.peak);
+  ReadCost worst = base;
+  std::string worstName;
+  for (const File& file : files) {
+    const ReadCost cost =
+        SettingsReadCost(dir.filePath(QString::fromStdString(file.name)).toStdString());
+    std::printf("  %-22s %7lld bytes: %.6f s (%7.1f x normal), CPU %.6f s, peak %.2f x normal's\n",
+                file.name.c_str(), static_cast<long long>(file.size), cost.seconds,
+                cost.seconds / base.seconds, cost.cpu, cost.peak / base.peak);
+    if (cost.seconds > worst.seconds) worst.seconds = cost.seconds, worstName = file.name;
+    worst.cpu = std::max(worst.cpu, cost.cpu);
+    worst.peak = std::max(worst.peak, cost.peak);
+  }
+  std::printf(
+      "  worst: %.3f s (%s), %.1f x normal, CPU %.3f s; peak %.2f x normal's, %.1f MB more "
+      "(goal <= 0.25 s and <= 64 MB more)\n",
+      worst.seconds, worstName.c_str(), worst.seconds / base.seconds, worst.cpu,
+      worst.peak / base.peak, worst.peak - base.peak);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  InstallFontSubstitutes();
+  SetUpFonts();
   // Each round runs both sweeps, so that machine noise hits them alike.
   constexpr int rounds = 5;
   QTemporaryDir dir;
@@ -112,5 +195,6 @@ int main(int argc, char** argv) {
                 PictureFormatExtension(format).c_str() + 1, static_cast<long long>(size),
                 static_cast<double>(size) / static_cast<double>(bmpSize), seconds);
   }
+  CraftedReads(dir);
   return 0;
 }

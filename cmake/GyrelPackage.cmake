@@ -51,7 +51,7 @@ install(FILES ${packaging}/${GYREL_APP_ID}.metainfo.xml
 install(FILES ${generated}/${GYREL_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${packaging}/gyrel-render.bash-completion RENAME gyrel-render
+install(FILES ${GYREL_BASH_COMPLETION} RENAME gyrel-render
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 # Debian looks for these under the package's name, in lower case.
 install(FILES ${packaging}/copyright ${generated}/changelog.gz
@@ -64,13 +64,16 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draw curves traced by a pen in a rolling gear")
-# The synopsis comes from the summary; this is the text below it.
+# The synopsis comes from the summary; this is the text below it. CPack indents every line of
+# it: a line indented here would be shown verbatim, unfilled.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Gyrel draws gear curves: two toothed gears, the pen hole, inside or outside,
- rolling or slipping, in the colours of a 20-colour wheel with a legend of the
- settings. Pictures are saved as BMP files named after their settings, printed,
- or written by gyrel-render as PNG, SVG and PDF files that carry their
- settings.")
+rolling or slipping, in the colours of a 20-colour wheel with a legend of the
+settings. Pictures are saved as BMP files named after their settings, printed,
+or exported from the drawing area's right-click menu as PNG, SVG and PDF files
+that carry their settings; dropping such a picture on the window brings its
+settings back. The gyrel-render command writes the same pictures, and whole
+series of them, without a window.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Gyrel developers <gyrel-developers@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

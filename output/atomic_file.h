@@ -5,6 +5,7 @@
 // processes that are gone.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -16,20 +17,40 @@
 
 #include "engine/error.h"
 
-// The call that stores bytes in an open file, with ::write's contract. A seam for tests.
+// The system calls AtomicFile makes where tests put faults: storing bytes (::write's contract),
+// setting room aside (::posix_fallocate's: the error number back, 0 when done) and opening an
+// unnamed file in a directory (::openat's with O_TMPFILE).
 using WriteFunction = std::function<ssize_t(int fd, const void* data, size_t size)>;
+using ReserveFunction = std::function<int(int fd, off_t offset, off_t length)>;
+using OpenUnnamedFunction = std::function<int(int directoryFd, int flags, mode_t mode)>;
 
-// Puts `write` in place of ::write for every AtomicFile opened while this object lives.
-class ScopedWriteFunction {
+// The call of that type that every AtomicFile opened from now on makes.
+template <typename Function>
+Function& CurrentSystemCall();
+template <>
+WriteFunction& CurrentSystemCall<WriteFunction>();
+template <>
+ReserveFunction& CurrentSystemCall<ReserveFunction>();
+template <>
+OpenUnnamedFunction& CurrentSystemCall<OpenUnnamedFunction>();
+
+// Puts `call` in place of the system's for every AtomicFile opened while this object lives.
+template <typename Function>
+class ScopedSystemCall {
  public:
-  explicit ScopedWriteFunction(WriteFunction write);
-  ~ScopedWriteFunction();
-  ScopedWriteFunction(const ScopedWriteFunction&) = delete;
-  ScopedWriteFunction& operator=(const ScopedWriteFunction&) = delete;
+  explicit ScopedSystemCall(Function call)
+      : previous_(std::exchange(CurrentSystemCall<Function>(), std::move(call))) {}
+  ~ScopedSystemCall() { CurrentSystemCall<Function>() = std::move(previous_); }
+  ScopedSystemCall(const ScopedSystemCall&) = delete;
+  ScopedSystemCall& operator=(const ScopedSystemCall&) = delete;
 
  private:
-  WriteFunction previous_;
+  Function previous_;
 };
+
+using ScopedWriteFunction = ScopedSystemCall<WriteFunction>;
+using ScopedReserveFunction = ScopedSystemCall<ReserveFunction>;
+using ScopedOpenUnnamedFunction = ScopedSystemCall<OpenUnnamedFunction>;
 
 // What AtomicFile raises: the program's message, with the file and the system's error number
 // kept for callers that name them.
@@ -45,44 +66,64 @@ class FileError : public GyrelError {
   int errorNumber_;
 };
 
+// Not QSaveFile: its in-place fallback follows any link and truncates before the disk has room.
 class AtomicFile {
  public:
   // Opens a new unnamed file in `name`'s directory (a hidden temporary file where the file system
-  // has no unnamed files). Where the directory takes no new file but `name` may be written, the
-  // file is written in place, the one case where its old bytes are at risk. Raises FileError
-  // "ファイル <name> を作成できません" when it cannot, and also when `name` is a directory or
-  // anything but a plain file, or a file that nobody may write: such a file is kept, whoever runs
-  // the program.
+  // has no unnamed files). A symbolic link is written through to its target, in the target's
+  // directory, where the user may follow it: not another user's link in a sticky world-writable
+  // directory, and, where the link's directory takes no new file from the user, only links and a
+  // target of the user's own. Where the directory takes no new file but the file itself may be
+  // written, it is written in place, the one case where its old bytes are at risk. Raises
+  // FileError "ファイル <name> を作成できません" when it cannot, and also when `name` is a
+  // directory or anything but a plain file, or a file that nobody may write: such a file is kept,
+  // whoever runs the program.
   explicit AtomicFile(const std::string& name);
   // Removes the temporary file unless Commit() has put it in place.
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
+  // Sets aside room for the `size` bytes the file will hold, before the first Write; in place,
+  // the old bytes stay whole when the disk has no room. A file written in place without it gets
+  // room for its first Write only. Raises FileError "ストリームへの書き込みエラー".
+  void Reserve(uint64_t size);
   // One write call for the whole piece; storing fewer bytes than asked raises FileError
   // "ストリームへの書き込みエラー".
   void Write(std::span<const uint8_t> bytes);
-  // Flushes the data to the disk and puts the file in place under its name.
+  // Flushes the data to the disk and puts the file in place under its name, with the mode, and
+  // where the user may set them the owner and group, of the file it replaces.
   void Commit();
 
  private:
-  void OpenNamedTemporary();
+  void Open();
+  void Discard();
+  void OpenNamedTemporary(mode_t mode);
+  void KeepOwnerAndMode(const struct stat& replaced);
   [[noreturn]] void ThrowCannotCreate(int errorNumber) const;
   [[noreturn]] void ThrowWriteError(int errorNumber) const;
 
   std::string name_;
+  int directoryFd_ = -1;  // where the file goes: `name`'s directory, or a link's target's
+  std::string base_;      // the file's name in that directory
   std::string temporaryName_;
   int fd_ = -1;
   bool inPlace_ = false;
-  bool truncated_ = false;
+  bool reserved_ = false;
   bool committed_ = false;
+  uint64_t reservedSize_ = 0;
+  uint64_t written_ = 0;
   WriteFunction write_;
+  ReserveFunction reserve_;
 };
 
-// Removes the hidden temporary files in `directory` ("" is the current one) that a save killed
-// between naming its file and renaming it left behind, once per directory and process. Files of
-// processes still running are left alone.
-void RemoveAbandonedTemporaries(const std::string& directory);
+// Opens `name` in `directoryFd` for writing in place, only if it is still the regular file that
+// `checked` describes: a link, a FIFO or another file put there since is refused at once with
+// EEXIST. Returns the descriptor, or -1 with errno set.
+int OpenCheckedFile(int directoryFd, const std::string& name, const struct stat& checked);
+
+// A new unpredictable name for a temporary file of this process, short whatever the final name.
+std::string TemporaryFileName();
 
 // The bytes written to `name` in one go through AtomicFile.
 void WriteFileAtomically(const std::string& name, std::span<const uint8_t> bytes);

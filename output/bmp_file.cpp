@@ -96,6 +96,7 @@ void SaveBmpFile(const std::string& name, const QImage& image) {
   AtomicFile file(name);
   const std::vector<uint8_t> bytes = EncodeBmp(image);
   const std::span<const uint8_t> all(bytes);
+  file.Reserve(all.size());
   file.Write(all.first(kBmpFileHeaderSize));
   file.Write(all.subspan(kBmpFileHeaderSize, kBmpInfoHeaderSize));
   file.Write(all.subspan(kBmpPixelOffset));

@@ -88,17 +88,20 @@ void Carry(const Design& design, const DesignLayer& layer, std::string_view key,
     if (key == name) carried.*field = FindSetting(name)->get(design, layer);
   }
   if (key == "background") {
-    // Today's settings know black and white only.
+    // Today's settings know black and white only; a later colour or none leaves them without one.
     const BackgroundKind kind = design.background.kind;
-    if (kind == BackgroundKind::kBlack || kind == BackgroundKind::kWhite)
+    if (kind == BackgroundKind::kBlack || kind == BackgroundKind::kWhite) {
       carried.background = kind == BackgroundKind::kWhite ? 1 : 0;
+    } else {
+      carried.background.reset();
+    }
   } else if (key == "size") {
     carried.width = design.width;
     carried.height = design.height;
   }
 }
 
-// Reads what the line carries of `scope`'s settings, or of every setting on a first line; the
+// Reads what the line carries of the layer settings, or of every setting on a first line; the
 // number of fields taken, the program's name counted.
 int ReadLine(std::string_view line, bool firstLine, Design& design, DesignLayer& layer,
              CarriedSettings* carried) {
@@ -126,8 +129,8 @@ bool IsLayerLine(std::string_view line) {
   return !line.empty() && line.front() == '+';
 }
 
-// The line cut before each '+' that follows a blank: writers that keep text on one line (Qt's
-// PNG text chunks among them) turn the line breaks before '+' lines into spaces.
+// The line cut before each '+' that follows a blank: writers that keep text on one line
+// (QImageWriter::setText among them) turn the line breaks before '+' lines into spaces.
 std::vector<std::string_view> SplitAtLayerMarks(std::string_view line) {
   std::vector<std::string_view> pieces;
   size_t start = 0;
@@ -284,7 +287,9 @@ void ApplyPictureSettings(const PictureSettings& settings, Design& design) {
 }
 
 PictureSettings FirstLayerSettings(const Design& design) {
-  const DesignLayer bottom = design.layers.empty() ? DesignLayer() : design.layers.front();
+  // A reference, not a copy: a sweep's name check calls this for each of a million renders.
+  static const DesignLayer kDefault;
+  const DesignLayer& bottom = design.layers.empty() ? kDefault : design.layers.front();
   PictureSettings s;
   s.g1 = bottom.g1;
   s.g2 = bottom.g2;

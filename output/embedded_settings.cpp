@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QBuffer>
+// zlib's input pointer is const with this.
+#define ZLIB_CONST
+#include <zlib.h>
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QImageReader>
 #include <QString>
 #include <QXmlStreamReader>
 #include <QtEndian>
@@ -44,49 +46,102 @@ std::optional<QByteArray> ReadHead(const std::string& path) {
   return head;
 }
 
-// Whether every chunk up to the image data lies within `head`. libpng sets aside the room a chunk
-// claims before it reads the chunk, so a few broken bytes could have it ask for two gigabytes;
-// it would fail on such a file anyway, at the end of the bytes.
-bool PngChunksFit(const QByteArray& head) {
+// At most kEmbeddedSettingsTextLimit bytes unpacked from a zlib stream; nullopt when the stream is
+// broken, cut short or unpacks to more. One byte more than the limit is room enough to tell.
+std::optional<QByteArray> Inflate(QByteArrayView compressed) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return std::nullopt;
+  QByteArray text(kEmbeddedSettingsTextLimit + 1, Qt::Uninitialized);
+  stream.next_in = reinterpret_cast<const Bytef*>(compressed.data());
+  stream.avail_in = static_cast<uInt>(compressed.size());
+  stream.next_out = reinterpret_cast<Bytef*>(text.data());
+  stream.avail_out = static_cast<uInt>(text.size());
+  const int status = inflate(&stream, Z_FINISH);
+  const uLong length = stream.total_out;
+  inflateEnd(&stream);
+  if (status != Z_STREAM_END || length > static_cast<uLong>(kEmbeddedSettingsTextLimit))
+    return std::nullopt;
+  text.truncate(static_cast<qsizetype>(length));
+  return text;
+}
+
+std::optional<std::string> WithinTextLimit(const QString& text) {
+  std::string bytes = text.toStdString();
+  if (bytes.size() > static_cast<size_t>(kEmbeddedSettingsTextLimit)) return std::nullopt;
+  return bytes;
+}
+
+// The text of a tEXt, zTXt or iTXt chunk, from the bytes after its keyword's end.
+std::optional<std::string> PngChunkText(QByteArrayView type, QByteArrayView body) {
+  if (type == "tEXt") return WithinTextLimit(QString::fromLatin1(body));
+  if (type == "zTXt") {
+    // The compression method (0, zlib), then the stream.
+    if (body.isEmpty() || body[0] != 0) return std::nullopt;
+    const std::optional<QByteArray> text = Inflate(body.sliced(1));
+    if (!text) return std::nullopt;
+    return WithinTextLimit(QString::fromLatin1(*text));
+  }
+  // iTXt: compressed or not (0 or 1), the method (0), then a language and a translated keyword,
+  // each ended by a zero byte, before the UTF-8 text.
+  if (body.size() < 2 || body[1] != 0) return std::nullopt;
+  const bool compressed = body[0] == 1;
+  if (!compressed && body[0] != 0) return std::nullopt;
+  QByteArrayView rest = body.sliced(2);
+  for (int field = 0; field < 2; ++field) {
+    const qsizetype end = rest.indexOf('\0');
+    if (end < 0) return std::nullopt;
+    rest = rest.sliced(end + 1);
+  }
+  if (!compressed) return WithinTextLimit(QString::fromUtf8(rest));
+  const std::optional<QByteArray> text = Inflate(rest);
+  if (!text) return std::nullopt;
+  return WithinTextLimit(QString::fromUtf8(*text));
+}
+
+// The first text chunk named Description before the image data. The chunks are walked here and
+// not by libpng, which unpacks every compressed text chunk, however large, and sets aside the room
+// a chunk claims before it reads it; only this one chunk is ever unpacked, and only so far.
+std::optional<std::string> PngDescription(const QByteArray& head) {
   constexpr qsizetype kSignature = 8;
   constexpr qsizetype kHeader = 8;  // length and type
   constexpr qsizetype kCrc = 4;
   for (qsizetype at = kSignature;;) {
-    if (head.size() - at < kHeader) return false;
-    const QByteArrayView type(head.constData() + at + 4, 4);
-    if (type == "IDAT" || type == "IEND") return true;
+    if (head.size() - at < kHeader) return std::nullopt;
     const quint64 length = qFromBigEndian<quint32>(head.constData() + at);
-    if (length + kCrc > static_cast<quint64>(head.size() - at - kHeader)) return false;
-    at += kHeader + static_cast<qsizetype>(length) + kCrc;
+    if (length + kCrc > static_cast<quint64>(head.size() - at - kHeader)) return std::nullopt;
+    const QByteArrayView type(head.constData() + at + 4, 4);
+    if (type == "IDAT" || type == "IEND") return std::nullopt;
+    const QByteArrayView data(head.constData() + at + kHeader, static_cast<qsizetype>(length));
+    const quint32 crc = qFromBigEndian<quint32>(data.constData() + data.size());
+    at += kHeader + data.size() + kCrc;
+    if (type != "tEXt" && type != "zTXt" && type != "iTXt") continue;
+    const qsizetype keywordEnd = data.indexOf('\0');
+    if (keywordEnd < 0 || data.first(keywordEnd) != "Description") continue;
+    // A chunk whose bytes fail its check value is damaged; libpng drops such a text chunk too.
+    const auto bytes = [](QByteArrayView view) {
+      return reinterpret_cast<const Bytef*>(view.data());
+    };
+    uLong computed = crc32(0, bytes(type), static_cast<uInt>(type.size()));
+    computed = crc32(computed, bytes(data), static_cast<uInt>(data.size()));
+    if (computed != crc) return std::nullopt;
+    return PngChunkText(type, data.sliced(keywordEnd + 1));
   }
-}
-
-std::optional<std::string> PngDescription(const QByteArray& head) {
-  if (!PngChunksFit(head)) return std::nullopt;
-  QBuffer buffer;
-  buffer.setData(head);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, "png");
-  // Text chunks before the image data are read with the header; the pixels are never decoded.
-  const QString text = reader.text(QStringLiteral("Description"));
-  if (text.isEmpty()) return std::nullopt;
-  return text.toStdString();
 }
 
 // The <desc> right inside the root <svg>.
 std::optional<std::string> SvgDescription(const QByteArray& head) {
-  QXmlStreamReader xml(head);
+  QXmlStreamReader xml(head.left(kEmbeddedSettingsXmlLimit));
   int depth = 0;
   while (!xml.atEnd()) {
     const QXmlStreamReader::TokenType token = xml.readNext();
+    // Gyrel writes no DOCTYPE, and the entities one declares could grow a few kilobytes into
+    // gigabytes: Qt limits how far each one expands, not how often it is used.
+    if (token == QXmlStreamReader::DTD) return std::nullopt;
     if (token == QXmlStreamReader::StartElement) {
       ++depth;
       if (depth == 1 && xml.name() != QStringLiteral("svg")) return std::nullopt;
-      if (depth == 2 && xml.name() == QStringLiteral("desc")) {
-        const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
-        if (xml.hasError()) return std::nullopt;
-        return text.toStdString();
-      }
+      if (depth == 2 && xml.name() == QStringLiteral("desc"))
+        return EmbeddedSettingsElementText(xml);
     } else if (token == QXmlStreamReader::EndElement) {
       --depth;
     }
@@ -116,6 +171,12 @@ std::optional<std::string> EmbeddedSettingsText(const QByteArray& head) {
   if (head.left(1024).contains("%PDF-")) return PdfXmpDescription(head);
   if (LooksLikeXml(head)) return SvgDescription(head);
   return std::nullopt;
+}
+
+std::optional<std::string> EmbeddedSettingsElementText(QXmlStreamReader& xml) {
+  const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+  if (xml.hasError()) return std::nullopt;
+  return WithinTextLimit(text);
 }
 
 std::optional<QByteArray> ReadFileHead(const std::string& path) {

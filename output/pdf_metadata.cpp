@@ -3,6 +3,9 @@
 #include <QString>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
+
+#include "output/embedded_settings.h"
 
 namespace {
 
@@ -57,9 +60,12 @@ QByteArray MakePdfXmpPacket(const std::string& title, const std::string& descrip
 std::optional<std::string> PdfXmpDescription(QByteArrayView bytes) {
   const qsizetype start = bytes.indexOf(kPacketStart);
   if (start < 0) return std::nullopt;
-  const qsizetype end = bytes.indexOf(kPacketEnd, start);
+  // Only a packet that ends within the XML limit is parsed.
+  const QByteArrayView window =
+      bytes.sliced(start, std::min(bytes.size() - start, kEmbeddedSettingsXmlLimit));
+  const qsizetype end = window.indexOf(kPacketEnd);
   if (end < 0) return std::nullopt;
-  QXmlStreamReader xml(bytes.sliced(start, end + kPacketEnd.size() - start).toByteArray());
+  QXmlStreamReader xml(window.first(end + kPacketEnd.size()).toByteArray());
   bool inDescription = false;
   while (!xml.atEnd()) {
     const QXmlStreamReader::TokenType token = xml.readNext();
@@ -68,9 +74,7 @@ std::optional<std::string> PdfXmpDescription(QByteArrayView bytes) {
         inDescription = true;
       } else if (inDescription && xml.namespaceUri() == kRdf &&
                  xml.name() == QStringLiteral("li")) {
-        const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
-        if (xml.hasError()) return std::nullopt;
-        return text.toStdString();
+        return EmbeddedSettingsElementText(xml);
       }
     } else if (token == QXmlStreamReader::EndElement && xml.namespaceUri() == kDc &&
                xml.name() == QStringLiteral("description")) {

@@ -12,6 +12,7 @@
 QByteArray MakePdfXmpPacket(const std::string& title, const std::string& description,
                             const std::string& creatorTool);
 
-// The dc:description of the first XMP packet in `bytes`; nullopt when there is none or it is not
-// well-formed. Looks at nothing beyond `bytes`.
+// The dc:description of the first XMP packet in `bytes`; nullopt when there is none, it is not
+// well-formed, it does not end within kEmbeddedSettingsXmlLimit bytes of its start, or the text is
+// longer than kEmbeddedSettingsTextLimit. Looks at nothing beyond `bytes`.
 std::optional<std::string> PdfXmpDescription(QByteArrayView bytes);

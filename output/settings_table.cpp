@@ -79,7 +79,7 @@ const SettingSpec kSettings[] = {
      true,
      true,
      "1..100",
-     "Points per degree (1 as Save)",
+     "Points per degree; Save uses 1",
      GetLayer<&DesignLayer::slow>,
      SetLayer<&DesignLayer::slow>},
     {"step", "step", SettingScope::kLayer, SettingKind::kItem, 0, 0, kStepWords, "1", true, true,

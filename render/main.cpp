@@ -27,6 +27,6 @@ int main(int argc, char* argv[]) {
   // Text needs a GUI application; without a display it still runs, on no screen at all.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  InstallFontSubstitutes();
+  SetUpFonts();
   return RunGyrelRender(QCoreApplication::arguments(), std::cout, std::cerr, ::isatty(2) == 1);
 }

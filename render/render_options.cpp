@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/design_points.h"
 #include "engine/sample_presets.h"
 #include "output/program_version.h"
 #include "output/setting_values.h"
@@ -373,6 +372,10 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
        "bmp|png|svg|pdf|gyrel"},
       {{"j", "jobs"}, "Renders at once (default: the number of cores).", "1..256"},
       {{"q", "quiet"}, "No progress line."},
+      // Not QCommandLineParser's own: its help option adds --help-all, which would list Qt's
+      // options, none of which gyrel-render takes.
+      {{"h", "help"}, "Displays help on commandline options."},
+      {{"v", "version"}, "Displays version information."},
   });
   return options;
 }
@@ -396,15 +399,12 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
       "Draws Gyrel's gear curves into picture files. The --gear1, --gear2, --hole, --slow, "
       "--step, --turn, --copies, --scale, --pen and --sample options also take lists and ranges "
       "(30,40,50  30-60  30-60/5) and then write every combination into the -o directory.");
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
   const QList<QCommandLineOption> options = RenderCommandLineOptions();
   parser.addOptions(options);
 
-  if (!parser.parse(arguments))
-    return ParseError(parser, options + QList{help, version}, arguments);
-  if (parser.isSet(help)) return CommandLineExit{0, parser.helpText().trimmed().toStdString()};
-  if (parser.isSet(version)) return CommandLineExit{0, kProgram + " " + ProgramVersion()};
+  if (!parser.parse(arguments)) return ParseError(parser, options, arguments);
+  if (parser.isSet("help")) return CommandLineExit{0, parser.helpText().trimmed().toStdString()};
+  if (parser.isSet("version")) return CommandLineExit{0, kProgram + " " + ProgramVersion()};
   if (!parser.positionalArguments().isEmpty()) {
     return CommandLineExit{kUsageExitStatus, kProgram + ": unexpected argument " +
                                                  Quoted(parser.positionalArguments().first()) +

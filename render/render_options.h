@@ -63,5 +63,6 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
 std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
     const QStringList& arguments, const PictureSettingsReader& readSettings);
 
-// Every option, as --help lists them: the settings table's first, then the others.
+// Every option, as --help lists them: the settings table's first, then the others, help and
+// version last.
 QList<QCommandLineOption> RenderCommandLineOptions();

@@ -44,15 +44,18 @@ std::string ShownValue(const SweepAxis& axis, int32_t value) {
   return WriteSetting(*spec, design, layer);
 }
 
-// The design fields and the bottom layer of render `index`, without the layers above.
-Design RenderBottom(const RenderOptions& options, int64_t index) {
+// Sets `d` to the design fields and the bottom layer of render `index`, without the layers above.
+// `d` may be used again for the next render: going through a million renders for their names
+// then allocates nothing.
+void SetRenderBottom(const RenderOptions& options, int64_t index, Design& d) {
   const auto at = Positions(options, index);
   // The design's fields and its bottom layer as --like gives them, with today's fields from the
   // base; a background the base cannot hold (another colour, none) stays unless it says white.
-  Design d;
+  static const DesignLayer kDefault;
   d.background = options.design.background;
   d.legend = options.design.legend;
-  d.layers.push_back(options.design.layers.empty() ? DesignLayer() : options.design.layers.front());
+  d.layers.resize(1);
+  d.layers.front() = options.design.layers.empty() ? kDefault : options.design.layers.front();
   const BackgroundKind kind = d.background.kind;
   const bool keepBackground = options.base.background != 1 && kind != BackgroundKind::kBlack &&
                               kind != BackgroundKind::kWhite;
@@ -80,6 +83,11 @@ Design RenderBottom(const RenderOptions& options, int64_t index) {
   if (options.every) bottom.everyCentidegrees = *options.every;
   if (options.colors) bottom.colors = *options.colors;
   if (options.legend) d.legend = *options.legend;
+}
+
+Design RenderBottom(const RenderOptions& options, int64_t index) {
+  Design d;
+  SetRenderBottom(options, index, d);
   return d;
 }
 
@@ -133,8 +141,10 @@ std::optional<std::string> FindNameCollision(const RenderOptions& options) {
   using Key = std::array<int32_t, 6>;
   std::vector<std::pair<Key, int64_t>> keys;
   keys.reserve(static_cast<size_t>(count));
+  Design scratch;
   for (int64_t i = 0; i < count; ++i) {
-    const PictureSettings s = RenderSettings(options, i);
+    SetRenderBottom(options, i, scratch);
+    const PictureSettings s = FirstLayerSettings(scratch);
     keys.push_back({{s.g1, s.g2, s.hole, s.colorStepIndex, s.side, s.movement}, i});
   }
   std::sort(keys.begin(), keys.end());
@@ -162,9 +172,21 @@ int64_t LargestRenderPoints(const RenderOptions& options) {
   int64_t above = 0;
   for (size_t i = 1; i < options.design.layers.size(); ++i)
     above = std::min(kMaxDesignPoints + 1, above + LayerPointCount(options.design.layers[i]));
-  int64_t largest = 0;
+  // No curve closes after more than 144 turns of the arm (g2 at most): when the largest Slow and
+  // copies keep within the budget even so, there is no need to go through every render.
+  const DesignLayer bottom = RenderBottom(options, 0).layers.front();
+  const auto largest = [](const std::vector<int32_t>& values, int32_t otherwise) {
+    return values.empty() ? otherwise : *std::max_element(values.begin(), values.end());
+  };
+  const int64_t bound = (int64_t{largest(options.slows, bottom.slow)} * 360 * 144 + 1) *
+                        largest(options.copies, bottom.copies);
+  if (bound + above <= kMaxDesignPoints) return bound + above;
+  int64_t most = 0;
   const int64_t count = std::min(RenderCount(options), kMaxRenders);
-  for (int64_t i = 0; i < count; ++i)
-    largest = std::max(largest, LayerPointCount(RenderBottom(options, i).layers.front()));
-  return largest + above;
+  Design scratch;
+  for (int64_t i = 0; i < count; ++i) {
+    SetRenderBottom(options, i, scratch);
+    most = std::max(most, LayerPointCount(scratch.layers.front()));
+  }
+  return most + above;
 }

@@ -38,5 +38,6 @@ std::string RenderPath(const RenderOptions& options, const PictureSettings& sett
 // name, as the words that follow "gyrel-render: ". nullopt when every name differs.
 std::optional<std::string> FindNameCollision(const RenderOptions& options);
 
-// The most points any render's design has, for the budget every design is held to.
+// The most points any render's design has, for the budget every design is held to; where every
+// render keeps well within it, a bound on them.
 int64_t LargestRenderPoints(const RenderOptions& options);

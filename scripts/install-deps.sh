@@ -1,16 +1,39 @@
 #!/usr/bin/env bash
-# Installs whatever Debian packages the build, the program and the tests need and are missing.
+# Installs the Debian packages that are missing, without recommended extras: by default what
+# building Gyrel and running it need (scripts/run.sh); with --tests also what the tests need
+# (scripts/test.sh).
 set -euo pipefail
 
+usage() {
+  echo "usage: scripts/install-deps.sh [--tests]" >&2
+  exit 2
+}
+
+# Building and running. Configuring looks for GoogleTest and help2man too, because the default
+# build makes the suites and the manual pages; pkg-config is what Qt's CMake files ask about
+# xkbcommon. `file` lets CPack work out the package's dependencies (the README's Install).
 packages=(
-  build-essential cmake ninja-build pkg-config binutils g++-aarch64-linux-gnu
-  clang libclang-rt-14-dev
-  qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev zlib1g-dev help2man file
   fontconfig fonts-ipafont-gothic fonts-liberation2 fonts-urw-base35
-  cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf poppler-utils
-  xvfb xauth
-  dpkg-dev fakeroot file man-db help2man lintian desktop-file-utils appstream
 )
+
+# The tests: the arm64 cross build; the fuzz targets (clang++ with libFuzzer and the sanitizer
+# runtimes); readelf for the version record; the print suites' private CUPS scheduler, its PDF
+# printer and the tools that read what it printed; the package's checks (scripts/package-test.sh).
+test_packages=(
+  g++-aarch64-linux-gnu
+  clang libclang-rt-14-dev
+  binutils
+  cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf poppler-utils
+  man-db lintian desktop-file-utils appstream
+)
+
+case "$*" in
+  "") ;;
+  --tests) packages+=("${test_packages[@]}") ;;
+  *) usage ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

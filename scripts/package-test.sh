@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the Release tree in build/, checks it with lintian and the
 # desktop validators, installs it with apt-get, runs both programs from the PATH, checks that
-# every installed file is where a desktop expects it, then removes the package and checks that
-# nothing of it is left. Run by scripts/test.sh after the Release build.
+# every installed file is where a desktop expects it and that the manual pages describe the samples
+# the program draws, then removes the package and checks that nothing of it is left. Run by
+# scripts/test.sh after the Release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -57,6 +58,7 @@ appstreamcli validate --no-net /usr/share/metainfo/$app.metainfo.xml
 man -w gyrel-render
 man -w Gyrel
 MANWIDTH=80 man gyrel-render 2>/dev/null | grep -q -- '--like' || fail "gyrel-render(1) lacks --like"
+scripts/check-manual-samples.sh gyrel-render "$(man -w Gyrel)" "$(man -w gyrel-render)"
 
 step "run from the PATH"
 work=$(mktemp -d)

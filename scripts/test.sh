@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test twice: under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then on the Release build the program ships as; then fuzzes. First,
-# two quick checks that the engine does not need x86-64: it cross-compiles for arm64, and its
-# suites pass without the vector kernels.
+# Installs what building, running and the tests need and is missing, builds, and runs every test
+# twice: under AddressSanitizer and UndefinedBehaviorSanitizer, then on the Release build the
+# program ships as; then builds, checks, installs and removes the Debian package from that build;
+# last, fuzzes. First, two quick checks that the engine does not need x86-64: it cross-compiles for
+# arm64, and its suites pass without the vector kernels.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 
 scripts/cross-arm64.sh
 cmake -S . -B build-scalar -G Ninja -DCMAKE_BUILD_TYPE=Release -DGYREL_VECTOR_KERNELS=OFF
@@ -22,8 +23,8 @@ cmake --build build-san
 scripts/build.sh
 (cd build && ctest --output-on-failure --timeout 600 -j2)
 
-# The fuzz targets, built with clang++, 20,000 inputs each.
-scripts/fuzz.sh
-
 # The Debian package: built, checked, installed, run and removed again.
 scripts/package-test.sh
+
+# The fuzz targets, built with clang++, 20,000 inputs each.
+scripts/fuzz.sh

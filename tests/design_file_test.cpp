@@ -41,6 +41,17 @@ Design ReadBack(const std::string& path) {
   return std::get<Design>(read);
 }
 
+// The design written as a PNG, an SVG and a PDF, each read back as the same design.
+void ExpectEveryPictureCarries(const Design& design) {
+  for (const PictureFormat format :
+       {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
+    const std::string path = "design" + PictureFormatExtension(format);
+    SCOPED_TRACE(path);
+    WritePicture(path, design, format, false);
+    EXPECT_EQ(ReadBack(path), design);
+  }
+}
+
 std::string RefusalOf(const std::string& path) {
   auto read = ReadDesignFile(path);
   if (std::holds_alternative<Design>(read)) return "read as a design";
@@ -86,14 +97,39 @@ TEST(DesignFileTest, PicturesCarryTheWholeDesign) {
        {DesignBackground{BackgroundKind::kColor, 0x00204060},
         DesignBackground{BackgroundKind::kNone, 0}, DesignBackground{BackgroundKind::kWhite, 0}}) {
     design.background = background;
-    for (const PictureFormat format :
-         {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
-      const std::string path = "design" + PictureFormatExtension(format);
-      SCOPED_TRACE(path + " " + FormatDesign(design));
-      WritePicture(path, design, format, false);
-      EXPECT_EQ(ReadBack(path), design);
-    }
+    SCOPED_TRACE(FormatDesign(design));
+    ExpectEveryPictureCarries(design);
   }
+}
+
+// The longest text a design can have: as many layers as it may have, every field set, 64 colours
+// each. The layers above the first are hidden, so that the pictures stay quick to draw.
+TEST(DesignFileTest, TheLargestDesignFitsInEveryFile) {
+  const ScopedTemporaryCwd cwd;
+  Design design;
+  design.background = {BackgroundKind::kColor, 0x00FFFFFF};
+  design.width = 16;
+  design.height = 16;
+  design.legend = false;
+  DesignLayer layer;
+  layer.g1 = 144;
+  layer.g2 = 144;
+  layer.slow = 100;
+  layer.colorStepIndex = 5;
+  layer.side = 1;
+  layer.movement = 0;
+  layer.turnCentidegrees = -35999;
+  layer.everyCentidegrees = -35999;
+  layer.scalePercent = 99;
+  layer.pen = 20;
+  layer.colors.assign(kMaxLayerColors, 0x00FFFFFF);
+  design.layers.assign(kMaxDesignLayers, layer);
+  for (size_t i = 1; i < design.layers.size(); ++i)
+    design.layers[i].hidden = true;
+  ASSERT_GT(FormatDesign(design).size(), 600'000u);
+  WriteDesignFile("largest.gyrel", design);
+  EXPECT_EQ(ReadBack("largest.gyrel"), design);
+  ExpectEveryPictureCarries(design);
 }
 
 TEST(DesignFileTest, PicturesFromBeforeDesignsReadAsOneLayer) {

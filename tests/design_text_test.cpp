@@ -125,6 +125,21 @@ TEST(DesignTextTest, WritesTheGrammarTheReadmeShows) {
                                  "movement=real; every=-0.05; colours=#ff8800");
 }
 
+// What the window takes from a design: today's fields of the first line, nothing of the others.
+TEST(DesignTextTest, TodaysSettingsComeFromTheFirstLineOnly) {
+  const CarriedSettings c = ParsePictureSettings(
+      "garbage\n+ g1=50\nGyrel 2.0; g1=96; size=640x480; background=white; background=#123456; "
+      "copies=6 + g2=20\n+ g2=30\ng1=70");
+  EXPECT_EQ(c.version, "2.0");
+  EXPECT_EQ(c.g1, 96);
+  EXPECT_FALSE(c.g2.has_value());
+  EXPECT_EQ(c.width, 640);
+  EXPECT_EQ(c.height, 480);
+  // The last good background is one today's settings cannot hold.
+  EXPECT_FALSE(c.background.has_value());
+  EXPECT_EQ(ParsePictureSettings("background=#123456; background=white").background, 1);
+}
+
 struct LenientCase {
   const char* name;
   std::string text;

@@ -22,6 +22,12 @@ gyrel_add_test(design_file_test
   LIBS gyrel_output gyrel_qt_test_main
   LABELS output)
 
+# Reading the settings text out of a picture's bytes, crafted files included, within the limits.
+gyrel_add_test(embedded_settings_test
+  SOURCES embedded_settings_test.cpp
+  LIBS gyrel_output GTest::gtest_main
+  LABELS output)
+
 # Pictures in every format against Save's file and the window's settings, and reading their
 # settings back from good and broken files.
 gyrel_add_test(picture_export_test

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <set>
@@ -25,7 +27,9 @@
 #include "platform/radio_group.h"
 #include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
+#include "tests/qt_test_support.h"
 #include "tests/scoped_temporary_cwd.h"
+#include "tests/test_support.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -214,6 +218,34 @@ TEST_F(RenderProgramTest, TwoJobsWriteTheSameFilesAsOne) {
       ASSERT_FALSE(one.isEmpty());
       EXPECT_TRUE(WithoutCreationDate(ReadAll(dir_.filePath("two-" + format + "/" + name))) ==
                   WithoutCreationDate(one));
+    }
+  }
+}
+
+// The first text two threads draw at once used to come out blended differently in one of them
+// (Qt's glyph gamma table built by both at once). Each run is a fresh process, where that first
+// text is drawn; scripts/parallel-render-check.sh repeats it a few hundred times.
+TEST_F(RenderProgramTest, RepeatedParallelRendersMatchOneJob) {
+  constexpr int kRuns = 4;
+  for (const QStringList& variant : {QStringList{"--format", "bmp"}, QStringList{"--format", "png"},
+                                     QStringList{"--format", "png", "--antialias"}}) {
+    SCOPED_TRACE(variant.join(' ').toStdString());
+    const QStringList sweep =
+        QStringList{"-q", "--gear1", "30-50/10", "--gear2", "41,97"} + variant;
+    const QString one = dir_.filePath("one");
+    QDir(one).removeRecursively();
+    ASSERT_EQ(RunRender(sweep + QStringList{"-j", "1", "-o", one}, dir_.path()).status, 0);
+    const QStringList names = Entries(one);
+    ASSERT_EQ(names.size(), 6);
+    for (int run = 0; run < kRuns; ++run) {
+      SCOPED_TRACE(run);
+      const QString two = dir_.filePath("two");
+      QDir(two).removeRecursively();
+      ASSERT_EQ(RunRender(sweep + QStringList{"-j", "2", "-o", two}, dir_.path()).status, 0);
+      for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(ReadAll(two + "/" + name) == ReadAll(one + "/" + name));
+      }
     }
   }
 }
@@ -472,7 +504,7 @@ TEST_F(RenderProgramTest, KilledOverwritesLeaveTheOldOrTheWholeNewPicture) {
     for (const QString& entry : Entries(dir_.path())) {
       if (entry == QStringLiteral("picture.bmp")) continue;
       // Only a whole new picture between its naming and the rename.
-      ASSERT_TRUE(entry.startsWith(QStringLiteral(".picture.bmp.")) && entry.endsWith(".tmp"))
+      ASSERT_TRUE(entry.startsWith(QStringLiteral(".gyrel-")) && entry.endsWith(".tmp"))
           << entry.toStdString();
       ASSERT_EQ(ReadAll(dir_.filePath(entry)), newBytes);
       ++leftovers;
@@ -484,6 +516,103 @@ TEST_F(RenderProgramTest, KilledOverwritesLeaveTheOldOrTheWholeNewPicture) {
   std::cout << "100 kills: " << olds << " old, " << news << " new, " << leftovers
             << " named temporaries removed by the next save\n";
   EXPECT_EQ(olds + news, 100);
+}
+
+// The program removes only its own leftovers, keeps a private picture private and writes through
+// a link to the picture it leads to.
+TEST_F(RenderProgramTest, SavingRespectsOthersFilesModesAndLinks) {
+  const std::string gone = UnusedProcessId();
+  const QStringList others = {QString::fromStdString(".bashrc." + gone + "-1.tmp"),
+                              QString::fromStdString(".notes.txt." + gone + "-3.tmp")};
+  const auto isPicture = [](const QString& path) { return QImage(path).size() == QSize(800, 600); };
+  struct Case {
+    const char* what;
+    std::function<void(const QDir&)> prepare;
+    std::function<void(const QDir&)> check;
+  };
+  const Case cases[] = {
+      {"others' hidden files",
+       [&](const QDir& dir) {
+         for (const QString& other : others)
+           ScopedTemporaryCwd::WriteFile(dir.filePath(other).toStdString(), "not Gyrel's");
+         ScopedTemporaryCwd::WriteFile(
+             dir.filePath(QString::fromStdString(".picture.png." + gone + "-0.tmp")).toStdString(),
+             "ours");
+       },
+       [&](const QDir& dir) {
+         EXPECT_EQ(Entries(dir.path()), others + QStringList{"picture.png"});
+         for (const QString& other : others)
+           EXPECT_EQ(ReadAll(dir.filePath(other)), "not Gyrel's");
+       }},
+      {"a private picture",
+       [](const QDir& dir) {
+         ScopedTemporaryCwd::WriteFile(dir.filePath("picture.png").toStdString(), "earlier");
+         ASSERT_EQ(::chmod(dir.filePath("picture.png").toLocal8Bit().constData(), 0600), 0);
+       },
+       [&](const QDir& dir) {
+         struct stat info;
+         ASSERT_EQ(::stat(dir.filePath("picture.png").toLocal8Bit().constData(), &info), 0);
+         EXPECT_EQ(info.st_mode & 07777, 0600u);
+         EXPECT_TRUE(isPicture(dir.filePath("picture.png")));
+       }},
+      {"a link to the picture",
+       [](const QDir& dir) {
+         ASSERT_TRUE(dir.mkdir("pictures"));
+         ScopedTemporaryCwd::WriteFile(dir.filePath("pictures/kept.png").toStdString(), "earlier");
+         ASSERT_TRUE(QFile::link("pictures/kept.png", dir.filePath("picture.png")));
+       },
+       [&](const QDir& dir) {
+         EXPECT_EQ(QFileInfo(dir.filePath("picture.png")).symLinkTarget(),
+                   dir.filePath("pictures/kept.png"));
+         EXPECT_TRUE(isPicture(dir.filePath("pictures/kept.png")));
+         EXPECT_EQ(Entries(dir.path()), (QStringList{"picture.png", "pictures"}));
+         EXPECT_EQ(Entries(dir.filePath("pictures")), QStringList{"kept.png"});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir temporary;
+    const QDir dir(temporary.path());
+    c.prepare(dir);
+    const Outcome run = RunRender({"-o", "picture.png"}, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "picture.png\n");
+    c.check(dir);
+  }
+}
+
+// Another user's link, in a folder where the user who saves may add nothing, is not followed to
+// that user's own file: the file is kept, and the message names the link and the reason.
+TEST_F(RenderProgramTest, AnotherUsersLinkIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+  const QDir dir(dir_.path());
+  ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0755), 0);
+  // A copy any user may run, wherever the build tree is.
+  const QString program = dir.filePath("gyrel-render");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(GYREL_RENDER), program));
+  ASSERT_TRUE(dir.mkdir("theirs") && dir.mkdir("victim"));
+  const std::string file = dir.filePath("victim/file.png").toStdString();
+  ScopedTemporaryCwd::WriteFile(file, "nobody's own");
+  ASSERT_EQ(::chown(dir.filePath("victim").toLocal8Bit().constData(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  ASSERT_TRUE(QFile::link("../victim/file.png", dir.filePath("theirs/out.png")));
+
+  QProcess process;
+  process.setWorkingDirectory(dir.path());
+  process.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", program, "-o",
+                            "theirs/out.png"});
+  ASSERT_TRUE(process.waitForStarted());
+  const Outcome run = Finish(process);
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.startsWith("gyrel-render: theirs/out.png: " +
+                                 QString::fromLocal8Bit(std::strerror(EACCES))))
+      << run.err.toStdString();
+  EXPECT_EQ(run.err.count('\n'), 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadAll(dir.filePath("victim/file.png")), "nobody's own");
+  EXPECT_TRUE(QFileInfo(dir.filePath("theirs/out.png")).isSymLink());
+  EXPECT_EQ(Entries(dir.filePath("victim")), QStringList{"file.png"});
 }
 
 // A picture too large for the memory the process may have is refused in the program's words.

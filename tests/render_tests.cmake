@@ -12,3 +12,12 @@ gyrel_add_test(render_program_test
   LABELS render)
 target_compile_definitions(render_program_test PRIVATE GYREL_RENDER="$<TARGET_FILE:gyrel-render>")
 add_dependencies(render_program_test gyrel-render)
+
+# The bash completion script the build makes, run by bash against the program's --help.
+gyrel_add_test(render_completion_test
+  SOURCES render_completion_test.cpp
+  LIBS Qt6::Core GTest::gtest_main
+  LABELS render)
+target_compile_definitions(render_completion_test PRIVATE
+  GYREL_RENDER="$<TARGET_FILE:gyrel-render>" GYREL_BASH_COMPLETION="${GYREL_BASH_COMPLETION}")
+add_dependencies(render_completion_test gyrel-render gyrel_bash_completion)

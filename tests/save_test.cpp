@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "tests/gui_test_support.h"
 #include "tests/qt_test_support.h"
 #include "tests/scoped_temporary_cwd.h"
+#include "tests/test_support.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -267,6 +269,69 @@ TEST_F(SaveTest, FailedSavesKeepTheEarlierFile) {
     EXPECT_EQ(form_.SpinEdit4->Text(), "41");
     EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{name});
     EXPECT_TRUE(c.kept());
+  }
+}
+
+// Save removes only its own leftovers, keeps a private picture private and writes through a link
+// to the picture it leads to.
+TEST_F(SaveTest, SaveRespectsOthersFilesModesAndLinks) {
+  const std::string gone = UnusedProcessId();
+  const QString name = QString::fromStdString(kDefaultName);
+  const QStringList others = {QString::fromStdString(".bashrc." + gone + "-1.tmp"),
+                              QString::fromStdString(".notes.txt." + gone + "-3.tmp")};
+  const auto savedPicture = [](const std::string& file) {
+    return ReadBytes(file).size() == 1920054;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"others' hidden files",
+       [&] {
+         for (const QString& other : others)
+           ScopedTemporaryCwd::WriteFile(other.toStdString(), "not Gyrel's");
+         ScopedTemporaryCwd::WriteFile("." + kDefaultName + "." + gone + "-0.tmp", "ours");
+       },
+       [&] {
+         EXPECT_EQ(ScopedTemporaryCwd::Entries(), others + QStringList{name});
+         for (const QString& other : others)
+           EXPECT_EQ(ScopedTemporaryCwd::ReadFile(other.toStdString()), "not Gyrel's");
+       }},
+      {"a private picture",
+       [&] {
+         ScopedTemporaryCwd::WriteFile(kDefaultName, "an earlier picture");
+         ASSERT_EQ(::chmod(kDefaultName.c_str(), 0600), 0);
+       },
+       [&] {
+         struct stat info;
+         ASSERT_EQ(::stat(kDefaultName.c_str(), &info), 0);
+         EXPECT_EQ(info.st_mode & 07777, 0600u);
+         EXPECT_TRUE(savedPicture(kDefaultName));
+       }},
+      {"a link to the picture",
+       [&] {
+         ASSERT_TRUE(QDir().mkdir("pictures"));
+         ScopedTemporaryCwd::WriteFile("pictures/kept.bmp", "an earlier picture");
+         ASSERT_EQ(::symlink("pictures/kept.bmp", kDefaultName.c_str()), 0);
+       },
+       [&] {
+         EXPECT_EQ(QFileInfo(name).symLinkTarget(),
+                   QFileInfo("pictures/kept.bmp").absoluteFilePath());
+         EXPECT_TRUE(savedPicture("pictures/kept.bmp"));
+         EXPECT_EQ(ScopedTemporaryCwd::Entries(), (QStringList{name, "pictures"}));
+         EXPECT_EQ(
+             QDir("pictures").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"kept.bmp"});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTemporaryCwd cwd;
+    c.prepare();
+    EXPECT_EQ(ClickSave(), "");
+    c.check();
   }
 }
 

@@ -3,11 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "engine/error.h"
 #include "engine/figure_settings.h"
+
+// A process id that no process has: the kernel hands out ids below pid_max only.
+inline std::string UnusedProcessId() {
+  std::ifstream pidMax("/proc/sys/kernel/pid_max");
+  long value = 0;
+  pidMax >> value;
+  return std::to_string(value > 0 ? value : 4194304);
+}
 
 // What ErrorMessageOf gives for a call that returns.
 inline constexpr const char* kNothingThrown = "(nothing thrown)";

@@ -1,12 +1,11 @@
 // Save: the design painted afresh into a bitmap of the chosen size and written as a BMP file
 // named after its first layer; and the settings it paints with.
-#include <charconv>
-
 #include "engine/design_paint.h"
 #include "engine/error.h"
 #include "output/bmp_file.h"
 #include "output/picture_export.h"
 #include "output/picture_file_name.h"
+#include "output/setting_values.h"
 #include "output/split_part.h"
 #include "platform/bitmap.h"
 #include "platform/radio_group.h"
@@ -19,13 +18,11 @@ constexpr const char* kBmpWithoutBackground = "BMP ファイルは背景なし�
 
 // The whole text as a decimal integer.
 int32_t DecimalValue(const std::string& text) {
-  int32_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) {
+  const WholeNumber number = ParseWholeNumber(text);
+  if (number.kind != WholeNumber::Kind::kValue) {
     throw GyrelError("'" + text + "' は有効な整数値ではありません");
   }
-  return value;
+  return number.value;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The application object the fuzz targets that draw text need, made once from
-// LLVMFuzzerInitialize: Qt's offscreen platform and the program's font substitutes.
+// LLVMFuzzerInitialize: Qt's offscreen platform and the program's fonts, set up as the programs set them up.
 #pragma once
 
 #include <QGuiApplication>
@@ -13,5 +13,5 @@ inline void StartOffscreenApplication() {
   static char name[] = "gyrel-fuzz";
   static char* argv[] = {name, nullptr};
   static QGuiApplication app(argc, argv);
-  InstallFontSubstitutes();
+  SetUpFonts();
 }

@@ -1,0 +1,83 @@
+#include "render/bash_completion.h"
+
+#include <QCommandLineOption>
+#include <QStringList>
+#include <algorithm>
+
+#include "render/render_options.h"
+
+namespace {
+
+// The words a value name offers: "in|out" gives both, "black|white|#rrggbb|none" the three
+// words, a range of at most eleven numbers ("0..10") each number; placeholders none.
+QStringList OfferedWords(const QString& valueName) {
+  const QStringList range = valueName.split(QStringLiteral(".."));
+  bool loOk = false, hiOk = false;
+  const int lo = range.size() == 2 ? range[0].toInt(&loOk) : 0;
+  const int hi = range.size() == 2 ? range[1].toInt(&hiOk) : 0;
+  if (loOk && hiOk) {
+    QStringList numbers;
+    for (int n = lo; n <= hi && hi - lo <= 10; ++n)
+      numbers << QString::number(n);
+    return numbers;
+  }
+  QStringList words;
+  for (const QString& word : valueName.split('|')) {
+    const bool isWord = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) {
+      return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+    if (isWord) words << word;
+  }
+  return words;
+}
+
+std::string Line(const QString& text) {
+  return text.toStdString() + "\n";
+}
+
+}  // namespace
+
+std::string BashCompletionScript() {
+  std::string cases;
+  QStringList names;
+  for (const QCommandLineOption& option : RenderCommandLineOptions()) {
+    QStringList spelled;
+    for (const QString& name : option.names()) {
+      spelled << (name.size() == 1 ? "-" : "--") + name;
+      if (name.size() > 1) names << "--" + name;
+    }
+    const QString pattern = spelled.join(QStringLiteral(" | "));
+    const QString value = option.valueName();
+    if (value.isEmpty()) continue;
+    QString reply;
+    if (value == QLatin1String("FILE")) {
+      // Designs and the pictures that carry them, and folders on the way to them.
+      reply =
+          "$(compgen -f -X '!*.@(bmp|png|svg|pdf|gyrel|BMP|PNG|SVG|PDF|GYREL)' -- \"$cur\") "
+          "$(compgen -d -- \"$cur\")";
+    } else if (value == QLatin1String("PATH")) {
+      reply = "$(compgen -f -- \"$cur\")";
+    } else if (value == QLatin1String("WxH")) {
+      // The window's picture sizes.
+      reply = "$(compgen -W '640x480 800x600 1024x768 1280x960' -- \"$cur\")";
+    } else if (const QStringList words = OfferedWords(value); !words.isEmpty()) {
+      reply = "$(compgen -W '" + words.join(' ') + "' -- \"$cur\")";
+    }
+    cases += Line("    " + pattern + ") " +
+                  (reply.isEmpty() ? QString() : "COMPREPLY=(" + reply + "); ") + "return ;;");
+  }
+  return "# bash completion for gyrel-render: its options and their fixed values. Made by the\n"
+         "# build from the program's own options; do not edit.\n"
+         "_gyrel_render() {\n"
+         "  local cur prev\n"
+         "  cur=${COMP_WORDS[COMP_CWORD]}\n"
+         "  prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+         "  case $prev in\n" +
+         cases +
+         "  esac\n"
+         "  if [[ $cur == -* ]]; then\n" +
+         Line("    COMPREPLY=($(compgen -W '" + names.join(' ') + "' -- \"$cur\"))") +
+         "  fi\n"
+         "}\n"
+         "complete -o filenames -F _gyrel_render gyrel-render\n";
+}

@@ -4,8 +4,9 @@
 // machine noise hits them alike; the medians are printed, one line per case. Times are the
 // thread's CPU time, so other programs on a shared machine do not inflate them.
 //
-// The design case paints ten layers of the largest figure Save makes, each turned 36 degrees
-// further, against ten single figures on one surface and the scalar loop over all their points.
+// The design case paints ten layers of the largest figure (the max case), each turned 36 degrees
+// further, against ten single figures on one surface and the scalar loop over all their points
+// (one figure's loop, ten times over).
 //
 // The window cases time what the window paints when a layer of the largest figure is added to a
 // picture of nine, and when that Add is undone, against one Draw of the same figure, on the
@@ -228,8 +229,8 @@ int main(int argc, char** argv) {
         scalarMs, qpainterMs, paintMs / scalarMs, qpainterMs / paintMs);
   }
 
-  // The largest figure Save makes.
-  const BenchCase& largest = cases[1];
+  // The largest figure.
+  const BenchCase& largest = cases[2];
   FigureSettings s;
   s.g1 = largest.g1;
   s.g2 = largest.g2;

@@ -4,8 +4,13 @@
 // machine noise hits them alike; the medians are printed, one line per case. Times are the
 // thread's CPU time, so other programs on a shared machine do not inflate them.
 //
-// The design case paints ten layers of the largest figure Save makes, each turned 36 degrees
-// further, against ten single figures on one surface and the scalar loop over all their points.
+// The design case paints ten layers of the largest figure (the max case), each turned 36 degrees
+// further, against ten single figures on one surface and the scalar loop over all their points
+// (one figure's loop, ten times over).
+//
+// The window cases time what the window paints when a layer of the largest figure is added to a
+// picture of nine, and when that Add is undone, against one Draw of the same figure, on the
+// window's picture with the layers it keeps.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -27,6 +32,7 @@
 #include "platform/fonts.h"
 #include "platform/qt_color.h"
 #include "platform/raster_canvas.h"
+#include "ui/design_picture.h"
 
 namespace {
 
@@ -133,6 +139,38 @@ double DesignMs(const BenchCase& c, const Design& design) {
   return end - start;
 }
 
+// The window's times for one round: Draw of one layer on a fresh picture, then Add of the tenth
+// layer and the Undo of that Add, with the pictures the window keeps.
+struct WindowTimes {
+  double draw, add, undo;
+};
+
+WindowTimes WindowMs(const BenchCase& c, const Design& tenLayers) {
+  RasterCanvas shown(c.width, c.height);
+  // Draw paints the very layer that Add adds.
+  Design one = tenLayers;
+  one.layers = {tenLayers.layers.back()};
+  Design nine = tenLayers;
+  nine.layers.resize(9);
+  WindowTimes t{};
+  {
+    DesignPicture picture;
+    const double start = ThreadMs();
+    picture.Paint(shown, one);
+    t.draw = ThreadMs() - start;
+  }
+  DesignPicture picture;
+  picture.Paint(shown, nine);
+  double start = ThreadMs();
+  picture.Paint(shown, tenLayers);
+  t.add = ThreadMs() - start;
+  start = ThreadMs();
+  picture.Paint(shown, nine);
+  t.undo = ThreadMs() - start;
+  g_sink = shown.Pixel(c.height / 2, c.height / 2);
+  return t;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
@@ -191,8 +229,8 @@ int main(int argc, char** argv) {
         scalarMs, qpainterMs, paintMs / scalarMs, qpainterMs / paintMs);
   }
 
-  // The largest figure Save makes.
-  const BenchCase& largest = cases[1];
+  // The largest figure.
+  const BenchCase& largest = cases[2];
   FigureSettings s;
   s.g1 = largest.g1;
   s.g2 = largest.g2;
@@ -211,5 +249,25 @@ int main(int argc, char** argv) {
       "ratio_to_ten_figures=%.3f ratio_to_scalar=%.3f\n",
       10 * (static_cast<long long>(shape.figure.lastPoint) + 1), d, ten, points, d / ten,
       d / points);
+
+  // The largest figure of all, on the window's picture.
+  const BenchCase& window = cases[2];
+  const Design windowLayers = TenLayers(window);
+  std::vector<double> drawMs, addMs, undoMs;
+  for (int round = 0; round < rounds; ++round) {
+    const WindowTimes t = WindowMs(window, windowLayers);
+    drawMs.push_back(t.draw);
+    addMs.push_back(t.add);
+    undoMs.push_back(t.undo);
+  }
+  const double draw = Median(drawMs), add = Median(addMs), undo = Median(undoMs);
+  std::printf(
+      "window layers=10 points_per_layer=%lld draw_ms=%.1f add_ms=%.1f undo_ms=%.1f "
+      "add_ratio_to_draw=%.3f undo_ratio_to_draw=%.3f\n",
+      static_cast<long long>(MakeFigureGeometry(window.width, window.height,
+                                                LayerFigureSettings(windowLayers.layers[0]))
+                                 .lastPoint) +
+          1,
+      draw, add, undo, add / draw, undo / draw);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/curve_points.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/curve_points_kernels.h"
@@ -22,9 +23,16 @@ double TieTolerance(const CurveGeometry& g) {
   return 1e-8 * (1 + std::fabs(g.h) + std::fabs(g.d) + std::fabs(g.r2 * g.f));
 }
 
+// A placement turns without changing distances and shrinks or grows them by its scale, so the
+// vector kernels' error grows at most by that scale (with room to spare for the turn's roundings).
+double TieTolerance(const CurveGeometry& g, const CurvePlacement& p) {
+  const double scale = p.identity ? 1 : 2 * std::max(1.0, std::fabs(p.scale));
+  return TieTolerance(g) * scale;
+}
+
 // Vector paths only pay off where the tolerance leaves most points alone.
-bool VectorUsable(const CurveGeometry& g) {
-  return TieTolerance(g) < 0.01;
+bool VectorUsable(double tolerance) {
+  return tolerance < 0.01;
 }
 
 int LanesOf(CurveKernel kernel) {
@@ -56,29 +64,42 @@ __attribute__((noinline)) CurvePixel CurvePointAt(const CurveGeometry& g, int32_
   return {RoundToInt32(p.x), RoundToInt32(p.y)};
 }
 
-void ScalarCurvePoints(const CurveGeometry& g, int32_t first, int32_t count, int32_t* xs,
+CurvePlacement MakeCurvePlacement(double centre, double degrees, double scale) {
+  if (degrees == 0 && scale == 1) return {};
+  const double theta = degrees * kRadiansPerDegree;
+  return {false, centre, scale, std::cos(theta), std::sin(theta)};
+}
+
+CurvePoint PlaceCurvePoint(const CurvePlacement& p, CurvePoint point) {
+  const double dx = point.x - p.centre;
+  const double dy = point.y - p.centre;
+  return {p.centre + p.scale * (dx * p.cos - dy * p.sin),
+          p.centre + p.scale * (dx * p.sin + dy * p.cos)};
+}
+
+// Out of line for the same reason as CurvePointAt.
+__attribute__((noinline)) CurvePixel PlacedCurvePointAt(const CurveGeometry& g,
+                                                        const CurvePlacement& placement,
+                                                        int32_t i) {
+  if (placement.identity) return CurvePointAt(g, i);
+  const CurvePoint p = PlaceCurvePoint(placement, ExactCurvePointAt(g, i));
+  return {RoundToInt32(p.x), RoundToInt32(p.y)};
+}
+
+void ScalarCurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, int32_t* xs,
                        int32_t* ys) {
   for (int32_t k = 0; k < count; ++k) {
-    const CurvePixel p = CurvePointAt(g, first + k);
+    const CurvePixel p = PlacedCurvePointAt(in.g, in.placement, first + k);
     xs[k] = p.x;
     ys[k] = p.y;
   }
 }
 
-void ScalarCurvePoints(const CurveGeometry& g, int32_t first, int32_t count, double* xs,
-                       double* ys) {
-  for (int32_t k = 0; k < count; ++k) {
-    const CurvePoint p = ExactCurvePointAt(g, first + k);
-    xs[k] = p.x;
-    ys[k] = p.y;
-  }
-}
-
-void FixCurveLanes(const CurveGeometry& g, int okLanes, int lanes, int32_t first, int32_t* xs,
+void FixCurveLanes(const CurveKernelInput& in, int okLanes, int lanes, int32_t first, int32_t* xs,
                    int32_t* ys) {
   for (int lane = 0; lane < lanes; ++lane) {
     if (okLanes & (1 << lane)) continue;
-    const CurvePixel p = CurvePointAt(g, first + lane);
+    const CurvePixel p = PlacedCurvePointAt(in.g, in.placement, first + lane);
     xs[lane] = p.x;
     ys[lane] = p.y;
   }
@@ -105,9 +126,17 @@ CurveKernel FastestCurveKernel() {
   return CurveKernel::kScalar;
 }
 
-CurvePointGenerator::CurvePointGenerator(const CurveGeometry& geometry, CurveKernel kernel)
-    : geometry_(geometry), kernel_(kernel), tolerance_(TieTolerance(geometry)) {
-  if (!CurveKernelSupported(kernel_) || !VectorUsable(geometry_)) kernel_ = CurveKernel::kScalar;
+CurvePointGenerator::CurvePointGenerator(const CurveGeometry& geometry, CurveKernel kernel,
+                                         const CurvePlacement& placement)
+    : geometry_(geometry),
+      placement_(placement),
+      kernel_(kernel),
+      tolerance_(TieTolerance(geometry, placement)) {
+  if (!CurveKernelSupported(kernel_) || !VectorUsable(tolerance_)) kernel_ = CurveKernel::kScalar;
+  // Not a number where a placement should be: the scalar formulas give each point its pixel.
+  if (!std::isfinite(placement_.centre + placement_.scale + placement_.cos + placement_.sin)) {
+    kernel_ = CurveKernel::kScalar;
+  }
   // The turn of r rows: the arm angle grows by 1/slow degree a point, the pen angle by that
   // times (sigma g1 / g2 + movement).
   const double penRate = geometry_.sigma * geometry_.g1 / geometry_.g2 + geometry_.movement;
@@ -124,8 +153,7 @@ CurvePointGenerator::CurvePointGenerator(const CurveGeometry& geometry, CurveKer
   if (!finite) kernel_ = CurveKernel::kScalar;
 }
 
-template <class T>
-void CurvePointGenerator::ComputeAny(int32_t first, int32_t count, T* xs, T* ys) const {
+void CurvePointGenerator::Compute(int32_t first, int32_t count, int32_t* xs, int32_t* ys) const {
   if (count <= 0) return;
   const CurveGeometry& g = geometry_;
 #ifdef GYREL_VECTOR_KERNELS
@@ -134,7 +162,7 @@ void CurvePointGenerator::ComputeAny(int32_t first, int32_t count, T* xs, T* ys)
       std::fabs((static_cast<double>(first + count - 1) * kRadiansPerDegree) / g.slow);
   const double lastPen = lastArm * (std::fabs(g.sigma * g.g1 / g.g2) + std::fabs(g.movement));
   const bool inRange = lastArm <= kMaxVectorAngle && lastPen <= kMaxVectorAngle;
-  const CurveKernelInput in{g, tolerance_, armCos_, armSin_, penCos_, penSin_};
+  const CurveKernelInput in{g, placement_, tolerance_, armCos_, armSin_, penCos_, penSin_};
   switch (inRange ? kernel_ : CurveKernel::kScalar) {
     case CurveKernel::kAvx512:
       Avx512CurvePoints(in, first, count, xs, ys);
@@ -145,25 +173,10 @@ void CurvePointGenerator::ComputeAny(int32_t first, int32_t count, T* xs, T* ys)
     case CurveKernel::kScalar:
       break;
   }
+#else
+  const CurveKernelInput in{g, placement_, tolerance_, armCos_, armSin_, penCos_, penSin_};
 #endif
-  ScalarCurvePoints(g, first, count, xs, ys);
-}
-
-void CurvePointGenerator::Compute(int32_t first, int32_t count, int32_t* xs, int32_t* ys) const {
-  ComputeAny(first, count, xs, ys);
-}
-
-void CurvePointGenerator::ComputeUnrounded(int32_t first, int32_t count, double* xs,
-                                           double* ys) const {
-  ComputeAny(first, count, xs, ys);
-}
-
-bool CurvePointGenerator::Exact() const {
-  return kernel_ == CurveKernel::kScalar;
-}
-
-double CurvePointGenerator::Tolerance() const {
-  return tolerance_;
+  ScalarCurvePoints(in, first, count, xs, ys);
 }
 
 void ComputeCurvePoints(CurveKernel kernel, const CurveGeometry& geometry, int32_t first,

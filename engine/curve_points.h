@@ -27,6 +27,20 @@ struct CurvePoint {
   double y = 0;
 };
 
+// Where one copy of a curve goes: each point (x, y) before rounding becomes
+// (c + s((x - c)cos - (y - c)sin), c + s((x - c)sin + (y - c)cos)), and is rounded after that.
+struct CurvePlacement {
+  bool identity = true;  // the points as they are, without any arithmetic
+  double centre = 0;     // c
+  double scale = 1;      // s
+  double cos = 1;
+  double sin = 0;
+};
+
+// The placement turned by `degrees` and shrunk to `scale` about `centre`; the identity itself
+// where that is exactly what the formula gives (no turn, full size).
+CurvePlacement MakeCurvePlacement(double centre, double degrees, double scale);
+
 enum class CurveKernel {
   kScalar,  // one point at a time with the C library's sin and cos
   kAvx2,    // four points at a time, glibc's vector sin and cos
@@ -39,38 +53,37 @@ CurvePoint ExactCurvePointAt(const CurveGeometry& geometry, int32_t i);
 // Point i of the curve, rounded half to even (saturated to the 32-bit range, NaN to INT32_MIN).
 CurvePixel CurvePointAt(const CurveGeometry& geometry, int32_t i);
 
+// A point before rounding moved by `placement`.
+CurvePoint PlaceCurvePoint(const CurvePlacement& placement, CurvePoint point);
+// Point i of the curve moved by `placement`, then rounded as CurvePointAt rounds; CurvePointAt's
+// own pixel for the identity.
+CurvePixel PlacedCurvePointAt(const CurveGeometry& geometry, const CurvePlacement& placement,
+                              int32_t i);
+
 // kAvx2 and kAvx512 only in x86-64 builds (GYREL_VECTOR_KERNELS), on CPUs with the instructions.
 bool CurveKernelSupported(CurveKernel kernel);
 // The widest kernel this CPU runs.
 CurveKernel FastestCurveKernel();
 
-// Computes points of one curve in batches. Every kernel gives the pixels of CurvePointAt.
+// Computes points of one curve, moved by a placement, in batches. Every kernel gives the pixels of
+// PlacedCurvePointAt (CurvePointAt's without a placement).
 class CurvePointGenerator {
  public:
   // An unsupported kernel falls back to kScalar, as does a geometry too large for the vector
   // kernels' error bound.
-  CurvePointGenerator(const CurveGeometry& geometry, CurveKernel kernel);
+  CurvePointGenerator(const CurveGeometry& geometry, CurveKernel kernel,
+                      const CurvePlacement& placement = {});
 
   // Points first .. first + count - 1 into xs and ys; first >= 0 and first + count - 1 must not
   // exceed INT32_MAX.
   void Compute(int32_t first, int32_t count, int32_t* xs, int32_t* ys) const;
-  // The same points before rounding, for a caller that moves them and rounds them itself. The
-  // vector kernels' values lie within a small fraction of Tolerance() of ExactCurvePointAt's, so
-  // that a moved point further than Tolerance() from a half-pixel tie rounds as the exact one
-  // does; nearer ones must be worked out again from ExactCurvePointAt. With Exact() they are
-  // ExactCurvePointAt's own.
-  void ComputeUnrounded(int32_t first, int32_t count, double* xs, double* ys) const;
-  bool Exact() const;
-  double Tolerance() const;
 
   // Rows of lanes that share one exact evaluation of sine and cosine.
   static constexpr int kRows = 16;
 
  private:
-  template <class T>
-  void ComputeAny(int32_t first, int32_t count, T* xs, T* ys) const;
-
   CurveGeometry geometry_;
+  CurvePlacement placement_;
   CurveKernel kernel_;
   double tolerance_;
   // Cosine and sine of the angles the arm and the pen hole turn through in r rows of lanes.

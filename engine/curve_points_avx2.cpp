@@ -38,17 +38,11 @@ struct Avx2Lanes {
   static void Store(int32_t* p, Real v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_cvtpd_epi32(v));
   }
-  static void StoreReal(double* p, Real v) { _mm256_storeu_pd(p, v); }
 };
 
 }  // namespace
 
 void Avx2CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, int32_t* xs,
                      int32_t* ys) {
-  VectorCurvePoints<Avx2Lanes>(in, first, count, xs, ys);
-}
-
-void Avx2CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, double* xs,
-                     double* ys) {
   VectorCurvePoints<Avx2Lanes>(in, first, count, xs, ys);
 }

@@ -41,17 +41,11 @@ struct Avx512Lanes {
   static void Store(int32_t* p, Real v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_maskz_cvtpd_epi32(kAll, v));
   }
-  static void StoreReal(double* p, Real v) { _mm512_storeu_pd(p, v); }
 };
 
 }  // namespace
 
 void Avx512CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, int32_t* xs,
                        int32_t* ys) {
-  VectorCurvePoints<Avx512Lanes>(in, first, count, xs, ys);
-}
-
-void Avx512CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, double* xs,
-                       double* ys) {
   VectorCurvePoints<Avx512Lanes>(in, first, count, xs, ys);
 }

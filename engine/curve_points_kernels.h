@@ -13,6 +13,7 @@ inline constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 // What the kernels share besides the geometry.
 struct CurveKernelInput {
   const CurveGeometry& g;
+  const CurvePlacement& placement;
   double tolerance;
   const double* armCos;
   const double* armSin;
@@ -20,25 +21,19 @@ struct CurveKernelInput {
   const double* penSin;
 };
 
-// Points first .. first + count - 1 with CurvePointAt, or before rounding with ExactCurvePointAt.
-void ScalarCurvePoints(const CurveGeometry& g, int32_t first, int32_t count, int32_t* xs,
+// Points first .. first + count - 1 with PlacedCurvePointAt.
+void ScalarCurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, int32_t* xs,
                        int32_t* ys);
-void ScalarCurvePoints(const CurveGeometry& g, int32_t first, int32_t count, double* xs,
-                       double* ys);
-// Recomputes with CurvePointAt the lanes of one row whose bit in okLanes is clear.
-void FixCurveLanes(const CurveGeometry& g, int okLanes, int lanes, int32_t first, int32_t* xs,
+// Recomputes with PlacedCurvePointAt the lanes of one row whose bit in okLanes is clear.
+void FixCurveLanes(const CurveKernelInput& in, int okLanes, int lanes, int32_t first, int32_t* xs,
                    int32_t* ys);
 
 #ifdef GYREL_VECTOR_KERNELS
 // Whether this CPU runs kAvx2 or kAvx512.
 bool CpuRunsCurveKernel(CurveKernel kernel);
-// The kernels, rounded or not; call each only where CpuRunsCurveKernel says so.
+// The kernels; call each only where CpuRunsCurveKernel says so.
 void Avx2CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, int32_t* xs,
                      int32_t* ys);
-void Avx2CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, double* xs,
-                     double* ys);
 void Avx512CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, int32_t* xs,
                        int32_t* ys);
-void Avx512CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, double* xs,
-                       double* ys);
 #endif

@@ -15,7 +15,6 @@
 //   And(a, b)          both comparisons held
 //   Bits(m)            bit n set where lane n held
 //   Store(p, v)        kLanes integral lanes into p[0 .. kLanes - 1] as int32_t
-//   StoreReal(p, v)    kLanes lanes into p[0 .. kLanes - 1] as they are
 //
 // Everything here has internal linkage, and the body calls no inline function of a shared header
 // (not even std::min): a copy of such a function compiled for AVX2 or AVX-512 could be the one
@@ -23,7 +22,6 @@
 #pragma once
 
 #include <cstdint>
-#include <type_traits>
 
 #include "engine/curve_points_kernels.h"
 
@@ -32,10 +30,9 @@ namespace {
 // Coordinates beyond this go through the scalar rounding, which saturates.
 constexpr double kMaxVectorCoordinate = 2e9;
 
-// T is int32_t for the rounded pixels, or double for the points before rounding (each within the
-// kernels' error bound of ExactCurvePointAt), which a caller moves and rounds itself.
-template <class V, class T>
-void VectorCurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, T* xs, T* ys) {
+template <class V>
+void VectorCurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, int32_t* xs,
+                       int32_t* ys) {
   using Real = typename V::Real;
   using Mask = typename V::Mask;
   constexpr int kLanes = V::kLanes;
@@ -54,6 +51,13 @@ void VectorCurvePoints(const CurveKernelInput& in, int32_t first, int32_t count,
   const Real f = V::Set1(g.f);
   const Real tieLimit = V::Set1(0.5 - in.tolerance);
   const Real maxCoordinate = V::Set1(kMaxVectorCoordinate);
+  // The placement, in the operations and order of PlaceCurvePoint.
+  const bool placed = !in.placement.identity;
+  const bool scaled = in.placement.scale != 1;
+  const Real centre = V::Set1(in.placement.centre);
+  const Real scale = V::Set1(in.placement.scale);
+  const Real turnCos = V::Set1(in.placement.cos);
+  const Real turnSin = V::Set1(in.placement.sin);
 
   int32_t k = 0;
   while (count - k >= kLanes) {
@@ -77,27 +81,35 @@ void VectorCurvePoints(const CurveKernelInput& in, int32_t first, int32_t count,
       }
       const Real xc = armCos * d + h;
       const Real yc = armSin * d + h;
-      const Real x = (penCos * r2) * f + xc;
-      const Real y = (penSin * r2) * f + yc;
-      if constexpr (std::is_same_v<T, double>) {
-        V::StoreReal(xs + k, x);
-        V::StoreReal(ys + k, y);
-      } else {
-        const Real rx = V::Round(x);
-        const Real ry = V::Round(y);
-        // Ordered comparisons: a NaN fails them and sends the lane to the scalar path.
-        Mask ok = V::AbsBelow(x - rx, tieLimit);
-        ok = V::And(ok, V::AbsBelow(y - ry, tieLimit));
-        ok = V::And(ok, V::AbsBelow(x, maxCoordinate));
-        ok = V::And(ok, V::AbsBelow(y, maxCoordinate));
-        V::Store(xs + k, rx);
-        V::Store(ys + k, ry);
-        const int okLanes = V::Bits(ok);
-        if (okLanes != kAllLanes) FixCurveLanes(g, okLanes, kLanes, first + k, xs + k, ys + k);
+      Real x = (penCos * r2) * f + xc;
+      Real y = (penSin * r2) * f + yc;
+      if (placed) {
+        const Real dx = x - centre;
+        const Real dy = y - centre;
+        Real tx = dx * turnCos - dy * turnSin;
+        Real ty = dx * turnSin + dy * turnCos;
+        // Times one is exact: a turn alone saves the two products.
+        if (scaled) {
+          tx = scale * tx;
+          ty = scale * ty;
+        }
+        x = centre + tx;
+        y = centre + ty;
       }
+      const Real rx = V::Round(x);
+      const Real ry = V::Round(y);
+      // Ordered comparisons: a NaN fails them and sends the lane to the scalar path.
+      Mask ok = V::AbsBelow(x - rx, tieLimit);
+      ok = V::And(ok, V::AbsBelow(y - ry, tieLimit));
+      ok = V::And(ok, V::AbsBelow(x, maxCoordinate));
+      ok = V::And(ok, V::AbsBelow(y, maxCoordinate));
+      V::Store(xs + k, rx);
+      V::Store(ys + k, ry);
+      const int okLanes = V::Bits(ok);
+      if (okLanes != kAllLanes) FixCurveLanes(in, okLanes, kLanes, first + k, xs + k, ys + k);
     }
   }
-  ScalarCurvePoints(g, first + k, count - k, xs + k, ys + k);
+  ScalarCurvePoints(in, first + k, count - k, xs + k, ys + k);
 }
 
 }  // namespace

@@ -46,6 +46,17 @@ void PaintLayer(TCanvas& canvas, const Design& design, const DesignLayer& layer,
   }
 }
 
+// Layer n as PaintDesign paints it: left out when hidden; a single figure stays ungrouped, so that
+// its files are today's to the byte.
+void PaintLayerInTurn(TCanvas& canvas, const Design& design, size_t n, CurveKernel kernel) {
+  const DesignLayer& layer = design.layers.at(n);
+  if (layer.hidden) return;
+  const bool grouped = design.layers.size() > 1;
+  if (grouped) canvas.BeginLayer(static_cast<int32_t>(std::min<size_t>(n + 1, INT32_MAX)));
+  PaintLayer(canvas, design, layer, kernel);
+  if (grouped) canvas.EndLayer();
+}
+
 }  // namespace
 
 void PaintDesign(TCanvas& canvas, const Design& design) {
@@ -61,21 +72,21 @@ void PaintDesign(TCanvas& canvas, const Design& design, CurveKernel kernel) {
     canvas.Rectangle(0, 0, design.width, design.height);
   }
 
-  // A single figure stays ungrouped, so that its files are today's to the byte.
-  const bool grouped = design.layers.size() > 1;
-  for (size_t n = 0; n < design.layers.size(); ++n) {
-    const DesignLayer& layer = design.layers[n];
-    if (layer.hidden) continue;
-    if (grouped) canvas.BeginLayer(static_cast<int32_t>(std::min<size_t>(n + 1, INT32_MAX)));
-    PaintLayer(canvas, design, layer, kernel);
-    if (grouped) canvas.EndLayer();
-  }
+  for (size_t n = 0; n < design.layers.size(); ++n)
+    PaintLayerInTurn(canvas, design, n, kernel);
+  PaintDesignLegend(canvas, design);
+}
 
+void PaintDesignLayer(TCanvas& canvas, const Design& design, size_t index) {
+  PaintLayerInTurn(canvas, design, index, FastestCurveKernel());
+}
+
+void PaintDesignLegend(TCanvas& canvas, const Design& design) {
   if (!design.legend || design.layers.empty()) return;
   const DesignLayer& first = design.layers.front();
   const FigureSettings settings = LayerFigureSettings(first);
   const FigureGeometry f = MakeFigureGeometry(design.width, design.height, settings);
-  const TColor ink = DesignInkColor(background);
+  const TColor ink = DesignInkColor(design.background);
   PaintLegend(canvas, design.height, ink, f.half, f.margin, f.cycles, settings);
   if (design.layers.size() > 1) {
     const auto hidden = std::count_if(design.layers.begin(), design.layers.end(),

@@ -4,6 +4,7 @@
 // one, each layer drawn is framed by BeginLayer and EndLayer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/canvas.h"
@@ -17,6 +18,12 @@ void PaintDesign(TCanvas& canvas, const Design& design);
 
 // The same with the curves' points computed by `kernel`, as PaintFigure takes it.
 void PaintDesign(TCanvas& canvas, const Design& design, CurveKernel kernel);
+
+// What PaintDesign paints in the turn of layer `index` (nothing for a hidden one), and the legend
+// it paints last: a design painted in these pieces, over its background, gives PaintDesign's
+// pixels, so a window can keep the layers below the top one and paint only what changed.
+void PaintDesignLayer(TCanvas& canvas, const Design& design, size_t index);
+void PaintDesignLegend(TCanvas& canvas, const Design& design);
 
 // The painter's snapshot of one layer, with the item texts and legend font the window gives: the
 // colour step's number comes from its item text, so an index out of range gives 0.

@@ -1,12 +1,9 @@
 #include "engine/figure_curve.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 #include "engine/color_wheel.h"
 #include "engine/gear.h"
-#include "engine/rounding.h"
 
 namespace {
 
@@ -48,59 +45,13 @@ void PaintCurveOnePointAtATime(TCanvas& canvas, const CurveGeometry& geometry, i
   }
 }
 
-// The placement over a whole batch, in place: one plain loop the compiler may vectorize.
-void Place(const CurvePlacement& p, int32_t count, double* xs, double* ys) {
-  const double c = p.centre, s = p.scale, cs = p.cos, sn = p.sin;
-  for (int32_t k = 0; k < count; ++k) {
-    const double dx = xs[k] - c;
-    const double dy = ys[k] - c;
-    xs[k] = c + s * (dx * cs - dy * sn);
-    ys[k] = c + s * (dx * sn + dy * cs);
-  }
-}
-
-// Coordinates beyond this go through RoundToInt32, which saturates.
-constexpr double kMaxFastCoordinate = 2e9;
-
-// Rounds placed points first .. first + count - 1. Points from a vector kernel are a hair off the
-// exact ones; where that could tip the rounding (near a half-pixel tie, or not a number at all)
-// the point is worked out again from ExactCurvePointAt, so every kernel gives the same pixels.
-void RoundPlaced(const CurveGeometry& geometry, const CurvePointGenerator& generator,
-                 const CurvePlacement& placement, int64_t first, int32_t count,
-                 const double* placedXs, const double* placedYs, int32_t* xs, int32_t* ys) {
-  if (generator.Exact()) {
-    for (int32_t k = 0; k < count; ++k) {
-      xs[k] = RoundToInt32(placedXs[k]);
-      ys[k] = RoundToInt32(placedYs[k]);
-    }
-    return;
-  }
-  // The turn keeps distances and the scale multiplies them.
-  const double limit = 0.5 - 2 * generator.Tolerance() * std::max(1.0, std::fabs(placement.scale));
-  for (int32_t k = 0; k < count; ++k) {
-    const double x = placedXs[k], y = placedYs[k];
-    const double rx = std::nearbyint(x), ry = std::nearbyint(y);
-    if (std::fabs(x - rx) < limit && std::fabs(y - ry) < limit &&
-        std::fabs(x) < kMaxFastCoordinate && std::fabs(y) < kMaxFastCoordinate) {
-      xs[k] = static_cast<int32_t>(rx);
-      ys[k] = static_cast<int32_t>(ry);
-      continue;
-    }
-    const CurvePoint p = ExactCurvePointAt(geometry, static_cast<int32_t>(first + k));
-    double px = p.x, py = p.y;
-    Place(placement, 1, &px, &py);
-    xs[k] = RoundToInt32(px);
-    ys[k] = RoundToInt32(py);
-  }
-}
-
-// A surface that takes exact points gets them unrounded, whatever the kernel; a placed curve is
-// worked out on the unrounded points and rounded afterwards.
+// A surface that takes exact points gets them unrounded, whatever the kernel, placed as the
+// others' are before they are rounded.
 void PaintCurveInBatches(TCanvas& canvas, const CurveGeometry& geometry, int32_t last, int32_t step,
                          int32_t slow, std::span<const TColor> palette,
                          const CurvePlacement& placement, CurveKernel kernel) {
   const bool exact = canvas.TakesExactPoints();
-  const CurvePointGenerator generator(geometry, kernel);
+  const CurvePointGenerator generator(geometry, kernel, placement);
   int32_t xs[kBatch];
   int32_t ys[kBatch];
   double exactXs[kBatch];
@@ -112,15 +63,11 @@ void PaintCurveInBatches(TCanvas& canvas, const CurveGeometry& geometry, int32_t
     FillColors(first, count, step, slow, palette, colors);
     if (exact) {
       for (int32_t k = 0; k < count; ++k) {
-        const CurvePoint p = ExactCurvePointAt(geometry, static_cast<int32_t>(first + k));
+        CurvePoint p = ExactCurvePointAt(geometry, static_cast<int32_t>(first + k));
+        if (!placement.identity) p = PlaceCurvePoint(placement, p);
         exactXs[k] = p.x;
         exactYs[k] = p.y;
       }
-      if (!placement.identity) Place(placement, count, exactXs, exactYs);
-    } else if (!placement.identity) {
-      generator.ComputeUnrounded(static_cast<int32_t>(first), count, exactXs, exactYs);
-      Place(placement, count, exactXs, exactYs);
-      RoundPlaced(geometry, generator, placement, first, count, exactXs, exactYs, xs, ys);
     } else {
       generator.Compute(static_cast<int32_t>(first), count, xs, ys);
     }
@@ -144,12 +91,6 @@ void PaintCurveInBatches(TCanvas& canvas, const CurveGeometry& geometry, int32_t
 }
 
 }  // namespace
-
-CurvePlacement MakeCurvePlacement(double centre, double degrees, double scale) {
-  if (degrees == 0 && scale == 1) return {};
-  const double theta = degrees * std::numbers::pi / 180;
-  return {false, centre, scale, std::cos(theta), std::sin(theta)};
-}
 
 TColor PaletteColor(std::span<const TColor> palette, int32_t n) {
   if (palette.empty()) return WheelColor(n);

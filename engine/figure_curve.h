@@ -10,20 +10,6 @@
 #include "engine/curve_points.h"
 #include "engine/figure_geometry.h"
 
-// Where one copy of a curve goes: each point (x, y) before rounding becomes
-// (c + s((x - c)cos - (y - c)sin), c + s((x - c)sin + (y - c)cos)).
-struct CurvePlacement {
-  bool identity = true;  // the points as they are, without any arithmetic
-  double centre = 0;     // c
-  double scale = 1;      // s
-  double cos = 1;
-  double sin = 0;
-};
-
-// The placement turned by `degrees` and shrunk to `scale` about `centre`; the identity itself
-// where that is exactly what the formula gives (no turn, full size).
-CurvePlacement MakeCurvePlacement(double centre, double degrees, double scale);
-
 // Colour of wheel step n: the 20-colour wheel when `palette` is empty, else palette[n mod size];
 // black for a negative n, as the wheel gives.
 TColor PaletteColor(std::span<const TColor> palette, int32_t n);

@@ -31,8 +31,8 @@ std::variant<Design, DesignTextError> ReadDesignFile(const std::string& path) {
   if (IsDesignFileName(path)) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error) return DesignTextError{"", false, error.value()};
-    if (std::filesystem::is_directory(status)) return DesignTextError{"", false, EISDIR};
+    if (error) return DesignTextError{"", false, false, error.value()};
+    if (std::filesystem::is_directory(status)) return DesignTextError{"", false, false, EISDIR};
     if (!std::filesystem::is_regular_file(status)) return DesignTextError{"is not a plain file"};
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) return DesignTextError{"cannot be read (" + error.message() + ")"};
@@ -47,7 +47,7 @@ std::variant<Design, DesignTextError> ReadDesignFile(const std::string& path) {
   }
   // Only an existing file that can be read counts, whatever its name says.
   const PictureFileSettings file = ReadPictureFileSettings(path);
-  if (file.errorNumber != 0) return DesignTextError{"", false, file.errorNumber};
+  if (file.errorNumber != 0) return DesignTextError{"", false, false, file.errorNumber};
   if (const std::optional<std::string> text = ReadEmbeddedSettingsText(path)) {
     auto design = ParseDesign(*text);
     // A picture whose text carries nothing of ours may still have a Save name.

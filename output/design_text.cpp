@@ -178,7 +178,8 @@ std::variant<Design, DesignTextError> ParseDesign(std::string_view text) {
       return false;
     }
     if (design.layers.size() >= static_cast<size_t>(kMaxDesignLayers)) {
-      error = DesignTextError{"has more than " + std::to_string(kMaxDesignLayers) + " layers"};
+      error = DesignTextError{"has more than " + std::to_string(kMaxDesignLayers) + " layers",
+                              false, true};
       return false;
     }
     DesignLayer layer;
@@ -215,7 +216,8 @@ std::variant<Design, DesignTextError> ParseDesign(std::string_view text) {
   }
   if (points > kMaxDesignPoints) {
     return DesignTextError{"has layers that add up to " + std::to_string(points) +
-                           " points, more than " + std::to_string(kMaxDesignPoints)};
+                               " points, more than " + std::to_string(kMaxDesignPoints),
+                           false, true};
   }
   return design;
 }

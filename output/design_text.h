@@ -20,6 +20,7 @@ std::string FormatDesign(const Design& design);
 struct DesignTextError {
   std::string message;
   bool carriesNothing = false;  // no first line at all: not a design, rather than a bad one
+  bool tooLarge = false;        // past the layer or point budget: a design, but too big to draw
   int errorNumber = 0;          // the file could not be read: the system's reason
 };
 

@@ -1,5 +1,6 @@
 #include "platform/accelerators.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -31,6 +32,27 @@ bool LoneLetterAccelerators::eventFilter(QObject* watched, QEvent* event) {
   for (TButton* button : focus->window()->findChildren<TButton*>()) {
     if (button->AcceleratorKey() == letter && button->Responds()) {
       button->click();
+      return true;
+    }
+  }
+  return false;
+}
+
+void WindowShortcutsFirst::Install(QWidget* window) {
+  qApp->installEventFilter(new WindowShortcutsFirst(window));
+}
+
+WindowShortcutsFirst::WindowShortcutsFirst(QWidget* window) : QObject(window), window_(window) {}
+
+bool WindowShortcutsFirst::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget == window_ || widget->window() != window_) return false;
+  const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+  for (const QAction* action : window_->actions()) {
+    if (action->shortcuts().contains(pressed)) {
+      // Left unaccepted, the override goes no further and Qt runs the window's shortcut.
+      event->ignore();
       return true;
     }
   }

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class QWidget;
+
 class LoneLetterAccelerators : public QObject {
  public:
   // Installs the one application-wide filter; later calls do nothing.
@@ -14,4 +16,20 @@ class LoneLetterAccelerators : public QObject {
 
  private:
   using QObject::QObject;
+};
+
+// Gives a window's own shortcuts (its actions' keys, such as Ctrl+Z) priority over the bindings of
+// the box that has the focus: the box then never takes the key, and the window's action runs.
+class WindowShortcutsFirst : public QObject {
+ public:
+  // Installs a filter for `window`, released with it.
+  static void Install(QWidget* window);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  explicit WindowShortcutsFirst(QWidget* window);
+
+  QWidget* window_;
 };

@@ -455,7 +455,7 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
   return ParseRenderOptions(
       arguments, [&readSettings](const std::string& path) -> std::variant<Design, DesignTextError> {
         const PictureFileSettings read = readSettings(path);
-        if (read.errorNumber != 0) return DesignTextError{"", false, read.errorNumber};
+        if (read.errorNumber != 0) return DesignTextError{"", false, false, read.errorNumber};
         if (!read.settings) {
           return DesignTextError{"is neither a picture Gyrel wrote nor a Gyrel name"};
         }

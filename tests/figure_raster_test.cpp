@@ -72,7 +72,8 @@ TEST_P(LegendPixels, EachLineHasItsBoxWhereTheTableSays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Surfaces, LegendPixels, testing::ValuesIn(SurfacesWithText()));
+INSTANTIATE_TEST_SUITE_P(Surfaces, LegendPixels, testing::ValuesIn(SurfacesWithText()),
+                         LegendCaseName);
 
 TEST(FigurePixels, WhiteBackgroundLeavesTheRestUntouched) {
   RasterCanvas canvas(640, 480, kGreen);

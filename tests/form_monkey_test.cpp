@@ -12,17 +12,22 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <array>
@@ -50,10 +55,12 @@
 #include "platform/panel.h"
 #include "platform/push_button.h"
 #include "platform/radio_group.h"
+#include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
 #include "tests/gui_test_support.h"
 #include "tests/scoped_temporary_cwd.h"
 #include "ui/Unit1.h"
+#include "ui/layers_panel.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -379,19 +386,30 @@ const NamedKey kNamedKeys[] = {
     {"Alt+T", Qt::Key_T, Qt::AltModifier, 2},
     {"Alt+H", Qt::Key_H, Qt::AltModifier, 2},
     {"Alt+X", Qt::Key_X, Qt::AltModifier, 1},
+    // The window's commands: Add to picture, Undo, Redo (two keys), Layers….
+    {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, 3},
+    {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, 3},
+    {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 1},
+    {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier, 1},
+    {"Ctrl+L", Qt::Key_L, Qt::ControlModifier, 1},
 };
 
+// What a panel event does in the layers panel, when it is open.
+const char* const kPanelActions[] = {"Up",    "Down",         "Delete",
+                                     "Apply", "select a row", "hide or show a row"};
+
 struct MonkeyEvent {
-  enum class Kind { kType, kKey, kPaste, kClick, kHold, kResize };
+  enum class Kind { kType, kKey, kPaste, kClick, kHold, kResize, kPanel };
   Kind kind = Kind::kKey;
   char character = 0;             // kType: typed as this character
   const NamedKey* key = nullptr;  // kKey
   QString text;                   // kPaste
-  int target = 0;                 // kPaste, kHold: a number box; kClick: a click target
-  double fx = 0.5, fy = 0.5;      // kClick: where in the target, as parts of its width and height
-  bool up = true;                 // kHold: which arrow
-  int count = 0;                  // kHold: repeat ticks while held
-  QSize size;                     // kResize
+  int target = 0;  // kPaste, kHold: a number box; kClick: a click target; kPanel: an action
+  double fx = 0.5, fy = 0.5;  // kClick: where in the target, as parts of its width and height;
+                              // kPanel: fx picks the row
+  bool up = true;             // kHold: which arrow
+  int count = 0;              // kHold: repeat ticks while held
+  QSize size;                 // kResize
 
   std::string Describe() const {
     switch (kind) {
@@ -411,6 +429,11 @@ struct MonkeyEvent {
                std::to_string(count) + " repeats";
       case Kind::kResize:
         return "resize to " + std::to_string(size.width()) + " x " + std::to_string(size.height());
+      case Kind::kPanel: {
+        char row[32];
+        std::snprintf(row, sizeof row, " (%.2f)", fx);
+        return std::string("layers panel: ") + kPanelActions[target] + row;
+      }
     }
     return {};
   }
@@ -454,6 +477,10 @@ class EventSource {
       e.kind = MonkeyEvent::Kind::kResize;
       const int width = 1 + Below(1000);
       e.size = QSize(width, 1 + Below(800));
+    } else if (kind < 66) {
+      e.kind = MonkeyEvent::Kind::kPanel;
+      e.target = Below(static_cast<int>(std::size(kPanelActions)));
+      e.fx = Fraction();
     } else {
       e.kind = MonkeyEvent::Kind::kClick;
       e.target = PickClickTarget();
@@ -682,6 +709,9 @@ class MonkeyRun {
         return;
       }
     }
+    const std::string problem = UndoEverything();
+    if (!problem.empty())
+      ADD_FAILURE() << "undoing every step: " << problem << "\n" << RecentEvents();
   }
 
   void PrintSummary() const {
@@ -701,6 +731,29 @@ class MonkeyRun {
     return "event #" + std::to_string(index) + " of " + std::to_string(events_) + ", seed " + seed +
            " (replay: GYREL_MONKEY_SEED=" + seed +
            " GYREL_MONKEY_EVENTS=" + std::to_string(index + 1) + ")";
+  }
+
+  // Undo down to the start of the window: the design is gone and the picture is the blank client
+  // area it began with.
+  std::string UndoEverything() {
+    boxes_.Clear();
+    int steps = 0;
+    while (form_->UndoStack().canUndo()) {
+      form_->UndoAction()->trigger();
+      if (++steps > form_->UndoStack().count()) return "Undo does not reach the start";
+    }
+    if (!boxes_.Boxes().empty())
+      return "boxes came up: " + boxes_.Texts().join(" | ").toStdString();
+    if (form_->CurrentDesign()) return "a design is left after undoing every step";
+    const QImage& picture = form_->Picture();
+    const RasterCanvas blank(picture.width(), picture.height(), form_->WindowColor());
+    if (picture.convertToFormat(QImage::Format_RGB32) !=
+        blank.Image().convertToFormat(QImage::Format_RGB32)) {
+      return "the picture is not the blank window of the start";
+    }
+    std::cout << "form_monkey_test: undid " << steps << " steps back to the blank window"
+              << std::endl;
+    return {};
   }
 
   bool StartWindow() {
@@ -736,7 +789,12 @@ class MonkeyRun {
     recent_.back() += outcome;
     if (!shownBoxes_.isEmpty())
       recent_.back() += " [" + shownBoxes_.join(QStringLiteral(" | ")).toStdString() + "]";
-    if (boxes_.Boxes().size() > static_cast<size_t>(shownBoxes_.size()))
+    // The layers panel's colour choosers are the only other dialogs; the closer cancels them.
+    const auto choosers = std::count_if(
+        boxes_.Boxes().begin(), boxes_.Boxes().end(), [this](const ModalBoxRecord& box) {
+          return box.parent != nullptr && box.parent == form_->Layers();
+        });
+    if (boxes_.Boxes().size() > static_cast<size_t>(shownBoxes_.size() + choosers))
       return "a dialog other than a message box came up";
 
     if (!form_->isVisible()) {
@@ -829,8 +887,44 @@ class MonkeyRun {
         form_->resize(e.size);
         QApplication::processEvents();
         return " -> " + std::to_string(form_->width()) + " x " + std::to_string(form_->height());
+      case MonkeyEvent::Kind::kPanel:
+        return PanelEvent(e);
     }
     return {};
+  }
+
+  std::string PanelEvent(const MonkeyEvent& e) {
+    LayersPanel* panel = form_->Layers();
+    if (panel == nullptr || !panel->isVisible()) return " -> no panel";
+    const int rows = panel->List->count();
+    const int row = std::min(rows - 1, static_cast<int>(e.fx * rows));
+    switch (e.target) {
+      case 0:
+      case 1:
+      case 2:
+      case 3: {
+        QPushButton* button = std::array{panel->UpButton, panel->DownButton, panel->DeleteButton,
+                                         panel->ApplyButton}[static_cast<size_t>(e.target)];
+        // Apply paints the controls as Draw does.
+        if (button == panel->ApplyButton && MostPointsToPaint() > kMostPointsToPaint) {
+          ++skipped_;
+          return " -> skipped";
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        return button->isEnabled() ? " -> clicked" : " -> greyed";
+      }
+      case 4:
+        if (rows == 0) return " -> no rows";
+        QTest::mouseClick(panel->List->viewport(), Qt::LeftButton, {},
+                          panel->List->visualItemRect(panel->List->item(row)).center());
+        return " -> row " + std::to_string(row);
+      default: {
+        if (rows == 0) return " -> no rows";
+        QListWidgetItem* item = panel->List->item(row);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        return " -> row " + std::to_string(row);
+      }
+    }
   }
 
   // Whatever is at the place of `target` in the window now, and the place in its own
@@ -858,8 +952,9 @@ class MonkeyRun {
   // Draw, Save, Print and Set read the boxes as they stand when their key is pressed while a box
   // is being edited; a mouse click clamps the box first.
   static bool PaintsFromTheBoxes(const NamedKey& key) {
-    return key.modifiers == Qt::AltModifier && (key.key == Qt::Key_D || key.key == Qt::Key_S ||
-                                                key.key == Qt::Key_P || key.key == Qt::Key_T);
+    return (key.modifiers == Qt::AltModifier && (key.key == Qt::Key_D || key.key == Qt::Key_S ||
+                                                 key.key == Qt::Key_P || key.key == Qt::Key_T)) ||
+           (key.modifiers == Qt::ControlModifier && key.key == Qt::Key_D);
   }
 
   // The most curve points such a key could paint now: Slow as read or 1 (Save and Print), the
@@ -899,6 +994,15 @@ class MonkeyRun {
   }
 
   QAbstractButton* Answer(QMessageBox& box) {
+    if (box.text() == QStringLiteral("Save the design?")) {
+      // Closing a design of several layers: Discard or Cancel; Save would open a file dialog.
+      const bool discard = answers_() % 2 == 0;
+      const QString shown =
+          box.text() + (discard ? QStringLiteral(" -> Discard") : QStringLiteral(" -> Cancel"));
+      shownBoxes_ << shown;
+      ++boxCounts_[shown.toStdString()];
+      return box.button(discard ? QMessageBox::Discard : QMessageBox::Cancel);
+    }
     auto* confirmation = dynamic_cast<MessageDialog*>(&box);
     if (confirmation == nullptr) {
       shownBoxes_ << box.text();

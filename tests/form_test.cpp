@@ -63,12 +63,7 @@ class FormTest : public testing::Test {
   // Types `text` over the whole text of the box one key at a time; an empty text is typed as a
   // Backspace over the selection.
   void Retype(TSpinEdit* box, const QString& text) {
-    SelectAllIn(box);
-    if (text.isEmpty()) {
-      QTest::keyClick(box->Editor(), Qt::Key_Backspace);
-    } else {
-      QTest::keyClicks(box->Editor(), text);
-    }
+    ReplaceText(box->Editor(), text);
     Settle();
   }
 

@@ -8,7 +8,14 @@
 #include <QPushButton>
 #include <QTest>
 
-ModalBoxCloser::ModalBoxCloser(Answer answer) : answer_(std::move(answer)) {
+#include "platform/message_dialog.h"
+
+void ModalBoxCloser::Ok(MessageDialog& box) {
+  QTest::mouseClick(box.OkButton(), Qt::LeftButton);
+}
+
+ModalBoxCloser::ModalBoxCloser(Answer answer, Confirm confirm)
+    : answer_(std::move(answer)), confirm_(std::move(confirm)) {
   timer_.setInterval(0);
   QObject::connect(&timer_, &QTimer::timeout, [this] { CloseActiveModal(); });
   timer_.start();
@@ -21,9 +28,28 @@ QStringList ModalBoxCloser::Texts() const {
   return texts;
 }
 
+QStringList ModalBoxCloser::Confirmations() const {
+  QStringList texts;
+  for (const auto& box : boxes_) {
+    if (box.confirmation) texts << box.text;
+  }
+  return texts;
+}
+
+QStringList ModalBoxCloser::OtherBoxes() const {
+  QStringList texts;
+  for (const auto& box : boxes_) {
+    if (!box.confirmation) texts << (box.text.isEmpty() ? box.title : box.text);
+  }
+  return texts;
+}
+
 void ModalBoxCloser::CloseActiveModal() {
   QWidget* modal = QApplication::activeModalWidget();
   if (modal == nullptr || !modal->isVisible()) return;
+  // A box already answered may still be on screen until its loop ends.
+  if (modal->property("answeredByTest").toBool()) return;
+  modal->setProperty("answeredByTest", true);
   ModalBoxRecord record;
   record.title = modal->windowTitle();
   record.applicationModal = modal->windowModality() == Qt::ApplicationModal;
@@ -34,7 +60,13 @@ void ModalBoxCloser::CloseActiveModal() {
     const auto buttons = box->buttons();
     for (QAbstractButton* b : buttons)
       record.buttons << b->text();
+    auto* confirmation = dynamic_cast<MessageDialog*>(box);
+    record.confirmation = confirmation != nullptr;
     boxes_.push_back(record);
+    if (confirmation != nullptr && confirm_) {
+      confirm_(*confirmation);
+      return;
+    }
     QAbstractButton* pick = answer_ ? answer_(*box) : nullptr;
     if (pick == nullptr) pick = box->defaultButton();
     if (pick == nullptr && !buttons.isEmpty()) pick = buttons.first();
@@ -79,4 +111,18 @@ void PasteInto(QLineEdit* editor, const QString& text) {
   QGuiApplication::clipboard()->setText(text);
   PressControlKey(editor, Qt::Key_A);
   PressControlKey(editor, Qt::Key_V);
+}
+
+void ReplaceText(QLineEdit* editor, const QString& text, bool paste) {
+  QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(4, editor->height() / 2));
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+  if (paste) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+  } else if (text.isEmpty()) {
+    QTest::keyClick(editor, Qt::Key_Backspace);
+  } else {
+    QTest::keyClicks(editor, text);
+  }
 }

@@ -1,5 +1,6 @@
-// Helpers for suites that drive real windows: closing the modal boxes a handler opens and
-// recording what they said, pasting into an edit box, and showing a window ready for input.
+// Helpers for suites that drive real windows: answering the modal boxes a handler opens and
+// recording what they said, replacing or pasting a box's text, and showing a window ready for
+// input.
 #pragma once
 
 #include <QMessageBox>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class MessageDialog;
 class QAbstractButton;
 class QLineEdit;
 class QWidget;
@@ -21,31 +23,42 @@ struct ModalBoxRecord {
   QString title;
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QStringList buttons;  // button texts, in the box's order
+  QStringList buttons;        // button texts, in the box's order
+  bool confirmation = false;  // the platform's OK / キャンセル box (MessageDialog)
   bool applicationModal = false;
   QWidget* parent = nullptr;  // the window the box was opened over, if any
 };
 
-// While it lives, every modal box that opens is recorded and closed by the test: a message box
-// by clicking the button `answer` picks (its default or only button when no answer is given),
-// any other dialog by rejecting it. The check runs on every pass of whatever event loop is
-// running, the box's own one included, so a box is closed at the keystroke that opened it.
+// While it lives, every modal box that opens is recorded and closed by the test: a confirmation
+// box (OK / キャンセル) by `confirm` when given, which answers it as a user would (a click, a key,
+// the close box); any message box by clicking the button `answer` picks (its default or only
+// button when no answer is given); any other dialog by rejecting it. The check runs on every pass
+// of whatever event loop is running, the box's own one included, so a box is closed at the
+// keystroke that opened it.
 class ModalBoxCloser {
  public:
   using Answer = std::function<QAbstractButton*(QMessageBox&)>;
+  using Confirm = std::function<void(MessageDialog&)>;
 
-  explicit ModalBoxCloser(Answer answer = {});
+  // A Confirm that clicks OK.
+  static void Ok(MessageDialog& box);
+
+  explicit ModalBoxCloser(Answer answer = {}, Confirm confirm = {});
   ModalBoxCloser(const ModalBoxCloser&) = delete;
   ModalBoxCloser& operator=(const ModalBoxCloser&) = delete;
 
   const std::vector<ModalBoxRecord>& Boxes() const { return boxes_; }
   QStringList Texts() const;
+  // The texts of the confirmation boxes, and those of the other boxes (a dialog's title).
+  QStringList Confirmations() const;
+  QStringList OtherBoxes() const;
   void Clear() { boxes_.clear(); }
 
  private:
   void CloseActiveModal();
 
   Answer answer_;
+  Confirm confirm_;
   std::vector<ModalBoxRecord> boxes_;
   QTimer timer_;
 };
@@ -63,3 +76,9 @@ void PressControlKey(QWidget* widget, Qt::Key letter);
 // Replaces the whole text of `editor` by `text` through the clipboard and Ctrl+V, as a user's
 // paste does (the editor's key filter never sees pasted characters).
 void PasteInto(QLineEdit* editor, const QString& text);
+
+// Replaces the whole text of `editor` as a user does: a click into its text, End and Shift+Home
+// to select all of it (keys without text, which the number boxes take), then `text` typed over it
+// one key at a time (an empty text as a Backspace over the selection) or, with `paste`, pasted
+// with Shift+Insert.
+void ReplaceText(QLineEdit* editor, const QString& text, bool paste = false);

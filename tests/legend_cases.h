@@ -2,7 +2,11 @@
 // pixel-level tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <ostream>
+#include <string>
 
 struct LegendCase {
   int32_t w, h;   // the surface
@@ -27,3 +31,12 @@ inline constexpr LegendCase kLegendCases[] = {
     // Below 30 rows the pitch is 0: every line at the top.
     {40, 29, 28, 0, 0, 0, 0},
 };
+
+// Cases are named and printed by their surface: "Surface640x480".
+inline std::string LegendCaseName(const testing::TestParamInfo<LegendCase>& info) {
+  return "Surface" + std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+}
+
+inline void PrintTo(const LegendCase& c, std::ostream* out) {
+  *out << c.w << " x " << c.h;
+}

@@ -45,7 +45,7 @@ TEST_P(LegendLayout, LinesSitWhereTheTableSays) {
                                                 c.large, c.large, c.large, c.small, c.small}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Surfaces, LegendLayout, testing::ValuesIn(kLegendCases));
+INSTANTIATE_TEST_SUITE_P(Surfaces, LegendLayout, testing::ValuesIn(kLegendCases), LegendCaseName);
 
 TEST(Legend, TextsFollowTheSettings) {
   // The window's defaults: 43, 100, 43, 10, 1, in and Real after the labels.

@@ -18,7 +18,6 @@
 #include "platform/spin_edit.h"
 #include "tests/cups_test_support.h"
 #include "tests/gui_test_support.h"
-#include "tests/print_gui_test_support.h"
 #include "tests/qt_test_support.h"
 #include "ui/Unit1.h"
 
@@ -80,7 +79,7 @@ TEST_F(PrintCommandTest, OkPrintsTheFigureOnOneLandscapePageTitledWithThePicture
   ASSERT_EQ(form_->RadioGroup1->ItemText(form_->RadioGroup1->ItemIndex()), QStringLiteral("Blk"));
   const QImage windowBefore = form_->Picture().copy();
 
-  ConfirmationAnswerer answerer(ConfirmationAnswerer::Ok);
+  ModalBoxCloser answerer({}, ModalBoxCloser::Ok);
   ClickPrint();
   EXPECT_EQ(answerer.Confirmations(), QStringList{QStringLiteral("Print OK?")});
   EXPECT_TRUE(answerer.OtherBoxes().isEmpty()) << answerer.OtherBoxes().join('|').toStdString();
@@ -148,7 +147,7 @@ TEST_F(PrintCommandTest, OkPrintsTheFigureOnOneLandscapePageTitledWithThePicture
 }
 
 TEST_F(PrintCommandTest, PaintsWithSlowAtOneAndShowsTheValueItFoundAfterwards) {
-  ConfirmationAnswerer answerer(ConfirmationAnswerer::Ok);
+  ModalBoxCloser answerer({}, ModalBoxCloser::Ok);
   // The page as painted with Slow at 1 from the start. A page painted with more points per
   // degree would be a document many times the size.
   ClickPrint();
@@ -191,7 +190,7 @@ TEST_F(PrintCommandTest, PaintsWithSlowAtOneAndShowsTheValueItFoundAfterwards) {
 }
 
 TEST_F(PrintCommandTest, LaterPrintsKeepThePrinterOfTheFirstWhenTheDefaultChanges) {
-  ConfirmationAnswerer answerer(ConfirmationAnswerer::Ok);
+  ModalBoxCloser answerer({}, ModalBoxCloser::Ok);
   ClickPrint();
   {
     cups_test::SecondDefaultPrinter other;
@@ -211,7 +210,7 @@ TEST_F(PrintCommandTest, LaterPrintsKeepThePrinterOfTheFirstWhenTheDefaultChange
 TEST_F(PrintCommandTest, CancelEscapeAndTheCloseBoxChangeNothingAndPrintNothing) {
   struct Case {
     const char* name;
-    ConfirmationAnswerer::Answer answer;
+    ModalBoxCloser::Confirm answer;
   };
   const Case cases[] = {
       {"キャンセル",
@@ -223,7 +222,7 @@ TEST_F(PrintCommandTest, CancelEscapeAndTheCloseBoxChangeNothingAndPrintNothing)
   const QImage windowBefore = form_->Picture().copy();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ConfirmationAnswerer answerer(c.answer);
+    ModalBoxCloser answerer({}, c.answer);
     ClickPrint();
     EXPECT_EQ(answerer.Confirmations().size(), 1);
     EXPECT_TRUE(answerer.OtherBoxes().isEmpty());
@@ -235,7 +234,7 @@ TEST_F(PrintCommandTest, CancelEscapeAndTheCloseBoxChangeNothingAndPrintNothing)
 }
 
 TEST_F(PrintCommandTest, APaintingErrorIsReportedAndTheNextPrintWorks) {
-  ConfirmationAnswerer answerer(ConfirmationAnswerer::Ok);
+  ModalBoxCloser answerer({}, ModalBoxCloser::Ok);
   ReplaceText(form_->SpinEdit4->Editor(), QStringLiteral("37"));
   // A gear count of 0 divides by zero; the cycle display already says so as it is typed.
   ReplaceText(form_->SpinEdit1->Editor(), QStringLiteral("0"));

@@ -11,7 +11,6 @@
 #include "platform/push_button.h"
 #include "platform/spin_edit.h"
 #include "tests/gui_test_support.h"
-#include "tests/print_gui_test_support.h"
 #include "tests/qt_test_support.h"
 #include "tests/test_support.h"
 #include "ui/Unit1.h"
@@ -35,7 +34,7 @@ TEST(PrintWithoutServerTest, OkGivesTheErrorBoxAndSlowComesBack) {
   TForm1 form;
   ASSERT_TRUE(ShowAndActivate(form));
   ReplaceText(form.SpinEdit4->Editor(), QStringLiteral("37"));
-  ConfirmationAnswerer answerer(ConfirmationAnswerer::Ok);
+  ModalBoxCloser answerer({}, ModalBoxCloser::Ok);
   for (int attempt = 1; attempt <= 2; ++attempt) {
     SCOPED_TRACE(attempt);
     QTest::mouseClick(form.Button3, Qt::LeftButton);

@@ -34,3 +34,11 @@ gyrel_add_test(window_export_test SOURCES window_export_test.cpp
 # GYREL_MONKEY_SEED and GYREL_MONKEY_EVENTS replay a run or change its length.
 gyrel_add_test(form_monkey_test SOURCES form_monkey_test.cpp
                LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
+
+# Designs in the window: Add to picture, undo and redo, Open and Save design, drops, Save.
+gyrel_add_test(design_window_test SOURCES design_window_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
+
+# Not a suite: the driver scripts/screenshot.sh runs under Xvfb to remake the README's picture.
+gyrel_program(window_screenshot SOURCES window_screenshot.cpp
+              LIBS gyrel_ui Qt6::Widgets Qt6::Test)

@@ -31,9 +31,7 @@ class BeepCounter {
   std::function<void()> previous_;
 };
 
-// Replaces a box's text by typing, as a user does: select all, delete, type.
+// Replaces a box's text by typing, as a user does.
 inline void Retype(TSpinEdit* box, const QString& text) {
-  box->Editor()->selectAll();
-  QTest::keyClick(box->Editor(), Qt::Key_Delete);
-  QTest::keyClicks(box->Editor(), text);
+  ReplaceText(box->Editor(), text);
 }

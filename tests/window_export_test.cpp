@@ -41,9 +41,19 @@
 
 namespace {
 
+// The exports, then the design commands (tested in design_window_test.cpp).
 const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
                               QStringLiteral("Export SVG\u2026"),
-                              QStringLiteral("Export PDF\u2026")};
+                              QStringLiteral("Export PDF\u2026"),
+                              QStringLiteral("(separator)"),
+                              QStringLiteral("Add to picture"),
+                              QStringLiteral("Undo"),
+                              QStringLiteral("Redo"),
+                              QStringLiteral("(separator)"),
+                              QStringLiteral("Layers\u2026"),
+                              QStringLiteral("Live drawing"),
+                              QStringLiteral("Open design\u2026"),
+                              QStringLiteral("Save design\u2026")};
 const PictureFormat kEntryFormats[] = {PictureFormat::kPng, PictureFormat::kSvg,
                                        PictureFormat::kPdf};
 
@@ -109,8 +119,11 @@ TEST_F(WindowTest, RightClickOnTheDrawingAreaOpensTheExportMenu) {
   QMenu* menu = OpenMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(EntryTexts(*menu), kEntries);
-  for (const QAction* action : menu->actions())
-    EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+  // Undo and Redo are greyed while there is nothing to undo or redo.
+  for (const QAction* action : menu->actions()) {
+    EXPECT_EQ(action->isEnabled(), action->text() != "Undo" && action->text() != "Redo")
+        << action->text().toStdString();
+  }
   // Where the click was.
   EXPECT_EQ(menu->pos(), form_.mapToGlobal(kDrawingPoint));
   // Escape closes it and nothing is written.

@@ -9,12 +9,14 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QUndoStack>
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <string_view>
 
 #include "engine/color_wheel.h"
+#include "engine/design_paint.h"
 #include "engine/figure.h"
 #include "engine/figure_options.h"
 #include "engine/gear.h"
@@ -25,6 +27,7 @@
 #include "platform/radio_group.h"
 #include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
+#include "ui/layers_panel.h"
 #include "ui/logo.h"
 
 namespace {
@@ -133,13 +136,19 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   LayoutSidePanels();
   // Only now, with every default in place, so that setting them ran no handler.
   BindHandlers();
+  CreateCommands();
 
   SpinEdit1->setFocus();
   SpinEdit1->Editor()->selectAll();
   Guarded([this] { FormCreate(this); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The children go only after this part of the window is gone: the undo stack, which signals
+  // as it empties, and the panel must not reach the handlers any more.
+  delete layersPanel_;
+  delete undoStack_;
+}
 
 void TForm1::CreateControls() {
   using Bevel = TPanel::Bevel;
@@ -268,14 +277,24 @@ void TForm1::SpinEdit2Change(QObject* /*sender*/) {
 }
 
 void TForm1::Button1Click(QObject* /*sender*/) {
+  DrawStep(QStringLiteral("Draw"), CurrentState());
+}
+
+void TForm1::DrawStep(const QString& name, const WindowState& before) {
   Action1Execute(this);
-  PaintFigure(*picture_, picture_->Width(), picture_->Height(), RadioGroup1->ItemIndex());
-  update();
+  Design design;
+  design.background = ChosenBackground();
+  if (design_) design.legend = design_->legend;
+  const QSize size = ChosenPictureSize();
+  design.width = size.width();
+  design.height = size.height();
+  design.layers.push_back(ControlsLayer());
+  PushStep(name, before, std::move(design), 0);
 }
 
 void TForm1::Action1Execute(QObject* /*sender*/) {
   FitPictureToClientArea();
-  const TColor color = BackgroundColor(RadioGroup1->ItemIndex());
+  const TColor color = DesignBackgroundColor(ChosenBackground());
   picture_->SetPenColor(color);
   picture_->SetBrushColor(color);
   picture_->Rectangle(0, 0, picture_->Width(), picture_->Height());
@@ -296,8 +315,10 @@ void TForm1::Button2Click(QObject* /*sender*/) {
 }
 
 void TForm1::Button6Click(QObject* /*sender*/) {
-  if (const SamplePreset* sample = FindSamplePreset(SpinEdit5->Value())) ApplySample(*sample);
-  Button1Click(this);
+  const WindowState before = CurrentState();
+  const int32_t number = SpinEdit5->Value();
+  if (const SamplePreset* sample = FindSamplePreset(number)) ApplySample(*sample);
+  DrawStep(QStringLiteral("Sample %1").arg(number), before);
 }
 
 void TForm1::ApplySample(const SamplePreset& sample) {

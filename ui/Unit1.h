@@ -5,21 +5,29 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/canvas.h"
+#include "engine/design.h"
 #include "engine/figure_settings.h"
 #include "output/picture_export.h"
 #include "output/picture_settings.h"
+#include "ui/design_history.h"
+#include "ui/design_picture.h"
 
+class QAction;
 class QGroupBox;
 class QImage;
 class QLabel;
 class RasterCanvas;
+class LayersPanel;
 class TButton;
 class TPanel;
 class TRadioGroup;
 class TSpinEdit;
+class QTimer;
+class QUndoStack;
 struct SamplePreset;
 
 class TForm1 : public QWidget {
@@ -29,35 +37,36 @@ class TForm1 : public QWidget {
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
-  TPanel* Panel1;
-  TPanel* Panel2;
-  TPanel* Panel3;
-  TPanel* Panel4;
-  TPanel* Panel5;
-  TPanel* Panel6;
-  TSpinEdit* SpinEdit1;
-  TSpinEdit* SpinEdit2;
-  TSpinEdit* SpinEdit3;
-  TSpinEdit* SpinEdit4;
-  TSpinEdit* SpinEdit5;
-  TRadioGroup* RadioGroup1;
-  TRadioGroup* RadioGroup2;
-  TRadioGroup* RadioGroup3;
-  TRadioGroup* RadioGroup4;
-  TRadioGroup* RadioGroup6;
-  TButton* Button1;
-  TButton* Button2;
-  TButton* Button3;
-  TButton* Button4;
-  TButton* Button5;
-  TButton* Button6;
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label3;
-  QLabel* Label4;
-  QLabel* Label5;
-  QGroupBox* GroupBox1;
-  QLabel* Image1;
+  // The controls, each with its caption and where its handler lives.
+  TPanel* Panel1;        // right-hand panel of the settings and buttons; laid out in Unit1.cpp
+  TPanel* Panel2;        // "Cycle": the cycle count, set by SpinEdit1Change (Unit1.cpp)
+  TPanel* Panel3;        // "else": shows or hides Panel4, Panel3Click (Unit1.cpp)
+  TPanel* Panel4;        // the second panel: BG Color, Size ofPix, G2 side, Movement, Sample No.
+  TPanel* Panel5;        // the logo; its font is the legend's (Snapshot, Unit1.cpp)
+  TPanel* Panel6;        // "v2010/1/17", the version caption set in FormCreate (Unit1.cpp)
+  TSpinEdit* SpinEdit1;  // "G1": fixed gear's teeth, SpinEdit1Change (Unit1.cpp)
+  TSpinEdit* SpinEdit2;  // "G2": moving gear's teeth, SpinEdit2Change (Unit1.cpp)
+  TSpinEdit* SpinEdit3;  // "Hole": pen hole in tenths; read by Snapshot (Unit1.cpp)
+  TSpinEdit* SpinEdit4;  // "Slow": points per degree; Save and Print use 1 (Unit1_save.cpp)
+  TSpinEdit* SpinEdit5;  // "Sample No.": the preset se&T applies, Button6Click (Unit1.cpp)
+  TRadioGroup* RadioGroup1;  // "BG Color": Blk, Wh; ChosenBackground (Unit1_commands.cpp)
+  TRadioGroup* RadioGroup2;  // "Size ofPix": Save's size, ChosenPictureSize (Unit1_save.cpp)
+  TRadioGroup* RadioGroup3;  // "G2 side": in, out; read by Snapshot (Unit1.cpp)
+  TRadioGroup* RadioGroup4;  // "Movement": Slipping, Real; read by Snapshot (Unit1.cpp)
+  TRadioGroup* RadioGroup6;  // "1Colr/?Angl": degrees per colour; read by Snapshot (Unit1.cpp)
+  TButton* Button1;          // "&Draw": Button1Click (Unit1.cpp)
+  TButton* Button2;  // "e&Xit": Button2Click (Unit1.cpp); the close question in Unit1_commands.cpp
+  TButton* Button3;  // "&Print": Button3Click (Unit1_print.cpp)
+  TButton* Button4;  // "&Save": Button4Click (Unit1_save.cpp)
+  TButton* Button5;  // "&Hide": hides Panel4, Button5Click (Unit1.cpp)
+  TButton* Button6;  // "se&T": applies the sample and draws, Button6Click (Unit1.cpp)
+  QLabel* Label1;    // "G1", beside SpinEdit1
+  QLabel* Label2;    // "G2", beside SpinEdit2
+  QLabel* Label3;    // "Cycle", beside Panel2
+  QLabel* Label4;    // "Hole", beside SpinEdit3
+  QLabel* Label5;    // "Slow", beside SpinEdit4
+  QGroupBox* GroupBox1;  // "Sample No.": holds SpinEdit5 and Button6
+  QLabel* Image1;        // the logo picture on Panel5 (ui/logo.cpp)
 
   void FormCreate(QObject* sender);
   void SpinEdit1Change(QObject* sender);
@@ -76,6 +85,52 @@ class TForm1 : public QWidget {
   // A picture file dropped on the window: the settings it carries go into the controls, then
   // Draw.
   void PictureDrop(const CarriedSettings& carried);
+  // Sets the controls a picture's settings carry, each through its own setter as the samples are
+  // set; what is not carried stays as it is.
+  void SetControls(const CarriedSettings& carried);
+
+  // The design commands, in ui/Unit1_commands.cpp. Add to picture: the controls as a new top
+  // layer, painted over the picture.
+  void AddToPictureClick();
+  void UndoClick();
+  void RedoClick();
+  // Open design…: a .gyrel file or a picture that carries a design replaces the design.
+  void OpenDesignClick();
+  // Save design…: the design's text in a .gyrel file.
+  void SaveDesignClick();
+  // Layers… (Ctrl+L), in ui/Unit1_layers.cpp: opens the layers panel beside the window.
+  void LayersClick();
+  // The panel's requests: a layer chosen (its settings go into the controls), a changed design
+  // made a step, and Apply (the controls written into the selected layer).
+  void SelectLayer(size_t index);
+  void ChangeLayers(const Design& design, const QString& stepName, size_t selected);
+  void ApplyLayerClick();
+  // The panel while it exists; nullptr before the first Layers….
+  LayersPanel* Layers() const { return layersPanel_; }
+  QAction* LayersAction() const { return layersAction_; }
+  // Live drawing, a checkable entry of the drawing area's menu; off at start.
+  QAction* LiveDrawingAction() const { return liveAction_; }
+
+  // Replaces the design by the one `path` holds, as one step; the controls take its first layer
+  // as a dropped picture's settings are taken.
+  void OpenDesign(const std::string& path, const QString& stepName);
+
+  // The design the window shows; none before the first drawing.
+  const std::optional<Design>& CurrentDesign() const { return design_; }
+  // The design as Save design writes it: the design with the controls as they read now standing
+  // for a design's only layer (so that one layer is today's figure), at the chosen size and
+  // background. Throws GyrelError when there is no layer left to draw.
+  Design DesignNow() const;
+  // What Save, Print and Export paint: DesignNow with Slow 1 in every layer.
+  Design PictureDesign() const;
+  QUndoStack& UndoStack() const { return *undoStack_; }
+  // The window's commands with their shortcuts: Add to picture, Undo, Redo, Open design…, Save
+  // design….
+  QAction* AddToPictureAction() const { return addAction_; }
+  QAction* UndoAction() const { return undoAction_; }
+  QAction* RedoAction() const { return redoAction_; }
+  QAction* OpenDesignAction() const { return openAction_; }
+  QAction* SaveDesignAction() const { return saveDesignAction_; }
 
   // The settings the painter reads, taken from the controls now.
   FigureSettings Snapshot() const;
@@ -95,6 +150,8 @@ class TForm1 : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // With unsaved changes to a design of several layers, asks whether to save it first.
+  void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -118,7 +175,60 @@ class TForm1 : public QWidget {
   // its top-left part.
   void FitPictureToClientArea();
 
+  void CreateCommands();
+  // Save design…'s dialog and file; whether the design was written.
+  bool SaveDesignAs();
+  // The controls now, and the window as it stands.
+  ControlsState Controls() const;
+  WindowState CurrentState() const;
+  // Puts a state back without painting: the controls (their change handlers silent, the cycle
+  // count as it was shown) and the design.
+  void RestoreState(const WindowState& state);
+  // The background Draw clears to: the design's own colour or none, else the BG Color choice.
+  DesignBackground ChosenBackground() const;
+  // One layer from the controls as Draw reads them, and the controls' figure settings into a
+  // layer whose placement and colours stay.
+  DesignLayer ControlsLayer() const;
+  void ReadControlsInto(DesignLayer& layer) const;
+  // The panel shows the design as it now is.
+  void RefreshLayersPanel();
+  // Paints `design` at the kept picture's size and shows it. Throws what the painter throws,
+  // leaving the picture as it was.
+  void ShowDesign(const Design& design);
+  // Shows the current design, or the blank client area before the first drawing.
+  void ShowCurrentDesign();
+  // Shows `design` and makes it the window's design, with layer `selected` standing for the
+  // controls, as a step named `name` that undo takes back to `before`. Throws what the painter
+  // throws, and then changes nothing.
+  void PushStep(const QString& name, WindowState before, Design design, size_t selected,
+                int mergeId = -1);
+  // Live drawing: a change to a box or an option asks for a redraw, and the redraws asked for
+  // within one screen update are one.
+  void LiveChange();
+  // The selected layer (or the only one) replaced by the controls, as one step with the live
+  // changes before it. A figure that cannot be painted yet (a gear typed half-way) is left out
+  // without a word, as Draw would report it.
+  void LiveRedraw();
+  // Draw's step: a one-layer design from the controls, painted over the cleared picture.
+  void DrawStep(const QString& name, const WindowState& before);
+
   std::unique_ptr<RasterCanvas> picture_;
+  std::optional<Design> design_;
+  size_t selectedLayer_ = 0;
+  DesignPicture designPicture_;
+  QUndoStack* undoStack_ = nullptr;
+  QAction* addAction_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
+  QAction* openAction_ = nullptr;
+  QAction* saveDesignAction_ = nullptr;
+  QAction* layersAction_ = nullptr;
+  QAction* liveAction_ = nullptr;
+  QTimer* liveTimer_ = nullptr;
+  // The window as the last step, undo or redo left it: what a live change goes back to.
+  WindowState settled_;
+  bool restoring_ = false;  // RestoreState is setting the controls: no live change
+  LayersPanel* layersPanel_ = nullptr;
   qreal pictureRatio_ = 1;
   bool placed_ = false;
 };

@@ -1,5 +1,5 @@
-// Dropping a picture Gyrel wrote on the window: the settings it carries go back into the
-// controls and the figure is drawn again.
+// Dropping a picture Gyrel wrote, or a .gyrel file, on the window: the design it carries replaces
+// the window's, its first layer's settings go back into the controls, and the design is drawn.
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <optional>
 
+#include "output/design_file.h"
 #include "output/picture_settings.h"
 #include "platform/application.h"
 #include "platform/beep.h"
@@ -17,10 +18,11 @@
 
 namespace {
 
-// The settings carried by the one picture file a drag brings; nothing for any other drag: text,
-// several files, a remote address, a folder, a file that carries none. The file is only read,
-// so only a copying drop is taken (a move would have the source delete it).
-std::optional<CarriedSettings> DroppedSettings(const QDropEvent& event) {
+// The one local file a drag brings that carries a design, by its name (a .gyrel file) or its
+// settings; nothing for any other drag: text, several files, a remote address, a folder, a file
+// that carries none. The file is only read, so only a copying drop is taken (a move would have
+// the source delete it).
+std::optional<std::string> DroppedDesignFile(const QDropEvent& event) {
   const QMimeData* data = event.mimeData();
   if (!(event.possibleActions() & Qt::CopyAction) || data == nullptr || !data->hasUrls()) {
     return std::nullopt;
@@ -30,7 +32,9 @@ std::optional<CarriedSettings> DroppedSettings(const QDropEvent& event) {
   const QString path = urls.front().toLocalFile();
   // A name alone carries settings, but a folder or a missing file is no picture.
   if (!QFileInfo(path).isFile()) return std::nullopt;
-  return ReadPictureSettings(QFile::encodeName(path).toStdString());
+  std::string name = QFile::encodeName(path).toStdString();
+  if (!IsDesignFileName(name) && !ReadPictureSettings(name)) return std::nullopt;
+  return name;
 }
 
 }  // namespace
@@ -55,18 +59,24 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event) {
 
 void TForm1::dropEvent(QDropEvent* event) {
   // Read again: the file may have changed since the drag entered.
-  const std::optional<CarriedSettings> carried = DroppedSettings(*event);
-  if (!carried) {
+  const std::optional<std::string> path = DroppedDesignFile(*event);
+  if (!path) {
     event->ignore();
     Beep();
     return;
   }
   event->setDropAction(Qt::CopyAction);
   event->accept();
-  Guarded([&] { PictureDrop(*carried); });
+  const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(*path))).fileName();
+  Guarded([&] { OpenDesign(*path, QStringLiteral("Drop %1").arg(name)); });
 }
 
 void TForm1::PictureDrop(const CarriedSettings& carried) {
+  SetControls(carried);
+  Button1Click(this);
+}
+
+void TForm1::SetControls(const CarriedSettings& carried) {
   // Each through the control's own setter, as the samples are set, so that the gear boxes'
   // change handlers run; what the file does not carry stays as it is.
   const auto setValue = [](TSpinEdit* box, const std::optional<int32_t>& value) {
@@ -90,5 +100,4 @@ void TForm1::PictureDrop(const CarriedSettings& carried) {
       if (RadioGroup2->ItemText(i) == item) RadioGroup2->SetItemIndex(i);
     }
   }
-  Button1Click(this);
 }

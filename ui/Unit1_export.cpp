@@ -1,5 +1,5 @@
 // Export: the drawing area's menu, and the picture Save makes written as PNG, SVG or PDF under a
-// name picked in a save dialog.
+// name picked in a save dialog. The menu also offers the design commands (ui/Unit1_commands.cpp).
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -40,13 +40,18 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
     connect(menu->addAction(QString::fromUtf8(text)), &QAction::triggered, this,
             [this, format = format] { Guarded([&] { ExportPictureClick(format); }); });
   }
+  // The window's own commands, with their shortcuts shown; Undo and Redo say what they undo.
+  menu->addSeparator();
+  menu->addActions({addAction_, undoAction_, redoAction_});
+  menu->addSeparator();
+  menu->addActions({layersAction_, liveAction_, openAction_, saveDesignAction_});
   menu->popup(event->globalPos());
   event->accept();
 }
 
 void TForm1::ExportPictureClick(PictureFormat format) {
   // Read before the dialog opens, so that the name offered and the picture written agree.
-  const PictureSettings settings = SaveSettings();
+  const Design design = PictureDesign();
   const QString suffix = QString::fromStdString(PictureFormatExtension(format)).mid(1);
   const QString upper = suffix.toUpper();
 
@@ -56,10 +61,10 @@ void TForm1::ExportPictureClick(PictureFormat format) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(suffix);
-  dialog.selectFile(QString::fromStdString(PictureName(settings, format)));
+  dialog.selectFile(QString::fromStdString(PictureName(design, format)));
   if (dialog.exec() != QDialog::Accepted) return;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return;
   // Lines as Save paints them, so that a PNG holds Save's very pixels.
-  WritePicture(QFile::encodeName(files.front()).toStdString(), settings, format, false);
+  WritePicture(QFile::encodeName(files.front()).toStdString(), design, format, false);
 }

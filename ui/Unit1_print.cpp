@@ -1,21 +1,31 @@
 // Print: the picture on one landscape page of the default printer.
+#include "engine/design_paint.h"
+#include "output/picture_export.h"
 #include "output/printing.h"
 #include "platform/message_dialog.h"
 #include "platform/spin_edit.h"
 #include "ui/Unit1.h"
 
 void TForm1::Button3Click(QObject* /*sender*/) {
+  // Nothing to draw is said before the question; the design is read as Save reads it, Slow 1.
+  Design design = PictureDesign();
   if (!ConfirmOk(QStringLiteral("Print OK?"))) return;
 
-  // The page is painted with every point of the curve.
+  // Every layer is painted with every point of its curve (Slow 1); the box shows it meanwhile and
+  // then gets back what it reported, as it always has.
   const ScopedSpinEditValue slowOne(SpinEdit4, 1);
+  // Paper is white whatever the screen's choice; a colour of the design's own stays.
+  if (design.background.kind == BackgroundKind::kBlack)
+    design.background.kind = BackgroundKind::kWhite;
 
   Printer& printer = ThePrinter();
   printer.SetLandscape();
-  printer.SetTitle(PictureFileName());
+  printer.SetTitle(PictureName(design, PictureFormat::kBmp));
   printer.BeginDoc();
   try {
-    PaintFigure(printer.Canvas(), printer.PageWidth(), printer.PageHeight(), 1);
+    design.width = printer.PageWidth();
+    design.height = printer.PageHeight();
+    PaintDesign(printer.Canvas(), design);
   } catch (...) {
     // The printer must be free for the next Print.
     printer.AbortDoc();

@@ -1,7 +1,9 @@
-// Save: the picture painted afresh into a bitmap of the chosen size and written as a BMP file
-// named after the settings; and the settings it paints with, which Export writes too.
+// Save: the design painted afresh into a bitmap of the chosen size and written as a BMP file
+// named after its first layer; and the settings it paints with.
+#include "engine/design_paint.h"
 #include "engine/error.h"
 #include "output/bmp_file.h"
+#include "output/picture_export.h"
 #include "output/picture_file_name.h"
 #include "output/setting_values.h"
 #include "output/split_part.h"
@@ -11,6 +13,8 @@
 #include "ui/Unit1.h"
 
 namespace {
+
+constexpr const char* kBmpWithoutBackground = "BMP ファイルは背景なしでは保存できません";
 
 // The whole text as a decimal integer.
 int32_t DecimalValue(const std::string& text) {
@@ -51,14 +55,15 @@ PictureSettings TForm1::SaveSettings() const {
 }
 
 void TForm1::Button4Click(QObject* /*sender*/) {
-  // Slow goes back however the save ends; being declared first, it goes back after the bitmap
-  // has been released.
+  // Every layer is painted with Slow 1, which the box shows meanwhile. Slow goes back however the
+  // save ends; being declared first, it goes back after the bitmap has been released.
   const ScopedSpinEditValue slowOne(SpinEdit4, 1);
 
-  const QSize size = ChosenPictureSize();
+  const Design design = PictureDesign();
+  if (design.background.kind == BackgroundKind::kNone) throw GyrelError(kBmpWithoutBackground);
   TBitmap bitmap;
-  bitmap.SetWidth(size.width());
-  bitmap.SetHeight(size.height());
-  PaintFigure(bitmap.Canvas(), bitmap.Width(), bitmap.Height(), RadioGroup1->ItemIndex());
-  SaveBmpFile(PictureFileName(), bitmap.Pixels());
+  bitmap.SetWidth(design.width);
+  bitmap.SetHeight(design.height);
+  PaintDesign(bitmap.Canvas(), design);
+  SaveBmpFile(PictureName(design, PictureFormat::kBmp), bitmap.Pixels());
 }

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Remakes docs/window-and-layers.png, the README's picture of the window and its layers panel:
+# builds the screenshot driver and runs it on a virtual X display of its own (Xvfb), where the real
+# window is driven as a user drives it and captured from the screen.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target window_screenshot
+# The display's own server, at a size that holds the window and the panel; no window manager, so
+# no frames.
+xvfb-run --auto-servernum --server-args="-screen 0 1100x500x24" \
+  env QT_QPA_PLATFORM=xcb build/tests/window_screenshot docs/window-and-layers.png

@@ -1,0 +1,627 @@
+// Designs in the real window: Draw, Add to picture, Undo and Redo, Open and Save design, a dropped
+// design, and Save painting the whole design; driven by key and mouse events on the offscreen
+// platform, with every picture checked against the engine's own painting of the expected design.
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/design_paint.h"
+#include "output/bmp_file.h"
+#include "output/design_file.h"
+#include "output/design_text.h"
+#include "output/picture_export.h"
+#include "platform/application.h"
+#include "platform/panel.h"
+#include "platform/push_button.h"
+#include "platform/radio_group.h"
+#include "platform/raster_canvas.h"
+#include "platform/spin_edit.h"
+#include "tests/gui_test_support.h"
+#include "tests/qt_test_support.h"
+#include "tests/scoped_temporary_cwd.h"
+#include "ui/Unit1.h"
+#include "ui/layers_panel.h"
+
+namespace {
+
+DesignLayer Layer(int32_t g1, int32_t g2, int32_t hole, int32_t stepIndex, int32_t side,
+                  int32_t movement) {
+  DesignLayer layer;
+  layer.g1 = g1;
+  layer.g2 = g2;
+  layer.hole = hole;
+  layer.colorStepIndex = stepIndex;
+  layer.side = side;
+  layer.movement = movement;
+  return layer;
+}
+
+Design DesignOf(std::vector<DesignLayer> layers) {
+  Design design;
+  design.layers = std::move(layers);
+  return design;
+}
+
+// What the engine paints for `design` on a w x h picture cleared to its background.
+QImage EnginePicture(Design design, int w, int h) {
+  design.width = w;
+  design.height = h;
+  RasterCanvas canvas(w, h, DesignBackgroundColor(design.background));
+  PaintDesign(canvas, design);
+  return canvas.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+// What a file dialog offered before the test answered it, and the boxes that came up after it.
+struct DialogRun {
+  bool answered = false;
+  bool nonNative = false;
+  QString offered;  // the name in the dialog's name box
+  QStringList boxes;
+};
+
+class DesignWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    boxes_.emplace();
+    ASSERT_TRUE(ShowAndActivate(form_));
+  }
+
+  void TearDown() override {
+    // A box nobody expected is a fault in the test or the window.
+    EXPECT_EQ(boxes_->Texts(), QStringList());
+  }
+
+  // Runs `command`, which opens a file dialog: the dialog gets `path` typed in and is accepted,
+  // and every box that comes up after it is recorded and closed.
+  DialogRun WithFileDialog(const QString& path, const std::function<void()>& command) {
+    DialogRun run;
+    // The fixture's closer would reject the dialog.
+    boxes_.reset();
+    std::optional<ModalBoxCloser> after;
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible() || after) return;
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        run.answered = true;
+        run.nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        run.offered = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+      }
+      after.emplace();
+    });
+    driver.start();
+    command();
+    if (after) run.boxes = after->Texts();
+    boxes_.emplace();
+    return run;
+  }
+
+  // Types `text` over the whole text of the box, as a user does, leaving the focus in it.
+  void Retype(TSpinEdit* box, const QString& text) { ReplaceText(box->Editor(), text); }
+
+  // A key as the keyboard sends it to whatever has the focus.
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &form_;
+    QTest::keyClick(target, key, modifiers);
+  }
+  void Undo() { Press(Qt::Key_Z, Qt::ControlModifier); }
+  void Redo() { Press(Qt::Key_Y, Qt::ControlModifier); }
+  void Add() { Press(Qt::Key_D, Qt::ControlModifier); }
+  void Draw() { QTest::mouseClick(form_.Button1, Qt::LeftButton); }
+
+  // Sets the gear boxes by typing and the colour step, side and movement by the mouse.
+  void Choose(const DesignLayer& layer) {
+    Retype(form_.SpinEdit3, QString::number(layer.hole));
+    Retype(form_.SpinEdit2, QString::number(layer.g2));
+    if (form_.Panel4->isHidden()) QTest::mouseClick(form_.Panel3, Qt::LeftButton);
+    for (QAbstractButton* button :
+         {form_.RadioGroup6->Button(layer.colorStepIndex), form_.RadioGroup3->Button(layer.side),
+          form_.RadioGroup4->Button(layer.movement)}) {
+      QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Last, so that the focus is in a box being edited when the shortcut comes.
+    Retype(form_.SpinEdit1, QString::number(layer.g1));
+  }
+
+  testing::AssertionResult Shows(const Design& expected) {
+    if (!form_.CurrentDesign()) return testing::AssertionFailure() << "no design";
+    if (form_.CurrentDesign()->layers != expected.layers)
+      return testing::AssertionFailure() << "layers differ:\n"
+                                         << FormatDesign(*form_.CurrentDesign()) << "\nvs\n"
+                                         << FormatDesign(expected);
+    const QImage& picture = form_.Picture();
+    return SameImage(picture, EnginePicture(expected, picture.width(), picture.height()));
+  }
+
+  ScopedTemporaryCwd cwd_;
+  std::optional<ModalBoxCloser> boxes_;
+  TForm1 form_;
+};
+
+TEST_F(DesignWindowTest, DrawAddAddUndoRedoUndoShowTheEngineRenderingAtEveryStep) {
+  const DesignLayer a = Layer(100, 43, 10, 0, 0, 1);
+  const DesignLayer b = Layer(96, 30, 7, 2, 1, 0);
+  const DesignLayer c = Layer(120, 41, 5, 4, 0, 1);
+  EXPECT_FALSE(form_.UndoAction()->isEnabled());
+  EXPECT_FALSE(form_.RedoAction()->isEnabled());
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    Design expected;
+    const char* undo;  // the Undo entry afterwards; "" when greyed
+    const char* redo;
+  };
+  const Step steps[] = {
+      {"Draw", [&] { Draw(); }, DesignOf({a}), "Undo Draw", ""},
+      {"Add b",
+       [&] {
+         Choose(b);
+         Add();
+       },
+       DesignOf({a, b}), "Undo Add layer 2", ""},
+      {"Add c",
+       [&] {
+         Choose(c);
+         Add();
+       },
+       DesignOf({a, b, c}), "Undo Add layer 3", ""},
+      {"Undo", [&] { Undo(); }, DesignOf({a, b}), "Undo Add layer 2", "Redo Add layer 3"},
+      {"Redo", [&] { Redo(); }, DesignOf({a, b, c}), "Undo Add layer 3", ""},
+      {"Undo", [&] { Undo(); }, DesignOf({a, b}), "Undo Add layer 2", "Redo Add layer 3"},
+      // The other key for Redo, and Undo twice down to the blank window.
+      {"Ctrl+Shift+Z", [&] { Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); },
+       DesignOf({a, b, c}), "Undo Add layer 3", ""},
+      {"Redo with nothing to redo", [&] { Redo(); }, DesignOf({a, b, c}), "Undo Add layer 3", ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_TRUE(Shows(step.expected));
+    EXPECT_EQ(form_.UndoAction()->isEnabled(), *step.undo != '\0');
+    EXPECT_EQ(form_.RedoAction()->isEnabled(), *step.redo != '\0');
+    if (*step.undo) {
+      EXPECT_EQ(form_.UndoAction()->text(), QString::fromUtf8(step.undo));
+    }
+    if (*step.redo) {
+      EXPECT_EQ(form_.RedoAction()->text(), QString::fromUtf8(step.redo));
+    }
+  }
+  // The shortcuts came while G1 was being edited, and left the focus there.
+  EXPECT_EQ(QApplication::focusWidget(), form_.SpinEdit1->Editor());
+
+  // Undoing every step gives back the blank window of the start.
+  for (int i = 0; i < 3; ++i)
+    Undo();
+  EXPECT_FALSE(form_.UndoAction()->isEnabled());
+  EXPECT_FALSE(form_.CurrentDesign().has_value());
+  const QImage& picture = form_.Picture();
+  EXPECT_TRUE(SameImage(
+      picture, RasterCanvas(picture.width(), picture.height(), form_.WindowColor()).Image()));
+}
+
+// The window's Ctrl+Z and Ctrl+D win over the box's own: the typed text stays and is read as Draw
+// reads it.
+TEST_F(DesignWindowTest, ShortcutsInABoxBeingEditedAreTheWindows) {
+  Draw();
+  Retype(form_.SpinEdit1, QStringLiteral("96"));
+  Add();
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("96"));
+  EXPECT_EQ(QApplication::focusWidget(), form_.SpinEdit1->Editor());
+  DesignLayer b = Layer(96, 43, 10, 0, 0, 1);
+  EXPECT_TRUE(Shows(DesignOf({Layer(100, 43, 10, 0, 0, 1), b})));
+
+  // The box's own undo would give back "96" from "9"; the window's takes the layer away and puts
+  // the box back as it was before the Add.
+  QTest::keyClick(form_.SpinEdit1->Editor(), Qt::Key_Backspace);
+  ASSERT_EQ(form_.SpinEdit1->Text(), QStringLiteral("9"));
+  Undo();
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("96"));
+  EXPECT_TRUE(Shows(DesignOf({Layer(100, 43, 10, 0, 0, 1)})));
+  EXPECT_EQ(QApplication::focusWidget(), form_.SpinEdit1->Editor());
+}
+
+// A preset's step puts back every control it set, typed texts and the cycle count as shown.
+TEST_F(DesignWindowTest, UndoOfAPresetPutsTheControlsBack) {
+  Draw();
+  Retype(form_.SpinEdit2, QStringLiteral("5"));
+  Retype(form_.SpinEdit3, QStringLiteral("07"));
+  QTest::mouseClick(form_.Panel3, Qt::LeftButton);
+  QTest::mouseClick(form_.RadioGroup3->Button(1), Qt::LeftButton);
+  const auto controls = [this] {
+    return QStringList{form_.SpinEdit1->Text(),
+                       form_.SpinEdit2->Text(),
+                       form_.SpinEdit3->Text(),
+                       form_.SpinEdit4->Text(),
+                       QString::number(form_.RadioGroup6->ItemIndex()),
+                       QString::number(form_.RadioGroup3->ItemIndex()),
+                       QString::number(form_.RadioGroup4->ItemIndex()),
+                       form_.Panel2->Caption()};
+  };
+  const QStringList before = controls();
+  const QImage pictureBefore = form_.Picture().copy();
+
+  Retype(form_.SpinEdit5, QStringLiteral("4"));
+  QTest::mouseClick(form_.Button6, Qt::LeftButton);
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Sample 4"));
+  const QStringList sample = controls();
+  ASSERT_NE(sample, before);
+  const Design drawn = *form_.CurrentDesign();
+
+  Undo();
+  EXPECT_EQ(controls(), before);
+  EXPECT_TRUE(SameImage(form_.Picture(), pictureBefore));
+  Redo();
+  EXPECT_EQ(controls(), sample);
+  EXPECT_TRUE(Shows(drawn));
+}
+
+TEST_F(DesignWindowTest, SaveDesignAndOpenDesignRoundTrip) {
+  Design two = DesignOf({Layer(100, 43, 10, 0, 0, 1), Layer(96, 30, 7, 2, 1, 0)});
+  Draw();
+  Choose(two.layers[1]);
+  Add();
+  ASSERT_TRUE(Shows(two));
+  const QString path = QDir::current().absoluteFilePath(QStringLiteral("two.gyrel"));
+  const DialogRun saved =
+      WithFileDialog(path, [&] { Press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); });
+  EXPECT_TRUE(saved.answered);
+  EXPECT_TRUE(saved.nonNative);
+  EXPECT_EQ(saved.offered, QStringLiteral("Gyrel100043_10001.gyrel"));
+  EXPECT_EQ(saved.boxes, QStringList());
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QStringLiteral("two.gyrel")});
+  two.width = 800;
+  two.height = 600;
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile("two.gyrel").toStdString(), FormatDesign(two) + "\n");
+
+  // Into a fresh window.
+  TForm1 other;
+  ASSERT_TRUE(ShowAndActivate(other));
+  const DialogRun opened = WithFileDialog(
+      path, [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier); });
+  EXPECT_TRUE(opened.answered);
+  EXPECT_TRUE(opened.nonNative);
+  EXPECT_EQ(opened.boxes, QStringList());
+  ASSERT_TRUE(other.CurrentDesign().has_value());
+  EXPECT_EQ(*other.CurrentDesign(), two);
+  const QImage& picture = other.Picture();
+  EXPECT_TRUE(SameImage(picture, EnginePicture(two, picture.width(), picture.height())));
+  EXPECT_EQ(other.UndoAction()->text(), QStringLiteral("Undo Open design two.gyrel"));
+  // The controls take the first layer.
+  EXPECT_EQ(other.SpinEdit1->Text(), QStringLiteral("100"));
+  EXPECT_EQ(other.SpinEdit2->Text(), QStringLiteral("43"));
+}
+
+// A file that cannot be opened, or a design too large to draw: the error box names the file, and
+// the design and its picture stay.
+TEST_F(DesignWindowTest, DesignFilesThatCannotBeOpenedLeaveTheDesign) {
+  Draw();
+  const Design drawn = *form_.CurrentDesign();
+  std::string tooMany = FormatDesign(drawn) + "\n";
+  for (int i = 0; i < kMaxDesignLayers; ++i)
+    tooMany += "+ g1=50\n";
+  ScopedTemporaryCwd::WriteFile("many.gyrel", QByteArray::fromStdString(tooMany));
+  // 51 layers of the largest figure at Slow 100: past the point budget.
+  std::string tooLarge = "Gyrel 1; g1=144; g2=143; slow=100\n";
+  for (int i = 0; i < 50; ++i)
+    tooLarge += "+ g1=144; g2=143; slow=100\n";
+  ScopedTemporaryCwd::WriteFile("large.gyrel", QByteArray::fromStdString(tooLarge));
+  ScopedTemporaryCwd::WriteFile("empty.gyrel", QByteArray());
+
+  const std::pair<const char*, const char*> cases[] = {
+      {"many.gyrel", " のデザインは大きすぎます"},
+      {"large.gyrel", " のデザインは大きすぎます"},
+      {"empty.gyrel", " を開けません"},
+      {"missing.gyrel", " を開けません"},
+  };
+  for (const auto& [name, words] : cases) {
+    SCOPED_TRACE(name);
+    const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(name));
+    const QStringList expected{QStringLiteral("ファイル ") + path + QString::fromUtf8(words) + "."};
+    if (QFileInfo::exists(path)) {
+      EXPECT_EQ(WithFileDialog(path, [&] { form_.OpenDesignAction()->trigger(); }).boxes, expected);
+    } else {
+      // The dialog takes only a file that is there; one gone by the time it is read is the
+      // window's to report.
+      Guarded([&] { form_.OpenDesign(QFile::encodeName(path).toStdString(), "Open"); });
+      EXPECT_EQ(boxes_->Texts(), expected);
+      boxes_->Clear();
+    }
+    EXPECT_TRUE(Shows(drawn));
+    EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Draw"));
+  }
+}
+
+TEST_F(DesignWindowTest, ADroppedThreeLayerPictureGivesItsLayersAsOneStep) {
+  Design three = DesignOf(
+      {Layer(96, 30, 7, 2, 1, 0), Layer(100, 43, 10, 0, 0, 1), Layer(120, 41, 5, 4, 0, 1)});
+  three.layers[1].turnCentidegrees = 1500;
+  three.layers[1].copies = 6;
+  three.layers[2].colors = {0x0088FF, 0xFF0000};
+  three.layers[2].scalePercent = 50;
+  WritePicture("three.png", three, PictureFormat::kPng, false);
+  Draw();
+  const Design drawn = *form_.CurrentDesign();
+
+  QMimeData data;
+  data.setUrls(
+      {QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("three.png")))});
+  const QPoint at(200, 200);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form_, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form_, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+
+  EXPECT_TRUE(Shows(three));
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("96"));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Drop three.png"));
+  Undo();
+  EXPECT_TRUE(Shows(drawn));
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("100"));
+}
+
+// Save paints every layer, with Slow 1 and at the chosen size, and names the file after the first.
+TEST_F(DesignWindowTest, SavePaintsTheWholeDesign) {
+  Design two = DesignOf({Layer(96, 30, 7, 2, 1, 0), Layer(100, 43, 10, 0, 0, 1)});
+  Choose(two.layers[0]);
+  Retype(form_.SpinEdit4, QStringLiteral("3"));
+  Draw();
+  Choose(two.layers[1]);
+  Add();
+  QTest::mouseClick(form_.Button4, Qt::LeftButton);
+
+  two.width = 800;
+  two.height = 600;
+  RasterCanvas expected(800, 600);
+  PaintDesign(expected, two);
+  const std::string name = PictureName(two, PictureFormat::kBmp);
+  EXPECT_EQ(name, "Gyrel096030_07210.bmp");
+  const QByteArray file = ScopedTemporaryCwd::ReadFile(name);
+  const std::vector<uint8_t> bytes = EncodeBmp(expected.Image());
+  EXPECT_TRUE(file == QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                 static_cast<qsizetype>(bytes.size())));
+}
+
+// The layers panel: every edit is one step, and the picture is the engine's painting of the design
+// after it.
+TEST_F(DesignWindowTest, LayersPanelEditsRedrawAtOnce) {
+  const DesignLayer a = Layer(100, 43, 10, 0, 0, 1);
+  const DesignLayer b = Layer(96, 30, 7, 2, 1, 0);
+  const DesignLayer c = Layer(120, 41, 5, 4, 0, 1);
+  Draw();
+  Choose(b);
+  Add();
+  Choose(c);
+  Add();
+  Press(Qt::Key_L, Qt::ControlModifier);
+  LayersPanel* panel = form_.Layers();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->isVisible());
+  ASSERT_EQ(panel->List->count(), 3);
+  EXPECT_EQ(panel->List->item(0)->text(), QStringLiteral("G1 120  G2 41  Hole 5  in"));
+  EXPECT_EQ(panel->List->item(2)->text(), QStringLiteral("G1 100  G2 43  Hole 10  in"));
+
+  // Selecting the bottom layer puts its settings into the controls.
+  QListWidget* list = panel->List;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(2)).center());
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("100"));
+  EXPECT_EQ(form_.SpinEdit2->Text(), QStringLiteral("43"));
+  EXPECT_EQ(form_.RadioGroup6->ItemIndex(), 0);
+
+  const auto edit = [&](const char* field, const char* text) {
+    QLineEdit* line = panel->Field(field);
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, QString::fromLatin1(text));
+    QTest::keyClick(line, Qt::Key_Return);
+  };
+  Design d = DesignOf({b, a, c});
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::function<void()> expect;  // changes `d` to the design expected after the step
+    const char* undo;
+  };
+  const Step steps[] = {
+      {"up", [&] { QTest::mouseClick(panel->UpButton, Qt::LeftButton); }, [] {},
+       "Undo Move layer 1 up"},
+      {"hide", [&] { list->item(0)->setCheckState(Qt::Unchecked); },
+       [&] { d.layers[2].hidden = true; }, "Undo Hide layer 3"},
+      {"turn", [&] { edit("turn", "15.5"); }, [&] { d.layers[1].turnCentidegrees = 1550; },
+       "Undo Set turn of layer 2"},
+      {"copies", [&] { edit("copies", "3"); }, [&] { d.layers[1].copies = 3; },
+       "Undo Set copies of layer 2"},
+      {"colours", [&] { edit("colours", "#ff8800, #0000ff"); },
+       [&] {
+         d.layers[1].colors = {0x0088FF, 0xFF0000};
+       },
+       "Undo Set colours of layer 2"},
+      // A refused text changes nothing and is put back.
+      {"bad colours", [&] { edit("colours", "red"); }, [] {}, "Undo Set colours of layer 2"},
+      {"background", [&] { edit("background", "#204060"); },
+       [&] {
+         d.background = {BackgroundKind::kColor, 0x604020};
+       },
+       "Undo Set background"},
+      {"legend", [&] { edit("legend", "off"); }, [&] { d.legend = false; }, "Undo Set legend"},
+      {"show", [&] { list->item(0)->setCheckState(Qt::Checked); },
+       [&] { d.layers[2].hidden = false; }, "Undo Show layer 3"},
+      {"delete", [&] { QTest::mouseClick(panel->DeleteButton, Qt::LeftButton); },
+       [&] { d.layers.erase(d.layers.begin() + 1); }, "Undo Delete layer 2"},
+  };
+  std::vector<Design> seen;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    seen.push_back(*form_.CurrentDesign());
+    step.act();
+    step.expect();
+    EXPECT_TRUE(Shows(d));
+    EXPECT_EQ(form_.CurrentDesign()->background, d.background);
+    EXPECT_EQ(form_.CurrentDesign()->legend, d.legend);
+    EXPECT_EQ(form_.UndoAction()->text(), QString::fromLatin1(step.undo));
+  }
+  EXPECT_EQ(panel->Field("colours")->text(), QStringLiteral("wheel"));
+  EXPECT_EQ(list->count(), 2);
+
+  // Undo from the panel takes every step back, one at a time.
+  for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
+    if (*it == *form_.CurrentDesign()) continue;  // the refused edit made no step
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Shows(*it));
+    EXPECT_EQ(*form_.CurrentDesign(), *it);
+  }
+}
+
+// Apply writes the controls into the selected layer; deleting every layer leaves the background,
+// and Save then has nothing to draw.
+TEST_F(DesignWindowTest, ApplyAndTheEmptyDesign) {
+  Draw();
+  Choose(Layer(96, 30, 7, 2, 1, 0));
+  Add();
+  form_.LayersAction()->trigger();
+  LayersPanel* panel = form_.Layers();
+  ASSERT_NE(panel, nullptr);
+  QListWidget* list = panel->List;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(1)).center());
+  Retype(form_.SpinEdit1, QStringLiteral("60"));
+  QTest::mouseClick(panel->ApplyButton, Qt::LeftButton);
+  EXPECT_TRUE(Shows(DesignOf({Layer(60, 43, 10, 0, 0, 1), Layer(96, 30, 7, 2, 1, 0)})));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Apply to layer 1"));
+
+  QTest::mouseClick(panel->DeleteButton, Qt::LeftButton);
+  QTest::mouseClick(panel->DeleteButton, Qt::LeftButton);
+  EXPECT_TRUE(Shows(Design()));
+  EXPECT_FALSE(panel->DeleteButton->isEnabled());
+  for (QWidget* command :
+       {static_cast<QWidget*>(form_.Button4), static_cast<QWidget*>(form_.Button3)}) {
+    QTest::mouseClick(command, Qt::LeftButton);
+    EXPECT_EQ(boxes_->Texts(), QStringList{QStringLiteral("描画するレイヤーがありません.")});
+    boxes_->Clear();
+  }
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList());
+}
+
+// Closing with unsaved changes to a design of several layers asks; one layer never does.
+TEST_F(DesignWindowTest, TheCloseQuestion) {
+  struct Case {
+    const char* answer;
+    bool closes;
+    QStringList files;
+  };
+  const Case cases[] = {
+      {"Cancel", false, {}},
+      {"Discard", true, {}},
+      {"Save", true, {QStringLiteral("kept.gyrel")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ScopedTemporaryCwd cwd;
+    TForm1 form;
+    ASSERT_TRUE(ShowAndActivate(form));
+    // One layer: no question.
+    form.Button1Click(nullptr);
+    EXPECT_TRUE(form.close());
+    ASSERT_TRUE(ShowAndActivate(form));
+    form.AddToPictureClick();
+
+    boxes_.reset();
+    QStringList questions;
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible()) return;
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        questions << box->text();
+        ButtonWithText(*box, QString::fromLatin1(c.answer))->click();
+      } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        dialog->selectFile(QDir::current().absoluteFilePath(QStringLiteral("kept.gyrel")));
+        static_cast<QDialog*>(dialog)->accept();
+      }
+    });
+    driver.start();
+    EXPECT_EQ(form.close(), c.closes);
+    driver.stop();
+    boxes_.emplace();
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Save the design?")});
+    EXPECT_EQ(ScopedTemporaryCwd::Entries(), c.files);
+    // Saved, the design closes without a question.
+    if (!c.files.isEmpty()) {
+      ASSERT_TRUE(ShowAndActivate(form));
+      EXPECT_TRUE(form.close());
+    }
+  }
+}
+
+// Live drawing: every change redraws the selected layer, changes that come together are one
+// redraw, a run of them is one step, and a figure that cannot be painted yet says nothing.
+TEST_F(DesignWindowTest, LiveDrawing) {
+  EXPECT_FALSE(form_.LiveDrawingAction()->isChecked());
+  Draw();
+  Choose(Layer(96, 30, 7, 2, 1, 0));
+  Add();
+  form_.LiveDrawingAction()->trigger();
+  ASSERT_TRUE(form_.LiveDrawingAction()->isChecked());
+
+  const auto settle = [this](const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i)
+      QTest::qWait(10);
+    return done();
+  };
+  const DesignLayer a = Layer(100, 43, 10, 0, 0, 1);
+  Retype(form_.SpinEdit1, QStringLiteral("120"));
+  ASSERT_TRUE(settle([&] { return form_.CurrentDesign()->layers[1].g1 == 120; }));
+  Retype(form_.SpinEdit2, QStringLiteral("41"));
+  QTest::mouseClick(form_.RadioGroup6->Button(4), Qt::LeftButton);
+  QTest::mouseClick(form_.RadioGroup3->Button(0), Qt::LeftButton);
+  QTest::mouseClick(form_.RadioGroup4->Button(1), Qt::LeftButton);
+  Retype(form_.SpinEdit3, QStringLiteral("5"));
+  const Design live = DesignOf({a, Layer(120, 41, 5, 4, 0, 1)});
+  ASSERT_TRUE(settle([&] { return form_.CurrentDesign() == live; }));
+  EXPECT_TRUE(Shows(live));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Live change to layer 2"));
+
+  // G2 0 cannot be drawn: the picture stays, and only the cycle count's own box comes up.
+  Retype(form_.SpinEdit2, QStringLiteral("0"));
+  QTest::qWait(50);
+  EXPECT_TRUE(Shows(live));
+  EXPECT_EQ(boxes_->Texts(), QStringList{kDivByZeroBox});
+  boxes_->Clear();
+
+  // One undo takes the whole run back, controls and all.
+  Undo();
+  EXPECT_TRUE(Shows(DesignOf({a, Layer(96, 30, 7, 2, 1, 0)})));
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("96"));
+  EXPECT_EQ(form_.SpinEdit2->Text(), QStringLiteral("30"));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Add layer 2"));
+  // Putting the controls back is no change of its own.
+  QTest::qWait(50);
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Add layer 2"));
+}
+
+}  // namespace

@@ -1,0 +1,356 @@
+// The design commands: Add to picture, Undo and Redo, Open design… and Save design…; the steps
+// they make and the window state each step puts back.
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTimer>
+#include <QUndoStack>
+#include <utility>
+#include <variant>
+
+#include "engine/design_paint.h"
+#include "engine/error.h"
+#include "output/design_file.h"
+#include "platform/accelerators.h"
+#include "platform/application.h"
+#include "platform/panel.h"
+#include "platform/radio_group.h"
+#include "platform/raster_canvas.h"
+#include "platform/spin_edit.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+constexpr const char* kNothingToDrawMessage = "描画するレイヤーがありません";
+
+// A design file refused, in the window's words, naming the file.
+std::string OpenDesignMessage(const std::string& path, const DesignTextError& error) {
+  if (error.tooLarge) return "ファイル " + path + " のデザインは大きすぎます";
+  return "ファイル " + path + " を開けません";
+}
+
+}  // namespace
+
+void TForm1::CreateCommands() {
+  undoStack_ = new QUndoStack(this);
+  const auto command = [this](const char* text, const QList<QKeySequence>& keys,
+                              void (TForm1::*handler)()) {
+    auto* action = new QAction(QString::fromUtf8(text), this);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    return action;
+  };
+  addAction_ =
+      command("Add to picture", {QKeySequence(Qt::CTRL | Qt::Key_D)}, &TForm1::AddToPictureClick);
+  undoAction_ = command("Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &TForm1::UndoClick);
+  redoAction_ = command(
+      "Redo", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+      &TForm1::RedoClick);
+  openAction_ =
+      command("Open design\u2026", {QKeySequence(Qt::CTRL | Qt::Key_O)}, &TForm1::OpenDesignClick);
+  layersAction_ =
+      command("Layers\u2026", {QKeySequence(Qt::CTRL | Qt::Key_L)}, &TForm1::LayersClick);
+  liveAction_ = new QAction(QStringLiteral("Live drawing"), this);
+  liveAction_->setCheckable(true);
+  liveTimer_ = new QTimer(this);
+  liveTimer_->setSingleShot(true);
+  // About one screen update.
+  liveTimer_->setInterval(16);
+  connect(liveTimer_, &QTimer::timeout, this, [this] { Guarded([this] { LiveRedraw(); }); });
+  connect(liveAction_, &QAction::toggled, this, [this](bool on) {
+    if (on) LiveChange();
+  });
+  const auto changed = [this] { LiveChange(); };
+  for (TSpinEdit* box : {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4})
+    connect(box->Editor(), &QLineEdit::textChanged, this, changed);
+  for (TRadioGroup* group : {RadioGroup1, RadioGroup3, RadioGroup4, RadioGroup6}) {
+    for (int i = 0; i < group->Count(); ++i)
+      connect(group->Button(i), &QRadioButton::toggled, this, changed);
+  }
+  settled_ = CurrentState();
+  saveDesignAction_ = command("Save design\u2026", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+                              &TForm1::SaveDesignClick);
+  // Named after the step they take back or do again, and greyed when there is none.
+  const auto rename = [this] {
+    undoAction_->setEnabled(undoStack_->canUndo());
+    undoAction_->setText(undoStack_->canUndo() ? QStringLiteral("Undo ") + undoStack_->undoText()
+                                               : QStringLiteral("Undo"));
+    redoAction_->setEnabled(undoStack_->canRedo());
+    redoAction_->setText(undoStack_->canRedo() ? QStringLiteral("Redo ") + undoStack_->redoText()
+                                               : QStringLiteral("Redo"));
+  };
+  connect(undoStack_, &QUndoStack::indexChanged, this, rename);
+  rename();
+  // Ctrl+Z, Ctrl+Y and Ctrl+D in a box being edited are the window's, not the box's.
+  WindowShortcutsFirst::Install(this);
+}
+
+void TForm1::AddToPictureClick() {
+  const WindowState before = CurrentState();
+  FitPictureToClientArea();
+  Design design;
+  if (design_) {
+    design = *design_;
+  } else {
+    design.background = ChosenBackground();
+    const QSize size = ChosenPictureSize();
+    design.width = size.width();
+    design.height = size.height();
+  }
+  design.layers.push_back(ControlsLayer());
+  const size_t top = design.layers.size() - 1;
+  const QString name = QStringLiteral("Add layer %1").arg(design.layers.size());
+  PushStep(name, before, std::move(design), top);
+}
+
+void TForm1::UndoClick() {
+  if (!undoStack_->canUndo()) return;
+  undoStack_->undo();
+  ShowCurrentDesign();
+}
+
+void TForm1::RedoClick() {
+  if (!undoStack_->canRedo()) return;
+  undoStack_->redo();
+  ShowCurrentDesign();
+}
+
+void TForm1::LiveChange() {
+  if (liveAction_->isChecked() && !restoring_ && !liveTimer_->isActive()) liveTimer_->start();
+}
+
+void TForm1::LiveRedraw() {
+  if (!liveAction_->isChecked()) return;
+  try {
+    if (!design_ || design_->layers.empty()) {
+      DrawStep(QStringLiteral("Draw"), settled_);
+      return;
+    }
+    Design design = *design_;
+    const size_t selected = std::min(selectedLayer_, design.layers.size() - 1);
+    ReadControlsInto(design.layers[selected]);
+    if (design.background.kind == BackgroundKind::kBlack ||
+        design.background.kind == BackgroundKind::kWhite) {
+      design.background = ChosenBackground();
+    }
+    if (design == *design_) return;
+    FitPictureToClientArea();
+    // One id for every live step, so that a run of them is undone at once.
+    constexpr int kLiveStep = 1;
+    PushStep(QStringLiteral("Live change to layer %1").arg(selected + 1), settled_,
+             std::move(design), selected, kLiveStep);
+  } catch (const GyrelError&) {
+  }
+}
+
+void TForm1::OpenDesignClick() {
+  QFileDialog dialog(this, QStringLiteral("Open design"), QDir::currentPath(),
+                     QStringLiteral("Gyrel designs and pictures (*.gyrel *.png *.svg *.pdf "
+                                    "*.bmp);;All files (*)"));
+  // Qt's own dialog, as Export's.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return;
+  OpenDesign(QFile::encodeName(files.front()).toStdString(),
+             QStringLiteral("Open design %1").arg(QFileInfo(files.front()).fileName()));
+}
+
+void TForm1::SaveDesignClick() {
+  SaveDesignAs();
+}
+
+bool TForm1::SaveDesignAs() {
+  // Read before the dialog opens, so that the name offered and the design written agree.
+  const Design design = DesignNow();
+  QFileDialog dialog(this, QStringLiteral("Save design"), QDir::currentPath(),
+                     QStringLiteral("Gyrel design (*.gyrel)"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("gyrel"));
+  dialog.selectFile(QString::fromStdString(DesignFileName(design)));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return false;
+  WriteDesignFile(QFile::encodeName(files.front()).toStdString(), design);
+  undoStack_->setClean();
+  return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // Only a design of several layers is worth a question; one layer is today's picture, which
+  // Save keeps.
+  if (!design_ || design_->layers.size() < 2 || undoStack_->isClean()) {
+    event->accept();
+    return;
+  }
+  QMessageBox box(QMessageBox::Question, windowTitle(), QStringLiteral("Save the design?"),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  bool close = false;
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      // A save cancelled or failed keeps the window open, and the design with it.
+      Guarded([&] { close = SaveDesignAs(); });
+      break;
+    case QMessageBox::Discard:
+      close = true;
+      break;
+    default:
+      break;
+  }
+  event->setAccepted(close);
+}
+
+void TForm1::OpenDesign(const std::string& path, const QString& stepName) {
+  const WindowState before = CurrentState();
+  std::variant<Design, DesignTextError> read = ReadDesignFile(path);
+  if (const auto* error = std::get_if<DesignTextError>(&read))
+    throw GyrelError(OpenDesignMessage(path, *error));
+  Design design = std::get<Design>(std::move(read));
+  // The controls take the first layer as a dropped picture's settings are taken: a picture's
+  // own, else what its name says.
+  const bool designFile = IsDesignFileName(path);
+  std::optional<CarriedSettings> carried;
+  if (!designFile) carried = ReadPictureSettings(path);
+  SetControls(carried ? *carried : FirstLineSettings(FormatDesign(design)));
+  // Then the first layer is what Draw reads from them.
+  ReadControlsInto(design.layers.front());
+  if (design.background.kind == BackgroundKind::kBlack ||
+      design.background.kind == BackgroundKind::kWhite) {
+    design.background.kind =
+        RadioGroup1->ItemIndex() == 1 ? BackgroundKind::kWhite : BackgroundKind::kBlack;
+  }
+  PushStep(stepName, before, std::move(design), 0);
+  // What was opened is saved as it stands.
+  undoStack_->setClean();
+}
+
+Design TForm1::DesignNow() const {
+  Design design;
+  if (design_) design = *design_;
+  if (!design_) {
+    design.layers.push_back(ControlsLayer());
+  } else if (design.layers.size() == 1) {
+    // One layer stands for the controls as they read now, as Save has always painted them.
+    ReadControlsInto(design.layers.front());
+  }
+  if (design.layers.empty()) throw GyrelError(kNothingToDrawMessage);
+  design.background = ChosenBackground();
+  const QSize size = ChosenPictureSize();
+  design.width = size.width();
+  design.height = size.height();
+  return design;
+}
+
+Design TForm1::PictureDesign() const {
+  Design design = DesignNow();
+  for (DesignLayer& layer : design.layers)
+    layer.slow = 1;
+  return design;
+}
+
+ControlsState TForm1::Controls() const {
+  ControlsState controls;
+  const TSpinEdit* boxes[] = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, SpinEdit5};
+  const TRadioGroup* groups[] = {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4, RadioGroup6};
+  for (size_t i = 0; i < controls.texts.size(); ++i)
+    controls.texts[i] = boxes[i]->Text();
+  for (size_t i = 0; i < controls.items.size(); ++i)
+    controls.items[i] = groups[i]->ItemIndex();
+  controls.cycles = Panel2->Caption();
+  return controls;
+}
+
+WindowState TForm1::CurrentState() const {
+  return {design_, selectedLayer_, Controls()};
+}
+
+void TForm1::RestoreState(const WindowState& state) {
+  const bool wasRestoring = std::exchange(restoring_, true);
+  // The cycle count is put back as it was shown, so the gear boxes' handlers stay silent.
+  std::function<void()> change1 = std::exchange(SpinEdit1->OnChange, nullptr);
+  std::function<void()> change2 = std::exchange(SpinEdit2->OnChange, nullptr);
+  TSpinEdit* boxes[] = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, SpinEdit5};
+  TRadioGroup* groups[] = {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4, RadioGroup6};
+  for (size_t i = 0; i < state.controls.texts.size(); ++i)
+    boxes[i]->SetText(state.controls.texts[i]);
+  for (size_t i = 0; i < state.controls.items.size(); ++i)
+    groups[i]->SetItemIndex(state.controls.items[i]);
+  Panel2->SetCaption(state.controls.cycles);
+  SpinEdit1->OnChange = std::move(change1);
+  SpinEdit2->OnChange = std::move(change2);
+  design_ = state.design;
+  selectedLayer_ = state.selectedLayer;
+  settled_ = state;
+  restoring_ = wasRestoring;
+}
+
+DesignBackground TForm1::ChosenBackground() const {
+  if (design_ && (design_->background.kind == BackgroundKind::kColor ||
+                  design_->background.kind == BackgroundKind::kNone)) {
+    return design_->background;
+  }
+  return {RadioGroup1->ItemIndex() == 1 ? BackgroundKind::kWhite : BackgroundKind::kBlack, 0};
+}
+
+DesignLayer TForm1::ControlsLayer() const {
+  DesignLayer layer;
+  ReadControlsInto(layer);
+  return layer;
+}
+
+void TForm1::ReadControlsInto(DesignLayer& layer) const {
+  const FigureSettings s = Snapshot();
+  layer.g1 = s.g1;
+  layer.g2 = s.g2;
+  layer.hole = s.hole;
+  layer.slow = s.slow;
+  layer.colorStepIndex = s.colorStepIndex;
+  layer.side = s.side;
+  layer.movement = s.movement;
+}
+
+void TForm1::ShowDesign(const Design& design) {
+  Design shown = design;
+  shown.width = picture_->Width();
+  shown.height = picture_->Height();
+  // A client area of no pixels shows nothing.
+  if (!picture_->Image().isNull()) designPicture_.Paint(*picture_, shown);
+  update();
+}
+
+void TForm1::ShowCurrentDesign() {
+  FitPictureToClientArea();
+  RefreshLayersPanel();
+  if (design_) {
+    ShowDesign(*design_);
+  } else {
+    picture_ = std::make_unique<RasterCanvas>(picture_->Width(), picture_->Height(), WindowColor());
+    update();
+  }
+}
+
+void TForm1::PushStep(const QString& name, WindowState before, Design design, size_t selected,
+                      int mergeId) {
+  ShowDesign(design);
+  design_ = std::move(design);
+  selectedLayer_ = selected;
+  settled_ = CurrentState();
+  undoStack_->push(new DesignStep(
+      name, std::move(before), settled_, [this](const WindowState& state) { RestoreState(state); },
+      mergeId));
+  RefreshLayersPanel();
+}

@@ -1,0 +1,72 @@
+// The layers panel's side in the window: opening it beside the window, and what its requests do
+// to the design and the controls.
+#include <QAction>
+
+#include "platform/accelerators.h"
+#include "platform/application.h"
+#include "platform/radio_group.h"
+#include "ui/Unit1.h"
+#include "ui/layers_panel.h"
+
+void TForm1::LayersClick() {
+  if (layersPanel_ == nullptr) {
+    layersPanel_ = new LayersPanel(this);
+    // The window's commands and their keys work from the panel too.
+    layersPanel_->addActions(actions());
+    WindowShortcutsFirst::Install(layersPanel_);
+    layersPanel_->OnSelect = [this](size_t index) { Guarded([&] { SelectLayer(index); }); };
+    layersPanel_->OnChange = [this](const Design& design, const QString& name, size_t selected) {
+      Guarded([&] { ChangeLayers(design, name, selected); });
+      // A change refused leaves the panel showing the design as it still is.
+      RefreshLayersPanel();
+    };
+    layersPanel_->OnApply = [this] { Guarded([&] { ApplyLayerClick(); }); };
+    layersPanel_->move(frameGeometry().topRight());
+  }
+  RefreshLayersPanel();
+  layersPanel_->show();
+  layersPanel_->raise();
+}
+
+void TForm1::SelectLayer(size_t index) {
+  if (!design_ || index >= design_->layers.size()) return;
+  selectedLayer_ = index;
+  const DesignLayer& layer = design_->layers[index];
+  CarriedSettings carried;
+  carried.g1 = layer.g1;
+  carried.g2 = layer.g2;
+  carried.hole = layer.hole;
+  carried.slow = layer.slow;
+  carried.colorStepIndex = layer.colorStepIndex;
+  carried.side = layer.side;
+  carried.movement = layer.movement;
+  SetControls(carried);
+}
+
+void TForm1::ChangeLayers(const Design& design, const QString& stepName, size_t selected) {
+  const WindowState before = CurrentState();
+  // Black and white are BG Color's choice, which Draw and Save read.
+  if (design.background.kind == BackgroundKind::kBlack) RadioGroup1->SetItemIndex(0);
+  if (design.background.kind == BackgroundKind::kWhite) RadioGroup1->SetItemIndex(1);
+  FitPictureToClientArea();
+  try {
+    PushStep(stepName, before, design, selected);
+  } catch (...) {
+    RestoreState(before);
+    throw;
+  }
+}
+
+void TForm1::ApplyLayerClick() {
+  if (!design_ || selectedLayer_ >= design_->layers.size()) return;
+  const WindowState before = CurrentState();
+  Design design = *design_;
+  ReadControlsInto(design.layers[selectedLayer_]);
+  FitPictureToClientArea();
+  PushStep(QStringLiteral("Apply to layer %1").arg(selectedLayer_ + 1), before, std::move(design),
+           selectedLayer_);
+}
+
+void TForm1::RefreshLayersPanel() {
+  if (layersPanel_ != nullptr) layersPanel_->Show(design_ ? *design_ : Design(), selectedLayer_);
+}

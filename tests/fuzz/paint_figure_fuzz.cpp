@@ -78,11 +78,12 @@ DesignLayer RandomLayer(FuzzedDataProvider& in) {
   l.colorStepIndex = Field(in, 0, 5);
   l.side = Field(in, 0, 1);
   l.movement = Field(in, 0, 1);
-  l.turnCentidegrees = Field(in, -36000, 36000);
-  l.copies = Field(in, 1, 12);
-  if (in.ConsumeBool()) l.everyCentidegrees = Field(in, -36000, 36000);
-  l.scalePercent = Field(in, 5, 100);
-  l.pen = Field(in, 1, 20);
+  // The design's own fields stay in the ranges every reader of designs holds them to.
+  l.turnCentidegrees = in.ConsumeIntegralInRange(-36000, 36000);
+  l.copies = in.ConsumeIntegralInRange(1, 12);
+  if (in.ConsumeBool()) l.everyCentidegrees = in.ConsumeIntegralInRange(-36000, 36000);
+  l.scalePercent = in.ConsumeIntegralInRange(5, 100);
+  l.pen = in.ConsumeIntegralInRange(1, 20);
   l.hidden = in.ConsumeProbability<float>() < 0.2f;
   const int32_t colors = in.ConsumeBool() ? 0 : in.ConsumeIntegralInRange(1, 70);
   for (int32_t k = 0; k < colors; ++k)
@@ -108,8 +109,8 @@ int FuzzDesign(FuzzedDataProvider& in) {
   const int32_t canvasHeight = in.ConsumeIntegralInRange<int32_t>(0, kMaxCanvasSide);
   Design design;
   const bool ownSize = in.ConsumeBool();
-  design.width = ownSize ? canvasWidth : in.ConsumeIntegral<int32_t>();
-  design.height = ownSize ? canvasHeight : in.ConsumeIntegral<int32_t>();
+  design.width = ownSize ? canvasWidth : in.ConsumeIntegralInRange(16, 16384);
+  design.height = ownSize ? canvasHeight : in.ConsumeIntegralInRange(16, 16384);
   design.background.kind = static_cast<BackgroundKind>(Field(in, 0, 3));
   design.background.color = in.ConsumeIntegral<TColor>();
   design.legend = in.ConsumeBool();

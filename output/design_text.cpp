@@ -115,9 +115,9 @@ int ReadLine(std::string_view line, bool firstLine, Design& design, DesignLayer&
       }
       return;
     }
-    const SettingSpec* spec = FindSetting(key);
-    if (spec == nullptr || (!firstLine && spec->scope != SettingScope::kLayer)) return;
-    if (!ReadSetting(*spec, value, design, layer)) return;
+    const SettingEntry* entry = FindSetting(key);
+    if (entry == nullptr || (!firstLine && entry->scope != SettingScope::kLayer)) return;
+    if (!ReadSetting(*entry, value, design, layer)) return;
     if (carried) Carry(design, layer, key, *carried);
     ++taken;
   });
@@ -149,18 +149,18 @@ std::vector<std::string_view> SplitAtLayerMarks(std::string_view line) {
 std::string FormatDesign(const Design& design) {
   const DesignLayer bottom = design.layers.empty() ? DesignLayer() : design.layers.front();
   std::string text = std::string(kProgram) + " " + ProgramVersion();
-  for (const SettingSpec& spec : SettingsTable()) {
-    if (spec.alwaysWritten || !SettingAtDefault(spec, design, bottom))
-      text += "; " + std::string(spec.name) + "=" + WriteSetting(spec, design, bottom);
+  for (const SettingEntry& entry : SettingsTable()) {
+    if (entry.alwaysWritten || !SettingAtDefault(entry, design, bottom))
+      text += "; " + std::string(entry.name) + "=" + WriteSetting(entry, design, bottom);
   }
   for (size_t i = 1; i < design.layers.size(); ++i) {
     text += "\n+";
     const char* separator = " ";
-    for (const SettingSpec& spec : SettingsTable()) {
-      if (spec.scope != SettingScope::kLayer) continue;
-      if (spec.alwaysWritten || !SettingAtDefault(spec, design, design.layers[i])) {
-        text +=
-            separator + std::string(spec.name) + "=" + WriteSetting(spec, design, design.layers[i]);
+    for (const SettingEntry& entry : SettingsTable()) {
+      if (entry.scope != SettingScope::kLayer) continue;
+      if (entry.alwaysWritten || !SettingAtDefault(entry, design, design.layers[i])) {
+        text += separator + std::string(entry.name) + "=" +
+                WriteSetting(entry, design, design.layers[i]);
         separator = "; ";
       }
     }
@@ -230,18 +230,18 @@ std::optional<DesignTextError> ReadLayerText(std::string_view text, DesignLayer&
   std::optional<DesignTextError> error;
   ForEachField(text, [&](std::string_view field, const std::string& key, std::string_view value) {
     if (error) return;
-    const SettingSpec* spec = key.empty() ? nullptr : FindSetting(key);
-    if (spec == nullptr || spec->scope != SettingScope::kLayer) {
+    const SettingEntry* entry = key.empty() ? nullptr : FindSetting(key);
+    if (entry == nullptr || entry->scope != SettingScope::kLayer) {
       std::string names;
-      for (const SettingSpec& s : SettingsTable()) {
+      for (const SettingEntry& s : SettingsTable()) {
         if (s.scope != SettingScope::kLayer) continue;
         if (!names.empty()) names += ", ";
         names += s.name;
       }
       error = DesignTextError{Quoted(field) + " is not a layer's NAME=VALUE (" + names + ")"};
-    } else if (!ReadSetting(*spec, value, ignored, read)) {
-      error = DesignTextError{Quoted(field) + ": " + std::string(spec->name) + " takes " +
-                              SettingValues(*spec)};
+    } else if (!ReadSetting(*entry, value, ignored, read)) {
+      error = DesignTextError{Quoted(field) + ": " + std::string(entry->name) + " takes " +
+                              SettingValues(*entry)};
     }
   });
   if (error) return error;

@@ -79,9 +79,9 @@ std::optional<CarriedSettings> SettingsFromPictureName(std::string_view fileName
     return WholeNumberIn(name.substr(at, count), lo, hi);
   };
   CarriedSettings out;
-  const SettingSpec& g1 = *FindSetting("g1");
-  const SettingSpec& g2 = *FindSetting("g2");
-  const SettingSpec& hole = *FindSetting("hole");
+  const SettingEntry& g1 = *FindSetting("g1");
+  const SettingEntry& g2 = *FindSetting("g2");
+  const SettingEntry& hole = *FindSetting("hole");
   out.g1 = digits(5, 3, g1.lo, g1.hi);
   out.g2 = digits(8, 3, g2.lo, g2.hi);
   out.hole = digits(12, 2, hole.lo, hole.hi);

@@ -25,7 +25,7 @@ void SetLayer(Design&, DesignLayer& layer, std::optional<int32_t> value) {
   if (value) layer.*field = *value;
 }
 
-const SettingSpec kSettings[] = {
+const SettingEntry kSettings[] = {
     {"g1",
      "gear1",
      SettingScope::kLayer,
@@ -216,40 +216,40 @@ std::optional<int32_t> ItemIndex(std::span<const std::string_view> words, std::s
 
 }  // namespace
 
-std::span<const SettingSpec> SettingsTable() {
+std::span<const SettingEntry> SettingsTable() {
   return kSettings;
 }
 
-const SettingSpec* FindSetting(std::string_view name) {
-  for (const SettingSpec& spec : kSettings) {
-    if (spec.name == name) return &spec;
+const SettingEntry* FindSetting(std::string_view name) {
+  for (const SettingEntry& entry : kSettings) {
+    if (entry.name == name) return &entry;
   }
   return nullptr;
 }
 
-const SettingSpec* FindSettingOption(std::string_view option) {
-  for (const SettingSpec& spec : kSettings) {
-    if (!spec.option.empty() && spec.option == option) return &spec;
+const SettingEntry* FindSettingOption(std::string_view option) {
+  for (const SettingEntry& entry : kSettings) {
+    if (!entry.option.empty() && entry.option == option) return &entry;
   }
   return nullptr;
 }
 
-bool ReadSetting(const SettingSpec& spec, std::string_view text, Design& design,
+bool ReadSetting(const SettingEntry& entry, std::string_view text, Design& design,
                  DesignLayer& layer) {
   std::optional<int32_t> value;
-  switch (spec.kind) {
+  switch (entry.kind) {
     case SettingKind::kNumber:
-      value = WholeNumberIn(text, spec.lo, spec.hi);
+      value = WholeNumberIn(text, entry.lo, entry.hi);
       break;
     case SettingKind::kItem:
-      value = ItemIndex(spec.words, text);
+      value = ItemIndex(entry.words, text);
       break;
     case SettingKind::kAngle:
       value = ParseHundredths(text);
-      if (value && (*value < spec.lo || *value > spec.hi)) value.reset();
+      if (value && (*value < entry.lo || *value > entry.hi)) value.reset();
       break;
     case SettingKind::kSize: {
-      const std::optional<PictureSize> size = ParseSize(text, spec.lo, spec.hi);
+      const std::optional<PictureSize> size = ParseSize(text, entry.lo, entry.hi);
       if (!size) return false;
       design.width = size->width;
       design.height = size->height;
@@ -279,12 +279,13 @@ bool ReadSetting(const SettingSpec& spec, std::string_view text, Design& design,
     }
   }
   if (!value) return false;
-  spec.set(design, layer, value);
+  entry.set(design, layer, value);
   return true;
 }
 
-std::string WriteSetting(const SettingSpec& spec, const Design& design, const DesignLayer& layer) {
-  switch (spec.kind) {
+std::string WriteSetting(const SettingEntry& entry, const Design& design,
+                         const DesignLayer& layer) {
+  switch (entry.kind) {
     case SettingKind::kSize:
       return std::to_string(design.width) + "x" + std::to_string(design.height);
     case SettingKind::kBackground:
@@ -306,25 +307,25 @@ std::string WriteSetting(const SettingSpec& spec, const Design& design, const De
     case SettingKind::kAngle:
       break;
   }
-  const std::optional<int32_t> value = spec.get(design, layer);
+  const std::optional<int32_t> value = entry.get(design, layer);
   if (!value) return "";
-  if (spec.kind == SettingKind::kAngle) return FormatHundredths(*value);
-  if (spec.kind == SettingKind::kItem) {
+  if (entry.kind == SettingKind::kAngle) return FormatHundredths(*value);
+  if (entry.kind == SettingKind::kItem) {
     // A value outside the items is written as its number, which the reader then leaves out.
-    if (*value >= 0 && static_cast<size_t>(*value) < spec.words.size())
-      return std::string(spec.words[static_cast<size_t>(*value)]);
+    if (*value >= 0 && static_cast<size_t>(*value) < entry.words.size())
+      return std::string(entry.words[static_cast<size_t>(*value)]);
   }
   return std::to_string(*value);
 }
 
-bool SettingAtDefault(const SettingSpec& spec, const Design& design, const DesignLayer& layer) {
-  return WriteSetting(spec, design, layer) == spec.defaultText;
+bool SettingAtDefault(const SettingEntry& entry, const Design& design, const DesignLayer& layer) {
+  return WriteSetting(entry, design, layer) == entry.defaultText;
 }
 
-std::string SettingValues(const SettingSpec& spec) {
-  if (spec.kind == SettingKind::kAngle)
-    return FormatHundredths(spec.lo) + ".." + FormatHundredths(spec.hi);
-  if (spec.kind == SettingKind::kNumber)
-    return std::to_string(spec.lo) + ".." + std::to_string(spec.hi);
-  return std::string(spec.valueName);
+std::string SettingValues(const SettingEntry& entry) {
+  if (entry.kind == SettingKind::kAngle)
+    return FormatHundredths(entry.lo) + ".." + FormatHundredths(entry.hi);
+  if (entry.kind == SettingKind::kNumber)
+    return std::to_string(entry.lo) + ".." + std::to_string(entry.hi);
+  return std::string(entry.valueName);
 }

@@ -22,7 +22,7 @@ enum class SettingKind {
   kColors,      // wheel, or 1..kMaxLayerColors colours #rrggbb separated by commas
 };
 
-struct SettingSpec {
+struct SettingEntry {
   std::string_view name;    // in the text form
   std::string_view option;  // gyrel-render's long option; empty when it has none
   SettingScope scope;
@@ -40,20 +40,20 @@ struct SettingSpec {
 };
 
 // In the order the first line writes them: today's fields first.
-std::span<const SettingSpec> SettingsTable();
+std::span<const SettingEntry> SettingsTable();
 // By name in the text form, exactly as the table has it; nullptr when none.
-const SettingSpec* FindSetting(std::string_view name);
+const SettingEntry* FindSetting(std::string_view name);
 // By gyrel-render's long option; nullptr when none.
-const SettingSpec* FindSettingOption(std::string_view option);
+const SettingEntry* FindSettingOption(std::string_view option);
 
 // Reads `text` (already trimmed) into the setting's field of `design` or `layer`; false, and
 // nothing changed, when the value is not one the setting takes.
-bool ReadSetting(const SettingSpec& spec, std::string_view text, Design& design,
+bool ReadSetting(const SettingEntry& entry, std::string_view text, Design& design,
                  DesignLayer& layer);
 // The value as the text form writes it.
-std::string WriteSetting(const SettingSpec& spec, const Design& design, const DesignLayer& layer);
+std::string WriteSetting(const SettingEntry& entry, const Design& design, const DesignLayer& layer);
 // Whether the value is the default (every: not given).
-bool SettingAtDefault(const SettingSpec& spec, const Design& design, const DesignLayer& layer);
+bool SettingAtDefault(const SettingEntry& entry, const Design& design, const DesignLayer& layer);
 
 // The values the setting takes, for messages: "10..144", "-360..360", "in|out".
-std::string SettingValues(const SettingSpec& spec);
+std::string SettingValues(const SettingEntry& entry);

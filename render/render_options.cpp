@@ -37,9 +37,10 @@ std::variant<int32_t, CommandLineExit> WordIndex(const std::string& option, cons
   return Refuse(option, Quoted(text) + " is not " + words[0] + " or " + words[1]);
 }
 
-std::string OptionHelp(const SettingSpec& spec) {
-  return std::string(spec.help) + " (default " +
-         (spec.defaultText.empty() ? std::string("360 / copies") : std::string(spec.defaultText)) +
+std::string OptionHelp(const SettingEntry& entry) {
+  return std::string(entry.help) + " (default " +
+         (entry.defaultText.empty() ? std::string("360 / copies")
+                                    : std::string(entry.defaultText)) +
          ").";
 }
 
@@ -140,13 +141,13 @@ std::optional<CommandLineExit> ParseLayers(const QCommandLineParser& parser, Ren
 }
 
 // The values a sweeping setting's option takes, as its text form writes them.
-ValueDomain SweepDomain(const SettingSpec& spec) {
-  if (spec.kind != SettingKind::kItem) {
-    return {spec.lo, spec.hi, {}, spec.kind == SettingKind::kAngle};
+ValueDomain SweepDomain(const SettingEntry& entry) {
+  if (entry.kind != SettingKind::kItem) {
+    return {entry.lo, entry.hi, {}, entry.kind == SettingKind::kAngle};
   }
   // Items that are numbers (the step's degrees) are swept as numbers.
   ValueDomain domain{INT32_MAX, INT32_MIN, {}};
-  for (const std::string_view word : spec.words) {
+  for (const std::string_view word : entry.words) {
     const int32_t value = ParseWholeNumber(word).value;
     domain.only.push_back(value);
     domain.lo = std::min(domain.lo, value);
@@ -194,7 +195,7 @@ std::optional<CommandLineExit> ParseBackground(const QString& text, RenderOption
 
 std::optional<CommandLineExit> ParseSize(const QString& text, RenderOptions& o) {
   const QStringList sides = text.split('x');
-  const SettingSpec& size = *FindSetting("size");
+  const SettingEntry& size = *FindSetting("size");
   const ValueDomain domain{size.lo, size.hi, {}};
   WholeNumber w{}, h{};
   if (sides.size() != 2 ||
@@ -226,18 +227,18 @@ std::optional<CommandLineExit> ParseColours(const QString& text, RenderOptions& 
 }
 
 // --side, --movement and --legend: one of two words.
-std::optional<CommandLineExit> ParseWordOption(const SettingSpec& spec, const QString& text,
+std::optional<CommandLineExit> ParseWordOption(const SettingEntry& entry, const QString& text,
                                                RenderOptions& o) {
   // Help and messages name the legend's words on first.
-  const bool legend = spec.option == "legend";
-  const std::array<const char*, 2> words = {spec.words[legend ? 1 : 0].data(),
-                                            spec.words[legend ? 0 : 1].data()};
-  auto index = WordIndex("--" + std::string(spec.option), text, words);
+  const bool legend = entry.option == "legend";
+  const std::array<const char*, 2> words = {entry.words[legend ? 1 : 0].data(),
+                                            entry.words[legend ? 0 : 1].data()};
+  auto index = WordIndex("--" + std::string(entry.option), text, words);
   if (const auto* exit = std::get_if<CommandLineExit>(&index)) return *exit;
   const int32_t value = std::get<int32_t>(index);
   if (legend) {
     o.legend = value == 0;
-  } else if (spec.option == "side") {
+  } else if (entry.option == "side") {
     o.side = value;
   } else {
     o.movement = value;
@@ -252,26 +253,26 @@ std::optional<CommandLineExit> ParseSettingOptions(const QCommandLineParser& par
     if (auto refused = ParseSweepOption(parser, "sample", {0, kSampleCount - 1, {}}, o))
       return refused;
   }
-  for (const SettingSpec& spec : SettingsTable()) {
-    if (spec.option.empty() || !parser.isSet(Text(spec.option))) continue;
-    const QString text = parser.value(Text(spec.option));
+  for (const SettingEntry& entry : SettingsTable()) {
+    if (entry.option.empty() || !parser.isSet(Text(entry.option))) continue;
+    const QString text = parser.value(Text(entry.option));
     std::optional<CommandLineExit> refused;
-    if (spec.sweeps) {
-      refused = ParseSweepOption(parser, spec.option, SweepDomain(spec), o);
-    } else if (spec.kind == SettingKind::kItem) {
-      refused = ParseWordOption(spec, text, o);
-    } else if (spec.kind == SettingKind::kBackground) {
+    if (entry.sweeps) {
+      refused = ParseSweepOption(parser, entry.option, SweepDomain(entry), o);
+    } else if (entry.kind == SettingKind::kItem) {
+      refused = ParseWordOption(entry, text, o);
+    } else if (entry.kind == SettingKind::kBackground) {
       refused = ParseBackground(text, o);
-    } else if (spec.kind == SettingKind::kSize) {
+    } else if (entry.kind == SettingKind::kSize) {
       refused = ParseSize(text, o);
-    } else if (spec.kind == SettingKind::kColors) {
+    } else if (entry.kind == SettingKind::kColors) {
       refused = ParseColours(text, o);
-    } else if (spec.kind == SettingKind::kAngle) {
+    } else if (entry.kind == SettingKind::kAngle) {
       o.every = ParseHundredths(text.toStdString());
-      if (!o.every || *o.every < spec.lo || *o.every > spec.hi) {
+      if (!o.every || *o.every < entry.lo || *o.every > entry.hi) {
         refused = Refuse(
-            "--" + std::string(spec.option),
-            Quoted(text) + " is not a number with up to two decimals in " + SettingValues(spec));
+            "--" + std::string(entry.option),
+            Quoted(text) + " is not a number with up to two decimals in " + SettingValues(entry));
       }
     }
     if (refused) return refused;
@@ -418,10 +419,10 @@ std::optional<CommandLineExit> CheckRenders(const RenderOptions& o) {
 QList<QCommandLineOption> RenderCommandLineOptions() {
   QList<QCommandLineOption> options;
   // The value names are the values allowed, so that help and a missing value show them.
-  for (const SettingSpec& spec : SettingsTable()) {
-    if (spec.option.empty()) continue;
+  for (const SettingEntry& entry : SettingsTable()) {
+    if (entry.option.empty()) continue;
     options.append(
-        {Text(spec.option), QString::fromStdString(OptionHelp(spec)), Text(spec.valueName)});
+        {Text(entry.option), QString::fromStdString(OptionHelp(entry)), Text(entry.valueName)});
   }
   options.append({
       {"sample", "A sample's gears, hole, step, side and movement.", "0..10"},

@@ -36,12 +36,12 @@ std::array<size_t, kAxisCount> Positions(const RenderOptions& options, int64_t i
 
 // A value as the option was given: the step's degrees, an angle's degrees.
 std::string ShownValue(const SweepAxis& axis, int32_t value) {
-  const SettingSpec* spec = FindSettingOption(axis.option);
-  if (spec == nullptr) return std::to_string(value);
+  const SettingEntry* entry = FindSettingOption(axis.option);
+  if (entry == nullptr) return std::to_string(value);
   Design design;
   DesignLayer layer;
-  spec->set(design, layer, value);
-  return WriteSetting(*spec, design, layer);
+  entry->set(design, layer, value);
+  return WriteSetting(*entry, design, layer);
 }
 
 // Sets `d` to the design fields and the bottom layer of render `index`, without the layers above.

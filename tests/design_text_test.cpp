@@ -323,17 +323,17 @@ TEST(SettingValuesTest, ColoursAreRedFirstInTextAndLowByteInMemory) {
 TEST(SettingsTableTest, DefaultsAreTheModelsDefaults) {
   const Design design;
   const DesignLayer layer;
-  for (const SettingSpec& spec : SettingsTable()) {
-    SCOPED_TRACE(std::string(spec.name));
-    EXPECT_EQ(WriteSetting(spec, design, layer), spec.defaultText);
-    EXPECT_EQ(FindSetting(spec.name), &spec);
-    if (!spec.option.empty()) {
-      EXPECT_EQ(FindSettingOption(spec.option), &spec);
+  for (const SettingEntry& entry : SettingsTable()) {
+    SCOPED_TRACE(std::string(entry.name));
+    EXPECT_EQ(WriteSetting(entry, design, layer), entry.defaultText);
+    EXPECT_EQ(FindSetting(entry.name), &entry);
+    if (!entry.option.empty()) {
+      EXPECT_EQ(FindSettingOption(entry.option), &entry);
     }
     Design readDesign;
     DesignLayer readLayer;
-    if (!spec.defaultText.empty()) {
-      EXPECT_TRUE(ReadSetting(spec, spec.defaultText, readDesign, readLayer));
+    if (!entry.defaultText.empty()) {
+      EXPECT_TRUE(ReadSetting(entry, entry.defaultText, readDesign, readLayer));
       EXPECT_EQ(readDesign, design);
       EXPECT_EQ(readLayer, layer);
     }

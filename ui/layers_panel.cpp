@@ -200,8 +200,8 @@ void LayersPanel::Delete() {
 void LayersPanel::FieldEdited(std::string_view name) {
   if (showing_) return;
   QLineEdit* edit = fields_.at(name);
-  const SettingSpec& spec = *FindSetting(name);
-  const bool layerField = spec.scope == SettingScope::kLayer;
+  const SettingEntry& entry = *FindSetting(name);
+  const bool layerField = entry.scope == SettingScope::kLayer;
   if (layerField && design_.layers.empty()) return;
   Design design = design_;
   DesignLayer none;
@@ -209,11 +209,11 @@ void LayersPanel::FieldEdited(std::string_view name) {
   const std::string text = edit->text().trimmed().toStdString();
   // An empty every is the even spread, 360 / copies.
   const bool read = name == "every" && text.empty() ? (layer.everyCentidegrees.reset(), true)
-                                                    : ReadSetting(spec, text, design, layer);
+                                                    : ReadSetting(entry, text, design, layer);
   if (!read) {
     Beep();
     edit->setText(QString::fromStdString(
-        WriteSetting(spec, design_, layerField ? design_.layers[selected_] : none)));
+        WriteSetting(entry, design_, layerField ? design_.layers[selected_] : none)));
     return;
   }
   if (design == design_) return;

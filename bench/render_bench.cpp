@@ -29,7 +29,7 @@
 #include "render/interrupt_signal.h"
 #include "render/render_options.h"
 #include "render/render_run.h"
-#include "tests/crafted_pictures.h"
+#include "tests/support/crafted_pictures.h"
 
 namespace {
 

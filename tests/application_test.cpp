@@ -11,7 +11,7 @@
 
 #include "engine/error.h"
 #include "platform/spin_edit.h"
-#include "tests/widgets_test_support.h"
+#include "tests/support/widgets_test_support.h"
 
 namespace {
 

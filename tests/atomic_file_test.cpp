@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "output/bmp_file.h"
-#include "tests/qt_test_support.h"
-#include "tests/scoped_temporary_cwd.h"
-#include "tests/test_support.h"
+#include "tests/support/qt_test_support.h"
+#include "tests/support/scoped_temporary_cwd.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "output/atomic_file.h"
-#include "tests/bmp_bytes.h"
-#include "tests/scoped_temporary_cwd.h"
+#include "tests/support/bmp_bytes.h"
+#include "tests/support/scoped_temporary_cwd.h"
 
 namespace {
 

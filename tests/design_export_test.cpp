@@ -20,8 +20,8 @@
 #include "output/embedded_settings.h"
 #include "output/picture_export.h"
 #include "platform/raster_canvas.h"
-#include "tests/scoped_temporary_cwd.h"
-#include "tests/test_support.h"
+#include "tests/support/scoped_temporary_cwd.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

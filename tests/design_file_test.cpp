@@ -11,7 +11,7 @@
 
 #include "output/embedded_settings.h"
 #include "output/picture_export.h"
-#include "tests/scoped_temporary_cwd.h"
+#include "tests/support/scoped_temporary_cwd.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "engine/color_wheel.h"
 #include "engine/sample_presets.h"
 #include "platform/raster_canvas.h"
-#include "tests/recording_canvas.h"
-#include "tests/test_support.h"
+#include "tests/support/recording_canvas.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

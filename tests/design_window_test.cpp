@@ -33,9 +33,9 @@
 #include "platform/radio_group.h"
 #include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
-#include "tests/gui_test_support.h"
-#include "tests/qt_test_support.h"
-#include "tests/scoped_temporary_cwd.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/support/qt_test_support.h"
+#include "tests/support/scoped_temporary_cwd.h"
 #include "ui/Unit1.h"
 #include "ui/layers_panel.h"
 

@@ -12,8 +12,8 @@
 
 #include "output/pdf_metadata.h"
 #include "output/picture_settings.h"
-#include "tests/crafted_pictures.h"
-#include "tests/scoped_temporary_cwd.h"
+#include "tests/support/crafted_pictures.h"
+#include "tests/support/scoped_temporary_cwd.h"
 
 namespace {
 

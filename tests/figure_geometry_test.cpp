@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/error.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

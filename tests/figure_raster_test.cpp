@@ -10,8 +10,8 @@
 #include "engine/gear.h"
 #include "engine/int32_wrap.h"
 #include "platform/raster_canvas.h"
-#include "tests/legend_cases.h"
-#include "tests/zero_divisor_cases.h"
+#include "tests/support/legend_cases.h"
+#include "tests/support/zero_divisor_cases.h"
 
 namespace {
 

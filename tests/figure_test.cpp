@@ -9,9 +9,9 @@
 
 #include "engine/error.h"
 #include "engine/figure_geometry.h"
-#include "tests/recording_canvas.h"
-#include "tests/test_support.h"
-#include "tests/zero_divisor_cases.h"
+#include "tests/support/recording_canvas.h"
+#include "tests/support/test_support.h"
+#include "tests/support/zero_divisor_cases.h"
 
 namespace {
 

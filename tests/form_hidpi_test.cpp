@@ -14,8 +14,8 @@
 #include "platform/push_button.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
-#include "tests/gui_test_support.h"
-#include "tests/qt_test_support.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/support/qt_test_support.h"
 #include "ui/Unit1.h"
 
 namespace {

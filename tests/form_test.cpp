@@ -20,9 +20,9 @@
 #include "platform/radio_group.h"
 #include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
-#include "tests/gui_test_support.h"
-#include "tests/qt_test_support.h"
-#include "tests/test_support.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/support/qt_test_support.h"
+#include "tests/support/test_support.h"
 #include "ui/Unit1.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/figure.h"
-#include "tests/legend_cases.h"
-#include "tests/recording_canvas.h"
-#include "tests/test_support.h"
+#include "tests/support/legend_cases.h"
+#include "tests/support/recording_canvas.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "tests/qt_test_support.h"
+#include "tests/support/qt_test_support.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "platform/qt_color.h"
-#include "tests/qt_test_support.h"
+#include "tests/support/qt_test_support.h"
 
 namespace {
 

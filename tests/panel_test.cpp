@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "tests/qt_test_support.h"
+#include "tests/support/qt_test_support.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "platform/bitmap.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
-#include "tests/scoped_temporary_cwd.h"
+#include "tests/support/scoped_temporary_cwd.h"
 #include "ui/Unit1.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "platform/push_button.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
-#include "tests/cups_test_support.h"
-#include "tests/gui_test_support.h"
-#include "tests/qt_test_support.h"
+#include "tests/support/cups_test_support.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/support/qt_test_support.h"
 #include "ui/Unit1.h"
 
 namespace {

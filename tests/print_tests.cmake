@@ -21,7 +21,7 @@ set_tests_properties(cups_test_server_stop PROPERTIES
   FIXTURES_CLEANUP cups_test_server RESOURCE_LOCK cups_test_server LABELS print)
 
 gyrel_library(gyrel_print_test_support
-  SOURCES cups_test_support.cpp
+  SOURCES support/cups_test_support.cpp
   LIBS gyrel_platform gyrel_gui_test_support Qt6::Widgets Qt6::Test GTest::gtest)
 
 # A suite that prints needs the server and has it to itself.

@@ -12,8 +12,8 @@
 #include <chrono>
 #include <optional>
 
-#include "tests/cups_test_support.h"
-#include "tests/test_support.h"
+#include "tests/support/cups_test_support.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

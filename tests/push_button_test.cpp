@@ -12,7 +12,7 @@
 #include "platform/panel.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
-#include "tests/widgets_test_support.h"
+#include "tests/support/widgets_test_support.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "tests/qt_test_support.h"
+#include "tests/support/qt_test_support.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/error.h"
-#include "tests/widgets_test_support.h"
+#include "tests/support/widgets_test_support.h"
 
 namespace {
 

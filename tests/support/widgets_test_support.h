@@ -13,8 +13,8 @@
 
 #include "platform/beep.h"
 #include "platform/spin_edit.h"
-#include "tests/gui_test_support.h"
-#include "tests/qt_test_support.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/support/qt_test_support.h"
 
 // Counts beeps (refused keystrokes, refused drops) in place of the system beep.
 class BeepCounter {

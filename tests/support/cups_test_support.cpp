@@ -1,4 +1,4 @@
-#include "tests/cups_test_support.h"
+#include "tests/support/cups_test_support.h"
 
 #include <pwd.h>
 #include <unistd.h>

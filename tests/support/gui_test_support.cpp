@@ -1,4 +1,4 @@
-#include "tests/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 
 #include <QAbstractButton>
 #include <QApplication>

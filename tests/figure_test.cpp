@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/error.h"
@@ -214,6 +216,28 @@ TEST(PaintFigure, WrappedNegativeCountDrawsNoCurveButTheLegend) {
   }
 }
 
+std::string KernelName(CurveKernel kernel) {
+  switch (kernel) {
+    case CurveKernel::kScalar:
+      return "Scalar";
+    case CurveKernel::kAvx2:
+      return "Avx2";
+    case CurveKernel::kAvx512:
+      return "Avx512";
+  }
+  return "Kernel" + std::to_string(static_cast<int>(kernel));
+}
+
+}  // namespace
+
+// So that a case names its kernel, not its bytes; beside the enum's own namespace, where
+// GoogleTest's printer looks.
+void PrintTo(CurveKernel kernel, std::ostream* out) {
+  *out << KernelName(kernel);
+}
+
+namespace {
+
 // The vector kernels must hand the surface exactly the calls of the one-point-at-a-time loop.
 class KernelAgreement : public testing::TestWithParam<CurveKernel> {
  protected:
@@ -285,7 +309,7 @@ TEST_P(KernelAgreement, SamePixelsOverASweepOfSettings) {
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelAgreement,
                          testing::Values(CurveKernel::kAvx2, CurveKernel::kAvx512),
                          [](const testing::TestParamInfo<CurveKernel>& info) {
-                           return info.param == CurveKernel::kAvx2 ? "Avx2" : "Avx512";
+                           return KernelName(info.param);
                          });
 
 // A vector surface: takes the curve's points unrounded, and records them besides the pixels the

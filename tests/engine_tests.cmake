@@ -11,3 +11,6 @@ gyrel_add_test(figure_raster_test SOURCES figure_raster_test.cpp
 # The design painter: its calls and points, and which layer's pixels lie on top.
 gyrel_add_test(design_paint_test SOURCES design_paint_test.cpp
                LIBS gyrel_platform gyrel_qt_test_main LABELS engine)
+# Plot strokes: pages, runs, pens, thinning and the order of the strokes.
+gyrel_add_test(plot_strokes_test SOURCES plot_strokes_test.cpp LIBS gyrel_engine GTest::gtest_main
+               LABELS engine)

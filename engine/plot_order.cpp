@@ -7,14 +7,17 @@
 
 namespace {
 
-double Distance(PlotPoint a, PlotPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double Distance(PlotPoint a, PlotPoint b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // The free ends of strokes in square cells. End e of stroke s is id 2s + e (0 first point, 1 last).
 class EndGrid {
  public:
   explicit EndGrid(const std::vector<PlotStroke>& strokes) : strokes_(strokes) {
     std::vector<uint32_t> ids(strokes.size() * 2);
-    for (uint32_t id = 0; id < ids.size(); ++id) ids[id] = id;
+    for (uint32_t id = 0; id < ids.size(); ++id)
+      ids[id] = id;
     slot_.assign(ids.size(), 0);
     Build(ids);
   }
@@ -63,7 +66,8 @@ class EndGrid {
     if (free_ > 64 && free_ * 4 < built_) {
       std::vector<uint32_t> ids;
       ids.reserve(free_);
-      for (const auto& cell : cells_) ids.insert(ids.end(), cell.begin(), cell.end());
+      for (const auto& cell : cells_)
+        ids.insert(ids.end(), cell.begin(), cell.end());
       Build(ids);
     }
   }
@@ -80,7 +84,9 @@ class EndGrid {
   int64_t CellY(double y) const {
     return std::clamp<int64_t>(static_cast<int64_t>(std::floor((y - top_) / cell_)), 0, rows_ - 1);
   }
-  size_t CellOf(PlotPoint p) const { return static_cast<size_t>(CellY(p.y) * columns_ + CellX(p.x)); }
+  size_t CellOf(PlotPoint p) const {
+    return static_cast<size_t>(CellY(p.y) * columns_ + CellX(p.x));
+  }
 
   // About two ends a cell.
   void Build(const std::vector<uint32_t>& ids) {

@@ -17,7 +17,8 @@ std::optional<PageSize> FindPageSize(std::string_view name);
 // portrait, landscape or auto (any case); nullopt for anything else.
 std::optional<PageOrientation> FindPageOrientation(std::string_view name);
 
-// A picture of pictureWidth x pictureHeight units placed on a page: page mm = offset + scale * unit.
+// A picture of pictureWidth x pictureHeight units placed on a page: page mm = offset + scale *
+// unit.
 struct PageFit {
   PageSize page;  // turned as chosen
   double scale = 1;

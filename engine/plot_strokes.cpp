@@ -50,7 +50,8 @@ void AddLayerRuns(const Design& design, size_t index, const PageFit& fit,
       run.color = PaletteColor(layer.colors, static_cast<int32_t>(step));
       run.layer = index;
       run.points.reserve(static_cast<size_t>(last - first + 2));
-      for (int64_t i = first - 1; i <= last; ++i) run.points.push_back(point(i));
+      for (int64_t i = first - 1; i <= last; ++i)
+        run.points.push_back(point(i));
       runs.push_back(std::move(run));
       first = last + 1;
     }
@@ -62,9 +63,7 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 struct KeyHash {
-  size_t operator()(const Key& k) const {
-    return std::hash<int64_t>()(k.x * 1'000'003 ^ k.y);
-  }
+  size_t operator()(const Key& k) const { return std::hash<int64_t>()(k.x * 1'000'003 ^ k.y); }
 };
 Key KeyOf(PlotPoint p) {
   return {std::llround(p.x / kJoinMm), std::llround(p.y / kJoinMm)};
@@ -78,7 +77,8 @@ bool Meet(PlotPoint a, PlotPoint b) {
 std::vector<PlotStroke> JoinRuns(std::vector<std::vector<PlotPoint>> runs) {
   const size_t n = runs.size();
   std::unordered_multimap<Key, size_t, KeyHash> starts;
-  for (size_t i = 0; i < n; ++i) starts.emplace(KeyOf(runs[i].front()), i);
+  for (size_t i = 0; i < n; ++i)
+    starts.emplace(KeyOf(runs[i].front()), i);
   constexpr size_t kNone = SIZE_MAX;
   std::vector<size_t> next(n, kNone), previous(n, kNone);
   for (size_t i = 0; i < n; ++i) {
@@ -126,7 +126,8 @@ std::vector<PlotStroke> JoinRuns(std::vector<std::vector<PlotPoint>> runs) {
             [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<PlotStroke> strokes;
   strokes.reserve(chains.size());
-  for (auto& chain : chains) strokes.push_back(std::move(chain.second));
+  for (auto& chain : chains)
+    strokes.push_back(std::move(chain.second));
   return strokes;
 }
 
@@ -148,7 +149,8 @@ std::vector<PlotPoint> Thin(std::vector<PlotPoint> points, double minStep) {
 std::vector<TColor> LayerColors(const DesignLayer& layer) {
   if (!layer.colors.empty()) return layer.colors;
   std::vector<TColor> wheel;
-  for (int32_t n = 0; n < kWheelSize; ++n) wheel.push_back(WheelColor(n));
+  for (int32_t n = 0; n < kWheelSize; ++n)
+    wheel.push_back(WheelColor(n));
   return wheel;
 }
 

@@ -44,10 +44,11 @@ bool SameWord(std::string_view a, std::string_view b) {
 void AppendNumber(std::string& out, double value) {
   if (std::abs(value) < 0.0005) value = 0;
   char buffer[32];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                          std::chars_format::fixed, 3);
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
   std::string_view text(buffer, static_cast<size_t>(end - buffer));
-  while (text.back() == '0') text.remove_suffix(1);
+  while (text.back() == '0')
+    text.remove_suffix(1);
   if (text.back() == '.') text.remove_suffix(1);
   out += text;
 }
@@ -79,7 +80,9 @@ std::string PlotTitle(const Design& design) {
   return name.substr(0, name.size() - 4);
 }
 
-std::vector<uint8_t> ToBytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> ToBytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
 std::vector<uint8_t> EncodeHpgl(const PreparedPlot& plot) {
   const double height = plot.fit.page.height;
@@ -126,7 +129,8 @@ std::vector<uint8_t> EncodePlotSvg(const Design& design, const PreparedPlot& plo
   const std::string width = Number(plot.fit.page.width), height = Number(plot.fit.page.height);
   xml.writeAttribute(QStringLiteral("width"), QString::fromStdString(width + "mm"));
   xml.writeAttribute(QStringLiteral("height"), QString::fromStdString(height + "mm"));
-  xml.writeAttribute(QStringLiteral("viewBox"), QString::fromStdString("0 0 " + width + " " + height));
+  xml.writeAttribute(QStringLiteral("viewBox"),
+                     QString::fromStdString("0 0 " + width + " " + height));
   xml.writeCharacters(QStringLiteral("\n"));
   xml.writeTextElement(QStringLiteral("title"), QString::fromStdString(PlotTitle(design)));
   xml.writeCharacters(QStringLiteral("\n"));
@@ -195,7 +199,8 @@ std::vector<uint8_t> EncodePlotPdf(const Design& design, const PreparedPlot& plo
   // Objects: 1 catalog, 2 pages, 3 page, 4 content, 5 info, 6 metadata, 7.. one group a pen.
   auto ocg = [](size_t n) { return std::to_string(7 + n) + " 0 R"; };
   std::string groups;
-  for (size_t n = 0; n < pens; ++n) groups += (n ? " " : "") + ocg(n);
+  for (size_t n = 0; n < pens; ++n)
+    groups += (n ? " " : "") + ocg(n);
 
   std::string content;
   // Millimetres with y down the page, as the strokes are.
@@ -205,7 +210,8 @@ std::vector<uint8_t> EncodePlotPdf(const Design& design, const PreparedPlot& plo
   for (size_t n = 0; n < pens; ++n) {
     const TColor c = plot.pens[n].color;
     content += "/OC /oc" + std::to_string(n + 1) + " BDC\n";
-    for (int shift : {0, 8, 16}) content += Number(((c >> shift) & 0xFF) / 255.0) + " ";
+    for (int shift : {0, 8, 16})
+      content += Number(((c >> shift) & 0xFF) / 255.0) + " ";
     content += "RG\n";
     for (const PlotStroke& stroke : plot.pens[n].strokes) {
       for (size_t i = 0; i < stroke.points.size(); ++i) {
@@ -223,14 +229,14 @@ std::vector<uint8_t> EncodePlotPdf(const Design& design, const PreparedPlot& plo
       MakePdfXmpPacket(PlotTitle(design), FormatDesign(design), "Gyrel " + ProgramVersion());
 
   std::string properties;
-  for (size_t n = 0; n < pens; ++n) properties += "/oc" + std::to_string(n + 1) + " " + ocg(n) + " ";
+  for (size_t n = 0; n < pens; ++n)
+    properties += "/oc" + std::to_string(n + 1) + " " + ocg(n) + " ";
   std::vector<std::string> objects = {
       "<< /Type /Catalog /Pages 2 0 R /Metadata 6 0 R /OCProperties << /OCGs [" + groups +
           "] /D << /Order [" + groups + "] /ON [" + groups + "] >> >> >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
-          Number(plot.fit.page.width * kPointsPerMm) + " " +
-          Number(plot.fit.page.height * kPointsPerMm) + "] /Resources << /Properties << " +
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(plot.fit.page.width * kPointsPerMm) +
+          " " + Number(plot.fit.page.height * kPointsPerMm) + "] /Resources << /Properties << " +
           properties + ">> >> /Contents 4 0 R >>",
       "<< /Length " + std::to_string(packed.size()) + " /Filter /FlateDecode >>\nstream\n" +
           packed + "\nendstream",
@@ -293,8 +299,8 @@ std::string PlotFormatExtension(PlotFormat format) {
 }
 
 PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices) {
-  const std::optional<PageFit> fit = FitOnPage(choices.page, choices.orientation,
-                                               choices.marginMm, design.width, design.height);
+  const std::optional<PageFit> fit =
+      FitOnPage(choices.page, choices.orientation, choices.marginMm, design.width, design.height);
   if (!fit) throw GyrelError(kNoRoomOnPageMessage);
   PreparedPlot prepared;
   prepared.fit = *fit;
@@ -351,7 +357,8 @@ std::vector<uint8_t> EncodeThetaRho(const Design& design) {
   }
   double reach = 0;
   for (LayerPath& path : paths) {
-    for (PlotPoint p : path.points) path.reach = std::max(path.reach, std::hypot(p.x - centre, p.y - centre));
+    for (PlotPoint p : path.points)
+      path.reach = std::max(path.reach, std::hypot(p.x - centre, p.y - centre));
     reach = std::max(reach, path.reach);
   }
   std::stable_sort(paths.begin(), paths.end(),
@@ -378,7 +385,9 @@ std::vector<uint8_t> EncodeThetaRho(const Design& design) {
       last = angle;
       std::string line;
       char buffer[64];
-      std::snprintf(buffer, sizeof buffer, "%.5f %.5f\n", theta, reach > 0 ? radius / reach : 0.0);
+      // + 0.0 writes -0 as 0.
+      std::snprintf(buffer, sizeof buffer, "%.5f %.5f\n", std::round(theta * 1e5) / 1e5 + 0.0,
+                    reach > 0 ? radius / reach : 0.0);
       line = buffer;
       if (line != previous) out += line;
       previous = std::move(line);

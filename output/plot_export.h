@@ -42,8 +42,8 @@ inline constexpr const char* kNoRoomOnPageMessage = "the margins leave no room o
 struct PreparedPlot {
   PageFit fit;
   std::vector<PlotPen> pens;
-  bool legendPen = false;            // the last pen is the legend's
-  std::vector<double> curveTravel;   // pen-up mm of each pen before ordering
+  bool legendPen = false;           // the last pen is the legend's
+  std::vector<double> curveTravel;  // pen-up mm of each pen before ordering
 };
 
 // Raises GyrelError with kNoRoomOnPageMessage when the margins leave no room, and the painter's

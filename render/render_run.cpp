@@ -18,6 +18,7 @@
 #include "output/design_file.h"
 #include "output/design_text.h"
 #include "output/picture_export.h"
+#include "output/plot_export.h"
 #include "render/output_sink.h"
 #include "render/progress_line.h"
 #include "render/sweep.h"
@@ -97,7 +98,14 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
   auto write = [&](const std::string& path, const Design& design) {
     const OutputSink sink =
         options.sweep || options.intoFolder ? OutputSink::kFile : SinkFor(path, options.toStdout);
-    if (sink == OutputSink::kFile) {
+    if (options.plot) {
+      const std::vector<uint8_t> bytes = EncodePlot(design, options.plotChoices, *options.plot);
+      if (sink == OutputSink::kFile) {
+        WriteFileAtomically(path, bytes);
+      } else {
+        WriteToSink(sink, path, bytes);
+      }
+    } else if (sink == OutputSink::kFile) {
       if (options.designText) {
         WriteDesignFile(path, design);
       } else {

@@ -24,12 +24,15 @@ TEST(PlotPageTest, NamesAndCustomSizes) {
     bool found;
     double width, height;
   } const cases[] = {
-      {"A4", true, 210, 297},        {"a5", true, 148, 210},        {"A3", true, 297, 420},
-      {"A2", true, 420, 594},        {"letter", true, 215.9, 279.4}, {"LEGAL", true, 215.9, 355.6},
-      {"Tabloid", true, 279.4, 431.8}, {"300x200mm", true, 300, 200}, {"12.5X40MM", true, 12.5, 40},
-      {"A6", false, 0, 0},           {"300x200", false, 0, 0},      {"0x200mm", false, 0, 0},
-      {"-5x200mm", false, 0, 0},     {"x200mm", false, 0, 0},       {"1e2x200mm", false, 0, 0},
-      {"", false, 0, 0},             {"20000x20mm", false, 0, 0},
+      {"A4", true, 210, 297},          {"a5", true, 148, 210},
+      {"A3", true, 297, 420},          {"A2", true, 420, 594},
+      {"letter", true, 215.9, 279.4},  {"LEGAL", true, 215.9, 355.6},
+      {"Tabloid", true, 279.4, 431.8}, {"300x200mm", true, 300, 200},
+      {"12.5X40MM", true, 12.5, 40},   {"A6", false, 0, 0},
+      {"300x200", false, 0, 0},        {"0x200mm", false, 0, 0},
+      {"-5x200mm", false, 0, 0},       {"x200mm", false, 0, 0},
+      {"1e2x200mm", false, 0, 0},      {"", false, 0, 0},
+      {"20000x20mm", false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,7 +87,9 @@ struct Figure {
   const char* page;
 };
 
-void PrintTo(const Figure& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Figure& f, std::ostream* os) {
+  *os << f.name;
+}
 
 Design OneLayer(const Figure& f) {
   DesignLayer layer;
@@ -136,7 +141,8 @@ std::vector<std::vector<PlotPoint>> ExactCopies(const Design& design, const Page
 // Points as keys on a 0.05 mm grid, with their neighbours, for "is there an exact point near".
 using Cell = std::pair<int64_t, int64_t>;
 Cell CellOf(PlotPoint p, double size) {
-  return {static_cast<int64_t>(std::floor(p.x / size)), static_cast<int64_t>(std::floor(p.y / size))};
+  return {static_cast<int64_t>(std::floor(p.x / size)),
+          static_cast<int64_t>(std::floor(p.y / size))};
 }
 
 double NearestExact(const std::map<Cell, std::vector<PlotPoint>>& grid, PlotPoint p, double size) {
@@ -146,7 +152,8 @@ double NearestExact(const std::map<Cell, std::vector<PlotPoint>>& grid, PlotPoin
     for (int64_t dy = -1; dy <= 1; ++dy) {
       const auto it = grid.find({c.first + dx, c.second + dy});
       if (it == grid.end()) continue;
-      for (PlotPoint q : it->second) best = std::min(best, std::hypot(p.x - q.x, p.y - q.y));
+      for (PlotPoint q : it->second)
+        best = std::min(best, std::hypot(p.x - q.x, p.y - q.y));
     }
   }
   return best;
@@ -174,7 +181,8 @@ TEST_P(PlotGeometryTest, EveryRunDrawnOnceOnTheExactCurve) {
   OrderPlotStrokes(pens);
   std::map<Segment, int> expected, drawn;
   for (const auto& copy : exact) {
-    for (size_t i = 1; i < copy.size(); ++i) ++expected[SegmentKey(copy[i - 1], copy[i])];
+    for (size_t i = 1; i < copy.size(); ++i)
+      ++expected[SegmentKey(copy[i - 1], copy[i])];
   }
   for (const PlotPen& pen : pens) {
     for (const PlotStroke& stroke : pen.strokes) {
@@ -190,7 +198,8 @@ TEST_P(PlotGeometryTest, EveryRunDrawnOnceOnTheExactCurve) {
   constexpr double kTolerance = 0.05;
   std::map<Cell, std::vector<PlotPoint>> grid;
   for (const auto& copy : exact) {
-    for (PlotPoint p : copy) grid[CellOf(p, kTolerance)].push_back(p);
+    for (PlotPoint p : copy)
+      grid[CellOf(p, kTolerance)].push_back(p);
   }
   const Plot plot = MakePlot(design, fit, 0.1, false);
   size_t points = 0;
@@ -207,13 +216,12 @@ TEST_P(PlotGeometryTest, EveryRunDrawnOnceOnTheExactCurve) {
 
 INSTANTIATE_TEST_SUITE_P(
     Figures, PlotGeometryTest,
-    testing::Values(Figure{"Default", 100, 43, 10, 1, 0, 0, 1, 1, 0, 100, {}, "A4"},
-                    Figure{"OutsideSlippingA3", 60, 25, 7, 2, 2, 1, 0, 1, 0, 100, {}, "A3"},
-                    Figure{"CopiesTurnedShrunk", 90, 35, 5, 1, 3, 0, 1, 3, 1250, 60, {}, "Letter"},
-                    Figure{"OneColourClosesIntoOne", 96, 36, 8, 1, 1, 0, 1, 1, 0, 100,
-                           {0x0000FF}, "300x200mm"},
-                    Figure{"TwoColoursA5", 72, 30, 10, 3, 4, 0, 1, 2, 0, 100,
-                           {0x00FF00, 0xFF0000}, "A5"}),
+    testing::Values(
+        Figure{"Default", 100, 43, 10, 1, 0, 0, 1, 1, 0, 100, {}, "A4"},
+        Figure{"OutsideSlippingA3", 60, 25, 7, 2, 2, 1, 0, 1, 0, 100, {}, "A3"},
+        Figure{"CopiesTurnedShrunk", 90, 35, 5, 1, 3, 0, 1, 3, 1250, 60, {}, "Letter"},
+        Figure{"OneColourClosesIntoOne", 96, 36, 8, 1, 1, 0, 1, 1, 0, 100, {0x0000FF}, "300x200mm"},
+        Figure{"TwoColoursA5", 72, 30, 10, 3, 4, 0, 1, 2, 0, 100, {0x00FF00, 0xFF0000}, "A5"}),
     [](const testing::TestParamInfo<Figure>& info) { return std::string(info.param.name); });
 
 TEST(PlotStrokesTest, PensFollowTheWheelThenLaterLayersColours) {
@@ -231,9 +239,11 @@ TEST(PlotStrokesTest, PensFollowTheWheelThenLaterLayersColours) {
   const PageFit fit = FitA(design, "A4");
   const std::vector<PlotPen> pens = PlotPens(design, DesignRuns(design, fit), 0.1);
   std::vector<TColor> colors;
-  for (const PlotPen& pen : pens) colors.push_back(pen.color);
+  for (const PlotPen& pen : pens)
+    colors.push_back(pen.color);
   std::vector<TColor> expected;
-  for (int32_t n = 0; n < kWheelSize; ++n) expected.push_back(WheelColor(n));
+  for (int32_t n = 0; n < kWheelSize; ++n)
+    expected.push_back(WheelColor(n));
   expected.push_back(0x123456);
   expected.push_back(0x654321);
   EXPECT_EQ(colors, expected);
@@ -247,7 +257,8 @@ TEST(PlotStrokesTest, ThinningKeepsTheLastPointAndDropsOnlyNearOnes) {
   // 860 steps of 18 degrees close the curve; the one-segment run of step 860 is the wheel's first
   // colour again and ends where the first run starts, so it joins it.
   size_t wholeStrokes = 0;
-  for (const PlotPen& pen : whole) wholeStrokes += pen.strokes.size();
+  for (const PlotPen& pen : whole)
+    wholeStrokes += pen.strokes.size();
   EXPECT_EQ(runs.size(), 861u);
   EXPECT_EQ(wholeStrokes, 860u);
   for (double step : {0.1, 0.5, 2.0}) {
@@ -282,7 +293,9 @@ TEST(PlotStrokesTest, ThinningKeepsTheLastPointAndDropsOnlyNearOnes) {
   }
 }
 
-PlotStroke Line(double x1, double y1, double x2, double y2) { return {{{x1, y1}, {x2, y2}}}; }
+PlotStroke Line(double x1, double y1, double x2, double y2) {
+  return {{{x1, y1}, {x2, y2}}};
+}
 
 TEST(PlotOrderTest, NearestEndFirstReversedWhereShorter) {
   // Home is (0, 0). Strokes given far to near; the middle one points away from the path.
@@ -293,7 +306,8 @@ TEST(PlotOrderTest, NearestEndFirstReversedWhereShorter) {
   OrderPlotStrokes(pens);
   auto ends = [](const PlotPen& pen) {
     std::vector<std::pair<double, double>> e;
-    for (const PlotStroke& s : pen.strokes) e.emplace_back(s.points.front().x, s.points.back().x);
+    for (const PlotStroke& s : pen.strokes)
+      e.emplace_back(s.points.front().x, s.points.back().x);
     return e;
   };
   using E = std::vector<std::pair<double, double>>;

@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/plot_report.h"
 #include "output/atomic_file.h"
 #include "output/design_file.h"
 #include "output/design_text.h"
 #include "output/picture_export.h"
 #include "output/plot_export.h"
+#include "output/plot_report_file.h"
 #include "render/output_sink.h"
 #include "render/progress_line.h"
 #include "render/sweep.h"
@@ -95,15 +97,39 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
   // Counted before the check below, so that once Ctrl+C is seen every render that will still run
   // is counted.
   std::atomic<int64_t> running = 0;
+  // The plot's report: one plot only, so one text.
+  std::string reportText;
   auto write = [&](const std::string& path, const Design& design) {
     const OutputSink sink =
         options.sweep || options.intoFolder ? OutputSink::kFile : SinkFor(path, options.toStdout);
-    if (options.plot) {
-      const std::vector<uint8_t> bytes = EncodePlot(design, options.plotChoices, *options.plot);
+    if (options.plot == PlotFormat::kThetaRho) {
+      const std::vector<uint8_t> bytes = EncodeThetaRho(design);
       if (sink == OutputSink::kFile) {
         WriteFileAtomically(path, bytes);
       } else {
         WriteToSink(sink, path, bytes);
+      }
+    } else if (options.plot) {
+      const PreparedPlot plot = PreparePlot(design, options.plotChoices);
+      const std::vector<uint8_t> bytes = EncodePlot(design, plot, *options.plot);
+      if (sink == OutputSink::kFile) {
+        WriteFileAtomically(path, bytes);
+      } else {
+        WriteToSink(sink, path, bytes);
+      }
+      if (options.report != RenderOptions::Report::kNone || !options.reportMap.empty()) {
+        const CrossingMap crossings = CountCrossings(plot.pens, plot.fit.page);
+        if (!options.reportMap.empty()) {
+          WriteFileAtomically(options.reportMap, EncodeHeatMapPng(crossings));
+        }
+        const PlotReport report = MakePlotReport(plot.pens, plot.curveTravel, crossings,
+                                                 options.speedDown, options.speedUp);
+        const PlotReportSpeeds speeds{options.speedDown, options.speedUp};
+        if (options.report == RenderOptions::Report::kText) {
+          reportText = FormatPlotReportText(report, plot.fit.page, speeds, plot.legendPen);
+        } else if (options.report == RenderOptions::Report::kJson) {
+          reportText = FormatPlotReportJson(report, plot.fit.page, speeds, plot.legendPen);
+        }
       }
     } else if (sink == OutputSink::kFile) {
       if (options.designText) {
@@ -145,6 +171,8 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
     progress.Clear();
     // The picture itself went to stdout: no list there.
     if (sink != OutputSink::kStandardOutput) out << path << '\n' << std::flush;
+    if (!reportText.empty())
+      (sink == OutputSink::kStandardOutput ? err : out) << reportText << std::flush;
     ++done;
     // After Ctrl+C the lines about stopping stay the last on the terminal.
     if (!interrupt.Requested()) progress.Show(done.load(), total, elapsed());

@@ -41,3 +41,9 @@ gyrel_add_test(design_export_test
   SOURCES design_export_test.cpp
   LIBS gyrel_output gyrel_qt_test_main
   LABELS output)
+
+# Plot files read back by hp2xx, Inkscape, pdfinfo and qpdf; theta-rho; the report's crossings.
+gyrel_add_test(plot_export_test
+  SOURCES plot_export_test.cpp
+  LIBS gyrel_output gyrel_qt_test_main
+  LABELS output)

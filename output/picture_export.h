@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/design.h"
+#include "engine/plot_page.h"
 #include "output/picture_settings.h"
 
 enum class PictureFormat { kBmp, kPng, kSvg, kPdf };
@@ -46,3 +47,12 @@ std::vector<uint8_t> EncodePicture(const PictureSettings& settings, PictureForma
 void WritePicture(const std::string& path, const Design& design, PictureFormat format,
                   bool antialias);
 std::vector<uint8_t> EncodePicture(const Design& design, PictureFormat format, bool antialias);
+
+// An SVG or PDF of the design placed on a sheet of paper: the page `fit.page` in mm, the picture
+// scaled by fit.scale mm a pixel and moved to (fit.offsetX, fit.offsetY). The SVG keeps its pixel
+// coordinates inside, in a viewBox that maps them onto the page. Other formats are refused with
+// GyrelError.
+void WritePictureOnPage(const std::string& path, const Design& design, PictureFormat format,
+                        bool antialias, const PageFit& fit);
+std::vector<uint8_t> EncodePictureOnPage(const Design& design, PictureFormat format, bool antialias,
+                                         const PageFit& fit);

@@ -469,8 +469,7 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
   if (parser.isSet("format")) {
     const QString text = parser.value("format");
     if (!ReadFormatName(text.toStdString(), o)) {
-      return Refuse("--format",
-                    Quoted(text) + " is not bmp, png, svg, pdf, hpgl, plt, thr or gyrel");
+      return Refuse("--format", Quoted(text) + " is not bmp, png, svg, pdf or gyrel");
     }
   }
   if (!parser.isSet("output")) return std::nullopt;
@@ -522,14 +521,12 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
   }
   if (extension.empty()) {
     return Refuse("--output", ::Quoted(out) +
-                                  " has no extension; end it in .bmp, .png, .svg, .pdf, .plt, "
-                                  ".hpgl, .thr or .gyrel, "
+                                  " has no extension; end it in .bmp, .png, .svg, .pdf or .gyrel, "
                                   "or give --format");
   }
   if (!known) {
     return Refuse("--output", ::Quoted(out) +
-                                  " does not end in .bmp, .png, .svg, .pdf, .plt, .hpgl, .thr or "
-                                  ".gyrel (--format "
+                                  " does not end in .bmp, .png, .svg, .pdf or .gyrel (--format "
                                   "writes it all the same)");
   }
   o.format = named.format;

@@ -131,6 +131,16 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
           reportText = FormatPlotReportJson(report, plot.fit.page, speeds, plot.legendPen);
         }
       }
+    } else if (options.pictureOnPage) {
+      // Sized for this render's picture: a sweep's pictures all share one size.
+      const PageFit fit = *FitOnPage(options.plotChoices.page, options.plotChoices.orientation,
+                                     options.plotChoices.marginMm, design.width, design.height);
+      if (sink == OutputSink::kFile) {
+        WritePictureOnPage(path, design, options.format, options.antialias, fit);
+      } else {
+        WriteToSink(sink, path,
+                    EncodePictureOnPage(design, options.format, options.antialias, fit));
+      }
     } else if (sink == OutputSink::kFile) {
       if (options.designText) {
         WriteDesignFile(path, design);

@@ -57,6 +57,11 @@ std::string BashCompletionScript() {
           "$(compgen -d -- \"$cur\")";
     } else if (value == QLatin1String("PATH")) {
       reply = "$(compgen -f -- \"$cur\")";
+    } else if (value == QLatin1String("FILE.png")) {
+      reply = "$(compgen -f -X '!*.@(png|PNG)' -- \"$cur\") $(compgen -d -- \"$cur\")";
+    } else if (value.endsWith(QLatin1String("|WxHmm"))) {
+      // The named sheets; a custom one is typed.
+      reply = "$(compgen -W '" + value.chopped(6).split('|').join(' ') + "' -- \"$cur\")";
     } else if (value == QLatin1String("WxH")) {
       // The window's picture sizes.
       reply = "$(compgen -W '640x480 800x600 1024x768 1280x960' -- \"$cur\")";

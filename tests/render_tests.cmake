@@ -23,3 +23,12 @@ gyrel_add_test(render_completion_test
 target_compile_definitions(render_completion_test PRIVATE
   GYREL_RENDER="$<TARGET_FILE:gyrel-render>" GYREL_BASH_COMPLETION="${GYREL_BASH_COMPLETION}")
 add_dependencies(render_completion_test gyrel-render gyrel_bash_completion)
+
+# The built program writing plots, their reports, and refusing bad plot options.
+gyrel_add_test(render_plot_program_test
+  SOURCES render_plot_program_test.cpp
+  LIBS gyrel_output gyrel_qt_test_main
+  LABELS render)
+target_compile_definitions(render_plot_program_test PRIVATE
+                           GYREL_RENDER="$<TARGET_FILE:gyrel-render>")
+add_dependencies(render_plot_program_test gyrel-render)

@@ -2,6 +2,7 @@
 // format allows.
 #pragma once
 
+#include <QImage>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,3 +47,9 @@ std::vector<uint8_t> EncodePicture(const PictureSettings& settings, PictureForma
 void WritePicture(const std::string& path, const Design& design, PictureFormat format,
                   bool antialias);
 std::vector<uint8_t> EncodePicture(const Design& design, PictureFormat format, bool antialias);
+
+// Pixels painted elsewhere (an animation's frame) as the PNG WritePicture makes of the design:
+// the same title, design text and software.
+std::vector<uint8_t> EncodeDesignPng(const QImage& image, const Design& design);
+// The title every picture of the design carries: Save's name without its extension.
+std::string DesignPictureTitle(const Design& design);

@@ -15,6 +15,7 @@ usage() {
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev zlib1g-dev help2man file
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   fontconfig fonts-ipafont-gothic fonts-liberation2 fonts-urw-base35
 )
 
@@ -27,6 +28,7 @@ test_packages=(
   binutils
   cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf poppler-utils
   man-db lintian desktop-file-utils appstream
+  ffmpeg
 )
 
 case "$*" in

@@ -224,6 +224,8 @@ bool VideoEncoderInstalled(VideoFormat format) {
 }
 
 VideoEncoder::VideoEncoder(const VideoSettings& settings) : state_(std::make_unique<State>()) {
+  // The libraries' own lines on stderr are not the program's words; failures come back as codes.
+  av_log_set_level(AV_LOG_QUIET);
   State& s = *state_;
   s.settings = settings;
   s.info = Info(settings.format);

@@ -11,6 +11,7 @@
 #include "output/program_version.h"
 #include "output/setting_values.h"
 #include "output/settings_table.h"
+#include "render/animation_options.h"
 #include "render/argument_bytes.h"
 #include "render/sweep.h"
 #include "render/value_list.h"
@@ -448,6 +449,9 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
       {{"h", "help"}, "Displays help on commandline options."},
       {{"v", "version"}, "Displays version information."},
   });
+  // The animation's options before help and version.
+  const QList<QCommandLineOption> animation = AnimationCommandLineOptions();
+  for (qsizetype n = 0; n < animation.size(); ++n) options.insert(options.size() - 2, animation[n]);
   return options;
 }
 
@@ -492,7 +496,8 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   const Step steps[] = {
       [&] { return ParseLike(parser, readDesign, o); }, [&] { return ParseLayers(parser, o); },
       [&] { return ParseSettingOptions(parser, o); },   [&] { return ParseJobs(parser, o); },
-      [&] { return ParseOutput(parser, o); },
+      [&] { return ParseAnimationOptions(parser, o); },
+      [&] { return o.animation ? std::nullopt : ParseOutput(parser, o); },
   };
   for (const Step& step : steps) {
     if (std::optional<CommandLineExit> refused = step()) return *refused;
@@ -501,5 +506,6 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   o.quiet = parser.isSet("quiet");
   o.force = parser.isSet("force");
   if (std::optional<CommandLineExit> refused = CheckRenders(o)) return *refused;
+  if (std::optional<CommandLineExit> refused = CheckAnimation(o)) return *refused;
   return o;
 }

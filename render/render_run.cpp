@@ -26,28 +26,6 @@ namespace {
 
 constexpr int kProgressMilliseconds = 200;
 
-// The line for a render that failed: the file and the system's reason, in plain words. The
-// window's messages (in Japanese) are for its error box, not for this line.
-std::string FailureLine(const std::string& path) {
-  const std::string start = "gyrel-render: ";
-  try {
-    throw;
-  } catch (const FileError& e) {
-    return start + e.FileName() + ": " + std::strerror(e.ErrorNumber());
-  } catch (const std::bad_alloc&) {
-    return start + path + ": " + std::strerror(ENOMEM);
-  } catch (const GyrelError& e) {
-    if (std::strcmp(e.what(), kOutOfResourcesMessage) == 0) {
-      return start + path + ": " + std::strerror(ENOMEM);
-    }
-    if (std::strcmp(e.what(), kDivByZeroMessage) == 0) {
-      return start + path + ": the figure's arithmetic divides by zero";
-    }
-    return start + path + ": the picture could not be made";
-  } catch (...) {
-    return start + path + ": the picture could not be made";
-  }
-}
 
 // The folder the pictures go into, or a single file's folder, made when missing; the line naming
 // it and the system's reason when it cannot be.
@@ -68,6 +46,28 @@ std::string Pictures(int64_t count) {
 }
 
 }  // namespace
+
+// The window's messages (in Japanese) are for its error box, not for this line.
+std::string FailureLine(const std::string& path) {
+  const std::string start = "gyrel-render: ";
+  try {
+    throw;
+  } catch (const FileError& e) {
+    return start + e.FileName() + ": " + std::strerror(e.ErrorNumber());
+  } catch (const std::bad_alloc&) {
+    return start + path + ": " + std::strerror(ENOMEM);
+  } catch (const GyrelError& e) {
+    if (std::strcmp(e.what(), kOutOfResourcesMessage) == 0) {
+      return start + path + ": " + std::strerror(ENOMEM);
+    }
+    if (std::strcmp(e.what(), kDivByZeroMessage) == 0) {
+      return start + path + ": the figure's arithmetic divides by zero";
+    }
+    return start + path + ": the picture could not be made";
+  } catch (...) {
+    return start + path + ": the picture could not be made";
+  }
+}
 
 int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& err,
                bool showProgress, const InterruptSignal& interrupt) {

@@ -70,7 +70,10 @@ std::optional<std::string> Mp4Comment(const ByteSource& source) {
   if (!meta || meta->end - meta->start < 4) return std::nullopt;
   auto ilst = FindBox(source, meta->start + 4, meta->end, "ilst", budget);
   if (!ilst) return std::nullopt;
-  auto comment = FindBox(source, ilst->start, ilst->end, "\xA9" "cmt", budget);
+  auto comment = FindBox(source, ilst->start, ilst->end,
+                         "\xA9"
+                         "cmt",
+                         budget);
   if (!comment) return std::nullopt;
   auto data = FindBox(source, comment->start, comment->end, "data", budget);
   // The data box: a type (1, UTF-8) and a locale before the text.
@@ -98,7 +101,8 @@ std::optional<Element> ReadElement(const ByteSource& source, int64_t at, int64_t
   const int idLength = length(byte(0));
   if (idLength == 0 || idLength > 4 || head.size() < idLength + 1) return std::nullopt;
   Element e;
-  for (int n = 0; n < idLength; ++n) e.id = (e.id << 8) | byte(n);
+  for (int n = 0; n < idLength; ++n)
+    e.id = (e.id << 8) | byte(n);
   const int sizeLength = length(byte(idLength));
   if (sizeLength == 0 || head.size() < idLength + sizeLength) return std::nullopt;
   uint64_t size = byte(idLength) & (0xFF >> sizeLength);
@@ -117,8 +121,8 @@ std::optional<Element> ReadElement(const ByteSource& source, int64_t at, int64_t
   return e;
 }
 
-constexpr uint32_t kSegment = 0x18538067, kTags = 0x1254C367, kTag = 0x7373,
-                   kSimpleTag = 0x67C8, kTagName = 0x45A3, kTagString = 0x4487;
+constexpr uint32_t kSegment = 0x18538067, kTags = 0x1254C367, kTag = 0x7373, kSimpleTag = 0x67C8,
+                   kTagName = 0x45A3, kTagString = 0x4487;
 
 std::optional<std::string> WebmComment(const ByteSource& source) {
   int64_t budget = kAnimationHeaderLimit;
@@ -128,8 +132,8 @@ std::optional<std::string> WebmComment(const ByteSource& source) {
     for (int64_t at = from; at < to && !found && budget-- > 0;) {
       const std::optional<Element> e = ReadElement(source, at, to);
       if (!e) return;
-      const bool container = (depth == 0 && e->id == kSegment) ||
-                             (depth == 1 && e->id == kTags) || (depth == 2 && e->id == kTag);
+      const bool container = (depth == 0 && e->id == kSegment) || (depth == 1 && e->id == kTags) ||
+                             (depth == 2 && e->id == kTag);
       if (container) {
         self(self, e->start, e->end, depth + 1);
       } else if (depth == 3 && e->id == kSimpleTag) {
@@ -206,8 +210,8 @@ std::optional<std::string> GifComment(const ByteSource& source) {
 std::optional<std::string> WebpXmp(const ByteSource& source) {
   const QByteArray riff = source.Read(0, 12);
   if (riff.size() < 12) return std::nullopt;
-  const int64_t end =
-      std::min<int64_t>(source.Size(), int64_t{qFromLittleEndian<quint32>(riff.constData() + 4)} + 8);
+  const int64_t end = std::min<int64_t>(
+      source.Size(), int64_t{qFromLittleEndian<quint32>(riff.constData() + 4)} + 8);
   int64_t budget = kAnimationHeaderLimit;
   for (int64_t at = 12; at + 8 <= end && budget-- > 0;) {
     const QByteArray head = source.Read(at, 8);

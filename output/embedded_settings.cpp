@@ -192,7 +192,8 @@ std::optional<std::string> ReadAnimationText(const std::string& path) {
   if (fd < 0) return std::nullopt;
   struct stat info;
   std::optional<std::string> text;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text = AnimationDesignText(FileByteSource(fd));
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    text = AnimationDesignText(FileByteSource(fd));
   ::close(fd);
   return text;
 }

@@ -60,11 +60,11 @@ std::optional<CommandLineExit> ParseFps(const QString& text, AnimationSettings& 
 // -o and --format for an animation.
 std::optional<CommandLineExit> ParseTarget(const QCommandLineParser& parser, RenderOptions& o,
                                            AnimationSettings& a) {
-  const std::string format = parser.isSet("format") ? Lower(parser.value("format").toStdString())
-                                                    : std::string();
+  const std::string format =
+      parser.isSet("format") ? Lower(parser.value("format").toStdString()) : std::string();
   if (!parser.isSet("output")) {
-    return Refuse("--animate", std::string("give -o with ") + kFormats +
-                                   ", or a folder with --format png");
+    return Refuse("--animate",
+                  std::string("give -o with ") + kFormats + ", or a folder with --format png");
   }
   o.output = ArgumentBytes(parser.value("output"));
   const std::string& out = o.output;
@@ -72,19 +72,21 @@ std::optional<CommandLineExit> ParseTarget(const QCommandLineParser& parser, Ren
   if (out == "-") return Refuse("--output", "an animation is written to a file, not to '-'");
   if (std::any_of(out.begin(), out.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
-    return Refuse("--output", ::Quoted(out) + " holds a control character; name the file "
-                                              "without one");
+    return Refuse("--output", ::Quoted(out) +
+                                  " holds a control character; name the file "
+                                  "without one");
   }
   const std::string extension = Extension(out);
   if (!format.empty() && format != "png") {
-    return Refuse("--format", Quoted(parser.value("format")) +
-                                  " cannot move; --animate writes " + kFormats +
-                                  " files, or PNG frames with --format png");
+    return Refuse("--format", Quoted(parser.value("format")) + " cannot move; --animate writes " +
+                                  kFormats + " files, or PNG frames with --format png");
   }
   if (format == "png") {
     if (!extension.empty() && extension != "png") {
-      return Refuse("--output", ::Quoted(out) + " is named like a file; PNG frames go into a "
-                                                "folder, named without ." + extension);
+      return Refuse("--output", ::Quoted(out) +
+                                    " is named like a file; PNG frames go into a "
+                                    "folder, named without ." +
+                                    extension);
     }
     o.format = PictureFormat::kPng;
     a.video.reset();
@@ -157,9 +159,8 @@ std::optional<CommandLineExit> CheckAnimation(const RenderOptions& o) {
   const Design design = RenderDesign(o, 0);
   const AnimationTimeline timeline(Design{}, a.seconds, a.fps);
   if (timeline.FrameCount() > kMaxAnimationFrames) {
-    return Refuse("--animate", "the animation would have " +
-                                   std::to_string(timeline.FrameCount()) + " frames, more than " +
-                                   std::to_string(kMaxAnimationFrames) +
+    return Refuse("--animate", "the animation would have " + std::to_string(timeline.FrameCount()) +
+                                   " frames, more than " + std::to_string(kMaxAnimationFrames) +
                                    " (give fewer seconds or a lower --fps)");
   }
   const int64_t bytes = EstimateAnimationBytes(design, a);

@@ -451,7 +451,8 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
   });
   // The animation's options before help and version.
   const QList<QCommandLineOption> animation = AnimationCommandLineOptions();
-  for (qsizetype n = 0; n < animation.size(); ++n) options.insert(options.size() - 2, animation[n]);
+  for (qsizetype n = 0; n < animation.size(); ++n)
+    options.insert(options.size() - 2, animation[n]);
   return options;
 }
 
@@ -494,8 +495,10 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   // how the pictures are written.
   using Step = std::function<std::optional<CommandLineExit>()>;
   const Step steps[] = {
-      [&] { return ParseLike(parser, readDesign, o); }, [&] { return ParseLayers(parser, o); },
-      [&] { return ParseSettingOptions(parser, o); },   [&] { return ParseJobs(parser, o); },
+      [&] { return ParseLike(parser, readDesign, o); },
+      [&] { return ParseLayers(parser, o); },
+      [&] { return ParseSettingOptions(parser, o); },
+      [&] { return ParseJobs(parser, o); },
       [&] { return ParseAnimationOptions(parser, o); },
       [&] { return o.animation ? std::nullopt : ParseOutput(parser, o); },
   };

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kProgressMilliseconds = 200;
 
-
 // The folder the pictures go into, or a single file's folder, made when missing; the line naming
 // it and the system's reason when it cannot be.
 std::optional<std::string> MakeOutputFolder(const RenderOptions& options) {

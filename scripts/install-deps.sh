@@ -21,14 +21,15 @@ packages=(
 
 # The tests: the arm64 cross build; the fuzz targets (clang++ with libFuzzer and the sanitizer
 # runtimes); readelf for the version record; the print suites' private CUPS scheduler, its PDF
-# printer and the tools that read what it printed; the package's checks (scripts/package-test.sh).
+# printer and the tools that read what it printed; the package's checks (scripts/package-test.sh);
+# ffprobe, ffmpeg and libwebp's decoder, which read the animations back.
 test_packages=(
   g++-aarch64-linux-gnu
   clang libclang-rt-14-dev
   binutils
   cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf poppler-utils
   man-db lintian desktop-file-utils appstream
-  ffmpeg
+  ffmpeg libwebp-dev
 )
 
 case "$*" in

@@ -22,3 +22,12 @@ gyrel_add_test(render_completion_test
 target_compile_definitions(render_completion_test PRIVATE
   GYREL_RENDER="$<TARGET_FILE:gyrel-render>" GYREL_BASH_COMPLETION="${GYREL_BASH_COMPLETION}")
 add_dependencies(render_completion_test gyrel-render gyrel_bash_completion)
+
+# Animations from the built program, read back with ffprobe, ffmpeg and libwebp's decoder.
+pkg_check_modules(WEBPDEMUX REQUIRED IMPORTED_TARGET libwebpdemux)
+gyrel_add_test(render_animation_test
+  SOURCES render_animation_test.cpp
+  LIBS gyrel_output gyrel_qt_test_main PkgConfig::WEBPDEMUX
+  LABELS render)
+target_compile_definitions(render_animation_test PRIVATE GYREL_RENDER="$<TARGET_FILE:gyrel-render>")
+add_dependencies(render_animation_test gyrel-render)

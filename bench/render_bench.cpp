@@ -5,7 +5,9 @@
 // next to the BMP's. Last, reads the settings of crafted pictures of the 1 MiB read limit (entity
 // expansion, text chunks that unpack to megabytes, tens of thousands of attributes) against a
 // normal picture: time and peak memory of the worst, as ratios to the normal one's (the goal is
-// at most 0.25 s and 64 MB more than the normal one).
+// at most 0.25 s and 64 MB more than the normal one). Last of all, writes a 10-second 1280 x 720
+// MP4 at 30 frames a second of the sample with the most points and prints the time it took as a
+// ratio to the video's length (the goal on two cores is 1.0 or less).
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -22,6 +24,9 @@
 #include <variant>
 #include <vector>
 
+#include "engine/design_points.h"
+#include "engine/sample_presets.h"
+#include "output/animation_export.h"
 #include "output/embedded_settings.h"
 #include "output/picture_export.h"
 #include "output/picture_settings.h"
@@ -148,6 +153,39 @@ void CraftedReads(const QTemporaryDir& dir) {
       worst.peak / base.peak, worst.peak - base.peak);
 }
 
+// The 10-second MP4 of the sample with the most points; the hold adds one second to the video.
+void AnimationEncode(const QTemporaryDir& dir) {
+  Design design;
+  design.width = 1280;
+  design.height = 720;
+  DesignLayer largest;
+  for (int32_t n = 0; n < kSampleCount; ++n) {
+    DesignLayer layer;
+    ApplySamplePreset(*FindSamplePreset(n), layer);
+    if (LayerPointCount(layer) > LayerPointCount(largest)) largest = layer;
+  }
+  design.layers = {largest};
+  AnimationSettings settings;
+  settings.seconds = 10;
+  settings.fps = 30;
+  settings.video = VideoFormat::kMp4;
+  const std::string path = dir.filePath("largest.mp4").toStdString();
+  const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ProcessCpuSeconds();
+  WriteAnimation(path, design, settings, nullptr);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = ProcessCpuSeconds() - cpuStart;
+  const double length = settings.seconds + 1;
+  std::printf(
+      "animation: MP4 1280 x 720, 30 fps, 10 s + 1 s held, sample G1 %d G2 %d (%lld points), "
+      "%lld bytes\n",
+      largest.g1, largest.g2, static_cast<long long>(LayerPointCount(largest)),
+      static_cast<long long>(QFileInfo(QString::fromStdString(path)).size()));
+  std::printf("  encoded in %.2f s (CPU %.2f s): ratio to the video's %.0f s: %.2f (goal <= 1.0)\n",
+              seconds, cpu, length, seconds / length);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,5 +234,6 @@ int main(int argc, char** argv) {
                 static_cast<double>(size) / static_cast<double>(bmpSize), seconds);
   }
   CraftedReads(dir);
+  AnimationEncode(dir);
   return 0;
 }

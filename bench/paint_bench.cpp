@@ -33,10 +33,10 @@
 #include "engine/design_paint.h"
 #include "engine/figure.h"
 #include "engine/figure_geometry.h"
+#include "output/gear_overlay.h"
 #include "platform/fonts.h"
 #include "platform/qt_color.h"
 #include "platform/raster_canvas.h"
-#include "output/gear_overlay.h"
 #include "ui/animation_player.h"
 #include "ui/design_picture.h"
 

@@ -95,7 +95,7 @@ void PutLittleEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 // A comment extension right after the screen descriptor and its colour table, ahead of the
 // frames, where a reader of the file's first bytes finds it.
 void InsertGifComment(std::vector<uint8_t>& gif, const std::string& comment) {
-  if (gif.size() < 13) throw GyrelError("the gif encoder wrote no picture");
+  if (gif.size() < 13) throw VideoEncoderError("the gif encoder wrote no picture");
   size_t at = 13;
   const uint8_t flags = gif[10];
   if (flags & 0x80) at += 3u << ((flags & 7) + 1);
@@ -114,7 +114,7 @@ void InsertGifComment(std::vector<uint8_t>& gif, const std::string& comment) {
 void AppendWebpXmp(std::vector<uint8_t>& webp, const std::string& title,
                    const std::string& comment) {
   if (webp.size() < 30 || std::memcmp(webp.data() + 12, "VP8X", 4) != 0)
-    throw GyrelError("the libwebp_anim encoder wrote no animation");
+    throw VideoEncoderError("the libwebp_anim encoder wrote no animation");
   const QByteArray packet = MakePdfXmpPacket(title, comment, "Gyrel " + ProgramVersion());
   webp[20] |= 0x04;  // the VP8X header's XMP flag
   const uint8_t head[8] = {'X', 'M', 'P', ' ', 0, 0, 0, 0};
@@ -162,8 +162,8 @@ struct VideoEncoder::State {
   }
 
   [[noreturn]] void Fail(const std::string& what, int error) const {
-    throw GyrelError("the " + std::string(info.codec) + " encoder " + what + ": " +
-                     AvErrorText(error));
+    throw VideoEncoderError("the " + std::string(info.codec) + " encoder " + what + ": " +
+                            AvErrorText(error));
   }
 
   void Drain() {
@@ -230,7 +230,9 @@ VideoEncoder::VideoEncoder(const VideoSettings& settings) : state_(std::make_uni
   s.settings = settings;
   s.info = Info(settings.format);
   const AVCodec* encoder = avcodec_find_encoder_by_name(s.info.codec);
-  if (!encoder) throw GyrelError("the " + std::string(s.info.codec) + " encoder is not installed");
+  if (!encoder) {
+    throw VideoEncoderError("the " + std::string(s.info.codec) + " encoder is not installed");
+  }
   int status = avformat_alloc_output_context2(&s.format, nullptr, s.info.muxer, nullptr);
   if (status < 0 || !s.format) s.Fail("has no container", status);
 

@@ -13,7 +13,15 @@
 
 #include "engine/canvas.h"
 
+#include "engine/error.h"
+
 enum class VideoFormat { kMp4, kWebm, kGif, kWebp };
+
+// An encoder missing or failing, in plain words that name the codec and say why.
+class VideoEncoderError : public GyrelError {
+ public:
+  using GyrelError::GyrelError;
+};
 
 // The format a file name's extension asks for (.mp4, .webm, .gif, .webp in any case).
 std::optional<VideoFormat> VideoFormatFromPath(std::string_view path);
@@ -38,7 +46,8 @@ struct VideoSettings {
 // write atomically.
 class VideoEncoder {
  public:
-  // Raises GyrelError naming the codec when it is not installed or refuses the settings.
+  // Raises VideoEncoderError naming the codec when it is not installed or refuses the settings
+  // (a size beyond what it takes), GyrelError kOutOfResourcesMessage when memory runs out.
   explicit VideoEncoder(const VideoSettings& settings);
   ~VideoEncoder();
   VideoEncoder(const VideoEncoder&) = delete;

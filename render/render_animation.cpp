@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "output/animation_export.h"
+#include "output/video_encoder.h"
 #include "render/progress_line.h"
 #include "render/render_run.h"
 #include "render/sweep.h"
@@ -30,7 +31,11 @@ int RunAnimation(const RenderOptions& options, std::ostream& out, std::ostream& 
   ProgressLine progress(err, showProgress);
   const auto start = std::chrono::steady_clock::now();
   double shown = -kProgressSeconds;
+  int64_t written = 0;
+  int64_t frames = 0;
   auto onFrame = [&](int64_t done, int64_t total) {
+    written = done;
+    frames = total;
     if (interrupt.Requested()) return false;
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -43,6 +48,10 @@ int RunAnimation(const RenderOptions& options, std::ostream& out, std::ostream& 
   bool finished = false;
   try {
     finished = WriteAnimation(path, design, settings, onFrame);
+  } catch (const VideoEncoderError& e) {
+    progress.Finish();
+    err << "gyrel-render: " << path << ": " << e.what() << std::endl;
+    return kWriteFailedExitStatus;
   } catch (...) {
     progress.Finish();
     err << FailureLine(path) << std::endl;
@@ -50,7 +59,13 @@ int RunAnimation(const RenderOptions& options, std::ostream& out, std::ostream& 
   }
   progress.Finish();
   if (!finished) {
-    err << "gyrel-render: interrupted; " << path << " was not written" << std::endl;
+    if (settings.video) {
+      err << "gyrel-render: interrupted; " << path << " was not written" << std::endl;
+    } else {
+      // Each frame in the folder is whole; the ones after it were never started.
+      err << "gyrel-render: interrupted after " << written << " of " << frames << " frames in "
+          << path << std::endl;
+    }
     return kInterruptedExitStatus;
   }
   out << path << std::endl;

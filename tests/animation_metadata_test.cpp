@@ -140,6 +140,10 @@ struct Encoded {
   std::string extension;
 };
 
+void PrintTo(const Encoded& e, std::ostream* out) {
+  *out << e.extension;
+}
+
 class EncodedAnimationTest : public testing::TestWithParam<Encoded> {};
 
 TEST_P(EncodedAnimationTest, TheEncodersFileCarriesTheDesignText) {

@@ -175,6 +175,10 @@ struct FileCase {
   int32_t fps;
 };
 
+void PrintTo(const FileCase& c, std::ostream* out) {
+  *out << c.extension << " at " << c.fps << " fps";
+}
+
 class AnimationFileTest : public testing::TestWithParam<FileCase> {
  protected:
   QTemporaryDir dir_;

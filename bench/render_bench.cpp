@@ -8,7 +8,9 @@
 // at most 0.25 s and 64 MB more than the normal one). Then orders the strokes of the largest
 // figure (51,840 runs) for a plotter, its time as a ratio to making those strokes (the goal is
 // under 100 ms), and the pen-up travel after ordering against curve order for the eleven samples
-// on A4 (the goal is 0.5 or less).
+// on A4 (the goal is 0.5 or less). Last of all, writes a 10-second 1280 x 720
+// MP4 at 30 frames a second of the sample with the most points and prints the time it took as a
+// ratio to the video's length (the goal on two cores is 1.0 or less).
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -28,7 +30,9 @@
 #include "engine/plot_order.h"
 #include "engine/plot_page.h"
 #include "engine/plot_strokes.h"
+#include "engine/design_points.h"
 #include "engine/sample_presets.h"
+#include "output/animation_export.h"
 #include "output/embedded_settings.h"
 #include "output/picture_export.h"
 #include "output/picture_settings.h"
@@ -155,6 +159,39 @@ void CraftedReads(const QTemporaryDir& dir) {
       worst.peak / base.peak, worst.peak - base.peak);
 }
 
+// The 10-second MP4 of the sample with the most points; the hold adds one second to the video.
+void AnimationEncode(const QTemporaryDir& dir) {
+  Design design;
+  design.width = 1280;
+  design.height = 720;
+  DesignLayer largest;
+  for (int32_t n = 0; n < kSampleCount; ++n) {
+    DesignLayer layer;
+    ApplySamplePreset(*FindSamplePreset(n), layer);
+    if (LayerPointCount(layer) > LayerPointCount(largest)) largest = layer;
+  }
+  design.layers = {largest};
+  AnimationSettings settings;
+  settings.seconds = 10;
+  settings.fps = 30;
+  settings.video = VideoFormat::kMp4;
+  const std::string path = dir.filePath("largest.mp4").toStdString();
+  const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ProcessCpuSeconds();
+  WriteAnimation(path, design, settings, nullptr);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = ProcessCpuSeconds() - cpuStart;
+  const double length = settings.seconds + 1;
+  std::printf(
+      "animation: MP4 1280 x 720, 30 fps, 10 s + 1 s held, sample G1 %d G2 %d (%lld points), "
+      "%lld bytes\n",
+      largest.g1, largest.g2, static_cast<long long>(LayerPointCount(largest)),
+      static_cast<long long>(QFileInfo(QString::fromStdString(path)).size()));
+  std::printf("  encoded in %.2f s (CPU %.2f s): ratio to the video's %.0f s: %.2f (goal <= 1.0)\n",
+              seconds, cpu, length, seconds / length);
+}
+
 }  // namespace
 
 double Seconds(std::chrono::steady_clock::time_point start) {
@@ -263,5 +300,6 @@ int main(int argc, char** argv) {
   }
   CraftedReads(dir);
   PlotOrdering();
+  AnimationEncode(dir);
   return 0;
 }

@@ -100,14 +100,11 @@ void PaintBitmap(TBitmap& bitmap, const Picture& p, bool antialias) {
   }
 }
 
-QByteArray EncodePng(const Picture& p, bool antialias) {
-  TBitmap bitmap;
-  PaintBitmap(bitmap, p, antialias);
+QByteArray EncodePngImage(QImage& image, const Picture& p) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   // On the image, not through QImageWriter::setText, which folds a design's lines into one.
-  QImage& image = bitmap.Canvas().Image();
   image.setText(QStringLiteral("Title"), QString::fromStdString(p.title));
   image.setText(QStringLiteral("Description"), QString::fromStdString(p.description));
   image.setText(QStringLiteral("Software"), QString::fromStdString(Software()));
@@ -115,6 +112,12 @@ QByteArray EncodePng(const Picture& p, bool antialias) {
   // Writing into memory fails only when memory runs out.
   if (!writer.write(image)) throw GyrelError(kOutOfResourcesMessage);
   return bytes;
+}
+
+QByteArray EncodePng(const Picture& p, bool antialias) {
+  TBitmap bitmap;
+  PaintBitmap(bitmap, p, antialias);
+  return EncodePngImage(bitmap.Canvas().Image(), p);
 }
 
 QByteArray EncodeSvg(const Picture& p, bool antialias) {
@@ -320,4 +323,12 @@ std::vector<uint8_t> EncodePictureOnPage(const Design& design, PictureFormat for
   Picture picture = DesignPicture(design);
   picture.page = &fit;
   return Encode(picture, format, antialias);
+std::vector<uint8_t> EncodeDesignPng(const QImage& image, const Design& design) {
+  QImage copy = image;
+  const QByteArray bytes = EncodePngImage(copy, DesignPicture(design));
+  return {bytes.begin(), bytes.end()};
+}
+
+std::string DesignPictureTitle(const Design& design) {
+  return PictureTitle(design);
 }

@@ -2,6 +2,7 @@
 // format allows.
 #pragma once
 
+#include <QImage>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,3 +57,8 @@ void WritePictureOnPage(const std::string& path, const Design& design, PictureFo
                         bool antialias, const PageFit& fit);
 std::vector<uint8_t> EncodePictureOnPage(const Design& design, PictureFormat format, bool antialias,
                                          const PageFit& fit);
+// Pixels painted elsewhere (an animation's frame) as the PNG WritePicture makes of the design:
+// the same title, design text and software.
+std::vector<uint8_t> EncodeDesignPng(const QImage& image, const Design& design);
+// The title every picture of the design carries: Save's name without its extension.
+std::string DesignPictureTitle(const Design& design);

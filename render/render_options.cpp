@@ -13,6 +13,7 @@
 #include "output/program_version.h"
 #include "output/setting_values.h"
 #include "output/settings_table.h"
+#include "render/animation_options.h"
 #include "render/argument_bytes.h"
 #include "render/sweep.h"
 #include "render/value_list.h"
@@ -343,6 +344,16 @@ std::optional<double> ReadMillimetres(const QString& text) {
 }
 
 // The plot and page options: what kind of plot, on which page, how thin, and its report.
+// An animation is pictures, not pen strokes: the plot options have nothing to act on there.
+std::optional<CommandLineExit> RefusePlotOptions(const QCommandLineParser& parser) {
+  for (const char* name : {"plot", "page", "orientation", "margin", "min-step", "speed", "report",
+                           "report-map"}) {
+    if (parser.isSet(QLatin1String(name)))
+      return Refuse(std::string("--") + name, "does not go with --animate");
+  }
+  return std::nullopt;
+}
+
 std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser,
                                                 RenderOptions& o) {
   const bool plotFlag = parser.isSet("plot");
@@ -625,6 +636,10 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
       {{"h", "help"}, "Displays help on commandline options."},
       {{"v", "version"}, "Displays version information."},
   });
+  // The animation's options before help and version.
+  const QList<QCommandLineOption> animation = AnimationCommandLineOptions();
+  for (qsizetype n = 0; n < animation.size(); ++n)
+    options.insert(options.size() - 2, animation[n]);
   return options;
 }
 
@@ -673,9 +688,13 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   // how the pictures are written.
   using Step = std::function<std::optional<CommandLineExit>()>;
   const Step steps[] = {
-      [&] { return ParseLike(parser, readDesign, o); }, [&] { return ParseLayers(parser, o); },
-      [&] { return ParseSettingOptions(parser, o); },   [&] { return ParseJobs(parser, o); },
-      [&] { return ParseOutput(parser, o); },           [&] { return ParsePlotOptions(parser, o); },
+      [&] { return ParseLike(parser, readDesign, o); },
+      [&] { return ParseLayers(parser, o); },
+      [&] { return ParseSettingOptions(parser, o); },
+      [&] { return ParseJobs(parser, o); },
+      [&] { return ParseAnimationOptions(parser, o); },
+      [&] { return o.animation ? std::nullopt : ParseOutput(parser, o); },
+      [&] { return o.animation ? RefusePlotOptions(parser) : ParsePlotOptions(parser, o); },
   };
   for (const Step& step : steps) {
     if (std::optional<CommandLineExit> refused = step()) return *refused;
@@ -684,5 +703,6 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   o.quiet = parser.isSet("quiet");
   o.force = parser.isSet("force");
   if (std::optional<CommandLineExit> refused = CheckRenders(o)) return *refused;
+  if (std::optional<CommandLineExit> refused = CheckAnimation(o)) return *refused;
   return o;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/design.h"
+#include "output/animation_export.h"
 #include "output/design_text.h"
 #include "output/picture_export.h"
 #include "output/picture_settings.h"
@@ -54,6 +55,8 @@ struct RenderOptions {
   bool force = false;  // write a sweep that looks larger than the free disk space
   int32_t jobs = 1;
   bool jobsGiven = false;  // -j was given, rather than the number of cores
+  // --animate: one design drawing itself, in place of a picture.
+  std::optional<AnimationSettings> animation;
 };
 
 // Where the command line ends without rendering: --help or --version (status 0, the text for

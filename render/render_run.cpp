@@ -29,8 +29,27 @@ namespace {
 
 constexpr int kProgressMilliseconds = 200;
 
-// The line for a render that failed: the file and the system's reason, in plain words. The
-// window's messages (in Japanese) are for its error box, not for this line.
+// The folder the pictures go into, or a single file's folder, made when missing; the line naming
+// it and the system's reason when it cannot be.
+std::optional<std::string> MakeOutputFolder(const RenderOptions& options) {
+  if (options.output.empty() || options.toStdout) return std::nullopt;
+  std::filesystem::path folder = options.output;
+  if (!options.sweep && !options.intoFolder) folder = folder.parent_path();
+  if (folder.empty()) return std::nullopt;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!error) return std::nullopt;
+  return "gyrel-render: " + folder.string() + ": " + std::strerror(error.value());
+}
+
+// "1 picture", "3 pictures".
+std::string Pictures(int64_t count) {
+  return std::to_string(count) + (count == 1 ? " picture" : " pictures");
+}
+
+}  // namespace
+
+// The window's messages (in Japanese) are for its error box, not for this line.
 std::string FailureLine(const std::string& path) {
   const std::string start = "gyrel-render: ";
   try {
@@ -51,26 +70,6 @@ std::string FailureLine(const std::string& path) {
     return start + path + ": the picture could not be made";
   }
 }
-
-// The folder the pictures go into, or a single file's folder, made when missing; the line naming
-// it and the system's reason when it cannot be.
-std::optional<std::string> MakeOutputFolder(const RenderOptions& options) {
-  if (options.output.empty() || options.toStdout) return std::nullopt;
-  std::filesystem::path folder = options.output;
-  if (!options.sweep && !options.intoFolder) folder = folder.parent_path();
-  if (folder.empty()) return std::nullopt;
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (!error) return std::nullopt;
-  return "gyrel-render: " + folder.string() + ": " + std::strerror(error.value());
-}
-
-// "1 picture", "3 pictures".
-std::string Pictures(int64_t count) {
-  return std::to_string(count) + (count == 1 ? " picture" : " pictures");
-}
-
-}  // namespace
 
 int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& err,
                bool showProgress, const InterruptSignal& interrupt) {

@@ -42,3 +42,7 @@ gyrel_add_test(design_window_test SOURCES design_window_test.cpp
 # Not a suite: the driver scripts/screenshot.sh runs under Xvfb to remake the README's picture.
 gyrel_program(window_screenshot SOURCES window_screenshot.cpp
               LIBS gyrel_ui Qt6::Widgets Qt6::Test)
+
+# Play in the window: its keys, its end on Draw's picture, and commands that end it.
+gyrel_add_test(play_window_test SOURCES play_window_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)

@@ -53,7 +53,9 @@ const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
                               QStringLiteral("Layers\u2026"),
                               QStringLiteral("Live drawing"),
                               QStringLiteral("Open design\u2026"),
-                              QStringLiteral("Save design\u2026")};
+                              QStringLiteral("Save design\u2026"),
+                              QStringLiteral("(separator)"),
+                              QStringLiteral("Play")};
 const PictureFormat kEntryFormats[] = {PictureFormat::kPng, PictureFormat::kSvg,
                                        PictureFormat::kPdf};
 

@@ -45,11 +45,14 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   menu->addActions({addAction_, undoAction_, redoAction_});
   menu->addSeparator();
   menu->addActions({layersAction_, liveAction_, openAction_, saveDesignAction_});
+  menu->addSeparator();
+  menu->addAction(playAction_);
   menu->popup(event->globalPos());
   event->accept();
 }
 
 void TForm1::ExportPictureClick(PictureFormat format) {
+  FinishPlay();
   // Read before the dialog opens, so that the name offered and the picture written agree.
   const Design design = PictureDesign();
   const QString suffix = QString::fromStdString(PictureFormatExtension(format)).mid(1);

@@ -1,0 +1,209 @@
+// Play in the real window: F5 and the menu entry start it; the picture grows from Draw's
+// background to Draw's picture with the gears on the screen only; Space pauses and resumes, + and
+// - change the speed, and Escape or any command (a click on Draw, Add to picture, Save, se&T, F5
+// again) ends it at once on the finished picture, with no timer left running.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTest>
+#include <functional>
+#include <string>
+
+#include "engine/design_paint.h"
+#include "platform/panel.h"
+#include "platform/push_button.h"
+#include "platform/raster_canvas.h"
+#include "platform/spin_edit.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/support/qt_test_support.h"
+#include "tests/support/scoped_temporary_cwd.h"
+#include "ui/Unit1.h"
+#include "ui/animation_player.h"
+
+namespace {
+
+// What the engine paints for the window's design at the kept picture's size.
+QImage EnginePicture(const TForm1& form) {
+  Design design = *form.CurrentDesign();
+  const QImage& picture = form.Picture();
+  design.width = picture.width();
+  design.height = picture.height();
+  RasterCanvas canvas(design.width, design.height, DesignBackgroundColor(design.background));
+  PaintDesign(canvas, design);
+  return canvas.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+class PlayWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    boxes_.emplace();
+    ASSERT_TRUE(ShowAndActivate(form_));
+  }
+
+  void TearDown() override {
+    EXPECT_EQ(boxes_->Texts(), QStringList());
+    // However a test ends, no play and no timer are left behind.
+    EXPECT_FALSE(form_.Player().Playing());
+    EXPECT_FALSE(form_.Player().TimerActive());
+  }
+
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &form_;
+    QTest::keyClick(target, key, modifiers);
+  }
+  void Draw() { QTest::mouseClick(form_.Button1, Qt::LeftButton); }
+
+  // The picture as it stands, apart from the window's own.
+  QImage Picture() const { return form_.Picture().convertToFormat(QImage::Format_RGB32); }
+
+  // The drawing area as the screen shows it: the picture and whatever lies over it.
+  QImage Screen() {
+    const int left = form_.Panel4->isVisible() ? form_.Panel4->x() : form_.Panel1->x();
+    return form_.grab(QRect(0, 0, left, form_.height()))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  }
+  QImage PictureUnderScreen() {
+    const int left = form_.Panel4->isVisible() ? form_.Panel4->x() : form_.Panel1->x();
+    return Picture().copy(0, 0, left, form_.height());
+  }
+
+  // Until the play has reached its end by itself, as fast as it goes.
+  testing::AssertionResult PlaysToTheEnd() {
+    for (int k = 0; k < 7; ++k)
+      form_.Player().Faster();
+    QElapsedTimer waited;
+    waited.start();
+    while (form_.Player().Playing() && waited.elapsed() < 20000)
+      QTest::qWait(10);
+    if (form_.Player().Playing()) return testing::AssertionFailure() << "still playing";
+    return testing::AssertionSuccess();
+  }
+
+  ScopedTemporaryCwd cwd_;
+  std::optional<ModalBoxCloser> boxes_;
+  TForm1 form_;
+};
+
+TEST_F(PlayWindowTest, F5DrawsTheDesignWithGearsOnTheScreenAndEndsOnDrawsPicture) {
+  EXPECT_EQ(form_.PlayAction()->text(), "Play");
+  EXPECT_EQ(form_.PlayAction()->shortcut(), QKeySequence(Qt::Key_F5));
+  Draw();
+  const QImage drawn = Picture();
+  ASSERT_TRUE(SameImage(drawn, EnginePicture(form_)));
+
+  Press(Qt::Key_F5);
+  ASSERT_TRUE(form_.Player().Playing());
+  EXPECT_TRUE(form_.Player().TimerActive());
+  // Started over from the background: a curve still to come.
+  EXPECT_FALSE(Picture() == drawn);
+  QTest::qWait(300);
+  Press(Qt::Key_Space);
+  ASSERT_TRUE(form_.Player().Paused());
+  EXPECT_FALSE(form_.Player().TimerActive());
+  // The gears are on the screen and not in the picture.
+  EXPECT_FALSE(Screen() == PictureUnderScreen());
+  Press(Qt::Key_Space);
+  EXPECT_FALSE(form_.Player().Paused());
+
+  ASSERT_TRUE(PlaysToTheEnd());
+  EXPECT_TRUE(SameImage(Picture(), drawn));
+  EXPECT_TRUE(Screen() == PictureUnderScreen());
+}
+
+TEST_F(PlayWindowTest, PauseHoldsThePictureAndResumeGoesOn) {
+  Draw();
+  Press(Qt::Key_F5);
+  QTest::qWait(200);
+  Press(Qt::Key_Space);
+  const QImage paused = Picture();
+  QTest::qWait(300);
+  EXPECT_TRUE(Picture() == paused);
+  Press(Qt::Key_Space);
+  QTest::qWait(300);
+  EXPECT_FALSE(Picture() == paused);
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(SameImage(Picture(), EnginePicture(form_)));
+}
+
+TEST_F(PlayWindowTest, PlusAndMinusDoubleAndHalveTheSpeed) {
+  Draw();
+  Press(Qt::Key_F5);
+  struct Step {
+    Qt::Key key;
+    double speed;
+  } const steps[] = {{Qt::Key_Plus, 2},
+                     {Qt::Key_Plus, 4},
+                     {Qt::Key_Minus, 2},
+                     {Qt::Key_Minus, 1},
+                     {Qt::Key_Minus, 0.5}};
+  for (const Step& step : steps) {
+    Press(step.key);
+    EXPECT_EQ(form_.Player().Speed(), step.speed);
+  }
+  // Faster: a whole layer in well under its three seconds.
+  for (int k = 0; k < 6; ++k)
+    Press(Qt::Key_Plus);
+  EXPECT_EQ(form_.Player().Speed(), 32);
+  QElapsedTimer clock;
+  clock.start();
+  while (form_.Player().Playing() && clock.elapsed() < 3000)
+    QTest::qWait(10);
+  EXPECT_FALSE(form_.Player().Playing());
+  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_TRUE(SameImage(Picture(), EnginePicture(form_)));
+}
+
+TEST_F(PlayWindowTest, EscapeOrAnyCommandEndsAtOnceOnTheFinishedPicture) {
+  struct Case {
+    std::string name;
+    std::function<void()> act;
+    size_t layers;  // of the design shown afterwards
+  } const cases[] = {
+      {"Escape", [this] { Press(Qt::Key_Escape); }, 1},
+      {"a click on Draw", [this] { Draw(); }, 1},
+      {"Add to picture", [this] { Press(Qt::Key_D, Qt::ControlModifier); }, 2},
+      {"Save", [this] { QTest::mouseClick(form_.Button4, Qt::LeftButton); }, 1},
+      {"se&T", [this] { QTest::mouseClick(form_.Button6, Qt::LeftButton); }, 1},
+      {"Undo", [this] { Press(Qt::Key_Z, Qt::ControlModifier); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Draw();
+    // A second layer, so that Undo has a step to take back.
+    if (c.name == "Undo") Press(Qt::Key_D, Qt::ControlModifier);
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(form_.Player().Playing());
+    QTest::qWait(100);
+    c.act();
+    EXPECT_FALSE(form_.Player().Playing());
+    EXPECT_FALSE(form_.Player().TimerActive());
+    ASSERT_TRUE(form_.CurrentDesign());
+    EXPECT_EQ(form_.CurrentDesign()->layers.size(), c.layers);
+    EXPECT_TRUE(SameImage(Picture(), EnginePicture(form_)));
+    EXPECT_TRUE(Screen() == PictureUnderScreen());
+  }
+}
+
+TEST_F(PlayWindowTest, PlayBeforeAnyDrawingDrawsFirstAndPlaysLayersBottomFirst) {
+  ASSERT_FALSE(form_.CurrentDesign());
+  form_.PlayAction()->trigger();
+  ASSERT_TRUE(form_.CurrentDesign());
+  ASSERT_TRUE(form_.Player().Playing());
+  ASSERT_TRUE(PlaysToTheEnd());
+  EXPECT_TRUE(SameImage(Picture(), EnginePicture(form_)));
+
+  // Two layers: F5 again starts over, and ends on both.
+  QTest::mouseClick(form_.Button6, Qt::LeftButton);
+  Press(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_EQ(form_.CurrentDesign()->layers.size(), 2u);
+  Press(Qt::Key_F5);
+  ASSERT_TRUE(PlaysToTheEnd());
+  EXPECT_TRUE(SameImage(Picture(), EnginePicture(form_)));
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "engine/plot_order.h"
 #include "engine/plot_page.h"
 #include "engine/plot_strokes.h"
+#include "engine/sample_presets.h"
 
 namespace {
 
@@ -363,6 +364,24 @@ TEST(PlotOrderTest, GreedyMatchesABruteForceSearchOnScatteredStrokes) {
     at = got.points.back();
   }
   EXPECT_EQ(std::count(used.begin(), used.end(), true), 3000);
+}
+
+TEST(PlotOrderTest, SamplesOnA4TravelAtMostHalfOfCurveOrder) {
+  for (int32_t n = 0; n < kSampleCount; ++n) {
+    SCOPED_TRACE(n);
+    Design design;
+    DesignLayer layer;
+    ApplySamplePreset(*FindSamplePreset(n), layer);
+    design.layers.push_back(layer);
+    std::vector<PlotPen> pens = PlotPens(design, DesignRuns(design, FitA(design, "A4")), 0.1);
+    double before = 0, after = 0;
+    for (double travel : PenUpTravel(pens))
+      before += travel;
+    OrderPlotStrokes(pens);
+    for (double travel : PenUpTravel(pens))
+      after += travel;
+    EXPECT_LE(after, 0.5 * before);
+  }
 }
 
 TEST(PlotOrderTest, ImprovingTurnsBackwardRunsRound) {

@@ -11,6 +11,12 @@ double Distance(PlotPoint a, PlotPoint b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+// The same without hypot's care for overflow, which page coordinates never come near.
+double Span(PlotPoint a, PlotPoint b) {
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
 // The free ends of strokes in square cells. End e of stroke s is id 2s + e (0 first point, 1 last).
 class EndGrid {
  public:
@@ -38,7 +44,7 @@ class EndGrid {
         for (int64_t x = cx - r; x <= cx + r; x += edge || r == 0 ? 1 : 2 * r) {
           if (x < 0 || x >= columns_) continue;
           for (uint32_t id : cells_[static_cast<size_t>(y * columns_ + x)]) {
-            const double d = Distance(p, End(id));
+            const double d = Span(p, End(id));
             if (d < bestDistance || (d == bestDistance && id < best)) {
               bestDistance = d;
               best = id;
@@ -127,7 +133,7 @@ class EndGrid {
 
 }  // namespace
 
-void OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home) {
+void GreedyOrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home) {
   PlotPoint at = home;
   for (PlotPen& pen : pens) {
     std::vector<PlotStroke> ordered;
@@ -145,6 +151,65 @@ void OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home) {
     }
     pen.strokes = std::move(ordered);
   }
+}
+
+void ImprovePlotOrder(std::vector<PlotPen>& pens, PlotPoint home, int window, int passes) {
+  PlotPoint at = home;
+  for (PlotPen& pen : pens) {
+    auto& strokes = pen.strokes;
+    const size_t n = strokes.size();
+    if (n == 0) continue;
+    // The order and which strokes are turned round, applied to the strokes at the end; the ends
+    // of the stroke at each place kept beside them, so that the search reads two arrays.
+    std::vector<uint32_t> order(n);
+    std::vector<uint8_t> turned(n, 0);
+    std::vector<PlotPoint> firsts(n), lasts(n);
+    for (uint32_t k = 0; k < n; ++k) {
+      order[k] = k;
+      firsts[k] = strokes[k].points.front();
+      lasts[k] = strokes[k].points.back();
+    }
+    for (int pass = 0; pass < passes; ++pass) {
+      bool better = false;
+      for (size_t i = 0; i < n; ++i) {
+        const PlotPoint before = i == 0 ? at : lasts[i - 1];
+        for (size_t j = i; j < n && j <= i + static_cast<size_t>(window); ++j) {
+          const bool tail = j + 1 < n;
+          const double now = Span(before, firsts[i]) + (tail ? Span(lasts[j], firsts[j + 1]) : 0);
+          const double then = Span(before, lasts[j]) + (tail ? Span(firsts[i], firsts[j + 1]) : 0);
+          // A margin against turning runs round for rounding noise, pass after pass.
+          if (then < now - 1e-9) {
+            const auto from = static_cast<std::ptrdiff_t>(i),
+                       to = static_cast<std::ptrdiff_t>(j) + 1;
+            std::reverse(order.begin() + from, order.begin() + to);
+            std::reverse(turned.begin() + from, turned.begin() + to);
+            std::reverse(firsts.begin() + from, firsts.begin() + to);
+            std::reverse(lasts.begin() + from, lasts.begin() + to);
+            for (size_t k = i; k <= j; ++k) {
+              turned[k] ^= 1;
+              std::swap(firsts[k], lasts[k]);
+            }
+            better = true;
+          }
+        }
+      }
+      if (!better) break;
+    }
+    std::vector<PlotStroke> improved;
+    improved.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+      PlotStroke stroke = std::move(strokes[order[k]]);
+      if (turned[k]) std::reverse(stroke.points.begin(), stroke.points.end());
+      improved.push_back(std::move(stroke));
+    }
+    strokes = std::move(improved);
+    at = strokes.back().points.back();
+  }
+}
+
+void OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home) {
+  GreedyOrderPlotStrokes(pens, home);
+  ImprovePlotOrder(pens, home);
 }
 
 std::vector<double> PenUpTravel(const std::vector<PlotPen>& pens, PlotPoint home) {

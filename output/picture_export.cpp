@@ -323,6 +323,8 @@ std::vector<uint8_t> EncodePictureOnPage(const Design& design, PictureFormat for
   Picture picture = DesignPicture(design);
   picture.page = &fit;
   return Encode(picture, format, antialias);
+}
+
 std::vector<uint8_t> EncodeDesignPng(const QImage& image, const Design& design) {
   QImage copy = image;
   const QByteArray bytes = EncodePngImage(copy, DesignPicture(design));

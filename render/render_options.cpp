@@ -454,6 +454,10 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
                       (o.designText ? std::string("gyrel text")
                                     : PictureFormatExtension(o.format).substr(1)));
   }
+  if (!o.plot && !parser.isSet("page") && pageOptions) {
+    return Refuse(parser.isSet("orientation") ? "--orientation" : "--margin",
+                  "places the picture on a page: give --page or --plot");
+  }
   if ((o.plot && !thetaRho) || pageOptions) {
     // The page must hold the picture at every size the renders have.
     const Design design = RenderDesign(o, 0);

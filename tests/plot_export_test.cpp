@@ -30,6 +30,7 @@
 #include "engine/plot_report.h"
 #include "output/design_text.h"
 #include "output/embedded_settings.h"
+#include "output/picture_export.h"
 #include "output/plot_report_file.h"
 
 namespace {
@@ -491,6 +492,56 @@ TEST(PlotLegendTest, SingleStrokeLegendOnItsOwnLastPen) {
   const PreparedPlot without = PreparePlot(design, off);
   EXPECT_FALSE(without.legendPen);
   EXPECT_EQ(without.pens.size(), plot.pens.size() - 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PictureOnPageTest, TodaysPictureScaledOntoTheSheet) {
+  Design design = Wheel();
+  design.width = 640;
+  design.height = 480;
+  const PageFit fit =
+      *FitOnPage(*FindPageSize("A5"), PageOrientation::kPortrait, 10, design.width, design.height);
+
+  // SVG: the same document but for the root's size, now the sheet in mm, and a viewBox that
+  // puts the picture's pixels where the fit says.
+  const std::vector<uint8_t> plain = EncodePicture(design, PictureFormat::kSvg, false);
+  const std::vector<uint8_t> placed = EncodePictureOnPage(design, PictureFormat::kSvg, false, fit);
+  const std::string a(plain.begin(), plain.end()), b(placed.begin(), placed.end());
+  const std::string root = "width=\"640\" height=\"480\" viewBox=\"0 0 640 480\"";
+  const size_t at = a.find(root);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(b.substr(0, at), a.substr(0, at));
+  const size_t end = b.find('>', at);
+  EXPECT_EQ(b.substr(end), a.substr(at + root.size()));
+  const QRegularExpressionMatch m =
+      QRegularExpression(R"re(width="148mm" height="210mm" viewBox="(\S+) (\S+) (\S+) (\S+)")re")
+          .match(QString::fromStdString(b.substr(at, end - at)));
+  ASSERT_TRUE(m.hasMatch()) << b.substr(at, end - at);
+  // Pixel (x, y) lands at mm = (x - minX) * 148 / width of the box.
+  const double minX = m.captured(1).toDouble(), minY = m.captured(2).toDouble();
+  const double boxW = m.captured(3).toDouble(), boxH = m.captured(4).toDouble();
+  EXPECT_NEAR(148 / boxW, fit.scale, 1e-9);
+  EXPECT_NEAR(210 / boxH, fit.scale, 1e-9);
+  EXPECT_NEAR((0 - minX) * fit.scale, fit.offsetX, 1e-6);
+  EXPECT_NEAR((0 - minY) * fit.scale, fit.offsetY, 1e-6);
+  EXPECT_NEAR((640 - minX) * fit.scale, 148 - 10, 1e-6);  // the width fills the margins
+
+  // PDF: the sheet's size as pdfinfo reads it.
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("page.pdf");
+  Save(pdf, EncodePictureOnPage(design, PictureFormat::kPdf, false, fit));
+  const ToolRun info = Tool("pdfinfo", {pdf});
+  ASSERT_EQ(info.status, 0) << info.err.toStdString();
+  const QRegularExpressionMatch size =
+      QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(QString(info.out));
+  ASSERT_TRUE(size.hasMatch());
+  // Qt writes the page in whole points.
+  EXPECT_NEAR(size.captured(1).toDouble() * 25.4 / 72, 148, 0.36);
+  EXPECT_NEAR(size.captured(2).toDouble() * 25.4 / 72, 210, 0.36);
+  EXPECT_THROW(EncodePictureOnPage(design, PictureFormat::kPng, false, fit), GyrelError);
 }
 
 }  // namespace

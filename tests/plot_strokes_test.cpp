@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/plot_order.h"
 #include "engine/plot_page.h"
 #include "engine/plot_strokes.h"
+#include "engine/sample_presets.h"
 
 namespace {
 
@@ -303,7 +305,7 @@ TEST(PlotOrderTest, NearestEndFirstReversedWhereShorter) {
   pens[0].strokes = {Line(50, 0, 60, 0), Line(30, 0, 20, 0), Line(1, 0, 10, 0)};
   pens[1].strokes = {Line(0, 100, 0, 90), Line(70, 0, 65, 0)};
   const std::vector<double> before = PenUpTravel(pens);
-  OrderPlotStrokes(pens);
+  GreedyOrderPlotStrokes(pens);
   auto ends = [](const PlotPen& pen) {
     std::vector<std::pair<double, double>> e;
     for (const PlotStroke& s : pen.strokes)
@@ -337,7 +339,7 @@ TEST(PlotOrderTest, GreedyMatchesABruteForceSearchOnScatteredStrokes) {
   }
   std::vector<PlotPen> pens(1);
   pens[0].strokes = strokes;
-  OrderPlotStrokes(pens, {-50, 400});
+  GreedyOrderPlotStrokes(pens, {-50, 400});
 
   std::vector<bool> used(strokes.size(), false);
   PlotPoint at{-50, 400};
@@ -362,6 +364,85 @@ TEST(PlotOrderTest, GreedyMatchesABruteForceSearchOnScatteredStrokes) {
     at = got.points.back();
   }
   EXPECT_EQ(std::count(used.begin(), used.end(), true), 3000);
+}
+
+TEST(PlotOrderTest, SamplesOnA4TravelAtMostHalfOfCurveOrder) {
+  for (int32_t n = 0; n < kSampleCount; ++n) {
+    SCOPED_TRACE(n);
+    Design design;
+    DesignLayer layer;
+    ApplySamplePreset(*FindSamplePreset(n), layer);
+    design.layers.push_back(layer);
+    std::vector<PlotPen> pens = PlotPens(design, DesignRuns(design, FitA(design, "A4")), 0.1);
+    double before = 0, after = 0;
+    for (double travel : PenUpTravel(pens))
+      before += travel;
+    OrderPlotStrokes(pens);
+    for (double travel : PenUpTravel(pens))
+      after += travel;
+    EXPECT_LE(after, 0.5 * before);
+  }
+}
+
+TEST(PlotOrderTest, ImprovingTurnsBackwardRunsRound) {
+  // Dots along a line, given out of order: 1, 3, 2, 4 travels 1 + 2 + 1 + 2; drawing the middle
+  // two backwards travels 4. Then a stroke that points away: its run is turned round.
+  std::vector<PlotPen> pens(2);
+  for (double x : {1, 3, 2, 4})
+    pens[0].strokes.push_back(Line(x, 0, x, 0));
+  pens[1].strokes = {Line(4, 0, 4, 10), Line(4, 20, 4, 11)};
+  ImprovePlotOrder(pens);
+  std::vector<double> xs;
+  for (const PlotStroke& s : pens[0].strokes)
+    xs.push_back(s.points.front().x);
+  EXPECT_EQ(xs, (std::vector<double>{1, 2, 3, 4}));
+  // Pen 2 starts at (4, 0): the second stroke now runs from 11 to 20 after the first ends at 10.
+  ASSERT_EQ(pens[1].strokes.size(), 2u);
+  EXPECT_EQ(pens[1].strokes[0].points.back().y, 10);
+  EXPECT_EQ(pens[1].strokes[1].points.front().y, 11);
+  EXPECT_DOUBLE_EQ(PenUpTravel(pens)[0], 4);
+  EXPECT_DOUBLE_EQ(PenUpTravel(pens)[1], 1);
+}
+
+TEST(PlotOrderTest, ImprovingNeverLengthensTravelAndKeepsEveryStroke) {
+  uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1664525 + 1013904223;
+    return (seed >> 8) / double(1 << 24);
+  };
+  for (int field = 0; field < 5; ++field) {
+    SCOPED_TRACE(field);
+    std::vector<PlotPen> pens(3);
+    std::multiset<std::pair<double, double>> ends;
+    for (PlotPen& pen : pens) {
+      for (int i = 0; i < 800; ++i) {
+        const double x = next() * 200, y = next() * 200;
+        pen.strokes.push_back({{{x, y}, {x + 1, y + next()}, {x + next() * 8, y + next() * 8}}});
+        ends.emplace(x, y);
+      }
+    }
+    GreedyOrderPlotStrokes(pens);
+    const std::vector<double> greedy = PenUpTravel(pens);
+    ImprovePlotOrder(pens);
+    const std::vector<double> improved = PenUpTravel(pens);
+    double before = 0, after = 0;
+    for (size_t n = 0; n < pens.size(); ++n)
+      before += greedy[n], after += improved[n];
+    EXPECT_LT(after, before);
+    // Each stroke once, forwards or backwards: its first point made is at one of its two ends.
+    std::multiset<std::pair<double, double>> seen;
+    for (const PlotPen& pen : pens) {
+      ASSERT_EQ(pen.strokes.size(), 800u);
+      for (const PlotStroke& stroke : pen.strokes) {
+        ASSERT_EQ(stroke.points.size(), 3u);
+        const PlotPoint a = stroke.points.front(), c = stroke.points.back();
+        // The middle point lies one mm right of the first one made.
+        const PlotPoint made = stroke.points[1].x - a.x == 1 ? a : c;
+        seen.emplace(made.x, made.y);
+      }
+    }
+    EXPECT_EQ(seen, ends);
+  }
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ namespace {
 const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
                               QStringLiteral("Export SVG\u2026"),
                               QStringLiteral("Export PDF\u2026"),
+                              QStringLiteral("Export for plotter\u2026"),
                               QStringLiteral("(separator)"),
                               QStringLiteral("Add to picture"),
                               QStringLiteral("Undo"),

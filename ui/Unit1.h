@@ -83,6 +83,9 @@ class TForm1 : public QWidget {
   // Export PNG/SVG/PDF from the drawing area's menu: the picture Save makes, in that format,
   // under the name the user picks in a save dialog.
   void ExportPictureClick(PictureFormat format);
+  // Export for plotter…: the picture Save makes as a plot, with the choices of a dialog, under a
+  // name picked in the same save dialog.
+  void ExportForPlotterClick();
   // A picture file dropped on the window: the settings it carries go into the controls, then
   // Draw.
   void PictureDrop(const CarriedSettings& carried);

@@ -13,9 +13,11 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <string>
 
+#include "engine/animation_timeline.h"
 #include "engine/design_paint.h"
 #include "output/animation_export.h"
 #include "platform/panel.h"
@@ -61,6 +63,7 @@ class PlayWindowTest : public testing::Test {
     QTest::keyClick(target, key, modifiers);
   }
   void Draw() { QTest::mouseClick(form_.Button1, Qt::LeftButton); }
+  void Retype(TSpinEdit* box, const QString& text) { ReplaceText(box->Editor(), text); }
 
   // The picture as it stands, apart from the window's own.
   QImage Picture() const { return form_.Picture().convertToFormat(QImage::Format_RGB32); }
@@ -209,6 +212,38 @@ TEST_F(PlayWindowTest, PlayBeforeAnyDrawingDrawsFirstAndPlaysLayersBottomFirst) 
   Press(Qt::Key_F5);
   ASSERT_TRUE(PlaysToTheEnd());
   EXPECT_TRUE(SameImage(Picture(), EnginePicture(form_)));
+}
+
+TEST_F(PlayWindowTest, TheBottomLayerGrowsFirstAndTheTopOneOnlyAfterIt) {
+  Draw();
+  // Another figure over it, as the top layer.
+  Retype(form_.SpinEdit2, QStringLiteral("30"));
+  Press(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_EQ(form_.CurrentDesign()->layers.size(), 2u);
+  const QImage both = Picture();
+
+  Press(Qt::Key_F5);
+  QTest::qWait(700);  // well within the bottom layer's three seconds
+  Press(Qt::Key_Space);
+  const QImage early = Picture();
+  // Exactly one of the bottom layer's frames, painted here in one go from the engine's pieces.
+  Design shown = *form_.CurrentDesign();
+  shown.width = early.width();
+  shown.height = early.height();
+  const AnimationTimeline timeline(shown, AnimationPlayer::kSecondsPerLayer, AnimationPlayer::kFps);
+  const int64_t perLayer = AnimationPlayer::kSecondsPerLayer * AnimationPlayer::kFps;
+  int64_t found = -1;
+  for (int64_t k = 0; k < perLayer && found < 0; ++k) {
+    RasterCanvas frame(shown.width, shown.height, DesignBackgroundColor(shown.background));
+    PaintDesignBackground(frame, shown);
+    PaintDesignLegend(frame, shown);
+    PaintAnimationPoints(frame, shown, timeline, 0,
+                         timeline.PointsAtFrameLayerByLayer(k, perLayer));
+    if (frame.Image().convertToFormat(QImage::Format_RGB32) == early) found = k;
+  }
+  EXPECT_GT(found, 0) << "not a frame of the bottom layer alone";
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(SameImage(Picture(), both));
 }
 
 TEST_F(PlayWindowTest, ADroppedAnimationGivesItsDesign) {

@@ -315,6 +315,7 @@ bool ReadFormatName(std::string name, RenderOptions& o) {
 
 // -o and --format together: where the pictures go and in which format.
 std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, RenderOptions& o) {
+  if (o.animation) return std::nullopt;
   if (parser.isSet("format")) {
     const QString text = parser.value("format");
     if (!ReadFormatName(text.toStdString(), o)) {
@@ -491,16 +492,15 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   }
 
   RenderOptions o;
+  // --animate takes -o and --format for itself (render/animation_options).
+  if (std::optional<CommandLineExit> refused = ParseAnimationOptions(parser, o)) return *refused;
   // In the order they apply: --like's design, the layers above it, the settings, then where and
   // how the pictures are written.
   using Step = std::function<std::optional<CommandLineExit>()>;
   const Step steps[] = {
-      [&] { return ParseLike(parser, readDesign, o); },
-      [&] { return ParseLayers(parser, o); },
-      [&] { return ParseSettingOptions(parser, o); },
-      [&] { return ParseJobs(parser, o); },
-      [&] { return ParseAnimationOptions(parser, o); },
-      [&] { return o.animation ? std::nullopt : ParseOutput(parser, o); },
+      [&] { return ParseLike(parser, readDesign, o); }, [&] { return ParseLayers(parser, o); },
+      [&] { return ParseSettingOptions(parser, o); },   [&] { return ParseJobs(parser, o); },
+      [&] { return ParseOutput(parser, o); },
   };
   for (const Step& step : steps) {
     if (std::optional<CommandLineExit> refused = step()) return *refused;

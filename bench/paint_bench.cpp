@@ -196,15 +196,18 @@ void PlayFrames(const BenchCase& c, int rounds) {
   design.layers = {layer};
   const AnimationTimeline timeline(design, AnimationPlayer::kSecondsPerLayer,
                                    AnimationPlayer::kFps);
+  // Play's own schedule: the layer over its seconds.
+  const auto perLayer =
+      static_cast<int64_t>(AnimationPlayer::kSecondsPerLayer * AnimationPlayer::kFps);
   RasterCanvas picture(c.width, c.height, 0);
   QImage screen(c.width, c.height, QImage::Format_RGB32);
   std::vector<double> paintMs, screenMs;
   for (int round = 0; round < rounds; ++round) {
     picture = RasterCanvas(c.width, c.height, 0);
     int64_t drawn = 0;
-    for (int64_t k = 1; k <= timeline.DrawingFrames(); ++k) {
+    for (int64_t k = 1; k <= timeline.LayerFrames(perLayer); ++k) {
       const double start = ThreadMs();
-      const int64_t reach = timeline.PointsAtFrame(k);
+      const int64_t reach = timeline.PointsAtFrameLayerByLayer(k, perLayer);
       PaintAnimationPoints(picture, design, timeline, drawn, reach);
       drawn = reach;
       const double painted = ThreadMs();
@@ -222,8 +225,8 @@ void PlayFrames(const BenchCase& c, int rounds) {
       "play points=%lld frames=%lld points_per_frame=%lld segments_ms=%.2f screen_ms=%.2f "
       "frame_ms=%.2f ratio_to_frame=%.3f (goal <= 0.25 of %.1f ms)\n",
       static_cast<long long>(timeline.PointCount()),
-      static_cast<long long>(timeline.DrawingFrames()),
-      static_cast<long long>(timeline.PointCount() / timeline.DrawingFrames()), paint, shown,
+      static_cast<long long>(timeline.LayerFrames(perLayer)),
+      static_cast<long long>(timeline.PointCount() / timeline.LayerFrames(perLayer)), paint, shown,
       paint + shown, (paint + shown) / frameMs, frameMs);
 }
 

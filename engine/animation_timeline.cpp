@@ -20,10 +20,12 @@ AnimationTimeline::AnimationTimeline(const Design& design, double seconds, int32
     const FigureGeometry& f = geometry_[n];
     // A wrapped point count draws nothing, as the painter leaves it out.
     if (f.lastPoint < 0) continue;
+    layerRuns_.push_back({points_, 0});
     for (int32_t k = 0; k < layer.copies; ++k) {
       strokes_.push_back({n, k, points_, f.lastPoint});
       points_ += int64_t{f.lastPoint} + 1;
     }
+    layerRuns_.back().second = points_ - layerRuns_.back().first;
   }
 }
 
@@ -33,6 +35,19 @@ int64_t AnimationTimeline::PointsAtFrame(int64_t frame) const {
   // frame < drawingFrames_ <= 36,000-ish and points below 2^40: no overflow in practice, but the
   // product is taken in 128 bits so that no caller has to know that.
   return static_cast<int64_t>(static_cast<__int128>(frame) * points_ / drawingFrames_);
+}
+
+int64_t AnimationTimeline::PointsAtFrameLayerByLayer(int64_t frame, int64_t framesPerLayer) const {
+  if (frame <= 0 || framesPerLayer <= 0) return frame > 0 ? points_ : 0;
+  const int64_t layer = frame / framesPerLayer;
+  if (layer >= static_cast<int64_t>(layerRuns_.size())) return points_;
+  const auto& [first, count] = layerRuns_[static_cast<size_t>(layer)];
+  return first + static_cast<int64_t>(static_cast<__int128>(frame % framesPerLayer) * count /
+                                      framesPerLayer);
+}
+
+int64_t AnimationTimeline::LayerFrames(int64_t framesPerLayer) const {
+  return static_cast<int64_t>(layerRuns_.size()) * framesPerLayer;
 }
 
 const AnimationStroke& AnimationTimeline::StrokeAt(int64_t point) const {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/canvas.h"
@@ -60,6 +61,13 @@ class AnimationTimeline {
   // the last drawing frame on. Frame 0 shows no curve.
   int64_t PointsAtFrame(int64_t frame) const;
 
+  // Points drawn in frame k when each visible layer with points takes `framesPerLayer` frames of
+  // its own, bottom first, whatever its share of the points: the window's Play, where a small
+  // layer over a large one must still be seen growing. Every point from frame
+  // LayerFrames(framesPerLayer) on.
+  int64_t PointsAtFrameLayerByLayer(int64_t frame, int64_t framesPerLayer) const;
+  int64_t LayerFrames(int64_t framesPerLayer) const;
+
   const std::vector<AnimationStroke>& Strokes() const { return strokes_; }
   // The stroke that holds animation point `point` (0 <= point < PointCount()).
   const AnimationStroke& StrokeAt(int64_t point) const;
@@ -74,6 +82,8 @@ class AnimationTimeline {
   int64_t drawingFrames_;
   int64_t points_ = 0;
   std::vector<AnimationStroke> strokes_;
+  // Each visible layer with points: its first animation point and how many it has.
+  std::vector<std::pair<int64_t, int64_t>> layerRuns_;
 };
 
 // Paints the segments of the animation's points first .. last - 1 (0 <= first <= last <= points)

@@ -343,7 +343,6 @@ std::optional<double> ReadMillimetres(const QString& text) {
   return value;
 }
 
-// The plot and page options: what kind of plot, on which page, how thin, and its report.
 // An animation is pictures, not pen strokes: the plot options have nothing to act on there.
 std::optional<CommandLineExit> RefusePlotOptions(const QCommandLineParser& parser) {
   for (const char* name : {"plot", "page", "orientation", "margin", "min-step", "speed", "report",
@@ -354,6 +353,7 @@ std::optional<CommandLineExit> RefusePlotOptions(const QCommandLineParser& parse
   return std::nullopt;
 }
 
+// The plot and page options: what kind of plot, on which page, how thin, and its report.
 std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser,
                                                 RenderOptions& o) {
   const bool plotFlag = parser.isSet("plot");
@@ -481,6 +481,7 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
 
 // -o and --format together: where the pictures go and in which format.
 std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, RenderOptions& o) {
+  if (o.animation) return std::nullopt;
   if (parser.isSet("format")) {
     const QString text = parser.value("format");
     if (!ReadFormatName(text.toStdString(), o)) {
@@ -688,16 +689,15 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   }
 
   RenderOptions o;
+  // --animate takes -o and --format for itself (render/animation_options).
+  if (std::optional<CommandLineExit> refused = ParseAnimationOptions(parser, o)) return *refused;
   // In the order they apply: --like's design, the layers above it, the settings, then where and
   // how the pictures are written.
   using Step = std::function<std::optional<CommandLineExit>()>;
   const Step steps[] = {
-      [&] { return ParseLike(parser, readDesign, o); },
-      [&] { return ParseLayers(parser, o); },
-      [&] { return ParseSettingOptions(parser, o); },
-      [&] { return ParseJobs(parser, o); },
-      [&] { return ParseAnimationOptions(parser, o); },
-      [&] { return o.animation ? std::nullopt : ParseOutput(parser, o); },
+      [&] { return ParseLike(parser, readDesign, o); }, [&] { return ParseLayers(parser, o); },
+      [&] { return ParseSettingOptions(parser, o); },   [&] { return ParseJobs(parser, o); },
+      [&] { return ParseOutput(parser, o); },
       [&] { return o.animation ? RefusePlotOptions(parser) : ParsePlotOptions(parser, o); },
   };
   for (const Step& step : steps) {

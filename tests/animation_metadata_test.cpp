@@ -181,6 +181,22 @@ INSTANTIATE_TEST_SUITE_P(
                     Encoded{VideoFormat::kGif, ".gif"}, Encoded{VideoFormat::kWebp, ".webp"}),
     [](const testing::TestParamInfo<Encoded>& info) { return info.param.extension.substr(1); });
 
+TEST(AnimationMetadataTest, AFilesTextPastItsFirstMegabyteIsFoundOnDisk) {
+  // Frames of 2 MB ahead of the XMP chunk, as a long WebP has them.
+  QByteArray webp = Webp(MakePdfXmpPacket("t", kText, "Gyrel"));
+  const QByteArray frames = "ANMF" + Le32(2 << 20) + QByteArray(2 << 20, 'f');
+  webp.insert(30, frames);
+  qToLittleEndian<quint32>(static_cast<quint32>(webp.size() - 8), webp.data() + 4);
+  ASSERT_GT(webp.size(), kEmbeddedSettingsReadLimit);
+  EXPECT_EQ(Read(webp), kText);
+
+  ScopedTemporaryCwd cwd;
+  std::ofstream("long.webp", std::ios::binary).write(webp.constData(), webp.size());
+  EXPECT_EQ(ReadEmbeddedSettingsText("long.webp"), kText);
+  // The first bytes alone do not reach it.
+  EXPECT_EQ(EmbeddedSettingsText(webp.left(kEmbeddedSettingsReadLimit)), std::nullopt);
+}
+
 TEST(AnimationMetadataTest, FormatsComeFromTheExtension) {
   struct Case {
     std::string path;

@@ -23,6 +23,10 @@ std::string CaseName(const testing::TestParamInfo<PaintCase>& info) {
   return info.param.name;
 }
 
+void PrintTo(const PaintCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 QImage Still(const Design& design) {
   TBitmap bitmap;
   bitmap.SetWidth(design.width);

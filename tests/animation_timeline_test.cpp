@@ -137,6 +137,40 @@ TEST(AnimationTimelineTest, StrokesRunBottomLayerFirstCopyByCopyWithoutHiddenLay
   EXPECT_EQ(&timeline.StrokeAt(timeline.PointCount() - 1), &timeline.Strokes()[2]);
 }
 
+TEST(AnimationTimelineTest, LayerByLayerEachVisibleLayerTakesItsOwnFrames) {
+  // A large layer under a small one with three copies, a hidden one between them.
+  DesignLayer large = Layer(143, 144, 10, 0, 1);
+  DesignLayer hidden = Layer(100, 43, 10, 0, 1);
+  hidden.hidden = true;
+  DesignLayer small = Layer(100, 50, 10, 0, 1);
+  small.copies = 3;
+  Design design;
+  design.layers = {large, hidden, small};
+  const AnimationTimeline timeline(design, 1, 60);
+  const int64_t big = LayerPointCount(large), little = LayerPointCount(small);
+  constexpr int64_t per = 180;
+  EXPECT_EQ(timeline.LayerFrames(per), 2 * per);
+  struct Case {
+    int64_t frame;
+    int64_t points;
+  } const cases[] = {
+      {0, 0},
+      {1, big / per},
+      {per / 2, big / 2},
+      {per - 1, (per - 1) * big / per},
+      {per, big},  // the large layer whole, the small one not begun
+      {per + 1, big + little / per},
+      {per + 90, big + little / 2},
+      {2 * per - 1, big + (per - 1) * little / per},
+      {2 * per, big + little},
+      {5 * per, big + little},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    EXPECT_EQ(timeline.PointsAtFrameLayerByLayer(c.frame, per), c.points);
+  }
+}
+
 TEST(AnimationTimelineTest, EmptyOrAllHiddenDesignsHaveFramesButNoPoints) {
   Design design;
   design.layers = {DesignLayer()};

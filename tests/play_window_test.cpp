@@ -1,18 +1,25 @@
 // Play in the real window: F5 and the menu entry start it; the picture grows from Draw's
 // background to Draw's picture with the gears on the screen only; Space pauses and resumes, + and
 // - change the speed, and Escape or any command (a click on Draw, Add to picture, Save, se&T, F5
-// again) ends it at once on the finished picture, with no timer left running.
+// again) ends it at once on the finished picture, with no timer left running. An animation
+// dropped on the window gives the design it carries.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <string>
 
+#include "engine/animation_timeline.h"
 #include "engine/design_paint.h"
+#include "output/animation_export.h"
 #include "platform/panel.h"
 #include "platform/push_button.h"
 #include "platform/raster_canvas.h"
@@ -56,6 +63,7 @@ class PlayWindowTest : public testing::Test {
     QTest::keyClick(target, key, modifiers);
   }
   void Draw() { QTest::mouseClick(form_.Button1, Qt::LeftButton); }
+  void Retype(TSpinEdit* box, const QString& text) { ReplaceText(box->Editor(), text); }
 
   // The picture as it stands, apart from the window's own.
   QImage Picture() const { return form_.Picture().convertToFormat(QImage::Format_RGB32); }
@@ -204,6 +212,79 @@ TEST_F(PlayWindowTest, PlayBeforeAnyDrawingDrawsFirstAndPlaysLayersBottomFirst) 
   Press(Qt::Key_F5);
   ASSERT_TRUE(PlaysToTheEnd());
   EXPECT_TRUE(SameImage(Picture(), EnginePicture(form_)));
+}
+
+TEST_F(PlayWindowTest, TheBottomLayerGrowsFirstAndTheTopOneOnlyAfterIt) {
+  Draw();
+  // Another figure over it, as the top layer.
+  Retype(form_.SpinEdit2, QStringLiteral("30"));
+  Press(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_EQ(form_.CurrentDesign()->layers.size(), 2u);
+  const QImage both = Picture();
+
+  Press(Qt::Key_F5);
+  QTest::qWait(700);  // well within the bottom layer's three seconds
+  Press(Qt::Key_Space);
+  const QImage early = Picture();
+  // Exactly one of the bottom layer's frames, painted here in one go from the engine's pieces.
+  Design shown = *form_.CurrentDesign();
+  shown.width = early.width();
+  shown.height = early.height();
+  const AnimationTimeline timeline(shown, AnimationPlayer::kSecondsPerLayer, AnimationPlayer::kFps);
+  const int64_t perLayer = AnimationPlayer::kSecondsPerLayer * AnimationPlayer::kFps;
+  int64_t found = -1;
+  for (int64_t k = 0; k < perLayer && found < 0; ++k) {
+    RasterCanvas frame(shown.width, shown.height, DesignBackgroundColor(shown.background));
+    PaintDesignBackground(frame, shown);
+    PaintDesignLegend(frame, shown);
+    PaintAnimationPoints(frame, shown, timeline, 0,
+                         timeline.PointsAtFrameLayerByLayer(k, perLayer));
+    if (frame.Image().convertToFormat(QImage::Format_RGB32) == early) found = k;
+  }
+  EXPECT_GT(found, 0) << "not a frame of the bottom layer alone";
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(SameImage(Picture(), both));
+}
+
+TEST_F(PlayWindowTest, ADroppedAnimationGivesItsDesign) {
+  Design two;
+  two.width = 64;
+  two.height = 48;
+  two.layers.resize(2);
+  two.layers[0].g1 = 96;
+  two.layers[0].g2 = 30;
+  two.layers[0].copies = 3;
+  two.layers[1].g1 = 120;
+  two.layers[1].g2 = 41;
+  two.layers[1].colors = {0x0088FF, 0xFF0000};
+  const struct {
+    const char* name;
+    std::optional<VideoFormat> video;
+  } files[] = {{"two.mp4", VideoFormat::kMp4},
+               {"two.webm", VideoFormat::kWebm},
+               {"two.gif", VideoFormat::kGif},
+               {"two.webp", VideoFormat::kWebp}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    AnimationSettings settings;
+    settings.seconds = 0.5;
+    settings.fps = 2;
+    settings.video = file.video;
+    ASSERT_TRUE(WriteAnimation(file.name, two, settings, nullptr));
+    Draw();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QDir::current().absoluteFilePath(file.name))});
+    const QPoint at(200, 200);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form_, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form_, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(form_.CurrentDesign());
+    EXPECT_EQ(form_.CurrentDesign()->layers, two.layers);
+    EXPECT_TRUE(SameImage(Picture(), EnginePicture(form_)));
+  }
 }
 
 }  // namespace

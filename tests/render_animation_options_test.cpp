@@ -2,9 +2,12 @@
 // line gives, the defaults, and what leaves the picture options as they were.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <sstream>
 #include <string>
 #include <variant>
 
+#include "render/render_animation.h"
 #include "render/render_options.h"
 
 namespace {
@@ -88,6 +91,28 @@ TEST(RenderAnimationOptionsTest, HelpListsTheOptionsBeforeHelpAndVersion) {
   const qsizetype animate = names.indexOf("animate");
   ASSERT_GE(animate, 0);
   EXPECT_EQ(names.mid(animate), (QStringList{"animate", "fps", "gears", "help", "version"}));
+}
+
+TEST(RenderAnimationOptionsTest, ATerminalSeesFramesDoneAndTimeLeft) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.gif");
+  for (bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal);
+    const auto parsed = Parse({"--animate", "1", "--fps", "4", "--size", "64x48", "-o", path});
+    ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed));
+    std::ostringstream out, err;
+    const InterruptSignal interrupt;
+    EXPECT_EQ(RunAnimation(std::get<RenderOptions>(parsed), out, err, terminal, interrupt), 0);
+    EXPECT_EQ(out.str(), path.toStdString() + "\n");
+    if (terminal) {
+      // Drawn over itself, and left standing at the end: 4 frames and 4 held.
+      EXPECT_NE(err.str().find('\r'), std::string::npos);
+      EXPECT_NE(err.str().find("8/8"), std::string::npos) << err.str();
+      EXPECT_NE(err.str().find("left"), std::string::npos) << err.str();
+    } else {
+      EXPECT_EQ(err.str(), "");
+    }
+  }
 }
 
 }  // namespace

@@ -376,21 +376,28 @@ TEST(AnimationRefusalTest, FilesThatCannotBeWrittenAreNamedAndWhatStoodThereIsKe
   }
 }
 
-TEST(AnimationInterruptTest, CtrlCStopsAndLeavesNoFile) {
+TEST(AnimationInterruptTest, CtrlCStopsAndLeavesTheOldFileAsItWas) {
   QTemporaryDir dir;
+  QFile old(dir.filePath("long.webm"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old");
+  old.close();
   QProcess process;
   process.setWorkingDirectory(dir.path());
   process.start(QStringLiteral(GYREL_RENDER),
                 {"--animate", "600", "--fps", "30", "--size", "1280x720", "-o", "long.webm"});
   ASSERT_TRUE(process.waitForStarted());
-  QThread::msleep(1500);
+  // Well into the frames, on a machine however busy.
+  QThread::msleep(2500);
   ASSERT_EQ(process.state(), QProcess::Running);
   ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
   ASSERT_TRUE(process.waitForFinished(60000));
   EXPECT_EQ(process.exitCode(), 130);
   EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
             "gyrel-render: interrupted; long.webm was not written\n");
-  EXPECT_EQ(Entries(dir.path()), QStringList());
+  EXPECT_EQ(Entries(dir.path()), QStringList{"long.webm"});
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "old");
 }
 
 }  // namespace

@@ -24,10 +24,9 @@ struct AnimationPlayer::State {
 
 namespace {
 
-int VisibleLayers(const Design& design) {
-  return static_cast<int>(std::count_if(design.layers.begin(), design.layers.end(),
-                                        [](const DesignLayer& l) { return !l.hidden; }));
-}
+// Each layer grows over the same seconds, whatever its share of the points.
+constexpr int64_t kFramesPerLayer =
+    static_cast<int64_t>(AnimationPlayer::kSecondsPerLayer * AnimationPlayer::kFps);
 
 }  // namespace
 
@@ -42,11 +41,11 @@ AnimationPlayer::~AnimationPlayer() = default;
 
 void AnimationPlayer::Start(RasterCanvas& picture, const Design& design) {
   Finish();
-  const double seconds = std::clamp(kSecondsPerLayer * std::max(1, VisibleLayers(design)),
-                                    kMinAnimationSeconds, kMaxAnimationSeconds);
-  // The timeline first: a design the painter refuses leaves the picture as it was.
-  auto state = std::make_unique<State>(State{design, AnimationTimeline(design, seconds, kFps),
-                                             &picture, 0, QElapsedTimer(), 0, false});
+  // The timeline first: a design the painter refuses leaves the picture as it was. Its own
+  // seconds go unused: the layers take theirs (PointsAtFrameLayerByLayer).
+  auto state =
+      std::make_unique<State>(State{design, AnimationTimeline(design, kSecondsPerLayer, kFps),
+                                    &picture, 0, QElapsedTimer(), 0, false});
   const TColor color = DesignBackgroundColor(design.background);
   picture = RasterCanvas(design.width, design.height, color);
   PaintDesignBackground(picture, design);
@@ -154,7 +153,7 @@ void AnimationPlayer::Tick() {
   if (!state_ || state_->paused) return;
   const AnimationTimeline& timeline = state_->timeline;
   const auto frame = static_cast<int64_t>(Position());
-  const int64_t reach = timeline.PointsAtFrame(frame);
+  const int64_t reach = timeline.PointsAtFrameLayerByLayer(frame, kFramesPerLayer);
   try {
     PaintAnimationPoints(*state_->picture, state_->design, timeline, state_->drawn, reach);
   } catch (...) {
@@ -164,7 +163,7 @@ void AnimationPlayer::Tick() {
     return;
   }
   state_->drawn = std::max(state_->drawn, reach);
-  if (frame >= timeline.DrawingFrames()) {
+  if (frame >= timeline.LayerFrames(kFramesPerLayer)) {
     Finish();
     return;
   }

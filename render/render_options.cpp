@@ -345,8 +345,8 @@ std::optional<double> ReadMillimetres(const QString& text) {
 
 // An animation is pictures, not pen strokes: the plot options have nothing to act on there.
 std::optional<CommandLineExit> RefusePlotOptions(const QCommandLineParser& parser) {
-  for (const char* name : {"plot", "page", "orientation", "margin", "min-step", "speed", "report",
-                           "report-map"}) {
+  for (const char* name :
+       {"plot", "page", "orientation", "margin", "min-step", "speed", "report", "report-map"}) {
     if (parser.isSet(QLatin1String(name)))
       return Refuse(std::string("--") + name, "does not go with --animate");
   }
@@ -695,8 +695,10 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   // how the pictures are written.
   using Step = std::function<std::optional<CommandLineExit>()>;
   const Step steps[] = {
-      [&] { return ParseLike(parser, readDesign, o); }, [&] { return ParseLayers(parser, o); },
-      [&] { return ParseSettingOptions(parser, o); },   [&] { return ParseJobs(parser, o); },
+      [&] { return ParseLike(parser, readDesign, o); },
+      [&] { return ParseLayers(parser, o); },
+      [&] { return ParseSettingOptions(parser, o); },
+      [&] { return ParseJobs(parser, o); },
       [&] { return ParseOutput(parser, o); },
       [&] { return o.animation ? RefusePlotOptions(parser) : ParsePlotOptions(parser, o); },
   };

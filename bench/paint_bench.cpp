@@ -11,6 +11,10 @@
 // The window cases time what the window paints when a layer of the largest figure is added to a
 // picture of nine, and when that Add is undone, against one Draw of the same figure, on the
 // window's picture with the layers it keeps.
+//
+// The play case times one frame of Play at the largest figure, at the player's 60 frames a second:
+// the new segments painted onto the kept picture, and the screen update that shows the picture
+// with the gears over it, against the 16.7 ms a frame lasts (the goal is 25 % of it or less).
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -29,9 +33,11 @@
 #include "engine/design_paint.h"
 #include "engine/figure.h"
 #include "engine/figure_geometry.h"
+#include "output/gear_overlay.h"
 #include "platform/fonts.h"
 #include "platform/qt_color.h"
 #include "platform/raster_canvas.h"
+#include "ui/animation_player.h"
 #include "ui/design_picture.h"
 
 namespace {
@@ -177,6 +183,53 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Play's frames at the largest figure: each the segments since the frame before, then the screen
+// update (the picture drawn onto a window-sized surface, the gears over it), as the window does.
+void PlayFrames(const BenchCase& c, int rounds) {
+  Design design;
+  design.width = c.width;
+  design.height = c.height;
+  DesignLayer layer;
+  layer.g1 = c.g1;
+  layer.g2 = c.g2;
+  layer.slow = c.slow;
+  design.layers = {layer};
+  const AnimationTimeline timeline(design, AnimationPlayer::kSecondsPerLayer,
+                                   AnimationPlayer::kFps);
+  // Play's own schedule: the layer over its seconds.
+  const auto perLayer =
+      static_cast<int64_t>(AnimationPlayer::kSecondsPerLayer * AnimationPlayer::kFps);
+  RasterCanvas picture(c.width, c.height, 0);
+  QImage screen(c.width, c.height, QImage::Format_RGB32);
+  std::vector<double> paintMs, screenMs;
+  for (int round = 0; round < rounds; ++round) {
+    picture = RasterCanvas(c.width, c.height, 0);
+    int64_t drawn = 0;
+    for (int64_t k = 1; k <= timeline.LayerFrames(perLayer); ++k) {
+      const double start = ThreadMs();
+      const int64_t reach = timeline.PointsAtFrameLayerByLayer(k, perLayer);
+      PaintAnimationPoints(picture, design, timeline, drawn, reach);
+      drawn = reach;
+      const double painted = ThreadMs();
+      QPainter painter(&screen);
+      painter.drawImage(0, 0, picture.Image());
+      PaintGearOverlay(painter, timeline.PoseAt(drawn - 1), 0xFFFFFF, c.width, c.height);
+      painter.end();
+      paintMs.push_back(painted - start);
+      screenMs.push_back(ThreadMs() - painted);
+    }
+  }
+  const double paint = Median(paintMs), shown = Median(screenMs);
+  const double frameMs = 1000.0 / AnimationPlayer::kFps;
+  std::printf(
+      "play points=%lld frames=%lld points_per_frame=%lld segments_ms=%.2f screen_ms=%.2f "
+      "frame_ms=%.2f ratio_to_frame=%.3f (goal <= 0.25 of %.1f ms)\n",
+      static_cast<long long>(timeline.PointCount()),
+      static_cast<long long>(timeline.LayerFrames(perLayer)),
+      static_cast<long long>(timeline.PointCount() / timeline.LayerFrames(perLayer)), paint, shown,
+      paint + shown, (paint + shown) / frameMs, frameMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,5 +322,7 @@ int main(int argc, char** argv) {
                                  .lastPoint) +
           1,
       draw, add, undo, add / draw, undo / draw);
+
+  PlayFrames(cases[2], rounds);
   return 0;
 }

@@ -5,7 +5,12 @@
 // next to the BMP's. Last, reads the settings of crafted pictures of the 1 MiB read limit (entity
 // expansion, text chunks that unpack to megabytes, tens of thousands of attributes) against a
 // normal picture: time and peak memory of the worst, as ratios to the normal one's (the goal is
-// at most 0.25 s and 64 MB more than the normal one).
+// at most 0.25 s and 64 MB more than the normal one). Then orders the strokes of the largest
+// figure (51,840 runs) for a plotter, its time as a ratio to making those strokes (the goal is
+// under 100 ms), and the pen-up travel after ordering against curve order for the eleven samples
+// on A4 (the goal is 0.5 or less). Last of all, writes a 10-second 1280 x 720
+// MP4 at 30 frames a second of the sample with the most points and prints the time it took as a
+// ratio to the video's length (the goal on two cores is 1.0 or less).
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -22,6 +27,12 @@
 #include <variant>
 #include <vector>
 
+#include "engine/plot_order.h"
+#include "engine/plot_page.h"
+#include "engine/plot_strokes.h"
+#include "engine/design_points.h"
+#include "engine/sample_presets.h"
+#include "output/animation_export.h"
 #include "output/embedded_settings.h"
 #include "output/picture_export.h"
 #include "output/picture_settings.h"
@@ -148,7 +159,99 @@ void CraftedReads(const QTemporaryDir& dir) {
       worst.peak / base.peak, worst.peak - base.peak);
 }
 
+// The 10-second MP4 of the sample with the most points; the hold adds one second to the video.
+void AnimationEncode(const QTemporaryDir& dir) {
+  Design design;
+  design.width = 1280;
+  design.height = 720;
+  DesignLayer largest;
+  for (int32_t n = 0; n < kSampleCount; ++n) {
+    DesignLayer layer;
+    ApplySamplePreset(*FindSamplePreset(n), layer);
+    if (LayerPointCount(layer) > LayerPointCount(largest)) largest = layer;
+  }
+  design.layers = {largest};
+  AnimationSettings settings;
+  settings.seconds = 10;
+  settings.fps = 30;
+  settings.video = VideoFormat::kMp4;
+  const std::string path = dir.filePath("largest.mp4").toStdString();
+  const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ProcessCpuSeconds();
+  WriteAnimation(path, design, settings, nullptr);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = ProcessCpuSeconds() - cpuStart;
+  const double length = settings.seconds + 1;
+  std::printf(
+      "animation: MP4 1280 x 720, 30 fps, 10 s + 1 s held, sample G1 %d G2 %d (%lld points), "
+      "%lld bytes\n",
+      largest.g1, largest.g2, static_cast<long long>(LayerPointCount(largest)),
+      static_cast<long long>(QFileInfo(QString::fromStdString(path)).size()));
+  std::printf("  encoded in %.2f s (CPU %.2f s): ratio to the video's %.0f s: %.2f (goal <= 1.0)\n",
+              seconds, cpu, length, seconds / length);
+}
+
 }  // namespace
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Sum(const std::vector<double>& values) {
+  double sum = 0;
+  for (double v : values)
+    sum += v;
+  return sum;
+}
+
+void PlotOrdering() {
+  Design design;
+  DesignLayer largest;
+  largest.g1 = 143;
+  largest.g2 = 144;  // 144 turns, 360 runs of one degree each
+  design.layers.push_back(largest);
+  const PageFit fit =
+      *FitOnPage(*FindPageSize("A4"), PageOrientation::kAuto, 10, design.width, design.height);
+  constexpr int rounds = 5;
+  std::vector<double> making, ordering;
+  size_t runs = 0, strokes = 0;
+  for (int round = 0; round < rounds; ++round) {
+    auto start = std::chrono::steady_clock::now();
+    std::vector<PlotRun> made = DesignRuns(design, fit);
+    runs = made.size();
+    std::vector<PlotPen> pens = PlotPens(design, std::move(made), 0.1);
+    making.push_back(Seconds(start));
+    strokes = 0;
+    for (const PlotPen& pen : pens)
+      strokes += pen.strokes.size();
+    start = std::chrono::steady_clock::now();
+    OrderPlotStrokes(pens);
+    ordering.push_back(Seconds(start));
+  }
+  const double make = Median(making), order = Median(ordering);
+  std::printf("plot strokes of G1 143, G2 144, 1 degree per colour on A4: %zu runs, %zu strokes\n",
+              runs, strokes);
+  std::printf("  making them: %.1f ms   ordering them: %.1f ms (goal < 100 ms)   ratio %.2f\n",
+              make * 1000, order * 1000, order / make);
+
+  std::printf("pen-up travel on A4, ordered / curve order, legend off (goal <= 0.50)\n");
+  double worst = 0;
+  for (int32_t n = 0; n < kSampleCount; ++n) {
+    Design sample;
+    DesignLayer layer;
+    ApplySamplePreset(*FindSamplePreset(n), layer);
+    sample.layers.push_back(layer);
+    std::vector<PlotPen> pens = PlotPens(sample, DesignRuns(sample, fit), 0.1);
+    const double before = Sum(PenUpTravel(pens));
+    OrderPlotStrokes(pens);
+    const double after = Sum(PenUpTravel(pens));
+    worst = std::max(worst, after / before);
+    std::printf("  sample %2d (G1 %3d, G2 %3d): %9.0f mm -> %8.0f mm   ratio %.3f\n", n, layer.g1,
+                layer.g2, before, after, after / before);
+  }
+  std::printf("  worst ratio %.3f\n", worst);
+}
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -196,5 +299,7 @@ int main(int argc, char** argv) {
                 static_cast<double>(size) / static_cast<double>(bmpSize), seconds);
   }
   CraftedReads(dir);
+  PlotOrdering();
+  AnimationEncode(dir);
   return 0;
 }

@@ -79,8 +79,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Gyrel developers <gyrel-developers@exam
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's faces; printing goes through CUPS, and its PDF printer is the one tested.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-liberation2, fonts-urw-base35")
+# The window's faces and the plot legend's single-stroke face (libhersheyfont is linked
+# statically and reads it at run time); printing goes through CUPS, and its PDF printer is the
+# one tested.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-ipafont-gothic, fonts-liberation2, fonts-urw-base35, hershey-fonts-data")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups, printer-driver-cups-pdf")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

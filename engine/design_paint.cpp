@@ -22,26 +22,15 @@ int32_t PlainBackground(const DesignBackground& background) {
   return background.kind == BackgroundKind::kWhite ? 1 : 0;
 }
 
-// Degrees of copy k: turn + k every, every being 360 / copies unless the layer gives it.
-double CopyDegrees(const DesignLayer& layer, int32_t k) {
-  const double turn = layer.turnCentidegrees / 100.0;
-  const double every =
-      layer.everyCentidegrees ? *layer.everyCentidegrees / 100.0 : 360.0 / layer.copies;
-  return turn + k * every;
-}
-
 void PaintLayer(TCanvas& canvas, const Design& design, const DesignLayer& layer,
                 CurveKernel kernel) {
   const FigureSettings settings = LayerFigureSettings(layer);
   const FigureGeometry f = MakeFigureGeometry(design.width, design.height, settings);
-  // Today's width, at least one pixel, times the layer's pen.
-  canvas.SetPenWidth(SaturateInt32(int64_t{f.penWidth} * layer.pen));
-  if (canvas.PenWidth() == 0) canvas.SetPenWidth(layer.pen);
+  SetLayerPen(canvas, f, layer);
   // A point count that wrapped draws no curve: not once, and not in any number of copies.
   if (f.lastPoint < 0) return;
   for (int32_t k = 0; k < layer.copies; ++k) {
-    const CurvePlacement placement =
-        MakeCurvePlacement(f.curve.h, CopyDegrees(layer, k), layer.scalePercent / 100.0);
+    const CurvePlacement placement = LayerCopyPlacement(f, layer, k);
     PaintCurve(canvas, f, settings.colorStep, settings.slow, layer.colors, placement, kernel);
   }
 }
@@ -64,6 +53,13 @@ void PaintDesign(TCanvas& canvas, const Design& design) {
 }
 
 void PaintDesign(TCanvas& canvas, const Design& design, CurveKernel kernel) {
+  PaintDesignBackground(canvas, design);
+  for (size_t n = 0; n < design.layers.size(); ++n)
+    PaintLayerInTurn(canvas, design, n, kernel);
+  PaintDesignLegend(canvas, design);
+}
+
+void PaintDesignBackground(TCanvas& canvas, const Design& design) {
   const DesignBackground& background = design.background;
   if (background.kind != BackgroundKind::kWhite && background.kind != BackgroundKind::kNone) {
     const TColor color = DesignBackgroundColor(background);
@@ -71,10 +67,6 @@ void PaintDesign(TCanvas& canvas, const Design& design, CurveKernel kernel) {
     canvas.SetBrushColor(color);
     canvas.Rectangle(0, 0, design.width, design.height);
   }
-
-  for (size_t n = 0; n < design.layers.size(); ++n)
-    PaintLayerInTurn(canvas, design, n, kernel);
-  PaintDesignLegend(canvas, design);
 }
 
 void PaintDesignLayer(TCanvas& canvas, const Design& design, size_t index) {
@@ -94,6 +86,23 @@ void PaintDesignLegend(TCanvas& canvas, const Design& design) {
     PaintLayerCount(canvas, design.height, f.half, f.margin,
                     static_cast<int64_t>(design.layers.size()), hidden);
   }
+}
+
+double LayerCopyDegrees(const DesignLayer& layer, int32_t k) {
+  const double turn = layer.turnCentidegrees / 100.0;
+  const double every =
+      layer.everyCentidegrees ? *layer.everyCentidegrees / 100.0 : 360.0 / layer.copies;
+  return turn + k * every;
+}
+
+CurvePlacement LayerCopyPlacement(const FigureGeometry& f, const DesignLayer& layer, int32_t k) {
+  return MakeCurvePlacement(f.curve.h, LayerCopyDegrees(layer, k), layer.scalePercent / 100.0);
+}
+
+void SetLayerPen(TCanvas& canvas, const FigureGeometry& f, const DesignLayer& layer) {
+  // Today's width, at least one pixel, times the layer's pen.
+  canvas.SetPenWidth(SaturateInt32(int64_t{f.penWidth} * layer.pen));
+  if (canvas.PenWidth() == 0) canvas.SetPenWidth(layer.pen);
 }
 
 FigureSettings LayerFigureSettings(const DesignLayer& layer) {

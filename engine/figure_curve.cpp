@@ -47,8 +47,11 @@ void PaintCurveOnePointAtATime(TCanvas& canvas, const CurveGeometry& geometry, i
 
 // A surface that takes exact points gets them unrounded, whatever the kernel, placed as the
 // others' are before they are rounded.
-void PaintCurveInBatches(TCanvas& canvas, const CurveGeometry& geometry, int32_t last, int32_t step,
-                         int32_t slow, std::span<const TColor> palette,
+// Segments ending at points begin .. last; a later piece starts from the point before it, so the
+// pieces of a curve drawn one after another give the calls of the whole curve drawn at once, plus a
+// MoveTo to where the pen already is.
+void PaintCurveInBatches(TCanvas& canvas, const CurveGeometry& geometry, int32_t begin,
+                         int32_t last, int32_t step, int32_t slow, std::span<const TColor> palette,
                          const CurvePlacement& placement, CurveKernel kernel) {
   const bool exact = canvas.TakesExactPoints();
   const CurvePointGenerator generator(geometry, kernel, placement);
@@ -57,7 +60,17 @@ void PaintCurveInBatches(TCanvas& canvas, const CurveGeometry& geometry, int32_t
   double exactXs[kBatch];
   double exactYs[kBatch];
   TColor colors[kBatch];
-  for (int64_t first = 0; first <= last;) {
+  if (begin > 0 && begin <= last) {
+    if (exact) {
+      CurvePoint p = ExactCurvePointAt(geometry, begin - 1);
+      if (!placement.identity) p = PlaceCurvePoint(placement, p);
+      canvas.MoveToExact(p.x, p.y);
+    } else {
+      generator.Compute(begin - 1, 1, xs, ys);
+      canvas.MoveTo(xs[0], ys[0]);
+    }
+  }
+  for (int64_t first = begin; first <= last;) {
     const int32_t count = static_cast<int32_t>(std::min<int64_t>(kBatch, last - first + 1));
     // Colours first: a zero divisor must stop the painter before anything of the curve is drawn.
     FillColors(first, count, step, slow, palette, colors);
@@ -106,6 +119,14 @@ void PaintCurve(TCanvas& canvas, const FigureGeometry& f, int32_t step, int32_t 
   if (kernel == CurveKernel::kScalar && placement.identity && !canvas.TakesExactPoints()) {
     PaintCurveOnePointAtATime(canvas, f.curve, f.lastPoint, step, slow, palette);
   } else {
-    PaintCurveInBatches(canvas, f.curve, f.lastPoint, step, slow, palette, placement, kernel);
+    PaintCurveInBatches(canvas, f.curve, 0, f.lastPoint, step, slow, palette, placement, kernel);
   }
+}
+
+void PaintCurvePoints(TCanvas& canvas, const FigureGeometry& f, int32_t step, int32_t slow,
+                      std::span<const TColor> palette, const CurvePlacement& placement,
+                      CurveKernel kernel, int32_t first, int32_t last) {
+  last = std::min(last, f.lastPoint);
+  if (first < 0 || first > last) return;
+  PaintCurveInBatches(canvas, f.curve, first, last, step, slow, palette, placement, kernel);
 }

@@ -22,3 +22,10 @@ TColor PaletteColor(std::span<const TColor> palette, int32_t n);
 void PaintCurve(TCanvas& canvas, const FigureGeometry& f, int32_t step, int32_t slow,
                 std::span<const TColor> palette, const CurvePlacement& placement,
                 CurveKernel kernel);
+
+// The segments of PaintCurve that end at points first .. last (last capped at f.lastPoint), for a
+// curve drawn a piece at a time: a piece after the first starts with a MoveTo to point first - 1.
+// Pieces drawn in order on a surface that takes pixels give PaintCurve's pixels.
+void PaintCurvePoints(TCanvas& canvas, const FigureGeometry& f, int32_t step, int32_t slow,
+                      std::span<const TColor> palette, const CurvePlacement& placement,
+                      CurveKernel kernel, int32_t first, int32_t last);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "output/animation_metadata.h"
 #include "output/pdf_metadata.h"
 
 namespace {
@@ -157,15 +158,57 @@ bool LooksLikeXml(const QByteArray& head) {
   return at < head.size() && head[at] == '<';
 }
 
+// An animation's text may lie past its first bytes (WebP keeps XMP after the frames): its readers
+// look at the file itself, a header at a time.
+class FileByteSource : public ByteSource {
+ public:
+  explicit FileByteSource(int fd) : fd_(fd) {
+    struct stat info;
+    size_ = ::fstat(fd, &info) == 0 ? info.st_size : 0;
+  }
+  int64_t Size() const override { return size_; }
+  QByteArray Read(int64_t offset, int64_t size) const override {
+    if (offset < 0 || size <= 0 || offset >= size_) return {};
+    QByteArray bytes(static_cast<qsizetype>(std::min(size, size_ - offset)), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+      const ssize_t got = ::pread(fd_, bytes.data() + filled,
+                                  static_cast<size_t>(bytes.size() - filled), offset + filled);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      filled += got;
+    }
+    bytes.truncate(filled);
+    return bytes;
+  }
+
+ private:
+  int fd_;
+  int64_t size_ = 0;
+};
+
+std::optional<std::string> ReadAnimationText(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info;
+  std::optional<std::string> text;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    text = AnimationDesignText(FileByteSource(fd));
+  ::close(fd);
+  return text;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadEmbeddedSettingsText(const std::string& path) {
   const std::optional<QByteArray> head = ReadHead(path);
   if (!head) return std::nullopt;
+  if (LooksLikeAnimation(*head)) return ReadAnimationText(path);
   return EmbeddedSettingsText(*head);
 }
 
 std::optional<std::string> EmbeddedSettingsText(const QByteArray& head) {
+  if (LooksLikeAnimation(head)) return AnimationDesignText(MemoryByteSource(head));
   if (head.startsWith("\x89PNG\r\n\x1A\n")) return PngDescription(head);
   // PDF readers look for the header within the first kilobyte.
   if (head.left(1024).contains("%PDF-")) return PdfXmpDescription(head);

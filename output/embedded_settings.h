@@ -1,5 +1,5 @@
 // The settings text a picture file carries inside it: a PNG text chunk, the SVG description or
-// the PDF's XMP description.
+// the PDF's XMP description, and an animation's comment (output/animation_metadata).
 #pragma once
 
 #include <QByteArray>

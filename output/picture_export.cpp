@@ -67,6 +67,7 @@ struct Picture {
   std::string description;
   bool transparent = false;  // no background: PNG pixels with alpha 0, no page under an SVG
   std::function<void(TCanvas&)> paint;
+  const PageFit* page = nullptr;  // on a sheet of paper instead of a page of its own size
 };
 
 Picture FigurePicture(const PictureSettings& s) {
@@ -99,14 +100,11 @@ void PaintBitmap(TBitmap& bitmap, const Picture& p, bool antialias) {
   }
 }
 
-QByteArray EncodePng(const Picture& p, bool antialias) {
-  TBitmap bitmap;
-  PaintBitmap(bitmap, p, antialias);
+QByteArray EncodePngImage(QImage& image, const Picture& p) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   // On the image, not through QImageWriter::setText, which folds a design's lines into one.
-  QImage& image = bitmap.Canvas().Image();
   image.setText(QStringLiteral("Title"), QString::fromStdString(p.title));
   image.setText(QStringLiteral("Description"), QString::fromStdString(p.description));
   image.setText(QStringLiteral("Software"), QString::fromStdString(Software()));
@@ -114,6 +112,12 @@ QByteArray EncodePng(const Picture& p, bool antialias) {
   // Writing into memory fails only when memory runs out.
   if (!writer.write(image)) throw GyrelError(kOutOfResourcesMessage);
   return bytes;
+}
+
+QByteArray EncodePng(const Picture& p, bool antialias) {
+  TBitmap bitmap;
+  PaintBitmap(bitmap, p, antialias);
+  return EncodePngImage(bitmap.Canvas().Image(), p);
 }
 
 QByteArray EncodeSvg(const Picture& p, bool antialias) {
@@ -125,7 +129,27 @@ QByteArray EncodeSvg(const Picture& p, bool antialias) {
     canvas.SetPenColor(0);
   }
   p.paint(canvas);
-  return canvas.Finish();
+  QByteArray bytes = canvas.Finish();
+  if (p.page) {
+    // The root's pixel size becomes the sheet's in mm, and its viewBox the sheet in pixels.
+    const QByteArray size = QStringLiteral("width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\"")
+                                .arg(p.width)
+                                .arg(p.height)
+                                .toUtf8();
+    const PageFit& f = *p.page;
+    const QByteArray sheet =
+        QStringLiteral("width=\"%1mm\" height=\"%2mm\" viewBox=\"%3 %4 %5 %6\"")
+            .arg(f.page.width, 0, 'g', 10)
+            .arg(f.page.height, 0, 'g', 10)
+            .arg(-f.offsetX / f.scale, 0, 'g', 10)
+            .arg(-f.offsetY / f.scale, 0, 'g', 10)
+            .arg(f.page.width / f.scale, 0, 'g', 10)
+            .arg(f.page.height / f.scale, 0, 'g', 10)
+            .toUtf8();
+    const qsizetype at = bytes.indexOf(size);
+    if (at >= 0) bytes.replace(at, size.size(), sheet);
+  }
+  return bytes;
 }
 
 QByteArray EncodePdf(const Picture& p, bool antialias) {
@@ -136,7 +160,12 @@ QByteArray EncodePdf(const Picture& p, bool antialias) {
     QPdfWriter writer(&buffer);
     writer.setResolution(kPdfResolution);
     const QSizeF points(p.width * 72.0 / kPdfResolution, p.height * 72.0 / kPdfResolution);
-    writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    if (p.page) {
+      writer.setPageSize(QPageSize(QSizeF(p.page->page.width, p.page->page.height),
+                                   QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    } else {
+      writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    }
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setTitle(QString::fromStdString(p.title));
     writer.setCreator(QString::fromStdString(Software()));
@@ -146,7 +175,14 @@ QByteArray EncodePdf(const Picture& p, bool antialias) {
     // Qt makes pages of whole points, so a size that is no multiple of 4 pixels gets a page up to
     // half a point off; the picture is stretched by that little to fill the page.
     const QRectF page = writer.pageLayout().fullRectPoints();
-    painter.scale(page.width() / points.width(), page.height() / points.height());
+    if (p.page) {
+      // Device units are 1/96 inch: millimetres times 96 / 25.4.
+      const double unitsPerMm = kPdfResolution / 25.4;
+      painter.translate(p.page->offsetX * unitsPerMm, p.page->offsetY * unitsPerMm);
+      painter.scale(p.page->scale * unitsPerMm, p.page->scale * unitsPerMm);
+    } else {
+      painter.scale(page.width() / points.width(), page.height() / points.height());
+    }
     VectorCanvas canvas(painter, antialias);
     p.paint(canvas);
     canvas.Finish();
@@ -267,4 +303,34 @@ void WritePicture(const std::string& path, const Design& design, PictureFormat f
 std::vector<uint8_t> EncodePicture(const Design& design, PictureFormat format, bool antialias) {
   RefuseBmpWithoutBackground(design, format);
   return Encode(DesignPicture(design), format, antialias);
+}
+
+void WritePictureOnPage(const std::string& path, const Design& design, PictureFormat format,
+                        bool antialias, const PageFit& fit) {
+  if (format != PictureFormat::kSvg && format != PictureFormat::kPdf) {
+    throw GyrelError("only SVG and PDF pictures go on a page");
+  }
+  Picture picture = DesignPicture(design);
+  picture.page = &fit;
+  Write(path, picture, format, antialias);
+}
+
+std::vector<uint8_t> EncodePictureOnPage(const Design& design, PictureFormat format, bool antialias,
+                                         const PageFit& fit) {
+  if (format != PictureFormat::kSvg && format != PictureFormat::kPdf) {
+    throw GyrelError("only SVG and PDF pictures go on a page");
+  }
+  Picture picture = DesignPicture(design);
+  picture.page = &fit;
+  return Encode(picture, format, antialias);
+}
+
+std::vector<uint8_t> EncodeDesignPng(const QImage& image, const Design& design) {
+  QImage copy = image;
+  const QByteArray bytes = EncodePngImage(copy, DesignPicture(design));
+  return {bytes.begin(), bytes.end()};
+}
+
+std::string DesignPictureTitle(const Design& design) {
+  return PictureTitle(design);
 }

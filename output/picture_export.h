@@ -2,6 +2,7 @@
 // format allows.
 #pragma once
 
+#include <QImage>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/design.h"
+#include "engine/plot_page.h"
 #include "output/picture_settings.h"
 
 enum class PictureFormat { kBmp, kPng, kSvg, kPdf };
@@ -46,3 +48,17 @@ std::vector<uint8_t> EncodePicture(const PictureSettings& settings, PictureForma
 void WritePicture(const std::string& path, const Design& design, PictureFormat format,
                   bool antialias);
 std::vector<uint8_t> EncodePicture(const Design& design, PictureFormat format, bool antialias);
+
+// An SVG or PDF of the design placed on a sheet of paper: the page `fit.page` in mm, the picture
+// scaled by fit.scale mm a pixel and moved to (fit.offsetX, fit.offsetY). The SVG keeps its pixel
+// coordinates inside, in a viewBox that maps them onto the page. Other formats are refused with
+// GyrelError.
+void WritePictureOnPage(const std::string& path, const Design& design, PictureFormat format,
+                        bool antialias, const PageFit& fit);
+std::vector<uint8_t> EncodePictureOnPage(const Design& design, PictureFormat format, bool antialias,
+                                         const PageFit& fit);
+// Pixels painted elsewhere (an animation's frame) as the PNG WritePicture makes of the design:
+// the same title, design text and software.
+std::vector<uint8_t> EncodeDesignPng(const QImage& image, const Design& design);
+// The title every picture of the design carries: Save's name without its extension.
+std::string DesignPictureTitle(const Design& design);

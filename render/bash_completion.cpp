@@ -51,12 +51,19 @@ std::string BashCompletionScript() {
     if (value.isEmpty()) continue;
     QString reply;
     if (value == QLatin1String("FILE")) {
-      // Designs and the pictures that carry them, and folders on the way to them.
+      // Designs and the pictures and animations that carry them, and folders on the way to them.
       reply =
-          "$(compgen -f -X '!*.@(bmp|png|svg|pdf|gyrel|BMP|PNG|SVG|PDF|GYREL)' -- \"$cur\") "
+          "$(compgen -f -X "
+          "'!*.@(bmp|png|svg|pdf|gyrel|mp4|webm|gif|webp|BMP|PNG|SVG|PDF|GYREL|MP4|WEBM|GIF|WEBP)' "
+          "-- \"$cur\") "
           "$(compgen -d -- \"$cur\")";
     } else if (value == QLatin1String("PATH")) {
       reply = "$(compgen -f -- \"$cur\")";
+    } else if (value == QLatin1String("FILE.png")) {
+      reply = "$(compgen -f -X '!*.@(png|PNG)' -- \"$cur\") $(compgen -d -- \"$cur\")";
+    } else if (value.endsWith(QLatin1String("|WxHmm"))) {
+      // The named sheets; a custom one is typed.
+      reply = "$(compgen -W '" + value.chopped(6).split('|').join(' ') + "' -- \"$cur\")";
     } else if (value == QLatin1String("WxH")) {
       // The window's picture sizes.
       reply = "$(compgen -W '640x480 800x600 1024x768 1280x960' -- \"$cur\")";

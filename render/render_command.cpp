@@ -2,6 +2,7 @@
 
 #include "output/design_file.h"
 #include "render/interrupt_signal.h"
+#include "render/render_animation.h"
 #include "render/render_budget.h"
 #include "render/render_options.h"
 #include "render/render_run.h"
@@ -14,6 +15,10 @@ int RunGyrelRender(const QStringList& arguments, std::ostream& out, std::ostream
     return exit->status;
   }
   RenderOptions options = std::get<RenderOptions>(parsed);
+  if (options.animation) {
+    const InterruptSignal interrupt;
+    return RunAnimation(options, out, err, !options.quiet && errIsTerminal, interrupt);
+  }
   const auto plan = PlanRenders(options, EstimateRenders(options), MeasureRoom(options));
   if (const auto* refused = std::get_if<std::string>(&plan)) {
     err << *refused << std::endl;

@@ -4,6 +4,8 @@
 #include <QThread>
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -11,6 +13,7 @@
 #include "output/program_version.h"
 #include "output/setting_values.h"
 #include "output/settings_table.h"
+#include "render/animation_options.h"
 #include "render/argument_bytes.h"
 #include "render/sweep.h"
 #include "render/value_list.h"
@@ -22,6 +25,14 @@ constexpr int32_t kMaxJobs = 256;
 
 CommandLineExit Refuse(const std::string& option, const std::string& why) {
   return {kUsageExitStatus, kProgram + ": " + option + ": " + why};
+}
+
+// A length as the messages write it: "10", "0.5".
+std::string Number(double value) {
+  std::string text = std::to_string(value);
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text;
 }
 
 std::string Quoted(const QString& text) {
@@ -307,13 +318,170 @@ bool ReadFormatName(std::string name, RenderOptions& o) {
     o.designText = true;
     return true;
   }
+  // Formats that are only ever plots.
+  const std::optional<PlotFormat> plot = PlotFormatFromName(name);
+  if (plot == PlotFormat::kHpgl || plot == PlotFormat::kThetaRho) {
+    o.plot = plot;
+    o.format = PictureFormat::kSvg;
+    return true;
+  }
+  o.plot.reset();
   const std::optional<PictureFormat> format = PictureFormatFromName(name);
   if (format) o.format = *format;
   return format.has_value();
 }
 
+// A length in mm: a plain decimal number, as written ("10", "0.25").
+std::optional<double> ReadMillimetres(const QString& text) {
+  const std::string t = text.trimmed().toStdString();
+  if (t.empty() || t.find_first_not_of("-0123456789.") != std::string::npos) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (error != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// An animation is pictures, not pen strokes: the plot options have nothing to act on there.
+std::optional<CommandLineExit> RefusePlotOptions(const QCommandLineParser& parser) {
+  for (const char* name :
+       {"plot", "page", "orientation", "margin", "min-step", "speed", "report", "report-map"}) {
+    if (parser.isSet(QLatin1String(name)))
+      return Refuse(std::string("--") + name, "does not go with --animate");
+  }
+  return std::nullopt;
+}
+
+// The plot and page options: what kind of plot, on which page, how thin, and its report.
+std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser,
+                                                RenderOptions& o) {
+  const bool plotFlag = parser.isSet("plot");
+  if (plotFlag && !o.plot) {
+    if (o.designText) return Refuse("--plot", "a plot is svg, pdf, hpgl or thr, not gyrel text");
+    if (o.format != PictureFormat::kSvg && o.format != PictureFormat::kPdf) {
+      return Refuse("--plot", "a plot is svg, pdf, hpgl or thr, not " +
+                                  PictureFormatExtension(o.format).substr(1) +
+                                  " (give --format or an -o ending in one of those)");
+    }
+    o.plot = o.format == PictureFormat::kSvg ? PlotFormat::kSvg : PlotFormat::kPdf;
+  }
+  PlotChoices& c = o.plotChoices;
+  if (parser.isSet("page")) {
+    const QString text = parser.value("page");
+    const std::optional<PageSize> page = FindPageSize(text.toStdString());
+    if (!page) {
+      return Refuse("--page",
+                    Quoted(text) + " is not A5, A4, A3, A2, Letter, Legal, Tabloid or WxHmm");
+    }
+    c.page = *page;
+  }
+  if (parser.isSet("orientation")) {
+    const QString text = parser.value("orientation");
+    const std::optional<PageOrientation> orientation = FindPageOrientation(text.toStdString());
+    if (!orientation)
+      return Refuse("--orientation", Quoted(text) + " is not portrait, landscape or auto");
+    c.orientation = *orientation;
+  }
+  if (parser.isSet("margin")) {
+    const QString text = parser.value("margin");
+    const std::optional<double> margin = ReadMillimetres(text);
+    if (!margin || *margin < 0) {
+      return Refuse("--margin", Quoted(text) + " is not a length in mm of 0 or more");
+    }
+    c.marginMm = *margin;
+  }
+  if (parser.isSet("min-step")) {
+    const QString text = parser.value("min-step");
+    const std::optional<double> step = ReadMillimetres(text);
+    if (!step || *step < 0) {
+      return Refuse("--min-step", Quoted(text) + " is not a length in mm of 0 or more");
+    }
+    c.minStepMm = *step;
+  }
+  if (parser.isSet("speed")) {
+    const QString text = parser.value("speed");
+    const QStringList parts = text.split(',');
+    std::optional<double> down, up;
+    if (parts.size() == 2) {
+      down = ReadMillimetres(parts[0]);
+      up = ReadMillimetres(parts[1]);
+    }
+    if (!down || !up || !(*down > 0) || !(*up > 0)) {
+      return Refuse("--speed", Quoted(text) + " is not DOWN,UP: two speeds in mm/s above 0");
+    }
+    o.speedDown = *down;
+    o.speedUp = *up;
+  }
+  if (parser.isSet("report")) {
+    const QString text = parser.value("report");
+    if (text.compare(QLatin1String("text"), Qt::CaseInsensitive) == 0) {
+      o.report = RenderOptions::Report::kText;
+    } else if (text.compare(QLatin1String("json"), Qt::CaseInsensitive) == 0) {
+      o.report = RenderOptions::Report::kJson;
+    } else {
+      return Refuse("--report", Quoted(text) + " is not text or json");
+    }
+  }
+  if (parser.isSet("report-map")) {
+    o.reportMap = ArgumentBytes(parser.value("report-map"));
+    if (o.reportMap.empty()) return Refuse("--report-map", "the path is empty");
+  }
+
+  // What only a plot takes.
+  const bool thetaRho = o.plot == PlotFormat::kThetaRho;
+  for (const char* option : {"min-step", "report", "report-map", "speed"}) {
+    if (parser.isSet(option) && (!o.plot || thetaRho)) {
+      return Refuse(std::string("--") + option,
+                    thetaRho ? "theta-rho files have no pens to report on or thin"
+                             : "applies to plots only (give --plot)");
+    }
+  }
+  const bool pageOptions =
+      parser.isSet("page") || parser.isSet("orientation") || parser.isSet("margin");
+  if (pageOptions && thetaRho) {
+    return Refuse(parser.isSet("page")          ? "--page"
+                  : parser.isSet("orientation") ? "--orientation"
+                                                : "--margin",
+                  "a sand table has no page");
+  }
+  if (pageOptions && !o.plot &&
+      (o.designText || (o.format != PictureFormat::kSvg && o.format != PictureFormat::kPdf))) {
+    return Refuse(parser.isSet("page")          ? "--page"
+                  : parser.isSet("orientation") ? "--orientation"
+                                                : "--margin",
+                  "a page is for svg, pdf and plots, not " +
+                      (o.designText ? std::string("gyrel text")
+                                    : PictureFormatExtension(o.format).substr(1)));
+  }
+  if (!o.plot && !parser.isSet("page") && pageOptions) {
+    return Refuse(parser.isSet("orientation") ? "--orientation" : "--margin",
+                  "places the picture on a page: give --page or --plot");
+  }
+  if ((o.plot && !thetaRho) || pageOptions) {
+    // The page must hold the picture at every size the renders have.
+    const Design design = RenderDesign(o, 0);
+    const std::optional<PageFit> fit =
+        FitOnPage(c.page, c.orientation, c.marginMm, design.width, design.height);
+    if (!fit) {
+      return Refuse("--margin", Number(c.marginMm) + " mm leaves no room on a " +
+                                    Number(c.page.width) + " x " + Number(c.page.height) +
+                                    " mm page");
+    }
+    if (!o.plot && parser.isSet("page")) o.pictureOnPage = fit;
+  }
+  if (o.report != RenderOptions::Report::kNone || !o.reportMap.empty()) {
+    if (o.sweep) {
+      return Refuse(o.reportMap.empty() ? "--report" : "--report-map",
+                    "a sweep writes many plots; report one plot at a time");
+    }
+  }
+  return std::nullopt;
+}
+
 // -o and --format together: where the pictures go and in which format.
 std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, RenderOptions& o) {
+  if (o.animation) return std::nullopt;
   if (parser.isSet("format")) {
     const QString text = parser.value("format");
     if (!ReadFormatName(text.toStdString(), o)) {
@@ -360,8 +528,8 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
     return std::nullopt;
   }
   if (parser.isSet("format")) {
-    if (known &&
-        (named.designText != o.designText || (!o.designText && named.format != o.format))) {
+    if (known && (named.designText != o.designText || named.plot != o.plot ||
+                  (!o.designText && named.format != o.format))) {
       return Refuse("--format", Quoted(parser.value("format")) + " clashes with the extension of " +
                                     ::Quoted(out) + "; drop --format or change the extension");
     }
@@ -379,6 +547,7 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
   }
   o.format = named.format;
   o.designText = named.designText;
+  o.plot = named.plot;
   return std::nullopt;
 }
 
@@ -438,6 +607,30 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
        "Picture format, or gyrel for the design text (default: the output file's extension; png "
        "in a folder).",
        "bmp|png|svg|pdf|gyrel"},
+      {"plot",
+       "Write for a pen plotter: one layer (SVG), optional content group (PDF) or pen (HPGL) per "
+       "colour, strokes ordered to cut pen-up travel, no fills, no background; the legend in "
+       "single strokes on its own last pen (--legend off leaves it out). .plt, .hpgl and .thr "
+       "are always plots."},
+      {"page",
+       "The page for plots, and for SVG and PDF pictures: the picture scaled to fit inside the "
+       "margins and centred (default for plots: A4).",
+       "A5|A4|A3|A2|Letter|Legal|Tabloid|WxHmm"},
+      {"orientation", "Which way the page is turned; auto draws the picture larger (default auto).",
+       "portrait|landscape|auto"},
+      {"margin", "Room left on every side of the page, in mm (default 10).", "MM"},
+      {"min-step",
+       "Drop plot points closer than this to the last kept one, in mm; a stroke's last point is "
+       "always kept (default 0.1).",
+       "MM"},
+      {"report",
+       "Print the plot's report on stdout: strokes, pen-down and pen-up mm per pen, pen changes, "
+       "lifts, time, travel saved and the most crossings of any 1 mm square (--report alone "
+       "means text).",
+       "text|json"},
+      {"report-map", "Draw where the plot's crossings pile up as a heat map PNG.", "FILE.png"},
+      {"speed", "Pen-down and pen-up speeds for the report's time, in mm/s (default 25,75).",
+       "DOWN,UP"},
       {{"j", "jobs"},
        "Renders at once (default: the number of cores); fewer when memory is short.",
        "1..256"},
@@ -448,6 +641,10 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
       {{"h", "help"}, "Displays help on commandline options."},
       {{"v", "version"}, "Displays version information."},
   });
+  // The animation's options before help and version.
+  const QList<QCommandLineOption> animation = AnimationCommandLineOptions();
+  for (qsizetype n = 0; n < animation.size(); ++n)
+    options.insert(options.size() - 2, animation[n]);
   return options;
 }
 
@@ -476,7 +673,13 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   const QList<QCommandLineOption> options = RenderCommandLineOptions();
   parser.addOptions(options);
 
-  if (!parser.parse(arguments)) return ParseError(parser, options, arguments);
+  // --report alone is --report=text: the parser has no options with optional values.
+  QStringList given = arguments;
+  for (qsizetype i = 1; i < given.size(); ++i) {
+    if (given[i] == QLatin1String("--")) break;
+    if (given[i] == QLatin1String("--report")) given[i] = QStringLiteral("--report=text");
+  }
+  if (!parser.parse(given)) return ParseError(parser, options, given);
   if (parser.isSet("help")) return CommandLineExit{0, parser.helpText().trimmed().toStdString()};
   if (parser.isSet("version")) return CommandLineExit{0, kProgram + " " + ProgramVersion()};
   if (!parser.positionalArguments().isEmpty()) {
@@ -486,13 +689,18 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   }
 
   RenderOptions o;
+  // --animate takes -o and --format for itself (render/animation_options).
+  if (std::optional<CommandLineExit> refused = ParseAnimationOptions(parser, o)) return *refused;
   // In the order they apply: --like's design, the layers above it, the settings, then where and
   // how the pictures are written.
   using Step = std::function<std::optional<CommandLineExit>()>;
   const Step steps[] = {
-      [&] { return ParseLike(parser, readDesign, o); }, [&] { return ParseLayers(parser, o); },
-      [&] { return ParseSettingOptions(parser, o); },   [&] { return ParseJobs(parser, o); },
+      [&] { return ParseLike(parser, readDesign, o); },
+      [&] { return ParseLayers(parser, o); },
+      [&] { return ParseSettingOptions(parser, o); },
+      [&] { return ParseJobs(parser, o); },
       [&] { return ParseOutput(parser, o); },
+      [&] { return o.animation ? RefusePlotOptions(parser) : ParsePlotOptions(parser, o); },
   };
   for (const Step& step : steps) {
     if (std::optional<CommandLineExit> refused = step()) return *refused;
@@ -501,5 +709,6 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   o.quiet = parser.isSet("quiet");
   o.force = parser.isSet("force");
   if (std::optional<CommandLineExit> refused = CheckRenders(o)) return *refused;
+  if (std::optional<CommandLineExit> refused = CheckAnimation(o)) return *refused;
   return o;
 }

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "engine/design.h"
+#include "output/animation_export.h"
 #include "output/design_text.h"
 #include "output/picture_export.h"
 #include "output/picture_settings.h"
+#include "output/plot_export.h"
 
 struct RenderOptions {
   PictureSettings base;  // the bottom layer's figure and today's design fields: defaults, --like
@@ -33,6 +35,15 @@ struct RenderOptions {
   // Some sweep option was written as a list or a range, so -o names a directory.
   bool sweep = false;
   PictureFormat format = PictureFormat::kPng;
+  // The files are plots (--plot, or an HPGL or theta-rho format): strokes of one pen per colour.
+  std::optional<PlotFormat> plot;
+  PlotChoices plotChoices;
+  // --page without --plot: an SVG's or PDF's picture placed on that page.
+  std::optional<PageFit> pictureOnPage;
+  enum class Report { kNone, kText, kJson } report = Report::kNone;
+  std::string reportMap;    // --report-map: the heat map's PNG, byte for byte; empty when not given
+  double speedDown = 25;    // mm/s
+  double speedUp = 75;      // mm/s
   bool designText = false;  // --format gyrel: the design text in place of a picture
   std::string output;       // -o as given, byte for byte; empty when not given
   // A single picture's -o names a folder (it ends in '/' or is one), so the picture gets Save's
@@ -44,6 +55,8 @@ struct RenderOptions {
   bool force = false;  // write a sweep that looks larger than the free disk space
   int32_t jobs = 1;
   bool jobsGiven = false;  // -j was given, rather than the number of cores
+  // --animate: one design drawing itself, in place of a picture.
+  std::optional<AnimationSettings> animation;
 };
 
 // Where the command line ends without rendering: --help or --version (status 0, the text for

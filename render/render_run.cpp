@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/plot_report.h"
 #include "output/atomic_file.h"
 #include "output/design_file.h"
 #include "output/design_text.h"
 #include "output/picture_export.h"
+#include "output/plot_export.h"
+#include "output/plot_report_file.h"
 #include "render/output_sink.h"
 #include "render/progress_line.h"
 #include "render/sweep.h"
@@ -25,29 +28,6 @@
 namespace {
 
 constexpr int kProgressMilliseconds = 200;
-
-// The line for a render that failed: the file and the system's reason, in plain words. The
-// window's messages (in Japanese) are for its error box, not for this line.
-std::string FailureLine(const std::string& path) {
-  const std::string start = "gyrel-render: ";
-  try {
-    throw;
-  } catch (const FileError& e) {
-    return start + e.FileName() + ": " + std::strerror(e.ErrorNumber());
-  } catch (const std::bad_alloc&) {
-    return start + path + ": " + std::strerror(ENOMEM);
-  } catch (const GyrelError& e) {
-    if (std::strcmp(e.what(), kOutOfResourcesMessage) == 0) {
-      return start + path + ": " + std::strerror(ENOMEM);
-    }
-    if (std::strcmp(e.what(), kDivByZeroMessage) == 0) {
-      return start + path + ": the figure's arithmetic divides by zero";
-    }
-    return start + path + ": the picture could not be made";
-  } catch (...) {
-    return start + path + ": the picture could not be made";
-  }
-}
 
 // The folder the pictures go into, or a single file's folder, made when missing; the line naming
 // it and the system's reason when it cannot be.
@@ -68,6 +48,28 @@ std::string Pictures(int64_t count) {
 }
 
 }  // namespace
+
+// The window's messages (in Japanese) are for its error box, not for this line.
+std::string FailureLine(const std::string& path) {
+  const std::string start = "gyrel-render: ";
+  try {
+    throw;
+  } catch (const FileError& e) {
+    return start + e.FileName() + ": " + std::strerror(e.ErrorNumber());
+  } catch (const std::bad_alloc&) {
+    return start + path + ": " + std::strerror(ENOMEM);
+  } catch (const GyrelError& e) {
+    if (std::strcmp(e.what(), kOutOfResourcesMessage) == 0) {
+      return start + path + ": " + std::strerror(ENOMEM);
+    }
+    if (std::strcmp(e.what(), kDivByZeroMessage) == 0) {
+      return start + path + ": the figure's arithmetic divides by zero";
+    }
+    return start + path + ": the picture could not be made";
+  } catch (...) {
+    return start + path + ": the picture could not be made";
+  }
+}
 
 int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& err,
                bool showProgress, const InterruptSignal& interrupt) {
@@ -94,10 +96,51 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
   // Counted before the check below, so that once Ctrl+C is seen every render that will still run
   // is counted.
   std::atomic<int64_t> running = 0;
+  // The plot's report: one plot only, so one text.
+  std::string reportText;
   auto write = [&](const std::string& path, const Design& design) {
     const OutputSink sink =
         options.sweep || options.intoFolder ? OutputSink::kFile : SinkFor(path, options.toStdout);
-    if (sink == OutputSink::kFile) {
+    if (options.plot == PlotFormat::kThetaRho) {
+      const std::vector<uint8_t> bytes = EncodeThetaRho(design);
+      if (sink == OutputSink::kFile) {
+        WriteFileAtomically(path, bytes);
+      } else {
+        WriteToSink(sink, path, bytes);
+      }
+    } else if (options.plot) {
+      const PreparedPlot plot = PreparePlot(design, options.plotChoices);
+      const std::vector<uint8_t> bytes = EncodePlot(design, plot, *options.plot);
+      if (sink == OutputSink::kFile) {
+        WriteFileAtomically(path, bytes);
+      } else {
+        WriteToSink(sink, path, bytes);
+      }
+      if (options.report != RenderOptions::Report::kNone || !options.reportMap.empty()) {
+        const CrossingMap crossings = CountCrossings(plot.pens, plot.fit.page);
+        if (!options.reportMap.empty()) {
+          WriteFileAtomically(options.reportMap, EncodeHeatMapPng(crossings));
+        }
+        const PlotReport report = MakePlotReport(plot.pens, plot.curveTravel, crossings,
+                                                 options.speedDown, options.speedUp);
+        const PlotReportSpeeds speeds{options.speedDown, options.speedUp};
+        if (options.report == RenderOptions::Report::kText) {
+          reportText = FormatPlotReportText(report, plot.fit.page, speeds, plot.legendPen);
+        } else if (options.report == RenderOptions::Report::kJson) {
+          reportText = FormatPlotReportJson(report, plot.fit.page, speeds, plot.legendPen);
+        }
+      }
+    } else if (options.pictureOnPage) {
+      // Sized for this render's picture: a sweep's pictures all share one size.
+      const PageFit fit = *FitOnPage(options.plotChoices.page, options.plotChoices.orientation,
+                                     options.plotChoices.marginMm, design.width, design.height);
+      if (sink == OutputSink::kFile) {
+        WritePictureOnPage(path, design, options.format, options.antialias, fit);
+      } else {
+        WriteToSink(sink, path,
+                    EncodePictureOnPage(design, options.format, options.antialias, fit));
+      }
+    } else if (sink == OutputSink::kFile) {
       if (options.designText) {
         WriteDesignFile(path, design);
       } else {
@@ -137,6 +180,8 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
     progress.Clear();
     // The picture itself went to stdout: no list there.
     if (sink != OutputSink::kStandardOutput) out << path << '\n' << std::flush;
+    if (!reportText.empty())
+      (sink == OutputSink::kStandardOutput ? err : out) << reportText << std::flush;
     ++done;
     // After Ctrl+C the lines about stopping stay the last on the terminal.
     if (!interrupt.Requested()) progress.Show(done.load(), total, elapsed());

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "render/interrupt_signal.h"
 #include "render/render_options.h"
 
 inline constexpr int kWriteFailedExitStatus = 1;
+
+// Inside a catch block: the line for the render of `path` that failed, naming the file and the
+// system's reason in plain words.
+std::string FailureLine(const std::string& path);
 
 // Writes every render on options.jobs threads, each path on `out` as its file is in place.
 // The first failure is one line on `err` naming the file and the system's reason; no render

@@ -93,6 +93,10 @@ Design RenderBottom(const RenderOptions& options, int64_t index) {
 
 // The name Save would give, with the extension of what is written.
 std::string RenderFileName(const RenderOptions& options, const PictureSettings& settings) {
+  if (options.plot) {
+    const std::string svg = PictureName(settings, PictureFormat::kSvg);
+    return svg.substr(0, svg.size() - 4) + PlotFormatExtension(*options.plot);
+  }
   return options.designText ? DesignFileName(DesignFromPictureSettings(settings))
                             : PictureName(settings, options.format);
 }

@@ -15,18 +15,24 @@ usage() {
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev zlib1g-dev help2man file
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   fontconfig fonts-ipafont-gothic fonts-liberation2 fonts-urw-base35
+  libhersheyfont-dev hershey-fonts-data
 )
 
 # The tests: the arm64 cross build; the fuzz targets (clang++ with libFuzzer and the sanitizer
 # runtimes); readelf for the version record; the print suites' private CUPS scheduler, its PDF
-# printer and the tools that read what it printed; the package's checks (scripts/package-test.sh).
+# printer and the tools that read what it printed; the package's checks (scripts/package-test.sh);
+# the programs that read plot files (HPGL, SVG layers, PDF pages and groups); ffprobe, ffmpeg and
+# libwebp's decoder, which read the animations back.
 test_packages=(
   g++-aarch64-linux-gnu
   clang libclang-rt-14-dev
   binutils
   cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf poppler-utils
   man-db lintian desktop-file-utils appstream
+  hp2xx inkscape qpdf
+  ffmpeg libwebp-dev
 )
 
 case "$*" in

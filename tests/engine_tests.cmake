@@ -11,3 +11,12 @@ gyrel_add_test(figure_raster_test SOURCES figure_raster_test.cpp
 # The design painter: its calls and points, and which layer's pixels lie on top.
 gyrel_add_test(design_paint_test SOURCES design_paint_test.cpp
                LIBS gyrel_platform gyrel_qt_test_main LABELS engine)
+# Plot strokes: pages, runs, pens, thinning and the order of the strokes.
+gyrel_add_test(plot_strokes_test SOURCES plot_strokes_test.cpp LIBS gyrel_engine GTest::gtest_main
+               LABELS engine)
+# The animation timeline: frames, points per frame and the gears' pose.
+gyrel_add_test(animation_timeline_test SOURCES animation_timeline_test.cpp
+               LIBS gyrel_engine GTest::gtest_main LABELS engine)
+# Frames painted a piece at a time against the still picture.
+gyrel_add_test(animation_paint_test SOURCES animation_paint_test.cpp
+               LIBS gyrel_platform gyrel_qt_test_main LABELS engine)

@@ -41,3 +41,15 @@ gyrel_add_test(design_export_test
   SOURCES design_export_test.cpp
   LIBS gyrel_output gyrel_qt_test_main
   LABELS output)
+
+# Plot files read back by hp2xx, Inkscape, pdfinfo and qpdf; theta-rho; the report's crossings.
+gyrel_add_test(plot_export_test
+  SOURCES plot_export_test.cpp
+  LIBS gyrel_output gyrel_qt_test_main
+  LABELS output)
+
+# Animations' design text: crafted MP4, WebM, GIF and WebP files and the encoder's own.
+gyrel_add_test(animation_metadata_test
+  SOURCES animation_metadata_test.cpp
+  LIBS gyrel_output gyrel_qt_test_main
+  LABELS output)

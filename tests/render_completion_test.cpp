@@ -86,4 +86,18 @@ TEST(RenderCompletion, OffersTheValuesOfOptionsThatHaveFixedOnes) {
   EXPECT_EQ(Offered({"-o", ""}, dir.path()), (QStringList{"a.gyrel", "b.png", "c.txt", "d"}));
 }
 
+TEST(RenderCompletion, OffersTheAnimationsValuesAndFiles) {
+  EXPECT_EQ(Offered({"--gears", ""}), (QStringList{"off", "on"}));
+  EXPECT_EQ(Offered({"--fps", ""}), QStringList());
+  EXPECT_EQ(Offered({"--animate", ""}), QStringList());
+  // --like reads designs back out of animations too.
+  QTemporaryDir dir;
+  for (const char* name : {"a.mp4", "b.WEBM", "c.gif", "d.webp", "e.avi"}) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  EXPECT_EQ(Offered({"--like", ""}, dir.path()),
+            (QStringList{"a.mp4", "b.WEBM", "c.gif", "d.webp"}));
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 gyrel_add_test(render_test
   SOURCES render_options_test.cpp render_value_list_test.cpp render_sweep_test.cpp
           render_progress_test.cpp render_argument_bytes_test.cpp render_budget_test.cpp
+          render_plot_options_test.cpp
+          render_animation_options_test.cpp
   LIBS gyrel_render gyrel_qt_test_main
   LABELS render)
 
@@ -22,3 +24,20 @@ gyrel_add_test(render_completion_test
 target_compile_definitions(render_completion_test PRIVATE
   GYREL_RENDER="$<TARGET_FILE:gyrel-render>" GYREL_BASH_COMPLETION="${GYREL_BASH_COMPLETION}")
 add_dependencies(render_completion_test gyrel-render gyrel_bash_completion)
+
+# The built program writing plots, their reports, and refusing bad plot options.
+gyrel_add_test(render_plot_program_test
+  SOURCES render_plot_program_test.cpp
+  LIBS gyrel_output gyrel_qt_test_main
+  LABELS render)
+target_compile_definitions(render_plot_program_test PRIVATE
+                           GYREL_RENDER="$<TARGET_FILE:gyrel-render>")
+add_dependencies(render_plot_program_test gyrel-render)
+# Animations from the built program, read back with ffprobe, ffmpeg and libwebp's decoder.
+pkg_check_modules(WEBPDEMUX REQUIRED IMPORTED_TARGET libwebpdemux)
+gyrel_add_test(render_animation_test
+  SOURCES render_animation_test.cpp
+  LIBS gyrel_output gyrel_qt_test_main PkgConfig::WEBPDEMUX
+  LABELS render)
+target_compile_definitions(render_animation_test PRIVATE GYREL_RENDER="$<TARGET_FILE:gyrel-render>")
+add_dependencies(render_animation_test gyrel-render)

@@ -42,3 +42,13 @@ gyrel_add_test(design_window_test SOURCES design_window_test.cpp
 # Not a suite: the driver scripts/screenshot.sh runs under Xvfb to remake the README's picture.
 gyrel_program(window_screenshot SOURCES window_screenshot.cpp
               LIBS gyrel_ui Qt6::Widgets Qt6::Test)
+
+# Play in the window: its keys, its end on Draw's picture, and commands that end it.
+gyrel_add_test(play_window_test SOURCES play_window_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
+
+# Export for plotter… on the real window, against gyrel-render's file for the same choices.
+gyrel_add_test(window_plot_export_test SOURCES window_plot_export_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
+target_compile_definitions(window_plot_export_test PRIVATE GYREL_RENDER="$<TARGET_FILE:gyrel-render>")
+add_dependencies(window_plot_export_test gyrel-render)

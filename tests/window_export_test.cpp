@@ -45,6 +45,7 @@ namespace {
 const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
                               QStringLiteral("Export SVG\u2026"),
                               QStringLiteral("Export PDF\u2026"),
+                              QStringLiteral("Export for plotter\u2026"),
                               QStringLiteral("(separator)"),
                               QStringLiteral("Add to picture"),
                               QStringLiteral("Undo"),
@@ -53,7 +54,9 @@ const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
                               QStringLiteral("Layers\u2026"),
                               QStringLiteral("Live drawing"),
                               QStringLiteral("Open design\u2026"),
-                              QStringLiteral("Save design\u2026")};
+                              QStringLiteral("Save design\u2026"),
+                              QStringLiteral("(separator)"),
+                              QStringLiteral("Play")};
 const PictureFormat kEntryFormats[] = {PictureFormat::kPng, PictureFormat::kSvg,
                                        PictureFormat::kPdf};
 

@@ -27,6 +27,7 @@
 #include "platform/radio_group.h"
 #include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
+#include "ui/animation_player.h"
 #include "ui/layers_panel.h"
 #include "ui/logo.h"
 
@@ -148,6 +149,9 @@ TForm1::~TForm1() {
   // as it empties, and the panel must not reach the handlers any more.
   delete layersPanel_;
   delete undoStack_;
+  // A play stops with no picture to show.
+  delete player_;
+  player_ = nullptr;
 }
 
 void TForm1::CreateControls() {
@@ -388,6 +392,11 @@ void TForm1::paintEvent(QPaintEvent* /*event*/) {
   shown.setDevicePixelRatio(pictureRatio_);
   QPainter painter(this);
   painter.drawImage(QPointF(0, 0), shown);
+  // Play's gears lie over the picture on the screen only.
+  if (player_ && player_->Playing()) {
+    painter.scale(1 / pictureRatio_, 1 / pictureRatio_);
+    player_->PaintGears(painter);
+  }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -424,6 +433,11 @@ void TForm1::FitPictureToClientArea() {
   const QSize size = this->size() * ratio;
   if (picture_->Width() == size.width() && picture_->Height() == size.height() &&
       pictureRatio_ == ratio) {
+    return;
+  }
+  // Play paints at the old size: it ends first, on its picture shown again at the new size.
+  if (player_ && player_->Playing()) {
+    FinishPlay();
     return;
   }
   // Grown strips take the window colour; on shrinking the part beyond the new edges is dropped.

@@ -16,6 +16,7 @@
 #include "ui/design_history.h"
 #include "ui/design_picture.h"
 
+class AnimationPlayer;
 class QAction;
 class QGroupBox;
 class QImage;
@@ -82,6 +83,9 @@ class TForm1 : public QWidget {
   // Export PNG/SVG/PDF from the drawing area's menu: the picture Save makes, in that format,
   // under the name the user picks in a save dialog.
   void ExportPictureClick(PictureFormat format);
+  // Export for plotter…: the picture Save makes as a plot, with the choices of a dialog, under a
+  // name picked in the same save dialog.
+  void ExportForPlotterClick();
   // A picture file dropped on the window: the settings it carries go into the controls, then
   // Draw.
   void PictureDrop(const CarriedSettings& carried);
@@ -110,6 +114,12 @@ class TForm1 : public QWidget {
   QAction* LayersAction() const { return layersAction_; }
   // Live drawing, a checkable entry of the drawing area's menu; off at start.
   QAction* LiveDrawingAction() const { return liveAction_; }
+  // Play (F5), in ui/Unit1_play.cpp: the design drawing itself, the gears rolling over it
+  // (ui/animation_player); it ends on Draw's picture. Drawn from the controls first when the
+  // window has no design yet.
+  void PlayClick();
+  QAction* PlayAction() const { return playAction_; }
+  AnimationPlayer& Player() const { return *player_; }
 
   // Replaces the design by the one `path` holds, as one step; the controls take its first layer
   // as a dropped picture's settings are taken.
@@ -192,6 +202,9 @@ class TForm1 : public QWidget {
   void ReadControlsInto(DesignLayer& layer) const;
   // The panel shows the design as it now is.
   void RefreshLayersPanel();
+  // Play's end at once, with the finished picture: before anything else touches the picture.
+  void FinishPlay();
+  void CreatePlayer();
   // Paints `design` at the kept picture's size and shows it. Throws what the painter throws,
   // leaving the picture as it was.
   void ShowDesign(const Design& design);
@@ -224,6 +237,8 @@ class TForm1 : public QWidget {
   QAction* saveDesignAction_ = nullptr;
   QAction* layersAction_ = nullptr;
   QAction* liveAction_ = nullptr;
+  QAction* playAction_ = nullptr;
+  AnimationPlayer* player_ = nullptr;
   QTimer* liveTimer_ = nullptr;
   // The window as the last step, undo or redo left it: what a live change goes back to.
   WindowState settled_;

@@ -77,6 +77,7 @@ void TForm1::CreateCommands() {
       connect(group->Button(i), &QRadioButton::toggled, this, changed);
   }
   settled_ = CurrentState();
+  CreatePlayer();
   saveDesignAction_ = command("Save design\u2026", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                               &TForm1::SaveDesignClick);
   // Named after the step they take back or do again, and greyed when there is none.
@@ -168,6 +169,7 @@ void TForm1::OpenDesignClick() {
 }
 
 void TForm1::SaveDesignClick() {
+  FinishPlay();
   SaveDesignAs();
 }
 
@@ -189,6 +191,7 @@ bool TForm1::SaveDesignAs() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  FinishPlay();
   // Only a design of several layers is worth a question; one layer is today's picture, which
   // Save keeps.
   if (!design_ || design_->layers.size() < 2 || undoStack_->isClean()) {
@@ -324,6 +327,7 @@ void TForm1::ReadControlsInto(DesignLayer& layer) const {
 }
 
 void TForm1::ShowDesign(const Design& design) {
+  FinishPlay();
   Design shown = design;
   shown.width = picture_->Width();
   shown.height = picture_->Height();
@@ -333,6 +337,7 @@ void TForm1::ShowDesign(const Design& design) {
 }
 
 void TForm1::ShowCurrentDesign() {
+  FinishPlay();
   FitPictureToClientArea();
   RefreshLayersPanel();
   if (design_) {

@@ -9,8 +9,10 @@
 #include <utility>
 
 #include "output/picture_export.h"
+#include "output/plot_export.h"
 #include "platform/application.h"
 #include "ui/Unit1.h"
+#include "ui/plot_export_dialog.h"
 
 namespace {
 
@@ -40,16 +42,21 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
     connect(menu->addAction(QString::fromUtf8(text)), &QAction::triggered, this,
             [this, format = format] { Guarded([&] { ExportPictureClick(format); }); });
   }
+  connect(menu->addAction(QStringLiteral("Export for plotter\u2026")), &QAction::triggered, this,
+          [this] { Guarded([&] { ExportForPlotterClick(); }); });
   // The window's own commands, with their shortcuts shown; Undo and Redo say what they undo.
   menu->addSeparator();
   menu->addActions({addAction_, undoAction_, redoAction_});
   menu->addSeparator();
   menu->addActions({layersAction_, liveAction_, openAction_, saveDesignAction_});
+  menu->addSeparator();
+  menu->addAction(playAction_);
   menu->popup(event->globalPos());
   event->accept();
 }
 
 void TForm1::ExportPictureClick(PictureFormat format) {
+  FinishPlay();
   // Read before the dialog opens, so that the name offered and the picture written agree.
   const Design design = PictureDesign();
   const QString suffix = QString::fromStdString(PictureFormatExtension(format)).mid(1);
@@ -67,4 +74,27 @@ void TForm1::ExportPictureClick(PictureFormat format) {
   if (files.isEmpty()) return;
   // Lines as Save paints them, so that a PNG holds Save's very pixels.
   WritePicture(QFile::encodeName(files.front()).toStdString(), design, format, false);
+}
+
+void TForm1::ExportForPlotterClick() {
+  const Design design = PictureDesign();
+  PlotExportDialog choose(this);
+  if (choose.exec() != QDialog::Accepted) return;
+  const std::optional<PlotChoices> choices = choose.Choices();
+  if (!choices) return;
+  const PlotFormat format = choose.Format();
+  const QString suffix = QString::fromStdString(PlotFormatExtension(format)).mid(1);
+  const std::string svg = PictureName(design, PictureFormat::kSvg);
+  const QString name = QString::fromStdString(svg.substr(0, svg.size() - 4)) + "." + suffix;
+
+  QFileDialog dialog(this, QStringLiteral("Export for plotter"), QDir::currentPath(),
+                     QStringLiteral("%1 plot (*.%2)").arg(suffix.toUpper(), suffix));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(suffix);
+  dialog.selectFile(name);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return;
+  WritePlot(QFile::encodeName(files.front()).toStdString(), design, *choices, format);
 }

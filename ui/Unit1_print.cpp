@@ -7,6 +7,7 @@
 #include "ui/Unit1.h"
 
 void TForm1::Button3Click(QObject* /*sender*/) {
+  FinishPlay();
   // Nothing to draw is said before the question; the design is read as Save reads it, Slow 1.
   Design design = PictureDesign();
   if (!ConfirmOk(QStringLiteral("Print OK?"))) return;

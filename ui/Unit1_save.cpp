@@ -55,6 +55,7 @@ PictureSettings TForm1::SaveSettings() const {
 }
 
 void TForm1::Button4Click(QObject* /*sender*/) {
+  FinishPlay();
   // Every layer is painted with Slow 1, which the box shows meanwhile. Slow goes back however the
   // save ends; being declared first, it goes back after the bitmap has been released.
   const ScopedSpinEditValue slowOne(SpinEdit4, 1);

@@ -1,6 +1,7 @@
 // Fuzzes reading settings back: the settings text (ParsePictureSettings), the design text
 // (ParseDesign) and whole picture files (ReadPictureSettings and ReadDesignFile: PNG text chunks,
-// the SVG description, the PDF's XMP packet, the name). Whatever they give lies within range and
+// the SVG description, the PDF's XMP packet, the name, and the comments of MP4, WebM, GIF and
+// WebP animations). Whatever they give lies within range and
 // within the design's limits, and the text form of any settings or design reads back whole.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
@@ -16,6 +17,7 @@
 #include <variant>
 
 #include "engine/design_points.h"
+#include "output/animation_metadata.h"
 #include "output/design_file.h"
 #include "output/design_text.h"
 #include "output/embedded_settings.h"
@@ -154,9 +156,12 @@ void CheckDesignRoundTrip(FuzzedDataProvider& in) {
 // the settings are never missing, since the name alone carries some.
 void CheckFile(uint8_t choice, std::string_view bytes) {
   static const char* const kExtensions[] = {".png", ".svg", ".pdf", ".bmp"};
+  static const char* const kAnimationExtensions[] = {".mp4", ".webm", ".gif", ".webp"};
   const bool gyrelName = (choice & 4) != 0;
+  const char* const extension =
+      (choice & 0x80) != 0 ? kAnimationExtensions[choice & 3] : kExtensions[choice & 3];
   const std::string path = Scratch() + (gyrelName ? "/Gyrel100043_10001" : "/picture") +
-                           ((choice & 0x40) != 0 ? ".gyrel" : kExtensions[choice & 3]);
+                           ((choice & 0x40) != 0 ? ".gyrel" : extension);
   {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -182,8 +187,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes = text.substr(1);
   const QByteArray head(bytes.data(), static_cast<qsizetype>(bytes.size()));
   for (const std::optional<std::string>& description :
-       {EmbeddedSettingsText(head), PdfXmpDescription(head)}) {
+       {EmbeddedSettingsText(head), PdfXmpDescription(head),
+        AnimationDesignText(MemoryByteSource(head))}) {
     if (description) {
+      Require(static_cast<qsizetype>(description->size()) <= kEmbeddedSettingsTextLimit,
+              "a text longer than the limit was read");
       RequireCarriedInRange(ParsePictureSettings(*description));
       CheckDesignRead(ParseDesign(*description));
     }

@@ -1,0 +1,30 @@
+// The order a plotter draws a pen's strokes in, chosen to cut the pen-up travel between them, and
+// that travel measured.
+#pragma once
+
+#include <vector>
+
+#include "engine/plot_strokes.h"
+
+// Each pen in turn, from where the last one stopped (the home corner for the first): the stroke
+// with the nearest free end next, reversed when that end is its last point. A grid of cells over
+// the ends keeps each choice local, so tens of thousands of strokes order in milliseconds.
+void GreedyOrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome);
+
+// Shortens the pen-up travel of strokes already in a good order: a run of one to `window` + 1
+// consecutive strokes of a pen is drawn backwards (the run's order and each stroke turned round)
+// wherever that makes the two pen-up moves at its ends shorter, pass after pass until none does
+// or `passes` are done. Greedy order leaves long jumps back to strokes it passed by; this takes
+// most of them out at a cost linear in the strokes.
+void ImprovePlotOrder(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome, int window = 8,
+                      int passes = 1);
+
+// GreedyOrderPlotStrokes, then ImprovePlotOrder.
+void OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome);
+
+// Pen-up travel in mm of each pen as the strokes stand: from where the previous pen stopped (home
+// for the first) to its first stroke, and between its strokes.
+std::vector<double> PenUpTravel(const std::vector<PlotPen>& pens, PlotPoint home = kPlotHome);
+
+// Pen-down length in mm of each pen.
+std::vector<double> PenDownLength(const std::vector<PlotPen>& pens);

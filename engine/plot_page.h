@@ -1,0 +1,33 @@
+// Paper for plotters: the named sheet sizes, and how a picture is scaled and centred on a sheet
+// less its margins. Everything is in millimetres, y pointing down the page.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+struct PageSize {
+  double width = 0;   // mm, portrait: width <= height for the named sizes
+  double height = 0;  // mm
+};
+
+enum class PageOrientation { kPortrait, kLandscape, kAuto };
+
+// A4, a4, Letter, ... or WxHmm ("300x200mm", decimals allowed); nullopt for anything else.
+std::optional<PageSize> FindPageSize(std::string_view name);
+// portrait, landscape or auto (any case); nullopt for anything else.
+std::optional<PageOrientation> FindPageOrientation(std::string_view name);
+
+// A picture of pictureWidth x pictureHeight units placed on a page: page mm = offset + scale *
+// unit.
+struct PageFit {
+  PageSize page;  // turned as chosen
+  double scale = 1;
+  double offsetX = 0;
+  double offsetY = 0;
+};
+
+// The page turned as asked (auto: the way that draws the picture larger, portrait on a tie), the
+// picture scaled to fit inside the margins on every side and centred. nullopt when the margins
+// leave no room or a size is not positive.
+std::optional<PageFit> FitOnPage(PageSize page, PageOrientation orientation, double marginMm,
+                                 double pictureWidth, double pictureHeight);

@@ -1,0 +1,140 @@
+#include "output/plot_report_file.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/error.h"
+
+namespace {
+
+std::string Hex(TColor color) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", color & 0xFF, (color >> 8) & 0xFF,
+                (color >> 16) & 0xFF);
+  return text;
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value + 0.0);
+  return text;
+}
+
+std::string Duration(double seconds) {
+  const int64_t whole = std::llround(seconds);
+  const int64_t h = whole / 3600, m = whole / 60 % 60, s = whole % 60;
+  std::string out;
+  if (h > 0) out += std::to_string(h) + " h ";
+  if (h > 0 || m > 0) out += std::to_string(m) + " min ";
+  return out + std::to_string(s) + " s";
+}
+
+double UpTotal(const PlotReport& report) {
+  double up = 0;
+  for (const PenReport& pen : report.pens)
+    up += pen.upMm;
+  return up;
+}
+
+}  // namespace
+
+std::string FormatPlotReportText(const PlotReport& report, PageSize page, PlotReportSpeeds speeds,
+                                 bool legendPen) {
+  std::string out =
+      "Plot on a " + Fixed(page.width, 1) + " x " + Fixed(page.height, 1) + " mm page\n";
+  char line[160];
+  std::snprintf(line, sizeof line, "%4s  %-8s %8s %12s %12s\n", "pen", "colour", "strokes",
+                "pen-down mm", "pen-up mm");
+  out += line;
+  for (size_t n = 0; n < report.pens.size(); ++n) {
+    const PenReport& pen = report.pens[n];
+    std::snprintf(line, sizeof line, "%4zu  %-8s %8lld %12.1f %12.1f%s\n", n + 1,
+                  Hex(pen.color).c_str(), static_cast<long long>(pen.strokes), pen.downMm, pen.upMm,
+                  legendPen && n + 1 == report.pens.size() ? "  (legend)" : "");
+    out += line;
+  }
+  const double up = UpTotal(report);
+  out += "Pen changes: " + std::to_string(report.penChanges) + "\n";
+  out += "Pen lifts: " + std::to_string(report.lifts) + "\n";
+  out += "Time at " + Fixed(speeds.down, 0) + " mm/s down and " + Fixed(speeds.up, 0) +
+         " mm/s up: " + Duration(report.seconds) + "\n";
+  const double share =
+      report.curveOrderUpMm > 0 ? 100 * report.savedUpMm / report.curveOrderUpMm : 0;
+  out += "Pen-up travel: " + Fixed(up, 1) + " mm, " + Fixed(report.savedUpMm, 1) + " mm (" +
+         Fixed(share, 0) + "%) less than in curve order (" + Fixed(report.curveOrderUpMm, 1) +
+         " mm)\n";
+  out += "Most crossings of any 1 mm square: " + std::to_string(report.maxCrossings) + "\n";
+  return out;
+}
+
+std::string FormatPlotReportJson(const PlotReport& report, PageSize page, PlotReportSpeeds speeds,
+                                 bool legendPen) {
+  QJsonArray pens;
+  for (size_t n = 0; n < report.pens.size(); ++n) {
+    const PenReport& pen = report.pens[n];
+    pens.append(QJsonObject{
+        {"pen", static_cast<qint64>(n + 1)},
+        {"colour", QString::fromStdString(Hex(pen.color))},
+        {"legend", legendPen && n + 1 == report.pens.size()},
+        {"strokes", static_cast<qint64>(pen.strokes)},
+        {"pen_down_mm", pen.downMm},
+        {"pen_up_mm", pen.upMm},
+    });
+  }
+  const QJsonObject root{
+      {"page_mm", QJsonArray{page.width, page.height}},
+      {"pens", pens},
+      {"pen_changes", static_cast<qint64>(report.penChanges)},
+      {"pen_lifts", static_cast<qint64>(report.lifts)},
+      {"speed_mm_per_s", QJsonObject{{"down", speeds.down}, {"up", speeds.up}}},
+      {"seconds", report.seconds},
+      {"pen_up_mm", UpTotal(report)},
+      {"curve_order_pen_up_mm", report.curveOrderUpMm},
+      {"pen_up_saved_mm", report.savedUpMm},
+      {"max_crossings_per_mm2", report.maxCrossings},
+  };
+  return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+}
+
+std::vector<uint8_t> EncodeHeatMapPng(const CrossingMap& crossings) {
+  const int32_t k = kHeatMapPixelsPerMm;
+  QImage image(crossings.columns * k, crossings.rows * k, QImage::Format_RGB32);
+  if (image.isNull()) throw GyrelError(kOutOfResourcesMessage);
+  const double most = std::max(1, crossings.Largest());
+  for (int32_t row = 0; row < crossings.rows; ++row) {
+    for (int32_t column = 0; column < crossings.columns; ++column) {
+      const int32_t n = crossings.At(column, row);
+      QRgb colour = qRgb(255, 255, 255);
+      if (n > 0) {
+        // 0..1 on a square root, so that the few hot squares do not wash out the rest.
+        const double t = std::sqrt(n / most);
+        // Pale yellow to red over the first two thirds, red to black after.
+        if (t < 2.0 / 3) {
+          const double u = t * 1.5;
+          colour = qRgb(255, static_cast<int>(240 * (1 - u)), static_cast<int>(160 * (1 - u)));
+        } else {
+          const double u = (t - 2.0 / 3) * 3;
+          colour = qRgb(static_cast<int>(255 * (1 - u)), 0, 0);
+        }
+      }
+      for (int32_t y = 0; y < k; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(row * k + y));
+        std::fill(line + column * k, line + column * k + k, colour);
+      }
+    }
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) throw GyrelError(kOutOfResourcesMessage);
+  return {bytes.begin(), bytes.end()};
+}

@@ -27,10 +27,10 @@
 #include <variant>
 #include <vector>
 
+#include "engine/design_points.h"
 #include "engine/plot_order.h"
 #include "engine/plot_page.h"
 #include "engine/plot_strokes.h"
-#include "engine/design_points.h"
 #include "engine/sample_presets.h"
 #include "output/animation_export.h"
 #include "output/embedded_settings.h"

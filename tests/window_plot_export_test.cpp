@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "output/design_file.h"
@@ -38,6 +39,11 @@ struct Choice {
   QStringList renderArgs;  // gyrel-render's options for the same choices
   QString file;
 };
+
+// So that a case prints by its name, not its bytes.
+void PrintTo(const Choice& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WindowPlotExportTest : public testing::TestWithParam<Choice> {
  protected:

@@ -119,8 +119,14 @@ int FuzzDesign(FuzzedDataProvider& in) {
     design.layers.push_back(RandomLayer(in));
   const CurveKernel vector = in.ConsumeBool() ? CurveKernel::kAvx2 : CurveKernel::kAvx512;
 
+  // Counted a layer at a time: a layer whose count divides by zero makes DesignPointCount raise,
+  // yet the painter still paints the other layers, so the whole count would let them past.
   int64_t points = 0;
-  Run([&] { points = DesignPointCount(design); });
+  for (const DesignLayer& layer : design.layers) {
+    int64_t layerPoints = 0;
+    Run([&] { layerPoints = LayerPointCount(layer); });
+    points += layerPoints;
+  }
   if (points > kPointBudget) return -1;
   // A layer drawn whose cycle count divides by zero stops the painter.
   bool divides = false;

@@ -13,16 +13,7 @@
 
 namespace {
 
-const std::string kProgram = "gyrel-render";
 constexpr const char* kFormats = ".mp4, .webm, .gif or .webp";
-
-CommandLineExit Refuse(const std::string& option, const std::string& why) {
-  return {kUsageExitStatus, kProgram + ": " + option + ": " + why};
-}
-
-std::string Quoted(const QString& text) {
-  return ::Quoted(ArgumentBytes(text));
-}
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -41,7 +32,8 @@ std::optional<CommandLineExit> ParseSeconds(const QString& text, AnimationSettin
   const double seconds = text.trimmed().toDouble(&ok);
   if (!ok || !std::isfinite(seconds) || seconds < kMinAnimationSeconds ||
       seconds > kMaxAnimationSeconds) {
-    return Refuse("--animate", Quoted(text) + " is not a number of seconds in 0.5..600");
+    return RefuseOption("--animate",
+                        QuotedArgument(text) + " is not a number of seconds in 0.5..600");
   }
   a.seconds = seconds;
   return std::nullopt;
@@ -51,7 +43,8 @@ std::optional<CommandLineExit> ParseFps(const QString& text, AnimationSettings& 
   bool ok = false;
   const int fps = text.trimmed().toInt(&ok);
   if (!ok || fps < kMinAnimationFps || fps > kMaxAnimationFps) {
-    return Refuse("--fps", Quoted(text) + " is not a whole number of frames a second in 1..60");
+    return RefuseOption(
+        "--fps", QuotedArgument(text) + " is not a whole number of frames a second in 1..60");
   }
   a.fps = fps;
   return std::nullopt;
@@ -63,30 +56,31 @@ std::optional<CommandLineExit> ParseTarget(const QCommandLineParser& parser, Ren
   const std::string format =
       parser.isSet("format") ? Lower(parser.value("format").toStdString()) : std::string();
   if (!parser.isSet("output")) {
-    return Refuse("--animate",
-                  std::string("give -o with ") + kFormats + ", or a folder with --format png");
+    return RefuseOption(
+        "--animate", std::string("give -o with ") + kFormats + ", or a folder with --format png");
   }
   o.output = ArgumentBytes(parser.value("output"));
   const std::string& out = o.output;
-  if (out.empty()) return Refuse("--output", "the path is empty");
-  if (out == "-") return Refuse("--output", "an animation is written to a file, not to '-'");
+  if (out.empty()) return RefuseOption("--output", "the path is empty");
+  if (out == "-") return RefuseOption("--output", "an animation is written to a file, not to '-'");
   if (std::any_of(out.begin(), out.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
-    return Refuse("--output", ::Quoted(out) +
-                                  " holds a control character; name the file "
-                                  "without one");
+    return RefuseOption("--output", ::Quoted(out) +
+                                        " holds a control character; name the file "
+                                        "without one");
   }
   const std::string extension = Extension(out);
   if (!format.empty() && format != "png") {
-    return Refuse("--format", Quoted(parser.value("format")) + " cannot move; --animate writes " +
-                                  kFormats + " files, or PNG frames with --format png");
+    return RefuseOption("--format", QuotedArgument(parser.value("format")) +
+                                        " cannot move; --animate writes " + kFormats +
+                                        " files, or PNG frames with --format png");
   }
   if (format == "png") {
     if (!extension.empty() && extension != "png") {
-      return Refuse("--output", ::Quoted(out) +
-                                    " is named like a file; PNG frames go into a "
-                                    "folder, named without ." +
-                                    extension);
+      return RefuseOption("--output", ::Quoted(out) +
+                                          " is named like a file; PNG frames go into a "
+                                          "folder, named without ." +
+                                          extension);
     }
     o.format = PictureFormat::kPng;
     a.video.reset();
@@ -94,17 +88,17 @@ std::optional<CommandLineExit> ParseTarget(const QCommandLineParser& parser, Ren
   }
   if (extension == "bmp" || extension == "svg" || extension == "pdf" || extension == "gyrel" ||
       extension == "png") {
-    return Refuse("--animate", "a ." + extension + " file cannot move; write " + kFormats +
-                                   ", or PNG frames into a folder with --format png");
+    return RefuseOption("--animate", "a ." + extension + " file cannot move; write " + kFormats +
+                                         ", or PNG frames into a folder with --format png");
   }
   a.video = VideoFormatFromPath(out);
   if (!a.video) {
-    return Refuse("--output", ::Quoted(out) + " does not end in " + kFormats +
-                                  " (or give a folder with --format png)");
+    return RefuseOption("--output", ::Quoted(out) + " does not end in " + kFormats +
+                                        " (or give a folder with --format png)");
   }
   if (!VideoEncoderInstalled(*a.video)) {
-    return Refuse("--output", "the " + VideoCodecName(*a.video) +
-                                  " encoder is not in the installed FFmpeg libraries");
+    return RefuseOption("--output", "the " + VideoCodecName(*a.video) +
+                                        " encoder is not in the installed FFmpeg libraries");
   }
   return std::nullopt;
 }
@@ -128,7 +122,7 @@ std::optional<CommandLineExit> ParseAnimationOptions(const QCommandLineParser& p
   if (!parser.isSet("animate")) {
     for (const char* option : {"fps", "gears"}) {
       if (parser.isSet(option)) {
-        return Refuse(std::string("--") + option, "goes with --animate only");
+        return RefuseOption(std::string("--") + option, "goes with --animate only");
       }
     }
     return std::nullopt;
@@ -141,7 +135,7 @@ std::optional<CommandLineExit> ParseAnimationOptions(const QCommandLineParser& p
   if (parser.isSet("gears")) {
     const QString gears = parser.value("gears");
     if (gears != QLatin1String("on") && gears != QLatin1String("off")) {
-      return Refuse("--gears", Quoted(gears) + " is not on or off");
+      return RefuseOption("--gears", QuotedArgument(gears) + " is not on or off");
     }
     a.gears = gears == QLatin1String("on");
   }
@@ -153,22 +147,23 @@ std::optional<CommandLineExit> ParseAnimationOptions(const QCommandLineParser& p
 std::optional<CommandLineExit> CheckAnimation(const RenderOptions& o) {
   if (!o.animation) return std::nullopt;
   if (o.sweep) {
-    return Refuse("--animate", "draws one design; give single values, not lists or ranges");
+    return RefuseOption("--animate", "draws one design; give single values, not lists or ranges");
   }
   const AnimationSettings& a = *o.animation;
   const Design design = RenderDesign(o, 0);
   const AnimationTimeline timeline(Design{}, a.seconds, a.fps);
   if (timeline.FrameCount() > kMaxAnimationFrames) {
-    return Refuse("--animate", "the animation would have " + std::to_string(timeline.FrameCount()) +
-                                   " frames, more than " + std::to_string(kMaxAnimationFrames) +
-                                   " (give fewer seconds or a lower --fps)");
+    return RefuseOption("--animate",
+                        "the animation would have " + std::to_string(timeline.FrameCount()) +
+                            " frames, more than " + std::to_string(kMaxAnimationFrames) +
+                            " (give fewer seconds or a lower --fps)");
   }
   const int64_t bytes = EstimateAnimationBytes(design, a);
   if (bytes > kMaxAnimationBytes) {
-    return Refuse("--animate", "the animation would take about " +
-                                   std::to_string(bytes / (1 << 20)) +
-                                   " MB, more than 2 GB (give fewer seconds, a lower --fps or a "
-                                   "smaller --size)");
+    return RefuseOption("--animate",
+                        "the animation would take about " + std::to_string(bytes / (1 << 20)) +
+                            " MB, more than 2 GB (give fewer seconds, a lower --fps or a "
+                            "smaller --size)");
   }
   return std::nullopt;
 }

@@ -23,10 +23,6 @@ namespace {
 const std::string kProgram = "gyrel-render";
 constexpr int32_t kMaxJobs = 256;
 
-CommandLineExit Refuse(const std::string& option, const std::string& why) {
-  return {kUsageExitStatus, kProgram + ": " + option + ": " + why};
-}
-
 // A length as the messages write it: "10", "0.5".
 std::string Number(double value) {
   std::string text = std::to_string(value);
@@ -35,17 +31,13 @@ std::string Number(double value) {
   return text;
 }
 
-std::string Quoted(const QString& text) {
-  return ::Quoted(ArgumentBytes(text));
-}
-
 // A word option's item index: `words` in item order, in any case, as the settings text reads them.
 std::variant<int32_t, CommandLineExit> WordIndex(const std::string& option, const QString& text,
                                                  const std::array<const char*, 2>& words) {
   for (int32_t i = 0; i < 2; ++i) {
     if (text.compare(QLatin1String(words[i]), Qt::CaseInsensitive) == 0) return i;
   }
-  return Refuse(option, Quoted(text) + " is not " + words[0] + " or " + words[1]);
+  return RefuseOption(option, QuotedArgument(text) + " is not " + words[0] + " or " + words[1]);
 }
 
 std::string OptionHelp(const SettingEntry& entry) {
@@ -81,9 +73,10 @@ CommandLineExit ParseError(const QCommandLineParser& parser,
   const QStringList unknown = parser.unknownOptionNames();
   if (!unknown.isEmpty()) {
     const QString& name = unknown.first();
-    return CommandLineExit{kUsageExitStatus, kProgram + ": unknown option " +
-                                                 Quoted((name.size() == 1 ? "-" : "--") + name) +
-                                                 " (see --help)"};
+    return CommandLineExit{kUsageExitStatus,
+                           kProgram + ": unknown option " +
+                               QuotedArgument((name.size() == 1 ? "-" : "--") + name) +
+                               " (see --help)"};
   }
   // The parser takes whatever follows a value option as its value, so a value can only be
   // missing after the last argument: "--gear1", or "-qj" where every letter before the last is a
@@ -99,14 +92,14 @@ CommandLineExit ParseError(const QCommandLineParser& parser,
   }
   const QString valueName = ValueName(options, bare);
   if (!valueName.isEmpty()) {
-    return Refuse(last.toStdString(), "missing value (" + valueName.toStdString() + ")");
+    return RefuseOption(last.toStdString(), "missing value (" + valueName.toStdString() + ")");
   }
   for (const QString& argument : arguments.mid(1)) {
     // What follows "--" is positional, whatever it looks like.
     if (argument == QLatin1String("--")) break;
     const qsizetype equals = argument.indexOf('=');
     if (argument.startsWith("--") && equals > 2 && IsFlag(options, argument.mid(2, equals - 2))) {
-      return Refuse(argument.left(equals).toStdString(), "takes no value");
+      return RefuseOption(argument.left(equals).toStdString(), "takes no value");
     }
   }
   return CommandLineExit{kUsageExitStatus, kProgram + ": " + parser.errorText().toStdString()};
@@ -121,9 +114,9 @@ std::optional<CommandLineExit> ParseLike(const QCommandLineParser& parser,
   auto read = readDesign(path);
   if (const auto* error = std::get_if<DesignTextError>(&read)) {
     if (error->errorNumber != 0) {
-      return Refuse("--like", ::Quoted(path) + ": " + std::strerror(error->errorNumber));
+      return RefuseOption("--like", ::Quoted(path) + ": " + std::strerror(error->errorNumber));
     }
-    return Refuse("--like", ::Quoted(path) + " " + error->message);
+    return RefuseOption("--like", ::Quoted(path) + " " + error->message);
   }
   o.design = std::move(std::get<Design>(read));
   o.base = FirstLayerSettings(o.design);
@@ -144,7 +137,7 @@ std::optional<CommandLineExit> ParseLayers(const QCommandLineParser& parser, Ren
   for (const QString& text : parser.values("layer")) {
     DesignLayer layer;
     if (const std::optional<DesignTextError> error = ReadLayerText(text.toStdString(), layer)) {
-      return Refuse("--layer", error->message);
+      return RefuseOption("--layer", error->message);
     }
     o.design.layers.push_back(std::move(layer));
   }
@@ -181,7 +174,7 @@ std::optional<CommandLineExit> ParseSweepOption(const QCommandLineParser& parser
   const std::string text = parser.value(Text(option)).toStdString();
   auto values = ParseValueList(text, domain);
   if (const auto* error = std::get_if<ValueListError>(&values)) {
-    return Refuse("--" + std::string(option), error->message);
+    return RefuseOption("--" + std::string(option), error->message);
   }
   o.*AxisValues(option) = std::move(std::get<std::vector<int32_t>>(values));
   o.sweep = o.sweep || IsListOrRange(text);
@@ -193,7 +186,8 @@ std::optional<CommandLineExit> ParseBackground(const QString& text, RenderOption
   Design design;
   DesignLayer layer;
   if (!ReadSetting(*FindSetting("background"), text.toStdString(), design, layer)) {
-    return Refuse("--background", Quoted(text) + " is not black, white, #rrggbb or none");
+    return RefuseOption("--background",
+                        QuotedArgument(text) + " is not black, white, #rrggbb or none");
   }
   const BackgroundKind kind = design.background.kind;
   if (kind == BackgroundKind::kBlack || kind == BackgroundKind::kWhite) {
@@ -213,7 +207,8 @@ std::optional<CommandLineExit> ParseSize(const QString& text, RenderOptions& o) 
       (w = ParseWholeNumber(sides[0].toStdString())).kind != WholeNumber::Kind::kValue ||
       (h = ParseWholeNumber(sides[1].toStdString())).kind != WholeNumber::Kind::kValue ||
       !domain.Allows(w.value) || !domain.Allows(h.value)) {
-    return Refuse("--size", Quoted(text) + " is not WxH with each side in " + domain.Describe());
+    return RefuseOption(
+        "--size", QuotedArgument(text) + " is not WxH with each side in " + domain.Describe());
   }
   o.width = w.value;
   o.height = h.value;
@@ -225,13 +220,13 @@ std::optional<CommandLineExit> ParseColours(const QString& text, RenderOptions& 
   const std::string colours = text.toStdString();
   const auto count = std::count(colours.begin(), colours.end(), ',') + 1;
   if (count > kMaxLayerColors) {
-    return Refuse("--colours",
-                  std::to_string(count) + " colours, more than " + std::to_string(kMaxLayerColors));
+    return RefuseOption("--colours", std::to_string(count) + " colours, more than " +
+                                         std::to_string(kMaxLayerColors));
   }
   std::optional<std::vector<TColor>> read = ParseColorList(colours, kMaxLayerColors);
   if (!read) {
-    return Refuse("--colours",
-                  Quoted(text) + " is not wheel or colours #rrggbb separated by commas");
+    return RefuseOption(
+        "--colours", QuotedArgument(text) + " is not wheel or colours #rrggbb separated by commas");
   }
   o.colors = std::move(*read);
   return std::nullopt;
@@ -281,9 +276,10 @@ std::optional<CommandLineExit> ParseSettingOptions(const QCommandLineParser& par
     } else if (entry.kind == SettingKind::kAngle) {
       o.every = ParseHundredths(text.toStdString());
       if (!o.every || *o.every < entry.lo || *o.every > entry.hi) {
-        refused = Refuse(
-            "--" + std::string(entry.option),
-            Quoted(text) + " is not a number with up to two decimals in " + SettingValues(entry));
+        refused =
+            RefuseOption("--" + std::string(entry.option),
+                         QuotedArgument(text) + " is not a number with up to two decimals in " +
+                             SettingValues(entry));
       }
     }
     if (refused) return refused;
@@ -303,7 +299,8 @@ std::optional<CommandLineExit> ParseJobs(const QCommandLineParser& parser, Rende
   const QString text = parser.value("jobs");
   const WholeNumber jobs = ParseWholeNumber(text.toStdString());
   if (jobs.kind != WholeNumber::Kind::kValue || jobs.value < 1 || jobs.value > kMaxJobs) {
-    return Refuse("--jobs", Quoted(text) + " is not in 1.." + std::to_string(kMaxJobs));
+    return RefuseOption("--jobs",
+                        QuotedArgument(text) + " is not in 1.." + std::to_string(kMaxJobs));
   }
   o.jobs = jobs.value;
   o.jobsGiven = true;
@@ -348,7 +345,7 @@ std::optional<CommandLineExit> RefusePlotOptions(const QCommandLineParser& parse
   for (const char* name :
        {"plot", "page", "orientation", "margin", "min-step", "speed", "report", "report-map"}) {
     if (parser.isSet(QLatin1String(name)))
-      return Refuse(std::string("--") + name, "does not go with --animate");
+      return RefuseOption(std::string("--") + name, "does not go with --animate");
   }
   return std::nullopt;
 }
@@ -358,11 +355,12 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
                                                 RenderOptions& o) {
   const bool plotFlag = parser.isSet("plot");
   if (plotFlag && !o.plot) {
-    if (o.designText) return Refuse("--plot", "a plot is svg, pdf, hpgl or thr, not gyrel text");
+    if (o.designText)
+      return RefuseOption("--plot", "a plot is svg, pdf, hpgl or thr, not gyrel text");
     if (o.format != PictureFormat::kSvg && o.format != PictureFormat::kPdf) {
-      return Refuse("--plot", "a plot is svg, pdf, hpgl or thr, not " +
-                                  PictureFormatExtension(o.format).substr(1) +
-                                  " (give --format or an -o ending in one of those)");
+      return RefuseOption("--plot", "a plot is svg, pdf, hpgl or thr, not " +
+                                        PictureFormatExtension(o.format).substr(1) +
+                                        " (give --format or an -o ending in one of those)");
     }
     o.plot = o.format == PictureFormat::kSvg ? PlotFormat::kSvg : PlotFormat::kPdf;
   }
@@ -371,8 +369,8 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
     const QString text = parser.value("page");
     const std::optional<PageSize> page = FindPageSize(text.toStdString());
     if (!page) {
-      return Refuse("--page",
-                    Quoted(text) + " is not A5, A4, A3, A2, Letter, Legal, Tabloid or WxHmm");
+      return RefuseOption("--page", QuotedArgument(text) +
+                                        " is not A5, A4, A3, A2, Letter, Legal, Tabloid or WxHmm");
     }
     c.page = *page;
   }
@@ -380,14 +378,15 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
     const QString text = parser.value("orientation");
     const std::optional<PageOrientation> orientation = FindPageOrientation(text.toStdString());
     if (!orientation)
-      return Refuse("--orientation", Quoted(text) + " is not portrait, landscape or auto");
+      return RefuseOption("--orientation",
+                          QuotedArgument(text) + " is not portrait, landscape or auto");
     c.orientation = *orientation;
   }
   if (parser.isSet("margin")) {
     const QString text = parser.value("margin");
     const std::optional<double> margin = ReadMillimetres(text);
     if (!margin || *margin < 0) {
-      return Refuse("--margin", Quoted(text) + " is not a length in mm of 0 or more");
+      return RefuseOption("--margin", QuotedArgument(text) + " is not a length in mm of 0 or more");
     }
     c.marginMm = *margin;
   }
@@ -395,7 +394,8 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
     const QString text = parser.value("min-step");
     const std::optional<double> step = ReadMillimetres(text);
     if (!step || *step < 0) {
-      return Refuse("--min-step", Quoted(text) + " is not a length in mm of 0 or more");
+      return RefuseOption("--min-step",
+                          QuotedArgument(text) + " is not a length in mm of 0 or more");
     }
     c.minStepMm = *step;
   }
@@ -408,7 +408,8 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
       up = ReadMillimetres(parts[1]);
     }
     if (!down || !up || !(*down > 0) || !(*up > 0)) {
-      return Refuse("--speed", Quoted(text) + " is not DOWN,UP: two speeds in mm/s above 0");
+      return RefuseOption("--speed",
+                          QuotedArgument(text) + " is not DOWN,UP: two speeds in mm/s above 0");
     }
     o.speedDown = *down;
     o.speedUp = *up;
@@ -420,43 +421,43 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
     } else if (text.compare(QLatin1String("json"), Qt::CaseInsensitive) == 0) {
       o.report = RenderOptions::Report::kJson;
     } else {
-      return Refuse("--report", Quoted(text) + " is not text or json");
+      return RefuseOption("--report", QuotedArgument(text) + " is not text or json");
     }
   }
   if (parser.isSet("report-map")) {
     o.reportMap = ArgumentBytes(parser.value("report-map"));
-    if (o.reportMap.empty()) return Refuse("--report-map", "the path is empty");
+    if (o.reportMap.empty()) return RefuseOption("--report-map", "the path is empty");
   }
 
   // What only a plot takes.
   const bool thetaRho = o.plot == PlotFormat::kThetaRho;
   for (const char* option : {"min-step", "report", "report-map", "speed"}) {
     if (parser.isSet(option) && (!o.plot || thetaRho)) {
-      return Refuse(std::string("--") + option,
-                    thetaRho ? "theta-rho files have no pens to report on or thin"
-                             : "applies to plots only (give --plot)");
+      return RefuseOption(std::string("--") + option,
+                          thetaRho ? "theta-rho files have no pens to report on or thin"
+                                   : "applies to plots only (give --plot)");
     }
   }
   const bool pageOptions =
       parser.isSet("page") || parser.isSet("orientation") || parser.isSet("margin");
   if (pageOptions && thetaRho) {
-    return Refuse(parser.isSet("page")          ? "--page"
-                  : parser.isSet("orientation") ? "--orientation"
-                                                : "--margin",
-                  "a sand table has no page");
+    return RefuseOption(parser.isSet("page")          ? "--page"
+                        : parser.isSet("orientation") ? "--orientation"
+                                                      : "--margin",
+                        "a sand table has no page");
   }
   if (pageOptions && !o.plot &&
       (o.designText || (o.format != PictureFormat::kSvg && o.format != PictureFormat::kPdf))) {
-    return Refuse(parser.isSet("page")          ? "--page"
-                  : parser.isSet("orientation") ? "--orientation"
-                                                : "--margin",
-                  "a page is for svg, pdf and plots, not " +
-                      (o.designText ? std::string("gyrel text")
-                                    : PictureFormatExtension(o.format).substr(1)));
+    return RefuseOption(parser.isSet("page")          ? "--page"
+                        : parser.isSet("orientation") ? "--orientation"
+                                                      : "--margin",
+                        "a page is for svg, pdf and plots, not " +
+                            (o.designText ? std::string("gyrel text")
+                                          : PictureFormatExtension(o.format).substr(1)));
   }
   if (!o.plot && !parser.isSet("page") && pageOptions) {
-    return Refuse(parser.isSet("orientation") ? "--orientation" : "--margin",
-                  "places the picture on a page: give --page or --plot");
+    return RefuseOption(parser.isSet("orientation") ? "--orientation" : "--margin",
+                        "places the picture on a page: give --page or --plot");
   }
   if ((o.plot && !thetaRho) || pageOptions) {
     // The page must hold the picture at every size the renders have.
@@ -464,16 +465,16 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
     const std::optional<PageFit> fit =
         FitOnPage(c.page, c.orientation, c.marginMm, design.width, design.height);
     if (!fit) {
-      return Refuse("--margin", Number(c.marginMm) + " mm leaves no room on a " +
-                                    Number(c.page.width) + " x " + Number(c.page.height) +
-                                    " mm page");
+      return RefuseOption("--margin", Number(c.marginMm) + " mm leaves no room on a " +
+                                          Number(c.page.width) + " x " + Number(c.page.height) +
+                                          " mm page");
     }
     if (!o.plot && parser.isSet("page")) o.pictureOnPage = fit;
   }
   if (o.report != RenderOptions::Report::kNone || !o.reportMap.empty()) {
     if (o.sweep) {
-      return Refuse(o.reportMap.empty() ? "--report" : "--report-map",
-                    "a sweep writes many plots; report one plot at a time");
+      return RefuseOption(o.reportMap.empty() ? "--report" : "--report-map",
+                          "a sweep writes many plots; report one plot at a time");
     }
   }
   return std::nullopt;
@@ -485,19 +486,20 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
   if (parser.isSet("format")) {
     const QString text = parser.value("format");
     if (!ReadFormatName(text.toStdString(), o)) {
-      return Refuse("--format", Quoted(text) + " is not bmp, png, svg, pdf or gyrel");
+      return RefuseOption("--format", QuotedArgument(text) + " is not bmp, png, svg, pdf or gyrel");
     }
   }
   if (!parser.isSet("output")) return std::nullopt;
   o.output = ArgumentBytes(parser.value("output"));
   const std::string& out = o.output;
-  if (out.empty()) return Refuse("--output", "the path is empty");
+  if (out.empty()) return RefuseOption("--output", "the path is empty");
   // The files written are listed one per line on stdout.
   if (std::any_of(out.begin(), out.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
-    return Refuse("--output", ::Quoted(out) +
-                                  " holds a control character; name the file without one (the "
-                                  "files written are listed one per line)");
+    return RefuseOption("--output",
+                        ::Quoted(out) +
+                            " holds a control character; name the file without one (the "
+                            "files written are listed one per line)");
   }
   const std::string extension = Extension(out);
   RenderOptions named = o;
@@ -507,18 +509,18 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
   const bool folder = out.back() == '/' || std::filesystem::is_directory(out, error);
   if (o.sweep) {
     if (out == "-") {
-      return Refuse("--output", "a sweep cannot write to standard output; name a folder");
+      return RefuseOption("--output", "a sweep cannot write to standard output; name a folder");
     }
     if (known && !folder) {
-      return Refuse("--output", "a sweep writes into a folder, and " + ::Quoted(out) +
-                                    " is named like a picture; name the folder without ." +
-                                    extension);
+      return RefuseOption("--output", "a sweep writes into a folder, and " + ::Quoted(out) +
+                                          " is named like a picture; name the folder without ." +
+                                          extension);
     }
     return std::nullopt;
   }
   if (out == "-") {
     if (!parser.isSet("format")) {
-      return Refuse("--output", "'-' writes to standard output; give --format as well");
+      return RefuseOption("--output", "'-' writes to standard output; give --format as well");
     }
     o.toStdout = true;
     return std::nullopt;
@@ -530,20 +532,23 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
   if (parser.isSet("format")) {
     if (known && (named.designText != o.designText || named.plot != o.plot ||
                   (!o.designText && named.format != o.format))) {
-      return Refuse("--format", Quoted(parser.value("format")) + " clashes with the extension of " +
-                                    ::Quoted(out) + "; drop --format or change the extension");
+      return RefuseOption("--format", QuotedArgument(parser.value("format")) +
+                                          " clashes with the extension of " + ::Quoted(out) +
+                                          "; drop --format or change the extension");
     }
     return std::nullopt;
   }
   if (extension.empty()) {
-    return Refuse("--output", ::Quoted(out) +
-                                  " has no extension; end it in .bmp, .png, .svg, .pdf or .gyrel, "
-                                  "or give --format");
+    return RefuseOption("--output",
+                        ::Quoted(out) +
+                            " has no extension; end it in .bmp, .png, .svg, .pdf or .gyrel, "
+                            "or give --format");
   }
   if (!known) {
-    return Refuse("--output", ::Quoted(out) +
-                                  " does not end in .bmp, .png, .svg, .pdf or .gyrel (--format "
-                                  "writes it all the same)");
+    return RefuseOption("--output",
+                        ::Quoted(out) +
+                            " does not end in .bmp, .png, .svg, .pdf or .gyrel (--format "
+                            "writes it all the same)");
   }
   o.format = named.format;
   o.designText = named.designText;
@@ -561,8 +566,9 @@ std::optional<CommandLineExit> CheckRenders(const RenderOptions& o) {
                                                  std::to_string(kMaxRenders)};
   }
   if (o.design.layers.size() > static_cast<size_t>(kMaxDesignLayers)) {
-    return Refuse("--layer", "the design would have " + std::to_string(o.design.layers.size()) +
-                                 " layers, more than " + std::to_string(kMaxDesignLayers));
+    return RefuseOption("--layer", "the design would have " +
+                                       std::to_string(o.design.layers.size()) +
+                                       " layers, more than " + std::to_string(kMaxDesignLayers));
   }
   const int64_t points = LargestRenderPoints(o);
   if (points > kMaxDesignPoints) {
@@ -573,9 +579,10 @@ std::optional<CommandLineExit> CheckRenders(const RenderOptions& o) {
   }
   if (!o.designText && o.format == PictureFormat::kBmp &&
       RenderDesign(o, 0).background.kind == BackgroundKind::kNone) {
-    return Refuse("--background",
-                  "'none' cannot be written as BMP, which has no transparency (write png, svg or "
-                  "pdf)");
+    return RefuseOption(
+        "--background",
+        "'none' cannot be written as BMP, which has no transparency (write png, svg or "
+        "pdf)");
   }
   if (const std::optional<std::string> collision = FindNameCollision(o)) {
     return CommandLineExit{kUsageExitStatus, kProgram + ": " + *collision};
@@ -683,9 +690,10 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   if (parser.isSet("help")) return CommandLineExit{0, parser.helpText().trimmed().toStdString()};
   if (parser.isSet("version")) return CommandLineExit{0, kProgram + " " + ProgramVersion()};
   if (!parser.positionalArguments().isEmpty()) {
-    return CommandLineExit{kUsageExitStatus, kProgram + ": unexpected argument " +
-                                                 Quoted(parser.positionalArguments().first()) +
-                                                 " (see --help)"};
+    return CommandLineExit{kUsageExitStatus,
+                           kProgram + ": unexpected argument " +
+                               QuotedArgument(parser.positionalArguments().first()) +
+                               " (see --help)"};
   }
 
   RenderOptions o;
@@ -711,4 +719,12 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   if (std::optional<CommandLineExit> refused = CheckRenders(o)) return *refused;
   if (std::optional<CommandLineExit> refused = CheckAnimation(o)) return *refused;
   return o;
+}
+
+CommandLineExit RefuseOption(const std::string& option, const std::string& why) {
+  return {kUsageExitStatus, kProgram + ": " + option + ": " + why};
+}
+
+std::string QuotedArgument(const QString& text) {
+  return ::Quoted(ArgumentBytes(text));
 }

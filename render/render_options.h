@@ -67,6 +67,11 @@ struct CommandLineExit {
 };
 
 inline constexpr int kUsageExitStatus = 2;
+
+// A refusal naming its option: "gyrel-render: --option: why", with the usage status.
+CommandLineExit RefuseOption(const std::string& option, const std::string& why);
+// An argument quoted for a message, with the bytes it was given as.
+std::string QuotedArgument(const QString& text);
 inline constexpr int64_t kMaxRenders = 1'000'000;
 
 // The design a file holds (ReadDesignFile); a seam for tests.

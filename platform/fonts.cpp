@@ -1,6 +1,7 @@
 #include "platform/fonts.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -41,5 +42,11 @@ void SetUpFonts() {
   QFont::insertSubstitution(QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"));
   QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
   QFont::insertSubstitution(QStringLiteral("Century"), QStringLiteral("C059"));
+  // Whatever names no face of its own (message boxes, file dialogs, the layers panel) takes the
+  // window's face at the platform's size, so that it looks the same on every machine rather than
+  // like whatever the desktop's "sans-serif" happens to be (a face the package does not bring).
+  QFont application = QGuiApplication::font();
+  application.setFamilies({QStringLiteral("ＭＳ Ｐゴシック")});
+  QGuiApplication::setFont(application);
   BuildSharedTextTables();
 }

@@ -9,23 +9,26 @@ usage() {
   exit 2
 }
 
-# Building and running. Configuring looks for GoogleTest and help2man too, because the default
-# build makes the suites and the manual pages; pkg-config is what Qt's CMake files ask about
-# xkbcommon. `file` lets CPack work out the package's dependencies (the README's Install).
+# Building and running. Configuring looks for help2man too, because the default build makes the
+# manual pages; pkg-config is what Qt's CMake files ask about xkbcommon. `file` lets CPack work out
+# the package's dependencies (the README's Install). The fonts are the window's and the legend's
+# faces (platform/fonts.cpp), the same ones the package depends on.
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev zlib1g-dev help2man file
+  qt6-base-dev qt6-svg-dev libgl-dev zlib1g-dev help2man file
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   fontconfig fonts-ipafont-gothic fonts-liberation2 fonts-urw-base35
   libhersheyfont-dev hershey-fonts-data
 )
 
-# The tests: the arm64 cross build; the fuzz targets (clang++ with libFuzzer and the sanitizer
+# The tests: GoogleTest; the arm64 cross build; the fuzz targets (clang++ with libFuzzer and the sanitizer
 # runtimes); readelf for the version record; the print suites' private CUPS scheduler, its PDF
 # printer and the tools that read what it printed; the package's checks (scripts/package-test.sh);
 # the programs that read plot files (HPGL, SVG layers, PDF pages and groups); ffprobe, ffmpeg and
-# libwebp's decoder, which read the animations back.
+# libwebp's decoder, which read the animations back; Xvfb, for screenshots of the real window
+# (scripts/screenshot.sh).
 test_packages=(
+  libgtest-dev
   g++-aarch64-linux-gnu
   clang libclang-rt-14-dev
   binutils
@@ -33,6 +36,7 @@ test_packages=(
   man-db lintian desktop-file-utils appstream
   hp2xx inkscape qpdf
   ffmpeg libwebp-dev
+  xvfb xauth
 )
 
 case "$*" in

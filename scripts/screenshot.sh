@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+bash scripts/install-deps.sh --tests
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DGYREL_TESTS=ON >/dev/null
 cmake --build build --target window_screenshot
 # The display's own server, at a size that holds the window and the panel; no window manager, so
 # no frames.

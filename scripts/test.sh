@@ -9,18 +9,18 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 
 scripts/cross-arm64.sh
-cmake -S . -B build-scalar -G Ninja -DCMAKE_BUILD_TYPE=Release -DGYREL_VECTOR_KERNELS=OFF
+cmake -S . -B build-scalar -G Ninja -DCMAKE_BUILD_TYPE=Release -DGYREL_VECTOR_KERNELS=OFF -DGYREL_TESTS=ON
 cmake --build build-scalar --target gyrel_engine_suites
 (cd build-scalar && ctest -L engine --no-tests=error --output-on-failure --timeout 600 -j2)
 
-cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYREL_SANITIZE=ON
+cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYREL_SANITIZE=ON -DGYREL_TESTS=ON
 cmake --build build-san
 # Qt keeps a few allocations to the end of the process on purpose; leaks are not what this
 # run looks for.
 (cd build-san && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure --timeout 600 -j2)
 
-scripts/build.sh
+scripts/build.sh -DGYREL_TESTS=ON
 (cd build && ctest --output-on-failure --timeout 600 -j2)
 
 # The Debian package: built, checked, installed, run and removed again.

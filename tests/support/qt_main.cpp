@@ -6,6 +6,8 @@
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Set before fontconfig first reads its set-up, and inherited by the programs a suite starts.
+  qputenv("FONTCONFIG_FILE", GYREL_TEST_FONTS_CONF);
   QApplication app(argc, argv);
   SetUpFonts();
   ::testing::InitGoogleTest(&argc, argv);

@@ -14,11 +14,11 @@
 namespace {
 
 constexpr SweepAxis kSweepAxes[] = {
-    {"sample", &RenderOptions::samples}, {"gear1", &RenderOptions::gear1},
-    {"gear2", &RenderOptions::gear2},    {"hole", &RenderOptions::holes},
-    {"slow", &RenderOptions::slows},     {"step", &RenderOptions::stepIndexes},
-    {"turn", &RenderOptions::turns},     {"copies", &RenderOptions::copies},
-    {"scale", &RenderOptions::scales},   {"pen", &RenderOptions::pens},
+    {"sample", &RenderOptions::samples, true}, {"gear1", &RenderOptions::gear1, true},
+    {"gear2", &RenderOptions::gear2, true},    {"hole", &RenderOptions::holes, true},
+    {"slow", &RenderOptions::slows, false},    {"step", &RenderOptions::stepIndexes, true},
+    {"turn", &RenderOptions::turns, false},    {"copies", &RenderOptions::copies, false},
+    {"scale", &RenderOptions::scales, false},  {"pen", &RenderOptions::pens, false},
 };
 constexpr size_t kAxisCount = std::size(kSweepAxes);
 
@@ -91,14 +91,34 @@ Design RenderBottom(const RenderOptions& options, int64_t index) {
   return d;
 }
 
-// The name Save would give, with the extension of what is written.
-std::string RenderFileName(const RenderOptions& options, const PictureSettings& settings) {
+// Whether the axis's values need a suffix on the name to tell its renders apart.
+bool Suffixed(const RenderOptions& options, const SweepAxis& axis) {
+  return !axis.inSaveName && (options.*axis.values).size() > 1;
+}
+
+// The name Save would give, with the sweep's suffix and the extension of what is written.
+std::string RenderFileName(const RenderOptions& options, int64_t index) {
+  const PictureSettings settings = RenderSettings(options, index);
+  std::string name;
   if (options.plot) {
     const std::string svg = PictureName(settings, PictureFormat::kSvg);
-    return svg.substr(0, svg.size() - 4) + PlotFormatExtension(*options.plot);
+    name = svg.substr(0, svg.size() - 4) + PlotFormatExtension(*options.plot);
+  } else {
+    name = options.designText ? DesignFileName(DesignFromPictureSettings(settings))
+                              : PictureName(settings, options.format);
   }
-  return options.designText ? DesignFileName(DesignFromPictureSettings(settings))
-                            : PictureName(settings, options.format);
+  const auto at = Positions(options, index);
+  std::string suffix;
+  for (size_t axis = 0; axis < kAxisCount; ++axis) {
+    const SweepAxis& a = kSweepAxes[axis];
+    if (Suffixed(options, a)) {
+      suffix += '_';
+      suffix += a.option;
+      suffix += ShownValue(a, (options.*a.values)[at[axis]]);
+    }
+  }
+  const size_t dot = name.rfind('.');
+  return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
 }  // namespace
@@ -130,9 +150,9 @@ PictureSettings RenderSettings(const RenderOptions& options, int64_t index) {
   return FirstLayerSettings(RenderBottom(options, index));
 }
 
-std::string RenderPath(const RenderOptions& options, const PictureSettings& settings) {
+std::string RenderPath(const RenderOptions& options, int64_t index) {
   if (!options.sweep && !options.intoFolder && !options.output.empty()) return options.output;
-  const std::string name = RenderFileName(options, settings);
+  const std::string name = RenderFileName(options, index);
   if (options.output.empty()) return name;
   return options.output.back() == '/' ? options.output + name : options.output + "/" + name;
 }
@@ -140,16 +160,22 @@ std::string RenderPath(const RenderOptions& options, const PictureSettings& sett
 std::optional<std::string> FindNameCollision(const RenderOptions& options) {
   const int64_t count = RenderCount(options);
   if (count < 2 || count > kMaxRenders) return std::nullopt;
-  // The name is made from these six settings and nothing else, so equal keys are equal names;
+  // The name is made from these six settings and the suffixed axes' values (each list's values
+  // differ, so their positions stand for them), and nothing else, so equal keys are equal names;
   // keys take far less room than the names of a million renders.
-  using Key = std::array<int32_t, 6>;
+  using Key = std::array<int32_t, 6 + kAxisCount>;
   std::vector<std::pair<Key, int64_t>> keys;
   keys.reserve(static_cast<size_t>(count));
   Design scratch;
   for (int64_t i = 0; i < count; ++i) {
     SetRenderBottom(options, i, scratch);
     const PictureSettings s = FirstLayerSettings(scratch);
-    keys.push_back({{s.g1, s.g2, s.hole, s.colorStepIndex, s.side, s.movement}, i});
+    Key key{s.g1, s.g2, s.hole, s.colorStepIndex, s.side, s.movement};
+    const auto at = Positions(options, i);
+    for (size_t axis = 0; axis < kAxisCount; ++axis) {
+      if (Suffixed(options, kSweepAxes[axis])) key[6 + axis] = static_cast<int32_t>(at[axis]);
+    }
+    keys.push_back({key, i});
   }
   std::sort(keys.begin(), keys.end());
   const auto same = std::adjacent_find(
@@ -167,8 +193,7 @@ std::optional<std::string> FindNameCollision(const RenderOptions& options) {
     differing += "--" + std::string(a.option) + " " + ShownValue(a, values[first[axis]]) + " and " +
                  ShownValue(a, values[second[axis]]);
   }
-  return differing + " would both be written as " +
-         RenderFileName(options, RenderSettings(options, same->second)) +
+  return differing + " would both be written as " + RenderFileName(options, same->second) +
          "; the file name cannot tell them apart";
 }
 

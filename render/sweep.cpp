@@ -8,6 +8,7 @@
 #include "engine/design_points.h"
 #include "engine/sample_presets.h"
 #include "output/design_file.h"
+#include "output/design_text.h"
 #include "output/picture_export.h"
 #include "output/settings_table.h"
 
@@ -195,6 +196,49 @@ std::optional<std::string> FindNameCollision(const RenderOptions& options) {
   }
   return differing + " would both be written as " + RenderFileName(options, same->second) +
          "; the file name cannot tell them apart";
+}
+
+std::optional<Design> DesignFromSweepName(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  constexpr size_t kSaveNameLength = std::string_view("Gyrel100043_10001").size();
+  if (name.size() <= kSaveNameLength) return std::nullopt;
+  const auto digits = [&](size_t at) {
+    while (at < name.size() && name[at] >= '0' && name[at] <= '9')
+      ++at;
+    return at;
+  };
+  Design design;
+  design.layers.emplace_back();
+  size_t at = kSaveNameLength;
+  bool any = false;
+  // The suffixes come in the order of the axes, each at most once.
+  for (const SweepAxis& axis : kSweepAxes) {
+    if (axis.inSaveName) continue;
+    const std::string_view field = axis.option;
+    if (name.substr(at, 1) != "_" || name.substr(at + 1, field.size()) != field) continue;
+    const size_t start = at + 1 + field.size();
+    size_t end = start < name.size() && name[start] == '-' ? start + 1 : start;
+    const size_t whole = digits(end);
+    if (whole == end) return std::nullopt;
+    end = whole;
+    // A dot begins decimals only when digits follow it; else it begins the extension.
+    if (end + 1 < name.size() && name[end] == '.' && digits(end + 1) > end + 1)
+      end = digits(end + 1);
+    const SettingEntry& entry = *FindSettingOption(field);
+    if (!ReadSetting(entry, name.substr(start, end - start), design, design.layers.front()))
+      return std::nullopt;
+    at = end;
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  // What is left must be what Save's name may go on with (an extension, " (1)").
+  const std::string save =
+      std::string(name.substr(0, kSaveNameLength)) + std::string(name.substr(at));
+  const std::optional<CarriedSettings> carried = SettingsFromPictureName(save);
+  if (!carried) return std::nullopt;
+  ApplyCarriedSettings(*carried, design);
+  return design;
 }
 
 int64_t LargestRenderPoints(const RenderOptions& options) {

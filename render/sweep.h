@@ -42,6 +42,12 @@ PictureSettings RenderSettings(const RenderOptions& options, int64_t index);
 // order of SweepAxes and as the design text writes the value: "Gyrel100043_10001_turn-37.5.png".
 std::string RenderPath(const RenderOptions& options, int64_t index);
 
+// The design a name RenderPath gives a sweep's file stands for, for a file that carries none (a
+// BMP): Save's name with one or more "_<field><value>" suffixes, also once renamed
+// ("Gyrel100043_10001_turn30 (1).bmp"). nullopt for a name without such a suffix, or with a
+// value out of range.
+std::optional<Design> DesignFromSweepName(std::string_view path);
+
 // When two renders would get the same file name: the options that differ between them and the
 // name, as the words that follow "gyrel-render: ". nullopt when every name differs.
 std::optional<std::string> FindNameCollision(const RenderOptions& options);

@@ -139,6 +139,19 @@ const CommandCase kCases[] = {
                           {"s/Gyrel100043_10001_copies4_scale50.svg", "copies=4; scale=50"},
                           {"s/Gyrel100043_10001_copies4_scale100.svg", "copies=4"}});
      }},
+    // A BMP carries nothing inside: its name gives the value back.
+    {"TurnAndPenSweepInBmp",
+     {"--turn", "0,-37.5", "--pen", "1,2", "--format", "bmp", "-o", "b"},
+     0,
+     "",
+     nullptr,
+     [](const QDir& dir, const Outcome& run) {
+       ExpectEachCarries(dir, run,
+                         {{"b/Gyrel100043_10001_turn0_pen1.bmp", "slow=1; step=1"},
+                          {"b/Gyrel100043_10001_turn0_pen2.bmp", "size=800x600; pen=2"},
+                          {"b/Gyrel100043_10001_turn-37.5_pen1.bmp", "turn=-37.5"},
+                          {"b/Gyrel100043_10001_turn-37.5_pen2.bmp", "turn=-37.5; pen=2"}});
+     }},
     {"SlowSweepAsDesignText",
      {"--slow", "1,2", "--gear1", "96,97", "--format", "gyrel", "-o", "d"},
      0,

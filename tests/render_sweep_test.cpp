@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "output/design_text.h"
+#include "output/settings_table.h"
+
 namespace {
 
 std::string Name(const PictureSettings& s) {
@@ -134,6 +137,56 @@ TEST(Sweep, UnnamedFieldsSweptAddTheirValues) {
     o.output = "out";
     c.change(o);
     EXPECT_EQ(RenderPath(o, c.index), c.path);
+  }
+}
+
+// A BMP carries nothing but its name: every name a sweep gives reads back as its render's design.
+TEST(Sweep, SweepNamesReadBackAsTheirDesigns) {
+  RenderOptions o;
+  o.sweep = true;
+  o.output = "out";
+  o.format = PictureFormat::kBmp;
+  o.gear1 = {30, 40}, o.slows = {1, 2}, o.turns = {-3750, 3000}, o.copies = {1, 6};
+  o.scales = {5, 100}, o.pens = {1, 20}, o.holes = {0, 7};
+  for (int64_t i = 0; i < RenderCount(o); ++i) {
+    const std::string path = RenderPath(o, i);
+    SCOPED_TRACE(path);
+    const std::optional<Design> read = DesignFromSweepName(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(FormatDesign(*read), FormatDesign(RenderDesign(o, i)));
+  }
+}
+
+TEST(Sweep, NamesThatAreNoSweepsName) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> turnAndCopies;  // as the design text writes them
+  };
+  const Case cases[] = {
+      {"Gyrel100043_10001_turn-37.5_copies6.bmp", "-37.5 6"},
+      {"dir/Gyrel100043_10001_copies6 (1).BMP", "0 6"},
+      {"Gyrel100043_10001_turn30", "30 1"},
+      {"Gyrel100043_10001.bmp", std::nullopt},  // Save's own name: read as it always was
+      {"Gyrel100043_10001_turn.bmp", std::nullopt},
+      {"Gyrel100043_10001_turn-.bmp", std::nullopt},
+      {"Gyrel100043_10001_turn400.bmp", std::nullopt},
+      {"Gyrel100043_10001_copies0.bmp", std::nullopt},
+      {"Gyrel100043_10001_copies6_turn30.bmp", std::nullopt},  // out of order
+      {"Gyrel100043_10001_turn30_turn40.bmp", std::nullopt},
+      {"Gyrel100043_10001_turn30x.bmp", std::nullopt},
+      {"Gyrel100043_10001_every30.bmp", std::nullopt},
+      {"Gyrel999043_10001_turn30.bmp", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<Design> read = DesignFromSweepName(c.name);
+    ASSERT_EQ(read.has_value(), c.turnAndCopies.has_value());
+    if (!read) continue;
+    const DesignLayer& layer = read->layers.front();
+    EXPECT_EQ(WriteSetting(*FindSetting("turn"), *read, layer) + " " +
+                  WriteSetting(*FindSetting("copies"), *read, layer),
+              *c.turnAndCopies);
+    EXPECT_EQ(layer.g1, 100);
   }
 }
 

@@ -695,9 +695,13 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
       {"report",
        "Print the plot's report on stdout: strokes, pen-down and pen-up mm per pen, pen changes, "
        "lifts, time, travel saved and the most crossings of any 1 mm square (--report alone "
-       "means text).",
+       "means text). json prints JSON alone: one object a line for each plot, with its path and "
+       "map.",
        "text|json"},
-      {"report-map", "Draw where the plot's crossings pile up as a heat map PNG.", "FILE.png"},
+      {"report-map",
+       "Draw where the plot's crossings pile up as a heat map PNG, named apart from the plot and "
+       "the --like file.",
+       "FILE.png"},
       {"speed", "Pen-down and pen-up speeds for the report's time, in mm/s (default 25,75).",
        "DOWN,UP"},
       {{"j", "jobs"},
@@ -738,7 +742,9 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   parser.setApplicationDescription(
       "Draws Gyrel's gear curves into picture files. The --gear1, --gear2, --hole, --slow, "
       "--step, --turn, --copies, --scale, --pen and --sample options also take lists and ranges "
-      "(30,40,50  30-60  30-60/5) and then write every combination into the -o directory.");
+      "(30,40,50  30-60  30-60/5) and then write every combination into the -o directory, "
+      "under Save's name; a sweep of --slow, --turn, --copies, --scale or --pen adds each "
+      "value to it (Gyrel100043_10001_turn30.png).");
   const QList<QCommandLineOption> options = RenderCommandLineOptions();
   parser.addOptions(options);
 

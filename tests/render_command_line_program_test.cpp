@@ -186,6 +186,15 @@ const CommandCase kCases[] = {
        EXPECT_TRUE(run.out.startsWith("r.plt\nPlot on a 297.0 x 210.0 mm page\n"))
            << run.out.toStdString();
      }},
+    {"TextReportListsThePlotThenItsMap",
+     {"-o", "r.plt", "--report", "--report-map", "heat.png"},
+     0,
+     "",
+     nullptr,
+     [](const QDir& dir, const Outcome& run) {
+       EXPECT_TRUE(run.out.startsWith("r.plt\nheat.png\nPlot on a ")) << run.out.toStdString();
+       EXPECT_TRUE(QFile::exists(dir.filePath("heat.png")));
+     }},
     // JSON alone on stdout: one line for each plot of a sweep, naming it.
     {"JsonReportOfASweepIsJsonLines",
      {"--gear1", "50,60", "--format", "hpgl", "-o", "out", "--report=json", "-j", "2"},
@@ -276,6 +285,13 @@ const CommandCase kCases[] = {
      {"--animate", "5", "--format", "gif", "-o", "noext"},
      2,
      "--format: an animation's format comes from its file's name: name it 'noext.gif'",
+     nullptr,
+     nullptr},
+
+    {"AnimationFormatAgainstTheExtensionSaysWhichName",
+     {"--animate", "5", "--format", "gif", "-o", "a.mp4"},
+     2,
+     "name it 'a.gif'",
      nullptr,
      nullptr},
 

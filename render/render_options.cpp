@@ -153,8 +153,7 @@ bool SamePlace(const std::string& a, const std::string& b) {
   if (std::filesystem::equivalent(a, b, error) && !error) return true;
   const auto resolved = [&error](const std::string& path) {
     std::filesystem::path at = std::filesystem::absolute(path, error);
-    // As many links as the system follows before it gives up (ELOOP).
-    // A missing file is no error here: it is simply no link.
+    // Links are followed as far as the system would (ELOOP); a missing file is simply no link.
     std::error_code missing;
     for (int links = 0; !error && links < 40 && std::filesystem::is_symlink(at, missing); ++links) {
       const std::filesystem::path target = std::filesystem::read_symlink(at, error);

@@ -158,7 +158,7 @@ const SettingEntry kSettings[] = {
      false,
      false,
      "-360..360",
-     "Degrees between copies (default 360 / copies)",
+     "Degrees between copies",
      [](const Design&, const DesignLayer& l) { return l.everyCentidegrees; },
      [](Design&, DesignLayer& l, std::optional<int32_t> v) { l.everyCentidegrees = v; }},
     {"scale",

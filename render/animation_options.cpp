@@ -70,7 +70,16 @@ std::optional<CommandLineExit> ParseTarget(const QCommandLineParser& parser, Ren
                                         "without one");
   }
   const std::string extension = Extension(out);
-  if (!format.empty() && format != "png") {
+  if (format == "mp4" || format == "webm" || format == "gif" || format == "webp") {
+    // The name says which video it is; --format only agrees with it.
+    if (format != extension) {
+      const std::string stem =
+          extension.empty() ? out : out.substr(0, out.size() - extension.size() - 1);
+      return RefuseOption("--format", "an animation's format comes from its file's name: name it " +
+                                          ::Quoted(stem + "." + format) +
+                                          " (--format png writes a folder of PNG frames)");
+    }
+  } else if (!format.empty() && format != "png") {
     return RefuseOption("--format", QuotedArgument(parser.value("format")) +
                                         " cannot move; --animate writes " + kFormats +
                                         " files, or PNG frames with --format png");

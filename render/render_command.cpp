@@ -1,15 +1,34 @@
 #include "render/render_command.h"
 
 #include "output/design_file.h"
+#include "output/embedded_settings.h"
 #include "render/interrupt_signal.h"
 #include "render/render_animation.h"
 #include "render/render_budget.h"
 #include "render/render_options.h"
 #include "render/render_run.h"
+#include "render/sweep.h"
+
+namespace {
+
+// What --like reads: what the file carries, else, for a file that carries no text at all (a BMP),
+// the design a sweep's file name gives.
+std::variant<Design, DesignTextError> ReadLikeFile(const std::string& path) {
+  auto read = ReadDesignFile(path);
+  const auto* error = std::get_if<DesignTextError>(&read);
+  if (error == nullptr || error->errorNumber != 0 || IsDesignFileName(path) ||
+      ReadEmbeddedSettingsText(path)) {
+    return read;
+  }
+  if (std::optional<Design> named = DesignFromSweepName(path)) return *std::move(named);
+  return read;
+}
+
+}  // namespace
 
 int RunGyrelRender(const QStringList& arguments, std::ostream& out, std::ostream& err,
                    bool errIsTerminal) {
-  const auto parsed = ParseRenderOptions(arguments, ReadDesignFile);
+  const auto parsed = ParseRenderOptions(arguments, ReadLikeFile);
   if (const auto* exit = std::get_if<CommandLineExit>(&parsed)) {
     (exit->status == 0 ? out : err) << exit->text << std::endl;
     return exit->status;

@@ -1,6 +1,7 @@
 #include "render/render_options.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
 #include <array>
@@ -67,6 +68,19 @@ bool IsFlag(const QList<QCommandLineOption>& options, const QString& name) {
   });
 }
 
+// Whether `argument` is an option whose value is the next argument: "--gear1", or "-qo" where
+// the first letter that takes a value is the last.
+bool ValueFollows(const QList<QCommandLineOption>& options, const QString& argument) {
+  if (argument.startsWith("--")) {
+    return !argument.contains('=') && !ValueName(options, argument.mid(2)).isEmpty();
+  }
+  if (argument.size() < 2 || !argument.startsWith('-')) return false;
+  for (qsizetype n = 1; n < argument.size(); ++n) {
+    if (!ValueName(options, argument.mid(n, 1)).isEmpty()) return n + 1 == argument.size();
+  }
+  return false;
+}
+
 // `options`: every option the parser knows, help and version included.
 CommandLineExit ParseError(const QCommandLineParser& parser,
                            const QList<QCommandLineOption>& options, const QStringList& arguments) {
@@ -131,10 +145,41 @@ std::string Extension(const std::string& path) {
   return path.substr(dot + 1);
 }
 
+// Whether two paths name one file: the same file where one is there (links followed), else the
+// same place once both are made absolute and resolved as far as they exist. A dangling link
+// counts as the file it leads to, which writing through it would make.
+bool SamePlace(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error) && !error) return true;
+  const auto resolved = [&error](const std::string& path) {
+    std::filesystem::path at = std::filesystem::absolute(path, error);
+    // Links are followed as far as the system would (ELOOP); a missing file is simply no link.
+    std::error_code missing;
+    for (int links = 0; !error && links < 40 && std::filesystem::is_symlink(at, missing); ++links) {
+      const std::filesystem::path target = std::filesystem::read_symlink(at, error);
+      at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return error ? std::filesystem::path() : std::filesystem::weakly_canonical(at, error);
+  };
+  const std::filesystem::path first = resolved(a);
+  if (error) return false;
+  const std::filesystem::path second = resolved(b);
+  return !error && first == second;
+}
+
 // --layer, each a layer above the bottom one and any --like gives, in the order given.
 std::optional<CommandLineExit> ParseLayers(const QCommandLineParser& parser, RenderOptions& o) {
   if (o.design.layers.empty()) o.design.layers.emplace_back();
   for (const QString& text : parser.values("layer")) {
+    // One line each: the reader would split a longer text into fields that are no layer's.
+    if (text.contains('\n') || text.contains('\r')) {
+      return RefuseOption(
+          "--layer", QuotedArgument(text) + " holds a line break; give each layer its own --layer");
+    }
+    if (text.trimmed().remove(QRegularExpression("^\\+|[;\\s]")).isEmpty()) {
+      return RefuseOption("--layer",
+                          QuotedArgument(text) + " holds no field; give at least one, as 'g1=96'");
+    }
     DesignLayer layer;
     if (const std::optional<DesignTextError> error = ReadLayerText(text.toStdString(), layer)) {
       return RefuseOption("--layer", error->message);
@@ -427,6 +472,12 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
   if (parser.isSet("report-map")) {
     o.reportMap = ArgumentBytes(parser.value("report-map"));
     if (o.reportMap.empty()) return RefuseOption("--report-map", "the path is empty");
+    // The map is always a PNG; another extension would name it as something it is not.
+    const std::string extension = Extension(o.reportMap);
+    if (QString::fromStdString(extension).compare(QLatin1String("png"), Qt::CaseInsensitive) != 0) {
+      return RefuseOption("--report-map",
+                          ::Quoted(o.reportMap) + " does not end in .png; the heat map is a PNG");
+    }
   }
 
   // What only a plot takes.
@@ -471,10 +522,19 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
     }
     if (!o.plot && parser.isSet("page")) o.pictureOnPage = fit;
   }
-  if (o.report != RenderOptions::Report::kNone || !o.reportMap.empty()) {
+  if (!o.reportMap.empty()) {
     if (o.sweep) {
-      return RefuseOption(o.reportMap.empty() ? "--report" : "--report-map",
-                          "a sweep writes many plots; report one plot at a time");
+      return RefuseOption("--report-map", "a sweep writes many plots; map one plot at a time");
+    }
+    // Writing the map must not replace the design read or the plot just written.
+    if (parser.isSet("like") && SamePlace(o.reportMap, ArgumentBytes(parser.value("like")))) {
+      return RefuseOption("--report-map", ::Quoted(o.reportMap) +
+                                              " is the --like file; name the map apart from it");
+    }
+    if (!o.toStdout && SamePlace(o.reportMap, RenderPath(o, 0))) {
+      return RefuseOption(
+          "--report-map",
+          ::Quoted(o.reportMap) + " is the plot's own file; name the map apart from it");
     }
   }
   return std::nullopt;
@@ -486,7 +546,8 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
   if (parser.isSet("format")) {
     const QString text = parser.value("format");
     if (!ReadFormatName(text.toStdString(), o)) {
-      return RefuseOption("--format", QuotedArgument(text) + " is not bmp, png, svg, pdf or gyrel");
+      return RefuseOption(
+          "--format", QuotedArgument(text) + " is not bmp, png, svg, pdf, gyrel, plt, hpgl or thr");
     }
   }
   if (!parser.isSet("output")) return std::nullopt;
@@ -611,9 +672,9 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
        "directory).",
        "PATH"},
       {"format",
-       "Picture format, or gyrel for the design text (default: the output file's extension; png "
-       "in a folder).",
-       "bmp|png|svg|pdf|gyrel"},
+       "Picture format, gyrel for the design text, or a plot's plt, hpgl or thr (default: the "
+       "output file's extension; png in a folder).",
+       "bmp|png|svg|pdf|gyrel|plt|hpgl|thr"},
       {"plot",
        "Write for a pen plotter: one layer (SVG), optional content group (PDF) or pen (HPGL) per "
        "colour, strokes ordered to cut pen-up travel, no fills, no background; the legend in "
@@ -633,9 +694,13 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
       {"report",
        "Print the plot's report on stdout: strokes, pen-down and pen-up mm per pen, pen changes, "
        "lifts, time, travel saved and the most crossings of any 1 mm square (--report alone "
-       "means text).",
+       "means text). json prints JSON alone: one object a line for each plot, with its path and "
+       "map.",
        "text|json"},
-      {"report-map", "Draw where the plot's crossings pile up as a heat map PNG.", "FILE.png"},
+      {"report-map",
+       "Draw where the plot's crossings pile up as a heat map PNG, named apart from the plot and "
+       "the --like file.",
+       "FILE.png"},
       {"speed", "Pen-down and pen-up speeds for the report's time, in mm/s (default 25,75).",
        "DOWN,UP"},
       {{"j", "jobs"},
@@ -676,15 +741,26 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   parser.setApplicationDescription(
       "Draws Gyrel's gear curves into picture files. The --gear1, --gear2, --hole, --slow, "
       "--step, --turn, --copies, --scale, --pen and --sample options also take lists and ranges "
-      "(30,40,50  30-60  30-60/5) and then write every combination into the -o directory.");
+      "(30,40,50  30-60  30-60/5) and then write every combination into the -o directory, "
+      "under Save's name; a sweep of --slow, --turn, --copies, --scale or --pen adds each "
+      "value to it (Gyrel100043_10001_turn30.png).");
   const QList<QCommandLineOption> options = RenderCommandLineOptions();
   parser.addOptions(options);
 
-  // --report alone is --report=text: the parser has no options with optional values.
+  // --report alone is --report=text: the parser has no options with optional values. It takes
+  // the next argument as its value unless that is another option (no value starts with '-').
   QStringList given = arguments;
   for (qsizetype i = 1; i < given.size(); ++i) {
     if (given[i] == QLatin1String("--")) break;
-    if (given[i] == QLatin1String("--report")) given[i] = QStringLiteral("--report=text");
+    if (given[i] == QLatin1String("--report")) {
+      if (i + 1 == given.size() || given[i + 1].startsWith('-')) {
+        given[i] = QStringLiteral("--report=text");
+      } else {
+        ++i;
+      }
+    } else if (ValueFollows(options, given[i])) {
+      ++i;  // what follows is that option's value, whatever it looks like
+    }
   }
   if (!parser.parse(given)) return ParseError(parser, options, given);
   if (parser.isSet("help")) return CommandLineExit{0, parser.helpText().trimmed().toStdString()};

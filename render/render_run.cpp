@@ -1,5 +1,7 @@
 #include "render/render_run.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <atomic>
@@ -40,6 +42,15 @@ std::optional<std::string> MakeOutputFolder(const RenderOptions& options) {
   std::filesystem::create_directories(folder, error);
   if (!error) return std::nullopt;
   return "gyrel-render: " + folder.string() + ": " + std::strerror(error.value());
+}
+
+// The plot report's JSON object on one line, carrying the plot's path and, when drawn, its heat
+// map's.
+std::string ListedJson(const std::string& report, const std::string& path, const std::string& map) {
+  QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(report)).object();
+  object.insert("path", QString::fromStdString(path));
+  if (!map.empty()) object.insert("map", QString::fromStdString(map));
+  return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + '\n';
 }
 
 // "1 picture", "3 pictures".
@@ -96,11 +107,18 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
   // Counted before the check below, so that once Ctrl+C is seen every render that will still run
   // is counted.
   std::atomic<int64_t> running = 0;
-  // The plot's report: one plot only, so one text.
-  std::string reportText;
+  // What a render leaves besides its file: the plot's report and its heat map.
+  struct Written {
+    OutputSink sink = OutputSink::kFile;
+    std::string report;  // text, or one JSON object without the paths
+    bool mapWritten = false;
+    std::optional<std::string> mapFailure;  // the line saying why the heat map is missing
+  };
   auto write = [&](const std::string& path, const Design& design) {
+    Written written;
     const OutputSink sink =
         options.sweep || options.intoFolder ? OutputSink::kFile : SinkFor(path, options.toStdout);
+    written.sink = sink;
     if (options.plot == PlotFormat::kThetaRho) {
       const std::vector<uint8_t> bytes = EncodeThetaRho(design);
       if (sink == OutputSink::kFile) {
@@ -119,15 +137,21 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
       if (options.report != RenderOptions::Report::kNone || !options.reportMap.empty()) {
         const CrossingMap crossings = CountCrossings(plot.pens, plot.fit.page);
         if (!options.reportMap.empty()) {
-          WriteFileAtomically(options.reportMap, EncodeHeatMapPng(crossings));
+          // The plot is in place by now: a map that fails leaves it listed all the same.
+          try {
+            WriteFileAtomically(options.reportMap, EncodeHeatMapPng(crossings));
+            written.mapWritten = true;
+          } catch (...) {
+            written.mapFailure = FailureLine(options.reportMap);
+          }
         }
         const PlotReport report = MakePlotReport(plot.pens, plot.curveTravel, crossings,
                                                  options.speedDown, options.speedUp);
         const PlotReportSpeeds speeds{options.speedDown, options.speedUp};
         if (options.report == RenderOptions::Report::kText) {
-          reportText = FormatPlotReportText(report, plot.fit.page, speeds, plot.legendPen);
+          written.report = FormatPlotReportText(report, plot.fit.page, speeds, plot.legendPen);
         } else if (options.report == RenderOptions::Report::kJson) {
-          reportText = FormatPlotReportJson(report, plot.fit.page, speeds, plot.legendPen);
+          written.report = FormatPlotReportJson(report, plot.fit.page, speeds, plot.legendPen);
         }
       }
     } else if (options.pictureOnPage) {
@@ -152,7 +176,7 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
     } else {
       WriteToSink(sink, path, EncodePicture(design, options.format, options.antialias));
     }
-    return sink;
+    return written;
   };
   auto renderOne = [&](int64_t index) {
     ++running;
@@ -162,10 +186,10 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
       return;
     }
     const Design design = RenderDesign(options, index);
-    const std::string path = RenderPath(options, FirstLayerSettings(design));
-    OutputSink sink = OutputSink::kFile;
+    const std::string path = RenderPath(options, index);
+    Written written;
     try {
-      sink = write(path, design);
+      written = write(path, design);
     } catch (...) {
       --running;
       const std::string line = FailureLine(path);
@@ -178,10 +202,24 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
     --running;
     const std::lock_guard lock(outputLock);
     progress.Clear();
-    // The picture itself went to stdout: no list there.
-    if (sink != OutputSink::kStandardOutput) out << path << '\n' << std::flush;
-    if (!reportText.empty())
-      (sink == OutputSink::kStandardOutput ? err : out) << reportText << std::flush;
+    const bool toStdout = written.sink == OutputSink::kStandardOutput;
+    if (options.report == RenderOptions::Report::kJson) {
+      // Nothing but JSON on stdout: one line for each plot, its paths inside.
+      (toStdout ? err : out) << ListedJson(written.report, path,
+                                           written.mapWritten ? options.reportMap : std::string())
+                             << std::flush;
+    } else {
+      // The picture itself went to stdout: no list there.
+      if (!toStdout) out << path << '\n';
+      if (written.mapWritten) out << options.reportMap << '\n';
+      (toStdout ? err : out) << written.report << std::flush;
+    }
+    if (written.mapFailure) {
+      if (!failure) failure = *written.mapFailure;
+      failed.store(true);
+      interrupt.Wake();
+      return;
+    }
     ++done;
     // After Ctrl+C the lines about stopping stay the last on the terminal.
     if (!interrupt.Requested()) progress.Show(done.load(), total, elapsed());

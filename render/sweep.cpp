@@ -8,17 +8,18 @@
 #include "engine/design_points.h"
 #include "engine/sample_presets.h"
 #include "output/design_file.h"
+#include "output/design_text.h"
 #include "output/picture_export.h"
 #include "output/settings_table.h"
 
 namespace {
 
 constexpr SweepAxis kSweepAxes[] = {
-    {"sample", &RenderOptions::samples}, {"gear1", &RenderOptions::gear1},
-    {"gear2", &RenderOptions::gear2},    {"hole", &RenderOptions::holes},
-    {"slow", &RenderOptions::slows},     {"step", &RenderOptions::stepIndexes},
-    {"turn", &RenderOptions::turns},     {"copies", &RenderOptions::copies},
-    {"scale", &RenderOptions::scales},   {"pen", &RenderOptions::pens},
+    {"sample", &RenderOptions::samples, true}, {"gear1", &RenderOptions::gear1, true},
+    {"gear2", &RenderOptions::gear2, true},    {"hole", &RenderOptions::holes, true},
+    {"slow", &RenderOptions::slows, false},    {"step", &RenderOptions::stepIndexes, true},
+    {"turn", &RenderOptions::turns, false},    {"copies", &RenderOptions::copies, false},
+    {"scale", &RenderOptions::scales, false},  {"pen", &RenderOptions::pens, false},
 };
 constexpr size_t kAxisCount = std::size(kSweepAxes);
 
@@ -91,14 +92,34 @@ Design RenderBottom(const RenderOptions& options, int64_t index) {
   return d;
 }
 
-// The name Save would give, with the extension of what is written.
-std::string RenderFileName(const RenderOptions& options, const PictureSettings& settings) {
+// Whether the axis's values need a suffix on the name to tell its renders apart.
+bool Suffixed(const RenderOptions& options, const SweepAxis& axis) {
+  return !axis.inSaveName && (options.*axis.values).size() > 1;
+}
+
+// The name Save would give, with the sweep's suffix and the extension of what is written.
+std::string RenderFileName(const RenderOptions& options, int64_t index) {
+  const PictureSettings settings = RenderSettings(options, index);
+  std::string name;
   if (options.plot) {
     const std::string svg = PictureName(settings, PictureFormat::kSvg);
-    return svg.substr(0, svg.size() - 4) + PlotFormatExtension(*options.plot);
+    name = svg.substr(0, svg.size() - 4) + PlotFormatExtension(*options.plot);
+  } else {
+    name = options.designText ? DesignFileName(DesignFromPictureSettings(settings))
+                              : PictureName(settings, options.format);
   }
-  return options.designText ? DesignFileName(DesignFromPictureSettings(settings))
-                            : PictureName(settings, options.format);
+  const auto at = Positions(options, index);
+  std::string suffix;
+  for (size_t axis = 0; axis < kAxisCount; ++axis) {
+    const SweepAxis& a = kSweepAxes[axis];
+    if (Suffixed(options, a)) {
+      suffix += '_';
+      suffix += a.option;
+      suffix += ShownValue(a, (options.*a.values)[at[axis]]);
+    }
+  }
+  const size_t dot = name.rfind('.');
+  return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
 }  // namespace
@@ -130,9 +151,9 @@ PictureSettings RenderSettings(const RenderOptions& options, int64_t index) {
   return FirstLayerSettings(RenderBottom(options, index));
 }
 
-std::string RenderPath(const RenderOptions& options, const PictureSettings& settings) {
+std::string RenderPath(const RenderOptions& options, int64_t index) {
   if (!options.sweep && !options.intoFolder && !options.output.empty()) return options.output;
-  const std::string name = RenderFileName(options, settings);
+  const std::string name = RenderFileName(options, index);
   if (options.output.empty()) return name;
   return options.output.back() == '/' ? options.output + name : options.output + "/" + name;
 }
@@ -140,16 +161,22 @@ std::string RenderPath(const RenderOptions& options, const PictureSettings& sett
 std::optional<std::string> FindNameCollision(const RenderOptions& options) {
   const int64_t count = RenderCount(options);
   if (count < 2 || count > kMaxRenders) return std::nullopt;
-  // The name is made from these six settings and nothing else, so equal keys are equal names;
+  // The name is made from these six settings and the suffixed axes' values (each list's values
+  // differ, so their positions stand for them), and nothing else, so equal keys are equal names;
   // keys take far less room than the names of a million renders.
-  using Key = std::array<int32_t, 6>;
+  using Key = std::array<int32_t, 6 + kAxisCount>;
   std::vector<std::pair<Key, int64_t>> keys;
   keys.reserve(static_cast<size_t>(count));
   Design scratch;
   for (int64_t i = 0; i < count; ++i) {
     SetRenderBottom(options, i, scratch);
     const PictureSettings s = FirstLayerSettings(scratch);
-    keys.push_back({{s.g1, s.g2, s.hole, s.colorStepIndex, s.side, s.movement}, i});
+    Key key{s.g1, s.g2, s.hole, s.colorStepIndex, s.side, s.movement};
+    const auto at = Positions(options, i);
+    for (size_t axis = 0; axis < kAxisCount; ++axis) {
+      if (Suffixed(options, kSweepAxes[axis])) key[6 + axis] = static_cast<int32_t>(at[axis]);
+    }
+    keys.push_back({key, i});
   }
   std::sort(keys.begin(), keys.end());
   const auto same = std::adjacent_find(
@@ -167,9 +194,51 @@ std::optional<std::string> FindNameCollision(const RenderOptions& options) {
     differing += "--" + std::string(a.option) + " " + ShownValue(a, values[first[axis]]) + " and " +
                  ShownValue(a, values[second[axis]]);
   }
-  return differing + " would both be written as " +
-         RenderFileName(options, RenderSettings(options, same->second)) +
+  return differing + " would both be written as " + RenderFileName(options, same->second) +
          "; the file name cannot tell them apart";
+}
+
+std::optional<Design> DesignFromSweepName(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  constexpr size_t kSaveNameLength = std::string_view("Gyrel100043_10001").size();
+  if (name.size() <= kSaveNameLength) return std::nullopt;
+  const auto digits = [&](size_t at) {
+    while (at < name.size() && name[at] >= '0' && name[at] <= '9')
+      ++at;
+    return at;
+  };
+  Design design;
+  design.layers.emplace_back();
+  size_t at = kSaveNameLength;
+  bool any = false;
+  // The suffixes come in the order of the axes, each at most once.
+  for (const SweepAxis& axis : kSweepAxes) {
+    if (axis.inSaveName) continue;
+    const std::string_view field = axis.option;
+    if (name.substr(at, 1) != "_" || name.substr(at + 1, field.size()) != field) continue;
+    const size_t start = at + 1 + field.size();
+    size_t end = start < name.size() && name[start] == '-' ? start + 1 : start;
+    const size_t whole = digits(end);
+    if (whole == end) return std::nullopt;
+    end = whole;
+    // A dot begins decimals only when digits follow it; else it begins the extension.
+    if (end + 1 < name.size() && name[end] == '.' && digits(end + 1) > end + 1)
+      end = digits(end + 1);
+    const SettingEntry& entry = *FindSettingOption(field);
+    if (!ReadSetting(entry, name.substr(start, end - start), design, design.layers.front()))
+      return std::nullopt;
+    at = end;
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  // What is left must be what Save's name may go on with (an extension, " (1)").
+  const std::string save =
+      std::string(name.substr(0, kSaveNameLength)) + std::string(name.substr(at));
+  const std::optional<CarriedSettings> carried = SettingsFromPictureName(save);
+  if (!carried) return std::nullopt;
+  ApplyCarriedSettings(*carried, design);
+  return design;
 }
 
 int64_t LargestRenderPoints(const RenderOptions& options) {

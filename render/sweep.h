@@ -21,6 +21,9 @@ inline constexpr int32_t kStepDegrees[] = {1, 2, 3, 6, 9, 18};
 struct SweepAxis {
   std::string_view option;
   std::vector<int32_t> RenderOptions::*values;
+  // Save's name carries the field (gears, hole, step; a sample's too); the others, swept over
+  // more than one value, add a suffix to it.
+  bool inSaveName;
 };
 std::span<const SweepAxis> SweepAxes();
 
@@ -33,9 +36,17 @@ Design RenderDesign(const RenderOptions& options, int64_t index);
 // Its bottom layer and design fields as today's settings: what names it.
 PictureSettings RenderSettings(const RenderOptions& options, int64_t index);
 
-// Where that render goes: -o itself for a plain render ("-" for standard output), else the name
-// Save would give, inside the -o folder when there is one.
-std::string RenderPath(const RenderOptions& options, const PictureSettings& settings);
+// Where render `index` goes: -o itself for a plain render ("-" for standard output), else the
+// name Save would give, inside the -o folder when there is one. In a sweep the name goes on with
+// "_<field><value>" for each field it does not carry that takes more than one value, in the
+// order of SweepAxes and as the design text writes the value: "Gyrel100043_10001_turn-37.5.png".
+std::string RenderPath(const RenderOptions& options, int64_t index);
+
+// The design a name RenderPath gives a sweep's file stands for, for a file that carries none (a
+// BMP): Save's name with one or more "_<field><value>" suffixes, also once renamed
+// ("Gyrel100043_10001_turn30 (1).bmp"). nullopt for a name without such a suffix, or with a
+// value out of range.
+std::optional<Design> DesignFromSweepName(std::string_view path);
 
 // When two renders would get the same file name: the options that differ between them and the
 // name, as the words that follow "gyrel-render: ". nullopt when every name differs.

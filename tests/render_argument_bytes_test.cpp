@@ -57,7 +57,7 @@ TEST(ArgumentBytes, OutputKeepsItsBytesThroughTheParser) {
   ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed));
   const RenderOptions& o = std::get<RenderOptions>(parsed);
   EXPECT_EQ(o.output, "bad\xff.png");
-  EXPECT_EQ(RenderPath(o, RenderSettings(o, 0)), "bad\xff.png");
+  EXPECT_EQ(RenderPath(o, 0), "bad\xff.png");
   EXPECT_EQ(o.format, PictureFormat::kPng);
 }
 

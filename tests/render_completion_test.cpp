@@ -64,7 +64,7 @@ TEST(RenderCompletion, OffersTheValuesOfOptionsThatHaveFixedOnes) {
       {{"--background", ""}, {"black", "none", "white"}},
       {{"--legend", "o"}, {"off", "on"}},
       {{"--colours", ""}, {"wheel"}},
-      {{"--format", ""}, {"bmp", "gyrel", "pdf", "png", "svg"}},
+      {{"--format", ""}, {"bmp", "gyrel", "hpgl", "pdf", "plt", "png", "svg", "thr"}},
       {{"--sample", "1"}, {"1", "10"}},
       {{"--size", "1"}, {"1024x768", "1280x960"}},
       {{"--gear1", ""}, {}},

@@ -41,8 +41,8 @@ PictureFileSettings FakeReader(const std::string& path) {
 std::string Summary(const RenderOptions& o) {
   const int64_t count = RenderCount(o);
   const PictureSettings first = RenderSettings(o, 0);
-  std::string text = std::to_string(count) + " " + RenderPath(o, first);
-  if (count > 1) text += " .. " + RenderPath(o, RenderSettings(o, count - 1));
+  std::string text = std::to_string(count) + " " + RenderPath(o, 0);
+  if (count > 1) text += " .. " + RenderPath(o, count - 1);
   text += " slow" + std::to_string(first.slow) + " bg" + std::to_string(first.background) + " " +
           std::to_string(first.width) + "x" + std::to_string(first.height);
   if (o.antialias) text += " antialias";
@@ -194,7 +194,9 @@ TEST(RenderOptions, CommandLines) {
       {{"-j", "0"}, 2, "gyrel-render: --jobs: '0' is not in 1..256"},
       {{"--jobs", "257"}, 2, "gyrel-render: --jobs: '257' is not in 1..256"},
       {{"-j", "two"}, 2, "gyrel-render: --jobs: 'two' is not in 1..256"},
-      {{"--format", "gif"}, 2, "gyrel-render: --format: 'gif' is not bmp, png, svg, pdf or gyrel"},
+      {{"--format", "gif"},
+       2,
+       "gyrel-render: --format: 'gif' is not bmp, png, svg, pdf, gyrel, plt, hpgl or thr"},
       {{"-o", "picture.jpg"},
        2,
        "gyrel-render: --output: 'picture.jpg' does not end in .bmp, .png, .svg, .pdf or .gyrel "
@@ -231,10 +233,10 @@ TEST(RenderOptions, CommandLines) {
       {{"--gear1", "10-144", "--gear2", "10-144", "--hole", "0-10", "--step", "1,2,3,6,9,18"},
        2,
        "gyrel-render: the sweep would write 1202850 pictures, more than 1000000"},
+      // Save's name carries no Slow: a sweep of it names each file's value.
       {{"--slow", "1,2"},
-       2,
-       "gyrel-render: --slow 1 and 2 would both be written as Gyrel100043_10001.png; the file "
-       "name cannot tell them apart"},
+       -1,
+       "2 Gyrel100043_10001_slow1.png .. Gyrel100043_10001_slow2.png slow1 bg0 800x600"},
       {{"--sample", "3,8", "--movement", "slipping", "--format", "bmp"},
        2,
        "gyrel-render: --sample 3 and 8 would both be written as Gyrel048098_09500.bmp; the file "
@@ -414,7 +416,7 @@ std::variant<Design, DesignTextError> DesignReader(const std::string& path) {
 // The first render's design as its text, without the program's name and version.
 std::string DesignSummary(const RenderOptions& o) {
   const std::string text = FormatDesign(RenderDesign(o, 0));
-  return std::to_string(RenderCount(o)) + " " + RenderPath(o, RenderSettings(o, 0)) + ": " +
+  return std::to_string(RenderCount(o)) + " " + RenderPath(o, 0) + ": " +
          text.substr(text.find(';') + 2);
 }
 
@@ -531,49 +533,159 @@ TEST(RenderOptions, DesignLines) {
        2,
        "gyrel-render: the design would have 51840010 points, more than 50000000 (give fewer "
        "--copies, a lower --slow or fewer layers)"},
-      // The new sweeping options keep to the clash check: none of them is in the name.
-      {{"--turn", "-90--45/45"},
-       2,
-       "gyrel-render: --turn -90 and -45 would both be written as Gyrel100043_10001.png; the "
-       "file name cannot tell them apart"},
-      {{"--copies", "1,2", "--gear1", "30"},
-       2,
-       "gyrel-render: --copies 1 and 2 would both be written as Gyrel030043_10001.png; the file "
-       "name cannot tell them apart"},
+      // None of the new sweeping options is in Save's name: each swept one adds its value.
+      {{"--turn", "-90--45/45"}, -1, "2 Gyrel100043_10001_turn-90.png: " + plain + "; turn=-90"},
+      {{"--copies", "1,2", "--gear1", "30", "--turn", "12.5"},
+       -1,
+       "2 Gyrel030043_10001_copies1.png: g1=30; g2=43; hole=10; slow=1; step=1; side=in; "
+       "movement=real; background=black; size=800x600; turn=12.5"},
       {{"--scale", "50-100/50", "--pen", "1,3", "--format", "gyrel"},
-       2,
-       "gyrel-render: --pen 1 and 3 would both be written as Gyrel100043_10001.gyrel; the file "
-       "name cannot tell them apart"},
+       -1,
+       "4 Gyrel100043_10001_scale50_pen1.gyrel: " + plain + "; scale=50"},
   };
   CheckLines(cases, DesignReader, DesignSummary);
 }
 
 // A sweep of the new options varies the bottom layer only, the last option fastest.
 TEST(RenderOptions, NewOptionsSweepTheBottomLayer) {
-  const auto result = ParseRenderOptions(
-      {"gyrel-render", "--gear1", "30,40", "--turn", "-0.5,90", "--layer", "g1=96", "-o", "out"},
-      DesignReader);
-  // Two turns per gear: every name is given twice, so the clash check refuses the line as a whole;
-  // the renders it stands for are still the product, in order.
-  ASSERT_TRUE(std::holds_alternative<CommandLineExit>(result));
-  RenderOptions o;
-  o.sweep = true;
-  o.gear1 = {30, 40};
-  o.turns = {-50, 9000};
-  o.scales = {50};
-  o.design.layers.resize(2);
-  o.design.layers[1].g1 = 96;
+  const auto result = ParseRenderOptions({"gyrel-render", "--gear1", "30,40", "--turn", "-0.5,90",
+                                          "--scale", "50", "--layer", "g1=96", "-o", "out"},
+                                         DesignReader);
+  ASSERT_TRUE(std::holds_alternative<RenderOptions>(result))
+      << std::get<CommandLineExit>(result).text;
+  const RenderOptions& o = std::get<RenderOptions>(result);
   ASSERT_EQ(RenderCount(o), 4);
   const std::pair<int32_t, int32_t> expected[] = {{30, -50}, {30, 9000}, {40, -50}, {40, 9000}};
+  // The single --scale is no sweep of its own: only the turn names the files apart.
+  const char* const paths[] = {
+      "out/Gyrel030043_10001_turn-0.5.png", "out/Gyrel030043_10001_turn90.png",
+      "out/Gyrel040043_10001_turn-0.5.png", "out/Gyrel040043_10001_turn90.png"};
   for (int64_t i = 0; i < 4; ++i) {
     const Design d = RenderDesign(o, i);
     ASSERT_EQ(d.layers.size(), 2u);
     EXPECT_EQ(d.layers[0].g1, expected[i].first);
     EXPECT_EQ(d.layers[0].turnCentidegrees, expected[i].second);
     EXPECT_EQ(d.layers[0].scalePercent, 50);
+    EXPECT_EQ(RenderPath(o, i), paths[i]);
     EXPECT_EQ(d.layers[1].g1, 96);
     EXPECT_EQ(d.layers[1].turnCentidegrees, 0);
   }
+}
+
+// Everything a line's options decide, for telling two spellings of one line apart.
+std::string Everything(const std::variant<RenderOptions, CommandLineExit>& result) {
+  if (const auto* exit = std::get_if<CommandLineExit>(&result)) return "refused: " + exit->text;
+  const RenderOptions& o = std::get<RenderOptions>(result);
+  std::string text = FormatDesign(RenderDesign(o, 0)) + " | " + std::to_string(RenderCount(o)) +
+                     " " + RenderPath(o, 0) + " j" + std::to_string(o.jobs) + " r" +
+                     std::to_string(static_cast<int>(o.report)) + " map=" + o.reportMap + " v" +
+                     std::to_string(o.speedDown) + "," + std::to_string(o.speedUp);
+  const PlotChoices& c = o.plotChoices;
+  text += " page " + std::to_string(c.page.width) + "x" + std::to_string(c.page.height) + " o" +
+          std::to_string(static_cast<int>(c.orientation)) + " m" + std::to_string(c.marginMm) +
+          " s" + std::to_string(c.minStepMm);
+  if (o.plot) text += " plot" + std::to_string(static_cast<int>(*o.plot));
+  if (o.animation) {
+    text += " animate " + std::to_string(o.animation->seconds) + " fps" +
+            std::to_string(o.animation->fps) + (o.animation->gears ? " gears" : "");
+  }
+  return text;
+}
+
+// Every option that --help shows with a value takes it as the next argument as well as after
+// '=', and both give the same line; the value may start with '-'.
+TEST(RenderOptions, EveryValueOptionTakesItsValueEitherWay) {
+  struct Case {
+    const char* option;  // as --help names it; one letter for a short one
+    const char* value;
+    std::vector<QString> rest;  // what the option needs beside it
+  };
+  const std::vector<QString> plot = {"--plot", "-o", "p.svg"};
+  const std::vector<QString> animation = {"--animate", "2", "--format", "png", "-o", "frames"};
+  const Case cases[] = {
+      {"gear1", "96", {}},
+      {"gear2", "30", {}},
+      {"hole", "7", {}},
+      {"slow", "2", {}},
+      {"step", "6", {}},
+      {"side", "out", {}},
+      {"movement", "slipping", {}},
+      {"background", "#102030", {}},
+      {"size", "320x240", {}},
+      {"legend", "off", {}},
+      {"turn", "-37.5", {}},
+      {"copies", "3", {}},
+      {"every", "-20", {"--copies", "3"}},
+      {"scale", "50", {}},
+      {"pen", "2", {}},
+      {"colours", "#ff8800,#0000ff", {}},
+      {"sample", "4", {}},
+      {"like", "three.gyrel", {}},
+      {"layer", "g1=96; g2=30", {}},
+      {"output", "x.svg", {}},
+      {"o", "x.svg", {}},
+      {"format", "pdf", {}},
+      {"page", "A3", plot},
+      {"orientation", "landscape", plot},
+      {"margin", "15", plot},
+      {"min-step", "0.5", plot},
+      {"report", "json", plot},
+      {"report-map", "heat.png", plot},
+      {"speed", "10,30", plot},
+      {"jobs", "3", {}},
+      {"j", "3", {}},
+      {"animate", "2.5", {"--format", "png", "-o", "frames"}},
+      {"fps", "12", animation},
+      {"gears", "off", animation},
+  };
+  for (const Case& c : cases) {
+    const QString name = QString::fromLatin1(c.option);
+    const QString dashes = name.size() == 1 ? "-" : "--";
+    SCOPED_TRACE(c.option);
+    QStringList apart = {"gyrel-render", dashes + name, c.value};
+    // A short option's value follows it at once; a long one's after '='.
+    QStringList joined = {"gyrel-render", dashes + name + (name.size() == 1 ? "" : "=") + c.value};
+    for (const QString& a : c.rest) {
+      apart << a;
+      joined << a;
+    }
+    const auto first = ParseRenderOptions(apart, DesignReader);
+    ASSERT_TRUE(std::holds_alternative<RenderOptions>(first))
+        << std::get<CommandLineExit>(first).text;
+    EXPECT_EQ(Everything(first), Everything(ParseRenderOptions(joined, DesignReader)));
+  }
+  // Each option with a value is in the table, so a new one cannot be left out.
+  for (const QCommandLineOption& option : RenderCommandLineOptions()) {
+    if (option.valueName().isEmpty()) continue;
+    for (const QString& name : option.names()) {
+      const bool listed = std::any_of(std::begin(cases), std::end(cases),
+                                      [&](const Case& c) { return name == c.option; });
+      EXPECT_TRUE(listed) << name.toStdString() << " is not in the table";
+    }
+  }
+}
+
+// A value that looks like an option is the value of the option before it; --report, whose value
+// may be left out, takes the next argument only when that is no option.
+TEST(RenderOptions, ValuesThatLookLikeOptions) {
+  const LineCase cases[] = {
+      {{"--turn", "-90", "--gear1", "30"},
+       -1,
+       "1 Gyrel030043_10001.png: g1=30; g2=43; hole=10; slow=1; step=1; side=in; movement=real; "
+       "background=black; size=800x600; turn=-90"},
+      {{"--layer", "--report", "-o", "x.png"},
+       2,
+       "gyrel-render: --layer: '--report' is not a layer's NAME=VALUE (g1, g2, hole, slow, "
+       "step, side, movement, turn, copies, every, scale, pen, hidden, colours)"},
+      {{"-qo", "--report"},
+       2,
+       "gyrel-render: --output: '--report' has no extension; end it in .bmp, .png, .svg, .pdf or "
+       ".gyrel, or give --format"},
+      {{"--report", "-o", "x.png"},
+       2,
+       "gyrel-render: --report: applies to plots only (give --plot)"},
+  };
+  CheckLines(cases, DesignReader, DesignSummary);
 }
 
 }  // namespace

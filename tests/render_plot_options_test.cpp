@@ -35,8 +35,8 @@ std::string Summary(const RenderOptions& o) {
   const PlotChoices& c = o.plotChoices;
   char text[200];
   std::snprintf(text, sizeof text, "%s %s %gx%g o%d m%g s%g r%d map=%s v%g,%g",
-                FormatName(o).c_str(), RenderPath(o, RenderSettings(o, 0)).c_str(), c.page.width,
-                c.page.height, static_cast<int>(c.orientation), c.marginMm, c.minStepMm,
+                FormatName(o).c_str(), RenderPath(o, 0).c_str(), c.page.width, c.page.height,
+                static_cast<int>(c.orientation), c.marginMm, c.minStepMm,
                 static_cast<int>(o.report), o.reportMap.c_str(), o.speedDown, o.speedUp);
   return text;
 }
@@ -73,6 +73,24 @@ TEST(RenderPlotOptionsTest, LinesAcceptedAndRefused) {
       {{"-o", "a.plt", "--report=json", "--page", "300x200mm"},
        -1,
        "plot hpgl a.plt 300x200 o2 m10 s0.1 r2 map= v25,75"},
+      // --report's value as its own argument, or none when another option follows.
+      {{"-o", "a.plt", "--report", "json"},
+       -1,
+       "plot hpgl a.plt 210x297 o2 m10 s0.1 r2 map= v25,75"},
+      {{"--report", "JSON", "-o", "a.plt"},
+       -1,
+       "plot hpgl a.plt 210x297 o2 m10 s0.1 r2 map= v25,75"},
+      {{"--report", "--speed", "10,10", "-o", "a.plt"},
+       -1,
+       "plot hpgl a.plt 210x297 o2 m10 s0.1 r1 map= v10,10"},
+      {{"--report", "-o", "a.plt"}, -1, "plot hpgl a.plt 210x297 o2 m10 s0.1 r1 map= v25,75"},
+      // A map in capitals is still a PNG; a sweep reports on each of its plots.
+      {{"-o", "a.plt", "--report-map", "HEAT.PNG"},
+       -1,
+       "plot hpgl a.plt 210x297 o2 m10 s0.1 r0 map=HEAT.PNG v25,75"},
+      {{"--gear1", "50,60", "-o", "out", "--format", "hpgl", "--report=json"},
+       -1,
+       "plot hpgl out/Gyrel050043_10001.plt 210x297 o2 m10 s0.1 r2 map= v25,75"},
       // A page for today's SVG and PDF pictures.
       {{"-o", "a.svg", "--page", "Letter"},
        -1,
@@ -116,6 +134,7 @@ TEST(RenderPlotOptionsTest, LinesAcceptedAndRefused) {
        2,
        e + "--speed: '0,75' is not DOWN,UP: two speeds in mm/s above 0"},
       {{"-o", "a.plt", "--report=xml"}, 2, e + "--report: 'xml' is not text or json"},
+      {{"-o", "a.plt", "--report", "xml"}, 2, e + "--report: 'xml' is not text or json"},
       {{"-o", "a.png", "--report"}, 2, e + "--report: applies to plots only (give --plot)"},
       {{"-o", "a.svg", "--min-step", "1"},
        2,
@@ -131,16 +150,22 @@ TEST(RenderPlotOptionsTest, LinesAcceptedAndRefused) {
       {{"-o", "a.thr", "--report"},
        2,
        e + "--report: theta-rho files have no pens to report on or thin"},
-      {{"--gear1", "50,60", "-o", "out", "--format", "hpgl", "--report"},
+      {{"--gear1", "50,60", "-o", "out", "--format", "hpgl", "--report-map", "m.png"},
        2,
-       e + "--report: a sweep writes many plots; report one plot at a time"},
+       e + "--report-map: a sweep writes many plots; map one plot at a time"},
+      {{"-o", "a.plt", "--report-map", "heat.jpg"},
+       2,
+       e + "--report-map: 'heat.jpg' does not end in .png; the heat map is a PNG"},
+      {{"-o", "a.plt", "--report-map", "heat"},
+       2,
+       e + "--report-map: 'heat' does not end in .png; the heat map is a PNG"},
       {{"--format", "hpgl", "-o", "a.svg"},
        2,
        e + "--format: 'hpgl' clashes with the extension of 'a.svg'; drop --format or change the "
            "extension"},
       {{"--format", "gcode", "-o", "-"},
        2,
-       e + "--format: 'gcode' is not bmp, png, svg, pdf or gyrel"},
+       e + "--format: 'gcode' is not bmp, png, svg, pdf, gyrel, plt, hpgl or thr"},
   };
   for (const LineCase& c : cases) {
     QStringList args = {"gyrel-render"};

@@ -1,6 +1,6 @@
 // gyrel-render writing plots end to end: the files are the plot encoder's to the byte, the report
-// goes to stdout after the file's name, refused lines leave an earlier file as it was, and a
-// failed write says which file.
+// goes to stdout after the file's name (or as JSON naming it), refused lines leave an earlier file
+// as it was, and a failed write says which file.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,31 +9,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
 
 #include "output/plot_export.h"
+#include "tests/support/render_process.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  QString out;
-  QString err;
-};
+using Outcome = RenderOutcome;
 
 Outcome RunRender(const QStringList& args, const QString& directory) {
-  QProcess process;
-  process.setWorkingDirectory(directory);
-  process.start(QStringLiteral(GYREL_RENDER), args);
-  EXPECT_TRUE(process.waitForFinished(120'000));
-  Outcome run;
-  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
+  return RunRenderProgram(QStringLiteral(GYREL_RENDER), args, directory);
 }
 
 QByteArray Read(const QString& path) {
@@ -98,9 +86,12 @@ TEST(RenderPlotProgramTest, ReportOnStdoutAndHeatMap) {
   const Outcome json = RunRender(
       {"-o", "r.plt", "--report=json", "--report-map", "heat.png", "--speed", "10,10"}, dir.path());
   ASSERT_EQ(json.status, 0) << json.err.toStdString();
-  const QString body = json.out.mid(json.out.indexOf('\n') + 1);
-  const QJsonObject report = QJsonDocument::fromJson(body.toUtf8()).object();
+  // stdout is the JSON alone, on one line, naming the files written.
+  ASSERT_EQ(json.out.count('\n'), 1) << json.out.toStdString();
+  const QJsonObject report = QJsonDocument::fromJson(json.out.toUtf8()).object();
   ASSERT_FALSE(report.isEmpty()) << json.out.toStdString();
+  EXPECT_EQ(report.value("path").toString(), "r.plt");
+  EXPECT_EQ(report.value("map").toString(), "heat.png");
   EXPECT_EQ(report.value("pen_changes").toInt(), 20);
   // At one speed up and down, the time is the whole path over it.
   EXPECT_NEAR(report.value("seconds").toDouble(),

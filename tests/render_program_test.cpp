@@ -353,7 +353,6 @@ TEST_F(RenderProgramTest, RefusedLinesWriteNothing) {
   };
   const Case cases[] = {
       {{"--gear1", "200"}, 2, "--gear1: '200' is not in 10..144"},
-      {{"--slow", "1,2", "-o", "out"}, 2, "--slow 1 and 2 would both be written as"},
       {{"--sample", "1,6", "--movement", "real", "-o", "out"}, 2, "--sample 1 and 6"},
       {{"--gear1", "30-40", "--gear2", "60-30", "-o", "out"}, 2, "--gear2: range '60-30'"},
       {{"--bogus"}, 2, "unknown option '--bogus'"},

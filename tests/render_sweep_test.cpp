@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "output/design_text.h"
+#include "output/settings_table.h"
+
 namespace {
 
 std::string Name(const PictureSettings& s) {
@@ -76,7 +79,114 @@ TEST(Sweep, PathsGoWhereTheOutputSays) {
     RenderOptions o;
     o.sweep = c.sweep;
     o.output = c.output;
-    EXPECT_EQ(RenderPath(o, o.base), c.path);
+    EXPECT_EQ(RenderPath(o, 0), c.path);
+  }
+}
+
+// Save's name, then "_<field><value>" for each field it leaves out that the sweep varies, values
+// as the design text writes them, before the extension of what is written.
+TEST(Sweep, UnnamedFieldsSweptAddTheirValues) {
+  struct Case {
+    const char* what;
+    void (*change)(RenderOptions&);
+    int64_t index;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"a negative fraction",
+       [](RenderOptions& o) {
+         o.turns = {-3750, 3000};
+       },
+       0, "out/Gyrel100043_10001_turn-37.5.png"},
+      {"a whole turn",
+       [](RenderOptions& o) {
+         o.turns = {-3750, 3000};
+       },
+       1, "out/Gyrel100043_10001_turn30.png"},
+      {"every field in order, the last fastest",
+       [](RenderOptions& o) {
+         o.pens = {1, 20}, o.slows = {1, 2}, o.scales = {5, 100}, o.copies = {1, 360};
+         o.turns = {1, 2};
+       },
+       31, "out/Gyrel100043_10001_slow2_turn0.02_copies360_scale100_pen20.png"},
+      {"beside named fields",
+       [](RenderOptions& o) {
+         o.gear1 = {30, 40}, o.copies = {3, 6};
+       },
+       2, "out/Gyrel040043_10001_copies3.png"},
+      {"one value is no suffix",
+       [](RenderOptions& o) {
+         o.gear1 = {30, 40}, o.copies = {3}, o.turns = {4500};
+       },
+       1, "out/Gyrel040043_10001.png"},
+      {"design text",
+       [](RenderOptions& o) {
+         o.designText = true, o.pens = {1, 2};
+       },
+       1, "out/Gyrel100043_10001_pen2.gyrel"},
+      {"plot",
+       [](RenderOptions& o) {
+         o.plot = PlotFormat::kHpgl, o.scales = {50, 60};
+       },
+       0, "out/Gyrel100043_10001_scale50.plt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderOptions o;
+    o.sweep = true;
+    o.output = "out";
+    c.change(o);
+    EXPECT_EQ(RenderPath(o, c.index), c.path);
+  }
+}
+
+// A BMP carries nothing but its name: every name a sweep gives reads back as its render's design.
+TEST(Sweep, SweepNamesReadBackAsTheirDesigns) {
+  RenderOptions o;
+  o.sweep = true;
+  o.output = "out";
+  o.format = PictureFormat::kBmp;
+  o.gear1 = {30, 40}, o.slows = {1, 2}, o.turns = {-3750, 3000}, o.copies = {1, 6};
+  o.scales = {5, 100}, o.pens = {1, 20}, o.holes = {0, 7};
+  for (int64_t i = 0; i < RenderCount(o); ++i) {
+    const std::string path = RenderPath(o, i);
+    SCOPED_TRACE(path);
+    const std::optional<Design> read = DesignFromSweepName(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(FormatDesign(*read), FormatDesign(RenderDesign(o, i)));
+  }
+}
+
+TEST(Sweep, NamesThatAreNoSweepsName) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> turnAndCopies;  // as the design text writes them
+  };
+  const Case cases[] = {
+      {"Gyrel100043_10001_turn-37.5_copies6.bmp", "-37.5 6"},
+      {"dir/Gyrel100043_10001_copies6 (1).BMP", "0 6"},
+      {"Gyrel100043_10001_turn30", "30 1"},
+      {"Gyrel100043_10001.bmp", std::nullopt},  // Save's own name: read as it always was
+      {"Gyrel100043_10001_turn.bmp", std::nullopt},
+      {"Gyrel100043_10001_turn-.bmp", std::nullopt},
+      {"Gyrel100043_10001_turn400.bmp", std::nullopt},
+      {"Gyrel100043_10001_copies0.bmp", std::nullopt},
+      {"Gyrel100043_10001_copies6_turn30.bmp", std::nullopt},  // out of order
+      {"Gyrel100043_10001_turn30_turn40.bmp", std::nullopt},
+      {"Gyrel100043_10001_turn30x.bmp", std::nullopt},
+      {"Gyrel100043_10001_every30.bmp", std::nullopt},
+      {"Gyrel999043_10001_turn30.bmp", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<Design> read = DesignFromSweepName(c.name);
+    ASSERT_EQ(read.has_value(), c.turnAndCopies.has_value());
+    if (!read) continue;
+    const DesignLayer& layer = read->layers.front();
+    EXPECT_EQ(WriteSetting(*FindSetting("turn"), *read, layer) + " " +
+                  WriteSetting(*FindSetting("copies"), *read, layer),
+              *c.turnAndCopies);
+    EXPECT_EQ(layer.g1, 100);
   }
 }
 
@@ -103,14 +213,16 @@ TEST(Sweep, NamesThatWouldClash) {
        options([](RenderOptions& o) { o.samples = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}; }),
        std::nullopt},
       {"one slow", options([](RenderOptions& o) { o.slows = {5}; }), std::nullopt},
+      // Fields Save's name leaves out get a suffix of their own.
       {"slow", options([](RenderOptions& o) {
          o.slows = {1, 2};
        }),
-       "--slow 1 and 2 would both be written as Gyrel100043_10001.png" + apart},
-      {"slow beside gears", options([](RenderOptions& o) {
-         o.gear1 = {30, 40}, o.slows = {9, 3};
+       std::nullopt},
+      {"every unnamed field", options([](RenderOptions& o) {
+         o.gear1 = {30, 40}, o.slows = {9, 3}, o.turns = {0, -3750}, o.copies = {1, 2},
+         o.scales = {50, 100}, o.pens = {1, 3};
        }),
-       "--slow 9 and 3 would both be written as Gyrel030043_10001.png" + apart},
+       std::nullopt},
       // Samples 1 and 6 differ only in their movement.
       {"samples with one movement", options([](RenderOptions& o) {
          o.samples = {1, 6};
@@ -131,7 +243,14 @@ TEST(Sweep, NamesThatWouldClash) {
          o.samples = {1, 6};
          o.slows = {1, 2};
        }),
-       "--slow 1 and 2 would both be written as Gyrel128021_10200.png" + apart},
+       std::nullopt},
+      // The suffix tells slows apart, not samples whose names are the same.
+      {"samples with one movement and slows", options([](RenderOptions& o) {
+         o.samples = {1, 6};
+         o.movement = 1;
+         o.slows = {1, 2};
+       }),
+       "--sample 1 and 6 would both be written as Gyrel128021_10201_slow1.png" + apart},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,9 +262,10 @@ TEST(Sweep, TheNameOfTheChosenFormat) {
   RenderOptions o;
   o.sweep = true;
   o.format = PictureFormat::kSvg;
-  o.slows = {1, 2};
+  o.samples = {1, 6};
+  o.movement = 1;
   ASSERT_TRUE(FindNameCollision(o));
-  EXPECT_NE(FindNameCollision(o)->find("Gyrel100043_10001.svg"), std::string::npos);
+  EXPECT_NE(FindNameCollision(o)->find("Gyrel128021_10201.svg"), std::string::npos);
 }
 
 }  // namespace

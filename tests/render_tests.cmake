@@ -41,3 +41,12 @@ gyrel_add_test(render_animation_test
   LABELS render)
 target_compile_definitions(render_animation_test PRIVATE GYREL_RENDER="$<TARGET_FILE:gyrel-render>")
 add_dependencies(render_animation_test gyrel-render)
+
+# The built program, one named line each: sweeps' names, option values, reports and refusals.
+gyrel_add_test(render_command_line_program_test
+  SOURCES render_command_line_program_test.cpp
+  LIBS gyrel_qt_test_main
+  LABELS render)
+target_compile_definitions(render_command_line_program_test PRIVATE
+                           GYREL_RENDER="$<TARGET_FILE:gyrel-render>")
+add_dependencies(render_command_line_program_test gyrel-render)

@@ -83,7 +83,7 @@ void CheckOptions(const RenderOptions& o) {
   for (int64_t i = 0; i < listed; ++i) {
     const PictureSettings s = RenderSettings(o, i);
     RequireSettingsInRange(s);
-    paths.insert(RenderPath(o, s));
+    paths.insert(RenderPath(o, i));
   }
   Require(count > listed || static_cast<int64_t>(paths.size()) == count,
           "two renders of an accepted sweep share a file name");

@@ -246,6 +246,49 @@ INSTANTIATE_TEST_SUITE_P(
                     FileCase{"gif", "gif", "", 10}, FileCase{"webp", "", "", 8}),
     [](const testing::TestParamInfo<FileCase>& info) { return info.param.extension; });
 
+// The top-level boxes of an MP4, in order.
+QStringList TopLevelBoxes(const QByteArray& mp4) {
+  QStringList boxes;
+  for (qsizetype at = 0; at + 8 <= mp4.size();) {
+    qint64 size = qFromBigEndian<quint32>(mp4.constData() + at);
+    if (size == 1 && at + 16 <= mp4.size())
+      size = static_cast<qint64>(qFromBigEndian<quint64>(mp4.constData() + at + 8));
+    if (size == 0) size = mp4.size() - at;
+    boxes << QString::fromLatin1(mp4.mid(at + 4, 4));
+    if (size < 8) break;
+    at += size;
+  }
+  return boxes;
+}
+
+TEST(AnimationMp4Test, IndexComesFirstAndGivesTheLengthToAReaderThatCannotSeek) {
+  QTemporaryDir dir;
+  // Long enough that a reader of a pipe gives up guessing before the end of a fragmented file.
+  const Outcome made =
+      Render({"--animate", "10", "--fps", "30", "--size", "320x240", "-o", "long.mp4"}, dir.path());
+  ASSERT_EQ(made.status, 0) << made.err.toStdString();
+  QFile file(dir.filePath("long.mp4"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList boxes = TopLevelBoxes(file.readAll());
+  ASSERT_GE(boxes.size(), 3);
+  EXPECT_EQ(boxes.mid(0, 2), (QStringList{"ftyp", "moov"})) << boxes.join(' ').toStdString();
+  EXPECT_FALSE(boxes.contains("moof")) << boxes.join(' ').toStdString();
+
+  QProcess probe;
+  probe.setStandardInputFile(dir.filePath("long.mp4"));
+  probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration:format_tags=comment",
+                          "-of", "default=noprint_wrappers=1", "-i", "pipe:0"});
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  const QString said = QString::fromUtf8(probe.readAllStandardOutput());
+  EXPECT_TRUE(
+      said.contains(QRegularExpression("^duration=11\\.0+$", QRegularExpression::MultilineOption)))
+      << said.toStdString();
+  const Outcome text = Render({"--size", "320x240", "--format", "gyrel", "-o", "-"}, dir.path());
+  EXPECT_TRUE(said.contains("TAG:comment=" + text.out.trimmed())) << said.toStdString();
+  const Outcome like = Render({"--like", "long.mp4", "--format", "gyrel", "-o", "-"}, dir.path());
+  EXPECT_EQ(like.out, text.out) << like.err.toStdString();
+}
+
 // A design as the text form gives it, for painting frames here.
 Design ParsedDesign(const QString& text) {
   const auto parsed = ParseDesign(text.toStdString());

@@ -63,10 +63,18 @@ inline constexpr int64_t kMaxAnimationBytes = int64_t{2} << 30;
 using AnimationProgress = std::function<bool(int64_t done, int64_t total)>;
 
 // Writes the animation to `path` atomically (a folder's frames one by one, each atomically, the
-// folder made when missing). Returns false when `progress` stopped it. Raises GyrelError (FileError
-// for the file system's failures) as the picture writers do.
+// folder made when missing). Into a folder, the frames an earlier animation left there are
+// removed before the first new one is written, so that the folder holds one run's frames alone.
+// Returns false when `progress` stopped it. Raises GyrelError (FileError for the file system's
+// failures) as the picture writers do.
 bool WriteAnimation(const std::string& path, const Design& design,
                     const AnimationSettings& settings, const AnimationProgress& progress);
 
-// The name of frame k in a folder of `count` frames: 0-padded to the width of the last number.
-std::string AnimationFrameName(int64_t k, int64_t count);
+// The name of frame k in a folder: its number 0-padded to five digits, the width of the last
+// frame of the longest animation, so that every run names its frames alike and they sort.
+std::string AnimationFrameName(int64_t k);
+
+// Whether `name` in a folder is a frame an animation of Gyrel left there: a regular file named by
+// digits alone and ".png" (of any width, as earlier versions wrote them) whose PNG says Gyrel
+// made it. Anything else, a user's own numbered pictures among them, is not.
+bool IsAnimationFrame(const std::string& folder, const std::string& name);

@@ -304,8 +304,8 @@ TEST(AnimationFramesTest, PngFrameKShowsTheCurveUpToItsShareOfThePoints) {
   ASSERT_EQ(made.status, 0) << made.err.toStdString();
   const QStringList files = Entries(dir.filePath("frames"));
   ASSERT_EQ(files.size(), 15);  // 2 s at 5 a second, and one second held
-  EXPECT_EQ(files.first(), "00.png");
-  EXPECT_EQ(files.last(), "14.png");
+  EXPECT_EQ(files.first(), "00000.png");
+  EXPECT_EQ(files.last(), "00014.png");
 
   const Outcome text = Render(kDesign + QStringList{"--format", "gyrel", "-o", "-"}, dir.path());
   const Design design = ParsedDesign(text.out);
@@ -328,7 +328,7 @@ TEST(AnimationFramesTest, PngFrameKShowsTheCurveUpToItsShareOfThePoints) {
   }
   // The last frame is the still picture, to the pixel.
   ASSERT_EQ(Render(kDesign + QStringList{"-o", "still.png"}, dir.path()).status, 0);
-  EXPECT_TRUE(QImage(dir.filePath("frames/14.png")) == QImage(dir.filePath("still.png")));
+  EXPECT_TRUE(QImage(dir.filePath("frames/00014.png")) == QImage(dir.filePath("still.png")));
 }
 
 TEST(AnimationFramesTest, GearsShowWhileDrawingAndLeaveTheFinishedPicture) {
@@ -339,10 +339,44 @@ TEST(AnimationFramesTest, GearsShowWhileDrawingAndLeaveTheFinishedPicture) {
       Render(kDesign + common + QStringList{"--gears", "off", "-o", "off"}, dir.path()).status, 0);
   for (int k = 0; k < 8; ++k) {
     SCOPED_TRACE(k);
-    const QString name = QString::number(k) + ".png";
+    const QString name = QString::asprintf("%05d.png", k);
     const bool same = QImage(dir.filePath("on/" + name)) == QImage(dir.filePath("off/" + name));
     EXPECT_EQ(same, k >= 4);
   }
+}
+
+TEST(AnimationFramesTest, ALaterRunReplacesEveryEarlierFrameAndLeavesOtherFilesAlone) {
+  QTemporaryDir dir;
+  const QStringList longRun = {"--animate", "2",        "--fps", "5",  "--size",
+                               "64x48",     "--format", "png",   "-o", "frames"};
+  ASSERT_EQ(Render(longRun, dir.path()).status, 0);
+  // A frame as an earlier version named it, and the user's own files, one a numbered PNG.
+  const QString folder = dir.filePath("frames");
+  ASSERT_TRUE(QFile::copy(folder + "/00003.png", folder + "/000.png"));
+  QImage own(8, 8, QImage::Format_RGB32);
+  own.fill(Qt::red);
+  ASSERT_TRUE(own.save(folder + "/7.png"));
+  QFile notes(folder + "/notes.txt");
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.write("mine");
+  notes.close();
+
+  const QStringList shortRun = {"--animate", "1",        "--fps", "4",  "--size",
+                                "80x60",     "--format", "png",   "-o", "frames"};
+  const Outcome again = Render(shortRun, dir.path());
+  ASSERT_EQ(again.status, 0) << again.err.toStdString();
+  QStringList expected;
+  for (int k = 0; k < 8; ++k)
+    expected << QString::asprintf("%05d.png", k);
+  expected << "7.png"
+           << "notes.txt";
+  expected.sort();
+  EXPECT_EQ(Entries(folder), expected);
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(QImage(folder + QString::asprintf("/%05d.png", k)).size(), QSize(80, 60));
+  }
+  EXPECT_TRUE(QImage(folder + "/7.png") == own.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST(AnimationRefusalTest, BadOptionsNameTheOptionAndWriteNothing) {

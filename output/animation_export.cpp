@@ -119,6 +119,48 @@ int64_t EstimateAnimationBytes(const Design& design, const AnimationSettings& se
   return bytes > 9e18 ? INT64_MAX : static_cast<int64_t>(bytes);
 }
 
+uint64_t EstimateAnimationMemory(const Design& design, const AnimationSettings& settings,
+                                 int32_t threads) {
+  constexpr double kProgram = 120e6;  // the libraries, fonts and the design's points
+  // The kept picture and its copy with the gears, a GIF's still picture or a frame's PNG.
+  constexpr double kOwnPerPixel = 12;
+  const double pixels = static_cast<double>(design.width) * design.height;
+  double bytes = kProgram + kOwnPerPixel * pixels;
+  if (settings.video) {
+    bytes += static_cast<double>(
+        EstimateVideoEncoderMemory(*settings.video, design.width, design.height, threads));
+    // The file in memory, which may grow to twice its size as it is written.
+    bytes += 2.0 * static_cast<double>(EstimateAnimationBytes(design, settings));
+  }
+  return bytes > 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(bytes);
+}
+
+int32_t AnimationThreads(const Design& design, const AnimationSettings& settings, uint64_t room,
+                         int32_t most) {
+  for (int32_t threads = std::max(most, 1); threads >= 1; --threads) {
+    if (EstimateAnimationMemory(design, settings, threads) <= room) return threads;
+  }
+  return 0;
+}
+
+AnimationSize LargestOfShape(int32_t width, int32_t height,
+                             const std::function<bool(int32_t width, int32_t height)>& fits) {
+  constexpr int32_t kSmallest = 16;
+  auto scaled = [&](double scale) {
+    return AnimationSize{std::max(kSmallest, static_cast<int32_t>(width * scale)),
+                         std::max(kSmallest, static_cast<int32_t>(height * scale))};
+  };
+  if (fits(width, height)) return {width, height};
+  // Scales in [low, high): `low` fits; the answer is found to a pixel.
+  double low = 0, high = 1;
+  for (int round = 0; round < 40; ++round) {
+    const double middle = (low + high) / 2;
+    const AnimationSize size = scaled(middle);
+    (fits(size.width, size.height) ? low : high) = middle;
+  }
+  return scaled(low);
+}
+
 std::string AnimationFrameName(int64_t k) {
   static_assert(kMaxAnimationFrames <= 100'000, "frame numbers have five digits");
   char name[32];
@@ -187,6 +229,7 @@ bool WriteAnimation(const std::string& path, const Design& design,
   video.width = design.width;
   video.height = design.height;
   video.fps = settings.fps;
+  video.threads = settings.threads;
   video.title = DesignPictureTitle(design);
   video.comment = FormatDesign(design);
   if (video.format == VideoFormat::kGif) {

@@ -23,6 +23,7 @@ struct AnimationSettings {
   bool gears = true;
   // The file's format; nullopt writes PNG frames into a folder.
   std::optional<VideoFormat> video;
+  int32_t threads = 1;  // the encoder's
 };
 
 // Frames in order, each painted from the one before it.
@@ -57,6 +58,28 @@ std::vector<TColor> AnimationPalette(const Design& design, const QImage& finishe
 int64_t EstimateAnimationBytes(const Design& design, const AnimationSettings& settings);
 inline constexpr int64_t kMaxAnimationFrames = 36'000;
 inline constexpr int64_t kMaxAnimationBytes = int64_t{2} << 30;
+
+// The memory writing the animation takes, roughly and never much below it: the program itself,
+// the kept picture and its copies, the encoder's on `threads` threads and the file growing in
+// memory.
+uint64_t EstimateAnimationMemory(const Design& design, const AnimationSettings& settings,
+                                 int32_t threads);
+// The most encoder threads, up to `most`, with which the animation fits in `room` bytes; 0 when
+// it does not fit even on one.
+int32_t AnimationThreads(const Design& design, const AnimationSettings& settings, uint64_t room,
+                         int32_t most);
+// What an animation may take whatever the machine has: a run of this program stays within what
+// any machine it runs on is likely to give, and a refusal comes before the work, not after.
+inline constexpr uint64_t kMaxAnimationMemory = uint64_t{4} << 30;
+
+// The largest size of the shape of width x height (each side at least 16) that `fits`; for naming
+// it in a refusal.
+struct AnimationSize {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+AnimationSize LargestOfShape(int32_t width, int32_t height,
+                             const std::function<bool(int32_t width, int32_t height)>& fits);
 
 // Called after each frame with the frames done and all of them; returning false stops the
 // writing, and nothing is written.

@@ -10,6 +10,7 @@ extern "C" {
 
 #include <QByteArray>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -276,6 +277,46 @@ bool VideoEncoderInstalled(VideoFormat format) {
          av_guess_format(info.muxer, nullptr, nullptr) != nullptr;
 }
 
+bool VideoEncoderTakes(VideoFormat format, int32_t width, int32_t height) {
+  av_log_set_level(AV_LOG_QUIET);  // a refusal is the caller's to say
+  const FormatInfo info = Info(format);
+  int64_t side = INT32_MAX;
+  if (format == VideoFormat::kMp4) side = 16384;   // x264's own limit
+  if (format == VideoFormat::kWebp) side = 16383;  // WebP's 14-bit sides
+  if (width > side || height > side) return false;
+  // The check avcodec_open2 makes, with the codec's own limit of pixels.
+  const AVCodec* encoder = avcodec_find_encoder_by_name(info.codec);
+  AVCodecContext* codec = encoder ? avcodec_alloc_context3(encoder) : nullptr;
+  const int64_t maxPixels = codec ? codec->max_pixels : INT_MAX;
+  avcodec_free_context(&codec);
+  return av_image_check_size2(static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              maxPixels, AV_PIX_FMT_NONE, 0, nullptr) >= 0;
+}
+
+uint64_t EstimateVideoEncoderMemory(VideoFormat format, int32_t width, int32_t height,
+                                    int32_t threads) {
+  // Bytes a pixel of the frame for one thread, and for each further one, and what the encoder
+  // takes whatever the size.
+  double first = 0, further = 0, fixed = 0;
+  switch (format) {
+    case VideoFormat::kMp4:
+      first = 140, further = 19, fixed = 20e6;
+      break;
+    case VideoFormat::kWebm:
+      first = 180, further = 2, fixed = 150e6;
+      break;
+    case VideoFormat::kGif:
+      first = 12, further = 0;
+      break;
+    case VideoFormat::kWebp:
+      first = 28, further = 0;
+      break;
+  }
+  const double pixels = static_cast<double>(width) * height;
+  const double bytes = fixed + pixels * (first + further * std::max(threads - 1, 0));
+  return bytes > 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(bytes);
+}
+
 VideoEncoder::VideoEncoder(const VideoSettings& settings) : state_(std::make_unique<State>()) {
   // The libraries' own lines on stderr are not the program's words; failures come back as codes.
   av_log_set_level(AV_LOG_QUIET);
@@ -317,7 +358,7 @@ VideoEncoder::VideoEncoder(const VideoSettings& settings) : state_(std::make_uni
   c.time_base = {1, settings.fps};
   c.framerate = {settings.fps, 1};
   c.pix_fmt = s.info.pixels;
-  c.thread_count = 0;  // as many as the machine has
+  c.thread_count = std::max(settings.threads, 1);
   if (s.info.pixels == AV_PIX_FMT_YUV444P) {
     // What swscale's conversion below uses.
     c.colorspace = AVCOL_SPC_SMPTE170M;

@@ -411,6 +411,30 @@ TEST(AnimationRefusalTest, BadOptionsNameTheOptionAndWriteNothing) {
       {{"--animate", "30", "--fps", "60", "--size", "8000x6000", "--format", "png", "-o", "f"},
        2,
        "--animate: the animation would take about"},
+      // The encoders' memory, counted before any frame is painted.
+      {{"--animate", "2", "--size", "8192x8192", "-o", "a.mp4"},
+       2,
+       "--size: the animation would take about 10.5 GB of memory at 8192x8192, more than the "},
+      {{"--animate", "2", "--size", "8192x8192", "-o", "a.webm"},
+       2,
+       "--size: the animation would take about 13.3 GB of memory at 8192x8192, more than the "},
+      // Sizes the encoders would refuse once opened.
+      {{"--animate", "0.5", "--fps", "1", "--size", "16384x16384", "-o", "a.mp4"},
+       2,
+       "--size: the libx264 encoder takes no frame of 16384x16384; the largest of this shape it "
+       "takes is 16255x16255\n"},
+      {{"--animate", "0.5", "--fps", "1", "--size", "16384x16384", "-o", "a.webm"},
+       2,
+       "--size: the libvpx-vp9 encoder takes no frame of 16384x16384; the largest of this shape "
+       "it takes is 16255x16255\n"},
+      {{"--animate", "0.5", "--fps", "1", "--size", "16384x16384", "-o", "a.gif"},
+       2,
+       "--size: the gif encoder takes no frame of 16384x16384; the largest of this shape it "
+       "takes is 16255x16255\n"},
+      {{"--animate", "0.5", "--fps", "1", "--size", "16384x64", "-o", "a.webp"},
+       2,
+       "--size: the libwebp_anim encoder takes no frame of 16384x64; the largest of this shape "
+       "it takes is 16383x63\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -282,7 +282,7 @@ bool VideoEncoderTakes(VideoFormat format, int32_t width, int32_t height) {
   const FormatInfo info = Info(format);
   int64_t side = INT32_MAX;
   if (format == VideoFormat::kMp4) side = 16384;   // x264's own limit
-  if (format == VideoFormat::kWebp) side = 16383;  // WebP's 14-bit sides
+  if (format == VideoFormat::kWebp) side = 16383;  // libwebp's WEBP_MAX_DIMENSION
   if (width > side || height > side) return false;
   // The check avcodec_open2 makes, with the codec's own limit of pixels.
   const AVCodec* encoder = avcodec_find_encoder_by_name(info.codec);
@@ -340,8 +340,8 @@ VideoEncoder::VideoEncoder(const VideoSettings& settings) : state_(std::make_uni
     throw GyrelError(kOutOfResourcesMessage);
   }
   s.format->pb = s.io;
-  // Not flagged AVFMT_FLAG_CUSTOM_IO: the MP4 muxer then leaves out the index at the front. The
-  // output is this object's to free either way; the muxer reads it back through io_open.
+  // Not flagged AVFMT_FLAG_CUSTOM_IO, with which the MP4 muxer would quietly drop faststart; the
+  // output is this object's to free either way. The muxer reads it back through io_open.
   s.format->opaque = &s.file;
   s.format->io_open = &OpenForReading;
   s.format->io_close2 = &CloseReading;

@@ -37,6 +37,7 @@
 #include "output/picture_export.h"
 #include "output/picture_settings.h"
 #include "platform/fonts.h"
+#include "render/animation_options.h"
 #include "render/interrupt_signal.h"
 #include "render/render_options.h"
 #include "render/render_run.h"
@@ -175,6 +176,7 @@ void AnimationEncode(const QTemporaryDir& dir) {
   settings.seconds = 10;
   settings.fps = 30;
   settings.video = VideoFormat::kMp4;
+  settings.threads = AnimationMostThreads();  // as gyrel-render starts it
   const std::string path = dir.filePath("largest.mp4").toStdString();
   const auto start = std::chrono::steady_clock::now();
   const double cpuStart = ProcessCpuSeconds();

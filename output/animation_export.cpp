@@ -1,10 +1,12 @@
 #include "output/animation_export.h"
 
+#include <QImageReader>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
@@ -117,12 +119,91 @@ int64_t EstimateAnimationBytes(const Design& design, const AnimationSettings& se
   return bytes > 9e18 ? INT64_MAX : static_cast<int64_t>(bytes);
 }
 
-std::string AnimationFrameName(int64_t k, int64_t count) {
-  const int width = static_cast<int>(std::to_string(std::max<int64_t>(count - 1, 0)).size());
+uint64_t EstimateAnimationMemory(const Design& design, const AnimationSettings& settings,
+                                 int32_t threads) {
+  constexpr double kProgram = 120e6;  // the libraries, fonts and the design's points
+  // The kept picture and its copy with the gears, a GIF's still picture or a frame's PNG.
+  constexpr double kOwnPerPixel = 12;
+  const double pixels = static_cast<double>(design.width) * design.height;
+  double bytes = kProgram + kOwnPerPixel * pixels;
+  if (settings.video) {
+    bytes += static_cast<double>(
+        EstimateVideoEncoderMemory(*settings.video, design.width, design.height, threads));
+    // The file in memory, which may grow to twice its size as it is written.
+    bytes += 2.0 * static_cast<double>(EstimateAnimationBytes(design, settings));
+  }
+  return bytes > 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(bytes);
+}
+
+int32_t AnimationThreads(const Design& design, const AnimationSettings& settings, uint64_t room,
+                         int32_t most) {
+  for (int32_t threads = std::max(most, 1); threads >= 1; --threads) {
+    if (EstimateAnimationMemory(design, settings, threads) <= room) return threads;
+  }
+  return 0;
+}
+
+AnimationSize LargestOfShape(int32_t width, int32_t height,
+                             const std::function<bool(int32_t width, int32_t height)>& fits) {
+  constexpr int32_t kSmallest = 16;
+  auto scaled = [&](double scale) {
+    return AnimationSize{std::max(kSmallest, static_cast<int32_t>(width * scale)),
+                         std::max(kSmallest, static_cast<int32_t>(height * scale))};
+  };
+  if (fits(width, height)) return {width, height};
+  // Scales in [low, high): `low` fits; the answer is found to a pixel.
+  double low = 0, high = 1;
+  for (int round = 0; round < 40; ++round) {
+    const double middle = (low + high) / 2;
+    const AnimationSize size = scaled(middle);
+    (fits(size.width, size.height) ? low : high) = middle;
+  }
+  return scaled(low);
+}
+
+std::string AnimationFrameName(int64_t k) {
+  static_assert(kMaxAnimationFrames <= 100'000, "frame numbers have five digits");
   char name[32];
-  std::snprintf(name, sizeof name, "%0*lld.png", width, static_cast<long long>(k));
+  std::snprintf(name, sizeof name, "%05lld.png", static_cast<long long>(k));
   return name;
 }
+
+bool IsAnimationFrame(const std::string& folder, const std::string& name) {
+  constexpr std::string_view kExtension = ".png";
+  if (name.size() <= kExtension.size() || !name.ends_with(kExtension)) return false;
+  if (!std::all_of(name.begin(), name.end() - kExtension.size(),
+                   [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  const std::filesystem::path path = std::filesystem::path(folder) / name;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) return false;
+  // The text chunks come ahead of the pixels: only the file's first bytes are read.
+  QImageReader reader(QString::fromStdString(path.string()), "png");
+  return reader.text(QStringLiteral("Software")).startsWith(QLatin1String("Gyrel "));
+}
+
+namespace {
+
+// The frames of earlier runs, removed before a new run writes its own.
+void RemoveEarlierFrames(const std::string& folder) {
+  std::error_code error;
+  std::vector<std::string> frames;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (IsAnimationFrame(folder, name)) frames.push_back(name);
+  }
+  if (error) throw FileError("cannot read the folder", folder, error.value());
+  for (const std::string& name : frames) {
+    const std::string path = (std::filesystem::path(folder) / name).string();
+    if (!std::filesystem::remove(path, error) && error) {
+      throw FileError("cannot remove an earlier frame", path, error.value());
+    }
+  }
+}
+
+}  // namespace
 
 bool WriteAnimation(const std::string& path, const Design& design,
                     const AnimationSettings& settings, const AnimationProgress& progress) {
@@ -134,8 +215,9 @@ bool WriteAnimation(const std::string& path, const Design& design,
     std::error_code error;
     std::filesystem::create_directories(path, error);
     if (error) throw FileError("cannot make the folder", path, error.value());
+    RemoveEarlierFrames(path);
     for (int64_t k = 0; k < count; ++k) {
-      const std::filesystem::path name = std::filesystem::path(path) / AnimationFrameName(k, count);
+      const std::filesystem::path name = std::filesystem::path(path) / AnimationFrameName(k);
       WriteFileAtomically(name.string(), Bytes(EncodeDesignPng(frames.Frame(k), design)));
       if (progress && !progress(k + 1, count)) return false;
     }
@@ -147,6 +229,7 @@ bool WriteAnimation(const std::string& path, const Design& design,
   video.width = design.width;
   video.height = design.height;
   video.fps = settings.fps;
+  video.threads = settings.threads;
   video.title = DesignPictureTitle(design);
   video.comment = FormatDesign(design);
   if (video.format == VideoFormat::kGif) {

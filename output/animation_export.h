@@ -23,6 +23,7 @@ struct AnimationSettings {
   bool gears = true;
   // The file's format; nullopt writes PNG frames into a folder.
   std::optional<VideoFormat> video;
+  int32_t threads = 1;  // the encoder's
 };
 
 // Frames in order, each painted from the one before it.
@@ -58,15 +59,45 @@ int64_t EstimateAnimationBytes(const Design& design, const AnimationSettings& se
 inline constexpr int64_t kMaxAnimationFrames = 36'000;
 inline constexpr int64_t kMaxAnimationBytes = int64_t{2} << 30;
 
+// The memory writing the animation takes, roughly and never much below it: the program itself,
+// the kept picture and its copies, the encoder's on `threads` threads and the file growing in
+// memory.
+uint64_t EstimateAnimationMemory(const Design& design, const AnimationSettings& settings,
+                                 int32_t threads);
+// The most encoder threads, up to `most`, with which the animation fits in `room` bytes; 0 when
+// it does not fit even on one.
+int32_t AnimationThreads(const Design& design, const AnimationSettings& settings, uint64_t room,
+                         int32_t most);
+// What an animation may take whatever the machine has: a run of this program stays within what
+// any machine it runs on is likely to give, and a refusal comes before the work, not after.
+inline constexpr uint64_t kMaxAnimationMemory = uint64_t{4} << 30;
+
+// The largest size of the shape of width x height (each side at least 16) that `fits`; for naming
+// it in a refusal.
+struct AnimationSize {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+AnimationSize LargestOfShape(int32_t width, int32_t height,
+                             const std::function<bool(int32_t width, int32_t height)>& fits);
+
 // Called after each frame with the frames done and all of them; returning false stops the
 // writing, and nothing is written.
 using AnimationProgress = std::function<bool(int64_t done, int64_t total)>;
 
 // Writes the animation to `path` atomically (a folder's frames one by one, each atomically, the
-// folder made when missing). Returns false when `progress` stopped it. Raises GyrelError (FileError
-// for the file system's failures) as the picture writers do.
+// folder made when missing). Into a folder, the frames an earlier animation left there are
+// removed before the first new one is written, so that the folder holds one run's frames alone.
+// Returns false when `progress` stopped it. Raises GyrelError (FileError for the file system's
+// failures) as the picture writers do.
 bool WriteAnimation(const std::string& path, const Design& design,
                     const AnimationSettings& settings, const AnimationProgress& progress);
 
-// The name of frame k in a folder of `count` frames: 0-padded to the width of the last number.
-std::string AnimationFrameName(int64_t k, int64_t count);
+// The name of frame k in a folder: its number 0-padded to five digits, the width of the last
+// frame of the longest animation, so that every run names its frames alike and they sort.
+std::string AnimationFrameName(int64_t k);
+
+// Whether `name` in a folder is a frame an animation of Gyrel left there: a regular file named by
+// digits alone and ".png" (of any width, as earlier versions wrote them) whose PNG says Gyrel
+// made it. Anything else, a user's own numbered pictures among them, is not.
+bool IsAnimationFrame(const std::string& folder, const std::string& name);

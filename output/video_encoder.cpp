@@ -10,7 +10,9 @@ extern "C" {
 
 #include <QByteArray>
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "engine/error.h"
@@ -47,6 +49,30 @@ std::string AvErrorText(int error) {
   return text;
 }
 
+// An AVIO seek on bytes of `size` from `position`: the new position, or AVSEEK_SIZE's answer,
+// or an error code.
+int64_t SeekIn(size_t& position, size_t size, int64_t offset, int whence) {
+  int64_t target;
+  switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+      return static_cast<int64_t>(size);
+    case SEEK_SET:
+      target = offset;
+      break;
+    case SEEK_CUR:
+      target = static_cast<int64_t>(position) + offset;
+      break;
+    case SEEK_END:
+      target = static_cast<int64_t>(size) + offset;
+      break;
+    default:
+      return AVERROR(EINVAL);
+  }
+  if (target < 0) return AVERROR(EINVAL);
+  position = static_cast<size_t>(target);
+  return target;
+}
+
 // The file grows in memory; the muxers seek back to fill in sizes and durations.
 struct MemoryFile {
   std::vector<uint8_t> bytes;
@@ -64,28 +90,56 @@ struct MemoryFile {
 
   static int64_t Seek(void* opaque, int64_t offset, int whence) {
     auto* file = static_cast<MemoryFile*>(opaque);
-    const int64_t size = static_cast<int64_t>(file->bytes.size());
-    int64_t target;
-    switch (whence & ~AVSEEK_FORCE) {
-      case AVSEEK_SIZE:
-        return size;
-      case SEEK_SET:
-        target = offset;
-        break;
-      case SEEK_CUR:
-        target = static_cast<int64_t>(file->position) + offset;
-        break;
-      case SEEK_END:
-        target = size + offset;
-        break;
-      default:
-        return AVERROR(EINVAL);
-    }
-    if (target < 0) return AVERROR(EINVAL);
-    file->position = static_cast<size_t>(target);
-    return target;
+    return SeekIn(file->position, file->bytes.size(), offset, whence);
   }
 };
+
+// A second look at the file while it is being written: the MP4 muxer reads the frames back to
+// move them behind the index it puts at the front.
+struct MemoryFileReader {
+  const MemoryFile* file = nullptr;
+  size_t position = 0;
+
+  static int Read(void* opaque, uint8_t* data, int size) {
+    auto* reader = static_cast<MemoryFileReader*>(opaque);
+    const std::vector<uint8_t>& bytes = reader->file->bytes;
+    if (reader->position >= bytes.size()) return AVERROR_EOF;
+    const size_t n = std::min(bytes.size() - reader->position, static_cast<size_t>(size));
+    std::memcpy(data, bytes.data() + reader->position, n);
+    reader->position += n;
+    return static_cast<int>(n);
+  }
+
+  static int64_t Seek(void* opaque, int64_t offset, int whence) {
+    auto* reader = static_cast<MemoryFileReader*>(opaque);
+    return SeekIn(reader->position, reader->file->bytes.size(), offset, whence);
+  }
+};
+
+// The muxer's io_open and io_close2: the only file it opens is its own output, for reading.
+int OpenForReading(AVFormatContext* format, AVIOContext** io, const char*, int flags,
+                   AVDictionary**) {
+  if ((flags & AVIO_FLAG_WRITE) || !format->opaque) return AVERROR(EINVAL);
+  constexpr int kBuffer = 1 << 16;
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
+  auto* reader = new (std::nothrow) MemoryFileReader{static_cast<MemoryFile*>(format->opaque), 0};
+  *io = buffer && reader ? avio_alloc_context(buffer, kBuffer, 0, reader, &MemoryFileReader::Read,
+                                              nullptr, &MemoryFileReader::Seek)
+                         : nullptr;
+  if (!*io) {
+    av_free(buffer);
+    delete reader;
+    return AVERROR(ENOMEM);
+  }
+  return 0;
+}
+
+int CloseReading(AVFormatContext*, AVIOContext* io) {
+  delete static_cast<MemoryFileReader*>(io->opaque);
+  av_freep(&io->buffer);
+  avio_context_free(&io);
+  return 0;
+}
 
 void PutLittleEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
   for (int k = 0; k < 4; ++k)
@@ -223,6 +277,46 @@ bool VideoEncoderInstalled(VideoFormat format) {
          av_guess_format(info.muxer, nullptr, nullptr) != nullptr;
 }
 
+bool VideoEncoderTakes(VideoFormat format, int32_t width, int32_t height) {
+  av_log_set_level(AV_LOG_QUIET);  // a refusal is the caller's to say
+  const FormatInfo info = Info(format);
+  int64_t side = INT32_MAX;
+  if (format == VideoFormat::kMp4) side = 16384;   // x264's own limit
+  if (format == VideoFormat::kWebp) side = 16383;  // libwebp's WEBP_MAX_DIMENSION
+  if (width > side || height > side) return false;
+  // The check avcodec_open2 makes, with the codec's own limit of pixels.
+  const AVCodec* encoder = avcodec_find_encoder_by_name(info.codec);
+  AVCodecContext* codec = encoder ? avcodec_alloc_context3(encoder) : nullptr;
+  const int64_t maxPixels = codec ? codec->max_pixels : INT_MAX;
+  avcodec_free_context(&codec);
+  return av_image_check_size2(static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              maxPixels, AV_PIX_FMT_NONE, 0, nullptr) >= 0;
+}
+
+uint64_t EstimateVideoEncoderMemory(VideoFormat format, int32_t width, int32_t height,
+                                    int32_t threads) {
+  // Bytes a pixel of the frame for one thread, and for each further one, and what the encoder
+  // takes whatever the size.
+  double first = 0, further = 0, fixed = 0;
+  switch (format) {
+    case VideoFormat::kMp4:
+      first = 140, further = 19, fixed = 20e6;
+      break;
+    case VideoFormat::kWebm:
+      first = 180, further = 2, fixed = 150e6;
+      break;
+    case VideoFormat::kGif:
+      first = 12, further = 0;
+      break;
+    case VideoFormat::kWebp:
+      first = 28, further = 0;
+      break;
+  }
+  const double pixels = static_cast<double>(width) * height;
+  const double bytes = fixed + pixels * (first + further * std::max(threads - 1, 0));
+  return bytes > 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(bytes);
+}
+
 VideoEncoder::VideoEncoder(const VideoSettings& settings) : state_(std::make_unique<State>()) {
   // The libraries' own lines on stderr are not the program's words; failures come back as codes.
   av_log_set_level(AV_LOG_QUIET);
@@ -246,7 +340,11 @@ VideoEncoder::VideoEncoder(const VideoSettings& settings) : state_(std::make_uni
     throw GyrelError(kOutOfResourcesMessage);
   }
   s.format->pb = s.io;
-  s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // Not flagged AVFMT_FLAG_CUSTOM_IO, with which the MP4 muxer would quietly drop faststart; the
+  // output is this object's to free either way. The muxer reads it back through io_open.
+  s.format->opaque = &s.file;
+  s.format->io_open = &OpenForReading;
+  s.format->io_close2 = &CloseReading;
 
   s.stream = avformat_new_stream(s.format, nullptr);
   s.codec = avcodec_alloc_context3(encoder);
@@ -260,7 +358,7 @@ VideoEncoder::VideoEncoder(const VideoSettings& settings) : state_(std::make_uni
   c.time_base = {1, settings.fps};
   c.framerate = {settings.fps, 1};
   c.pix_fmt = s.info.pixels;
-  c.thread_count = 0;  // as many as the machine has
+  c.thread_count = std::max(settings.threads, 1);
   if (s.info.pixels == AV_PIX_FMT_YUV444P) {
     // What swscale's conversion below uses.
     c.colorspace = AVCOL_SPC_SMPTE170M;
@@ -301,9 +399,9 @@ VideoEncoder::VideoEncoder(const VideoSettings& settings) : state_(std::make_uni
   if (settings.format != VideoFormat::kWebp)
     av_dict_set(&s.format->metadata, "comment", settings.comment.c_str(), 0);
   AVDictionary* muxing = nullptr;
-  // The movie header ahead of the frames, so that the design text is in the file's first bytes.
-  if (settings.format == VideoFormat::kMp4)
-    av_dict_set(&muxing, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+  // One index ahead of the frames, with the movie's duration and the design text in it: a player
+  // that cannot seek knows the length, and a reader of the first bytes finds the text.
+  if (settings.format == VideoFormat::kMp4) av_dict_set(&muxing, "movflags", "+faststart", 0);
   if (settings.format == VideoFormat::kWebp) av_dict_set(&muxing, "loop", "0", 0);
   status = avformat_write_header(s.format, &muxing);
   av_dict_free(&muxing);

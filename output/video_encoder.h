@@ -30,11 +30,23 @@ std::string VideoCodecName(VideoFormat format);
 // Whether the installed libraries have both the encoder and the container for the format.
 bool VideoEncoderInstalled(VideoFormat format);
 
+// Whether the format's encoder takes frames of this size: libavcodec's own check of a picture's
+// size, which every codec makes on opening (it comes to about 16255 x 16255, fewer pixels on a
+// wider frame), and the codec's limit of a side (libx264 16384, libwebp_anim 16383).
+bool VideoEncoderTakes(VideoFormat format, int32_t width, int32_t height);
+
+// The memory the encoder itself takes for frames of this size on `threads` threads, a little
+// above what this program's settings were measured to take: frames held for look-ahead and
+// reference, their filtered copies, and each thread's own.
+uint64_t EstimateVideoEncoderMemory(VideoFormat format, int32_t width, int32_t height,
+                                    int32_t threads);
+
 struct VideoSettings {
   VideoFormat format = VideoFormat::kMp4;
   int32_t width = 0;
   int32_t height = 0;
   int32_t fps = 30;
+  int32_t threads = 1;  // the encoder's; the encoders' memory grows with them
   std::string title;    // the picture's title (WebP's XMP packet)
   std::string comment;  // the design text
   // GIF only: the palette, at most 256 colours, the design's own first. Every pixel is given

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 #include "engine/animation_timeline.h"
 #include "output/animation_export.h"
 #include "output/setting_values.h"
 #include "render/argument_bytes.h"
+#include "render/render_budget.h"
 #include "render/sweep.h"
 
 namespace {
@@ -119,7 +121,8 @@ QList<QCommandLineOption> AnimationCommandLineOptions() {
       {"animate",
        "Write an animation of the design drawing itself, this long, plus one second holding the "
        "finished picture: -o names an .mp4, .webm, .gif or .webp file, or a folder of PNG frames "
-       "with --format png.",
+       "with --format png (00000.png, 00001.png, ...; the frames an earlier animation left there "
+       "are removed first).",
        "SECONDS"},
       {"fps", "Frames a second of the animation (default: 30).", "1..60"},
       {"gears", "Show the gears and the pen while the animation draws (default: on).", "on|off"},
@@ -174,5 +177,45 @@ std::optional<CommandLineExit> CheckAnimation(const RenderOptions& o) {
                             " MB, more than 2 GB (give fewer seconds, a lower --fps or a "
                             "smaller --size)");
   }
+  const std::string size = std::to_string(design.width) + "x" + std::to_string(design.height);
+  auto sizeText = [](AnimationSize s) {
+    return std::to_string(s.width) + "x" + std::to_string(s.height);
+  };
+  // Before any painting: the encoders themselves refuse only once they are opened.
+  if (a.video && !VideoEncoderTakes(*a.video, design.width, design.height)) {
+    const VideoFormat format = *a.video;
+    const AnimationSize largest =
+        LargestOfShape(design.width, design.height, [format](int32_t width, int32_t height) {
+          return VideoEncoderTakes(format, width, height);
+        });
+    return RefuseOption("--size", "the " + VideoCodecName(format) + " encoder takes no frame of " +
+                                      size + "; the largest of this shape it takes is " +
+                                      sizeText(largest));
+  }
+  const uint64_t room = AnimationRoom(o);
+  if (AnimationThreads(design, a, room, 1) == 0) {
+    const AnimationSize largest =
+        LargestOfShape(design.width, design.height, [&](int32_t width, int32_t height) {
+          Design smaller = design;
+          smaller.width = width;
+          smaller.height = height;
+          return EstimateAnimationMemory(smaller, a, 1) <= room;
+        });
+    const std::string limit = room < kMaxAnimationMemory ? "free" : "an animation may take";
+    return RefuseOption(
+        "--size", "the animation would take about " +
+                      ByteSize(EstimateAnimationMemory(design, a, 1)) + " of memory at " + size +
+                      ", more than the " + ByteSize(room) + " " + limit +
+                      "; the largest of this shape that fits is " + sizeText(largest));
+  }
   return std::nullopt;
+}
+
+uint64_t AnimationRoom(const RenderOptions& o) {
+  const std::optional<uint64_t> free = MeasureRoom(o).memory;
+  return free ? std::min(*free, kMaxAnimationMemory) : kMaxAnimationMemory;
+}
+
+int32_t AnimationMostThreads() {
+  return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
 }

@@ -19,5 +19,12 @@ std::optional<CommandLineExit> ParseAnimationOptions(const QCommandLineParser& p
                                                      RenderOptions& o);
 
 // What an animation must keep to once the design is known: one design, not a sweep; the frame
-// count and the file's estimated size within their limits.
+// count and the file's estimated size within their limits; a size the encoder takes; and the
+// memory it takes on one encoder thread within AnimationRoom.
 std::optional<CommandLineExit> CheckAnimation(const RenderOptions& o);
+
+// The memory an animation may take here: kMaxAnimationMemory, or less where the machine has less.
+uint64_t AnimationRoom(const RenderOptions& o);
+// The encoder threads an animation starts from, before the memory lowers them: one a core, up to
+// 16, beyond which the encoders gain little.
+int32_t AnimationMostThreads();

@@ -1,11 +1,13 @@
 #include "render/render_animation.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
 
 #include "output/animation_export.h"
 #include "output/video_encoder.h"
+#include "render/animation_options.h"
 #include "render/progress_line.h"
 #include "render/render_run.h"
 #include "render/sweep.h"
@@ -18,8 +20,11 @@ constexpr double kProgressSeconds = 0.2;
 
 int RunAnimation(const RenderOptions& options, std::ostream& out, std::ostream& err,
                  bool showProgress, const InterruptSignal& interrupt) {
-  const AnimationSettings& settings = *options.animation;
+  AnimationSettings settings = *options.animation;
   const Design design = RenderDesign(options, 0);
+  // As many encoder threads as fit in memory; the check before has made sure that one does.
+  settings.threads = std::max(
+      AnimationThreads(design, settings, AnimationRoom(options), AnimationMostThreads()), 1);
   const std::string& path = options.output;
   if (settings.video) {
     // The file's folder, made when missing, as a picture's is.

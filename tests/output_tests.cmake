@@ -48,6 +48,12 @@ gyrel_add_test(plot_export_test
   LIBS gyrel_output gyrel_qt_test_main
   LABELS output)
 
+# What an animation may ask of the encoders and the memory.
+gyrel_add_test(animation_memory_test
+  SOURCES animation_memory_test.cpp
+  LIBS gyrel_output GTest::gtest_main
+  LABELS output)
+
 # Animations' design text: crafted MP4, WebM, GIF and WebP files and the encoder's own.
 gyrel_add_test(animation_metadata_test
   SOURCES animation_metadata_test.cpp

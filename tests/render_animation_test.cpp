@@ -246,6 +246,49 @@ INSTANTIATE_TEST_SUITE_P(
                     FileCase{"gif", "gif", "", 10}, FileCase{"webp", "", "", 8}),
     [](const testing::TestParamInfo<FileCase>& info) { return info.param.extension; });
 
+// The top-level boxes of an MP4, in order.
+QStringList TopLevelBoxes(const QByteArray& mp4) {
+  QStringList boxes;
+  for (qsizetype at = 0; at + 8 <= mp4.size();) {
+    qint64 size = qFromBigEndian<quint32>(mp4.constData() + at);
+    if (size == 1 && at + 16 <= mp4.size())
+      size = static_cast<qint64>(qFromBigEndian<quint64>(mp4.constData() + at + 8));
+    if (size == 0) size = mp4.size() - at;
+    boxes << QString::fromLatin1(mp4.mid(at + 4, 4));
+    if (size < 8) break;
+    at += size;
+  }
+  return boxes;
+}
+
+TEST(AnimationMp4Test, IndexComesFirstAndGivesTheLengthToAReaderThatCannotSeek) {
+  QTemporaryDir dir;
+  // Long enough that a reader of a pipe gives up guessing before the end of a fragmented file.
+  const Outcome made =
+      Render({"--animate", "10", "--fps", "30", "--size", "320x240", "-o", "long.mp4"}, dir.path());
+  ASSERT_EQ(made.status, 0) << made.err.toStdString();
+  QFile file(dir.filePath("long.mp4"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList boxes = TopLevelBoxes(file.readAll());
+  ASSERT_GE(boxes.size(), 3);
+  EXPECT_EQ(boxes.mid(0, 2), (QStringList{"ftyp", "moov"})) << boxes.join(' ').toStdString();
+  EXPECT_FALSE(boxes.contains("moof")) << boxes.join(' ').toStdString();
+
+  QProcess probe;
+  probe.setStandardInputFile(dir.filePath("long.mp4"));
+  probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration:format_tags=comment",
+                          "-of", "default=noprint_wrappers=1", "-i", "pipe:0"});
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  const QString said = QString::fromUtf8(probe.readAllStandardOutput());
+  EXPECT_TRUE(
+      said.contains(QRegularExpression("^duration=11\\.0+$", QRegularExpression::MultilineOption)))
+      << said.toStdString();
+  const Outcome text = Render({"--size", "320x240", "--format", "gyrel", "-o", "-"}, dir.path());
+  EXPECT_TRUE(said.contains("TAG:comment=" + text.out.trimmed())) << said.toStdString();
+  const Outcome like = Render({"--like", "long.mp4", "--format", "gyrel", "-o", "-"}, dir.path());
+  EXPECT_EQ(like.out, text.out) << like.err.toStdString();
+}
+
 // A design as the text form gives it, for painting frames here.
 Design ParsedDesign(const QString& text) {
   const auto parsed = ParseDesign(text.toStdString());
@@ -261,8 +304,8 @@ TEST(AnimationFramesTest, PngFrameKShowsTheCurveUpToItsShareOfThePoints) {
   ASSERT_EQ(made.status, 0) << made.err.toStdString();
   const QStringList files = Entries(dir.filePath("frames"));
   ASSERT_EQ(files.size(), 15);  // 2 s at 5 a second, and one second held
-  EXPECT_EQ(files.first(), "00.png");
-  EXPECT_EQ(files.last(), "14.png");
+  EXPECT_EQ(files.first(), "00000.png");
+  EXPECT_EQ(files.last(), "00014.png");
 
   const Outcome text = Render(kDesign + QStringList{"--format", "gyrel", "-o", "-"}, dir.path());
   const Design design = ParsedDesign(text.out);
@@ -285,7 +328,7 @@ TEST(AnimationFramesTest, PngFrameKShowsTheCurveUpToItsShareOfThePoints) {
   }
   // The last frame is the still picture, to the pixel.
   ASSERT_EQ(Render(kDesign + QStringList{"-o", "still.png"}, dir.path()).status, 0);
-  EXPECT_TRUE(QImage(dir.filePath("frames/14.png")) == QImage(dir.filePath("still.png")));
+  EXPECT_TRUE(QImage(dir.filePath("frames/00014.png")) == QImage(dir.filePath("still.png")));
 }
 
 TEST(AnimationFramesTest, GearsShowWhileDrawingAndLeaveTheFinishedPicture) {
@@ -296,10 +339,44 @@ TEST(AnimationFramesTest, GearsShowWhileDrawingAndLeaveTheFinishedPicture) {
       Render(kDesign + common + QStringList{"--gears", "off", "-o", "off"}, dir.path()).status, 0);
   for (int k = 0; k < 8; ++k) {
     SCOPED_TRACE(k);
-    const QString name = QString::number(k) + ".png";
+    const QString name = QString::asprintf("%05d.png", k);
     const bool same = QImage(dir.filePath("on/" + name)) == QImage(dir.filePath("off/" + name));
     EXPECT_EQ(same, k >= 4);
   }
+}
+
+TEST(AnimationFramesTest, ALaterRunReplacesEveryEarlierFrameAndLeavesOtherFilesAlone) {
+  QTemporaryDir dir;
+  const QStringList longRun = {"--animate", "2",        "--fps", "5",  "--size",
+                               "64x48",     "--format", "png",   "-o", "frames"};
+  ASSERT_EQ(Render(longRun, dir.path()).status, 0);
+  // A frame as an earlier version named it, and the user's own files, one a numbered PNG.
+  const QString folder = dir.filePath("frames");
+  ASSERT_TRUE(QFile::copy(folder + "/00003.png", folder + "/000.png"));
+  QImage own(8, 8, QImage::Format_RGB32);
+  own.fill(Qt::red);
+  ASSERT_TRUE(own.save(folder + "/7.png"));
+  QFile notes(folder + "/notes.txt");
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.write("mine");
+  notes.close();
+
+  const QStringList shortRun = {"--animate", "1",        "--fps", "4",  "--size",
+                                "80x60",     "--format", "png",   "-o", "frames"};
+  const Outcome again = Render(shortRun, dir.path());
+  ASSERT_EQ(again.status, 0) << again.err.toStdString();
+  QStringList expected;
+  for (int k = 0; k < 8; ++k)
+    expected << QString::asprintf("%05d.png", k);
+  expected << "7.png"
+           << "notes.txt";
+  expected.sort();
+  EXPECT_EQ(Entries(folder), expected);
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(QImage(folder + QString::asprintf("/%05d.png", k)).size(), QSize(80, 60));
+  }
+  EXPECT_TRUE(QImage(folder + "/7.png") == own.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST(AnimationRefusalTest, BadOptionsNameTheOptionAndWriteNothing) {
@@ -334,6 +411,30 @@ TEST(AnimationRefusalTest, BadOptionsNameTheOptionAndWriteNothing) {
       {{"--animate", "30", "--fps", "60", "--size", "8000x6000", "--format", "png", "-o", "f"},
        2,
        "--animate: the animation would take about"},
+      // The encoders' memory, counted before any frame is painted.
+      {{"--animate", "2", "--size", "8192x8192", "-o", "a.mp4"},
+       2,
+       "--size: the animation would take about 10.5 GB of memory at 8192x8192, more than the "},
+      {{"--animate", "2", "--size", "8192x8192", "-o", "a.webm"},
+       2,
+       "--size: the animation would take about 13.3 GB of memory at 8192x8192, more than the "},
+      // Sizes the encoders would refuse once opened.
+      {{"--animate", "0.5", "--fps", "1", "--size", "16384x16384", "-o", "a.mp4"},
+       2,
+       "--size: the libx264 encoder takes no frame of 16384x16384; the largest of this shape it "
+       "takes is 16255x16255\n"},
+      {{"--animate", "0.5", "--fps", "1", "--size", "16384x16384", "-o", "a.webm"},
+       2,
+       "--size: the libvpx-vp9 encoder takes no frame of 16384x16384; the largest of this shape "
+       "it takes is 16255x16255\n"},
+      {{"--animate", "0.5", "--fps", "1", "--size", "16384x16384", "-o", "a.gif"},
+       2,
+       "--size: the gif encoder takes no frame of 16384x16384; the largest of this shape it "
+       "takes is 16255x16255\n"},
+      {{"--animate", "0.5", "--fps", "1", "--size", "16384x64", "-o", "a.webp"},
+       2,
+       "--size: the libwebp_anim encoder takes no frame of 16384x64; the largest of this shape "
+       "it takes is 16383x63\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

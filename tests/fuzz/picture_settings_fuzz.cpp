@@ -187,8 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes = text.substr(1);
   const QByteArray head(bytes.data(), static_cast<qsizetype>(bytes.size()));
   for (const std::optional<std::string>& description :
-       {EmbeddedSettingsText(head), PdfXmpDescription(head),
-        AnimationDesignText(MemoryByteSource(head))}) {
+       {EmbeddedSettingsText(head), PdfXmpDescription(head).text,
+        AnimationDesignText(MemoryByteSource(head)).text}) {
     if (description) {
       Require(static_cast<qsizetype>(description->size()) <= kEmbeddedSettingsTextLimit,
               "a text longer than the limit was read");

@@ -4,13 +4,14 @@
 // picture Save makes (G1 143, G2 144, Slow 1, 1280 x 960) as SVG and PDF and prints their sizes
 // next to the BMP's. Last, reads the designs of crafted pictures of the read limit (entity
 // expansion, text chunks that unpack to megabytes, tens of thousands of attributes, hundreds of
-// thousands of WebM tags) against a normal picture: time and peak memory of the worst, as ratios to
-// the normal one's (the goal is at most 0.25 s and 64 MB more than the normal one). Then orders the
-// strokes of the largest figure (51,840 runs) for a plotter, its time as a ratio to making those
-// strokes (the goal is under 100 ms), and the pen-up travel after ordering against curve order for
-// the eleven samples on A4 (the goal is 0.5 or less). Last of all, writes a 10-second 1280 x 720
-// MP4 at 30 frames a second of the sample with the most points and prints the time it took as a
-// ratio to the video's length (the goal on two cores is 1.0 or less).
+// thousands of WebM tags) and the design with the longest text as PNG, SVG and PDF against a
+// normal picture: time and peak memory of the worst, as ratios to the normal one's (the goal is
+// at most 0.25 s and 64 MB more than the normal one). Then orders the strokes of the largest
+// figure (51,840 runs) for a plotter, its time as a ratio to making those strokes (the goal is
+// under 100 ms), and the pen-up travel after ordering against curve order for the eleven samples
+// on A4 (the goal is 0.5 or less). Last of all, writes a 10-second 1280 x 720 MP4 at 30 frames a
+// second of the sample with the most points and prints the time it took as a ratio to the
+// video's length (the goal on two cores is 1.0 or less).
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -42,6 +43,7 @@
 #include "render/render_options.h"
 #include "render/render_run.h"
 #include "tests/support/crafted_pictures.h"
+#include "tests/support/largest_design.h"
 
 namespace {
 
@@ -131,6 +133,14 @@ void CraftedReads(const QTemporaryDir& dir) {
       std::exit(1);
     }
     files.push_back({picture.name, picture.bytes.size()});
+  }
+  // The longest design there is, as Gyrel writes it, in each picture format.
+  for (const PictureFormat format :
+       {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
+    const std::string name = "largest_design" + PictureFormatExtension(format);
+    WritePicture(dir.filePath(QString::fromStdString(name)).toStdString(), LargestDesign(), format,
+                 false);
+    files.push_back({name, QFileInfo(dir.filePath(QString::fromStdString(name))).size()});
   }
   const std::string normal = dir.filePath("Gyrel100043_10001.png").toStdString();
   WritePicture(normal, PictureSettings{}, PictureFormat::kPng, false);

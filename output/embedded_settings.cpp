@@ -154,6 +154,7 @@ std::pair<qsizetype, bool> MarkupEnd(QByteArrayView xml, qsizetype at) {
   }
   return {xml.size(), false};
 }
+
 // XML: a '<' first, after a byte-order mark and white space.
 bool LooksLikeXml(const QByteArray& head) {
   qsizetype at = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
@@ -162,20 +163,38 @@ bool LooksLikeXml(const QByteArray& head) {
   return at < head.size() && head[at] == '<';
 }
 
-// An animation larger than what is read first is walked on disk (WebP keeps XMP after the frames,
-// an MP4 may keep its movie box at the end), a block at a time: a walk over many small headers
-// costs a read for each block, not for each header.
+// Up to `size` bytes of `fd` from `offset`; fewer where the file ends sooner than it said.
+QByteArray ReadAt(int fd, int64_t offset, int64_t size) {
+  QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+  qsizetype filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::pread(fd, bytes.data() + filled,
+                                static_cast<size_t>(bytes.size() - filled), offset + filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    filled += got;
+  }
+  bytes.truncate(filled);
+  return bytes;
+}
+
+// An animation larger than what is read first is walked on disk beyond those bytes (WebP keeps
+// XMP after the frames, an MP4 may keep its movie box at the end), a block at a time: a walk over
+// many small headers costs a read for each block, not for each header.
 class FileByteSource : public ByteSource {
  public:
-  FileByteSource(int fd, int64_t size) : fd_(fd), size_(size) {}
+  FileByteSource(int fd, int64_t size, const QByteArray& head)
+      : fd_(fd), size_(size), head_(head) {}
   int64_t Size() const override { return size_; }
   QByteArray Read(int64_t offset, int64_t size) const override {
     if (offset < 0 || size <= 0 || offset >= size_) return {};
     size = std::min(size, size_ - offset);
-    if (size > kBlock) return ReadAt(offset, size);
+    if (offset + size <= head_.size())
+      return head_.mid(static_cast<qsizetype>(offset), static_cast<qsizetype>(size));
+    if (size > kBlock) return ReadAt(fd_, offset, size);
     if (offset < blockStart_ || offset + size > blockStart_ + block_.size()) {
       blockStart_ = offset;
-      block_ = ReadAt(offset, kBlock);
+      block_ = ReadAt(fd_, offset, std::min(kBlock, size_ - offset));
     }
     return block_.mid(static_cast<qsizetype>(offset - blockStart_), static_cast<qsizetype>(size));
   }
@@ -183,39 +202,12 @@ class FileByteSource : public ByteSource {
  private:
   static constexpr int64_t kBlock = 64 * 1024;
 
-  QByteArray ReadAt(int64_t offset, int64_t size) const {
-    QByteArray bytes(static_cast<qsizetype>(std::min(size, size_ - offset)), Qt::Uninitialized);
-    qsizetype filled = 0;
-    while (filled < bytes.size()) {
-      const ssize_t got = ::pread(fd_, bytes.data() + filled,
-                                  static_cast<size_t>(bytes.size() - filled), offset + filled);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      filled += got;
-    }
-    bytes.truncate(filled);
-    return bytes;
-  }
-
   int fd_;
   int64_t size_;
+  const QByteArray& head_;
   mutable int64_t blockStart_ = 0;
   mutable QByteArray block_;
 };
-
-// The first `size` bytes of `fd` at most; fewer when the file is shorter than it said.
-QByteArray ReadHead(int fd, int64_t size) {
-  QByteArray head(static_cast<qsizetype>(size), Qt::Uninitialized);
-  qsizetype filled = 0;
-  while (filled < head.size()) {
-    const ssize_t got = ::read(fd, head.data() + filled, static_cast<size_t>(head.size() - filled));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    filled += got;
-  }
-  head.truncate(filled);
-  return head;
-}
 
 // A design text file: the whole of it, unless it is longer than any design text.
 EmbeddedText DesignFileText(const QByteArray& head, int64_t fileSize) {
@@ -274,10 +266,10 @@ EmbeddedText ReadEmbeddedText(const std::string& path) {
     // No larger than the file says it is: a megabyte for every small picture adds up where
     // pictures are read by the thousand (the fuzz run). A file that grew since is read no further.
     const int64_t size = info.st_size;
-    const QByteArray head = ReadHead(fd, std::clamp<int64_t>(size, 0, kEmbeddedSettingsReadLimit));
+    const QByteArray head = ReadAt(fd, 0, std::clamp<int64_t>(size, 0, kEmbeddedSettingsReadLimit));
     // An animation read whole is walked in memory, like any other file.
     read = LooksLikeAnimation(head) && head.size() < size
-               ? AnimationDesignText(FileByteSource(fd, size))
+               ? AnimationDesignText(FileByteSource(fd, size, head))
                : TextOf(head, size);
   }
   ::close(fd);
@@ -290,7 +282,7 @@ std::optional<QByteArray> ReadFileHead(const std::string& path) {
   struct stat info;
   std::optional<QByteArray> head;
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-    head = ReadHead(fd, std::clamp<int64_t>(info.st_size, 0, kEmbeddedSettingsReadLimit));
+    head = ReadAt(fd, 0, std::clamp<int64_t>(info.st_size, 0, kEmbeddedSettingsReadLimit));
   ::close(fd);
   return head;
 }

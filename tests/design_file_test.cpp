@@ -13,6 +13,7 @@
 #include "output/embedded_settings.h"
 #include "output/picture_export.h"
 #include "tests/support/crafted_pictures.h"
+#include "tests/support/largest_design.h"
 #include "tests/support/scoped_temporary_cwd.h"
 
 namespace {
@@ -108,32 +109,11 @@ TEST(DesignFileTest, PicturesCarryTheWholeDesign) {
   }
 }
 
-// The longest text a design can have: as many layers as it may have, every field set, 64 colours
-// each. The layers above the first are hidden, so that the files stay quick to draw. A .gyrel
-// file, every picture and every animation holds it whole, also under Save's name, which must not
-// stand in for it.
+// The design with the longest text there can be: a .gyrel file, every picture and every
+// animation holds it whole, also under Save's name, which must not stand in for it.
 TEST(DesignFileTest, TheLargestDesignReadsBackFromEveryFileGyrelWrites) {
   const ScopedTemporaryCwd cwd;
-  Design design;
-  design.background = {BackgroundKind::kColor, 0x00FFFFFF};
-  design.width = 16;
-  design.height = 16;
-  design.legend = false;
-  DesignLayer layer;
-  layer.g1 = 144;
-  layer.g2 = 144;
-  layer.slow = 100;
-  layer.colorStepIndex = 5;
-  layer.side = 1;
-  layer.movement = 0;
-  layer.turnCentidegrees = -35999;
-  layer.everyCentidegrees = -35999;
-  layer.scalePercent = 99;
-  layer.pen = 20;
-  layer.colors.assign(kMaxLayerColors, 0x00FFFFFF);
-  design.layers.assign(kMaxDesignLayers, layer);
-  for (size_t i = 1; i < design.layers.size(); ++i)
-    design.layers[i].hidden = true;
+  const Design design = LargestDesign();
   ASSERT_GT(FormatDesign(design).size(), 600'000u);
   WriteDesignFile("largest.gyrel", design);
   EXPECT_EQ(ReadBack("largest.gyrel"), design);

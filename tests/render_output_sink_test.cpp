@@ -16,7 +16,8 @@
 
 namespace {
 
-const std::string kPipeName = "picture.fifo-stand-in";
+// A plain file written as a stream stands for a pipe or a device: it shows every byte.
+const std::string kStreamName = "stream.out";
 
 // Standard output sent to `name` while the object lives.
 class ScopedStandardOutput {
@@ -69,22 +70,22 @@ TEST(OutputSink, WritesEveryByteThroughShortWrites) {
     SCOPED_TRACE(toStdout ? "standard output" : "a stream");
     {
       ScopedTemporaryCwd cwd;
-      ScopedTemporaryCwd::WriteFile(kPipeName, {});
+      ScopedTemporaryCwd::WriteFile(kStreamName, {});
       int calls = 0;
       {
         ScopedWriteFunction shortWrites([&](int fd, const void* data, size_t size) {
           return ShortAndInterrupted(calls, fd, data, size);
         });
         std::optional<ScopedStandardOutput> redirected;
-        if (toStdout) redirected.emplace(kPipeName);
-        WriteToSink(sink, kPipeName, bytes);
+        if (toStdout) redirected.emplace(kStreamName);
+        WriteToSink(sink, kStreamName, bytes);
       }
       EXPECT_GT(calls, 10);
-      EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kPipeName), expected);
+      EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kStreamName), expected);
     }
     {
       ScopedTemporaryCwd cwd;
-      ScopedTemporaryCwd::WriteFile(kPipeName, {});
+      ScopedTemporaryCwd::WriteFile(kStreamName, {});
       int calls = 0;
       ScopedWriteFunction full([&](int fd, const void* data, size_t size) -> ssize_t {
         if (++calls == 1) return ::write(fd, data, size / 2);
@@ -92,13 +93,13 @@ TEST(OutputSink, WritesEveryByteThroughShortWrites) {
         return -1;
       });
       std::optional<ScopedStandardOutput> redirected;
-      if (toStdout) redirected.emplace(kPipeName);
+      if (toStdout) redirected.emplace(kStreamName);
       try {
-        WriteToSink(sink, kPipeName, bytes);
+        WriteToSink(sink, kStreamName, bytes);
         ADD_FAILURE() << "no error";
       } catch (const FileError& e) {
         EXPECT_EQ(e.ErrorNumber(), ENOSPC);
-        EXPECT_EQ(e.FileName(), toStdout ? "standard output" : kPipeName);
+        EXPECT_EQ(e.FileName(), toStdout ? "standard output" : kStreamName);
       }
       EXPECT_EQ(calls, 2);
     }

@@ -46,10 +46,7 @@ std::variant<DesignFileRead, DesignTextError> ReadDesignAndSettings(const std::s
     if (!std::filesystem::is_regular_file(status)) return DesignTextError{"is not a plain file"};
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) return DesignTextError{"cannot be read (" + error.message() + ")"};
-    if (size > kMaxDesignTextBytes) {
-      return DesignTextError{"is larger than a design text can be (" +
-                             std::to_string(kMaxDesignTextBytes) + " bytes)"};
-    }
+    if (size > kMaxDesignTextBytes) return DesignTextError{DesignTextTooLarge()};
     const std::optional<QByteArray> bytes = ReadFileHead(path);
     if (!bytes) return DesignTextError{"cannot be read"};
     return Read(

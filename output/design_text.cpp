@@ -150,6 +150,10 @@ std::vector<std::string_view> SplitAtLayerMarks(std::string_view line) {
 
 }  // namespace
 
+std::string DesignTextTooLarge() {
+  return "is larger than a design text can be (" + std::to_string(kMaxDesignTextBytes) + " bytes)";
+}
+
 bool StartsAsDesignText(std::string_view text) {
   // An editor may put a byte-order mark first.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);

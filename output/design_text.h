@@ -17,6 +17,9 @@
 // colours, about 700 KB), so that every design written reads back.
 inline constexpr size_t kMaxDesignTextBytes = 1 << 20;
 
+// Why a file longer than kMaxDesignTextBytes is no design text, in words that follow its path.
+std::string DesignTextTooLarge();
+
 // Whether `text` begins as a design text does, with the program's name and a blank: a file whose
 // first line this is holds a design text, whatever its name.
 bool StartsAsDesignText(std::string_view text);

@@ -214,8 +214,7 @@ EmbeddedText DesignFileText(const QByteArray& head, int64_t fileSize) {
   EmbeddedText read;
   read.designFile = true;
   if (fileSize > kEmbeddedSettingsTextLimit) {
-    read.unreadable = "is larger than a design text can be (" +
-                      std::to_string(kEmbeddedSettingsTextLimit) + " bytes)";
+    read.unreadable = DesignTextTooLarge();
   } else {
     read.text = head.toStdString();
   }

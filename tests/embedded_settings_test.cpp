@@ -114,6 +114,15 @@ TEST(EmbeddedSettingsTest, SvgAndPdfAreReadWithoutDoctypeWithinTheirLimits) {
   const QByteArray svg = Svg({}, {}, kSettings);
   const QByteArray pdf = PdfHead({}, kSettings);
   constexpr qsizetype kMarkup = kEmbeddedSettingsMarkupLimit;
+  // Markup is told from text as the parser tells it: a quote in a comment opens no value, and a
+  // '>' in a value ends no tag.
+  const QByteArray quoteComment = "<!-- \" -->";
+  const auto valuesHoldingGt = [](qsizetype size) {
+    QByteArray attributes;
+    for (int n = 0; attributes.size() < size; ++n)
+      attributes += " a" + QByteArray::number(n, 36) + "=\">\"";
+    return attributes;
+  };
   ExpectTexts({
       {"svg", svg, kText},
       {"svg with a doctype", Svg("<!DOCTYPE svg>", {}, kSettings), std::nullopt},
@@ -125,6 +134,10 @@ TEST(EmbeddedSettingsTest, SvgAndPdfAreReadWithoutDoctypeWithinTheirLimits) {
       {"svg markup past it", SvgWithMarkupOf(kMarkup + 1, kSettings), std::nullopt},
       {"svg markup at the limit, the longest text after it", SvgWithMarkupOf(kMarkup, atLimit),
        atLimit.toStdString()},
+      {"svg with a quote in a comment and '>' in values",
+       Svg(quoteComment, valuesHoldingGt(100), kSettings), kText},
+      {"svg with those past the limit", Svg(quoteComment, valuesHoldingGt(kMarkup), kSettings),
+       std::nullopt},
       {"pdf", pdf, kText},
       {"pdf description past the limit", PdfHead({}, atLimit + ' '), std::nullopt},
       {"pdf markup at the limit", PdfWithMarkupOf(kMarkup, kSettings), kText},

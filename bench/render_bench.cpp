@@ -2,15 +2,16 @@
 // jobs against one job in the same run, as a ratio of wall times (the goal on two cores is 0.6 or
 // less); rounds alternate between the two and the medians are compared. Then writes the largest
 // picture Save makes (G1 143, G2 144, Slow 1, 1280 x 960) as SVG and PDF and prints their sizes
-// next to the BMP's. Last, reads the settings of crafted pictures of the 1 MiB read limit (entity
-// expansion, text chunks that unpack to megabytes, tens of thousands of attributes) against a
+// next to the BMP's. Last, reads the designs of crafted pictures of the read limit (entity
+// expansion, text chunks that unpack to megabytes, tens of thousands of attributes, hundreds of
+// thousands of WebM tags) and the design with the longest text as PNG, SVG and PDF against a
 // normal picture: time and peak memory of the worst, as ratios to the normal one's (the goal is
 // at most 0.25 s and 64 MB more than the normal one). Then orders the strokes of the largest
 // figure (51,840 runs) for a plotter, its time as a ratio to making those strokes (the goal is
 // under 100 ms), and the pen-up travel after ordering against curve order for the eleven samples
-// on A4 (the goal is 0.5 or less). Last of all, writes a 10-second 1280 x 720
-// MP4 at 30 frames a second of the sample with the most points and prints the time it took as a
-// ratio to the video's length (the goal on two cores is 1.0 or less).
+// on A4 (the goal is 0.5 or less). Last of all, writes a 10-second 1280 x 720 MP4 at 30 frames a
+// second of the sample with the most points and prints the time it took as a ratio to the
+// video's length (the goal on two cores is 1.0 or less).
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -33,6 +34,7 @@
 #include "engine/plot_strokes.h"
 #include "engine/sample_presets.h"
 #include "output/animation_export.h"
+#include "output/design_file.h"
 #include "output/embedded_settings.h"
 #include "output/picture_export.h"
 #include "output/picture_settings.h"
@@ -42,6 +44,7 @@
 #include "render/render_options.h"
 #include "render/render_run.h"
 #include "tests/support/crafted_pictures.h"
+#include "tests/support/largest_design.h"
 
 namespace {
 
@@ -99,21 +102,21 @@ struct ReadCost {
   double peak;  // the process's peak resident memory during a read, MB
 };
 
-// The cost of reading the settings of the file at `path`, as --like and a drop read them.
+// The cost of reading the design in the file at `path`, as --like and Open design read it.
 ReadCost SettingsReadCost(const std::string& path) {
   constexpr int rounds = 5;
   std::vector<double> seconds, cpu;
   for (int round = 0; round < rounds; ++round) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ProcessCpuSeconds();
-    ReadPictureSettings(path);
+    ReadDesignFile(path);
     cpu.push_back(ProcessCpuSeconds() - cpuStart);
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   // Linux resets the peak to the present on "5" in clear_refs.
   std::ofstream("/proc/self/clear_refs") << "5";
-  ReadPictureSettings(path);
+  ReadDesignFile(path);
   return {Median(seconds), Median(cpu), StatusMegabytes("VmHWM")};
 }
 
@@ -132,11 +135,19 @@ void CraftedReads(const QTemporaryDir& dir) {
     }
     files.push_back({picture.name, picture.bytes.size()});
   }
+  // The longest design there is, as Gyrel writes it, in each picture format.
+  for (const PictureFormat format :
+       {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
+    const std::string name = "largest_design" + PictureFormatExtension(format);
+    WritePicture(dir.filePath(QString::fromStdString(name)).toStdString(), LargestDesign(), format,
+                 false);
+    files.push_back({name, QFileInfo(dir.filePath(QString::fromStdString(name))).size()});
+  }
   const std::string normal = dir.filePath("Gyrel100043_10001.png").toStdString();
   WritePicture(normal, PictureSettings{}, PictureFormat::kPng, false);
 
   const ReadCost base = SettingsReadCost(normal);
-  std::printf("reading settings: crafted pictures up to %ld bytes against a normal PNG\n",
+  std::printf("reading designs: crafted pictures up to %ld bytes against a normal PNG\n",
               kEmbeddedSettingsReadLimit);
   std::printf("  normal picture, %lld bytes: %.6f s, CPU %.6f s, peak %.1f MB\n",
               static_cast<long long>(QFileInfo(QString::fromStdString(normal)).size()),

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "output/embedded_settings.h"
+
 // Random access to a file's bytes: a file on disk, or bytes already read.
 class ByteSource {
  public:
@@ -33,8 +35,9 @@ class MemoryByteSource : public ByteSource {
 // Whether the first bytes are those of an MP4, WebM, GIF or WebP file.
 bool LooksLikeAnimation(QByteArrayView head);
 
-// The design text, or nullopt when the file is none of the four, is broken, or holds none.
-std::optional<std::string> AnimationDesignText(const ByteSource& source);
+// The design text; a comment that is there but too long or cut short, refused with the reason;
+// or nothing when the file is none of the four, is broken before its comment, or holds none.
+EmbeddedText AnimationDesignText(const ByteSource& source);
 
 // Headers walked before a reader gives up: more than a file of the longest animation has.
 inline constexpr int64_t kAnimationHeaderLimit = 200'000;

@@ -285,13 +285,7 @@ void AtomicFile::Reserve(uint64_t size) {
 
 void AtomicFile::Write(std::span<const uint8_t> bytes) {
   if (inPlace_ && !reserved_) Reserve(bytes.size());
-  ssize_t stored;
-  do {
-    stored = write_(fd_, bytes.data(), bytes.size());
-  } while (stored < 0 && errno == EINTR);
-  // A short write without an error means the device is full.
-  if (stored < 0) ThrowWriteError(errno);
-  if (static_cast<size_t>(stored) != bytes.size()) ThrowWriteError(ENOSPC);
+  if (const int error = WriteFully(write_, fd_, bytes); error != 0) ThrowWriteError(error);
   written_ += bytes.size();
 }
 
@@ -463,6 +457,19 @@ std::string TemporaryFileName() {
   for (const unsigned char byte : random)
     name += kNameAlphabet[byte % kNameAlphabet.size()];
   return name + std::string(kTemporarySuffix);
+}
+
+int WriteFully(const WriteFunction& write, int fd, std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t stored = write(fd, bytes.data(), bytes.size());
+    if (stored < 0 && errno == EINTR) continue;
+    if (stored < 0) return errno;
+    // A full disk gives its own error at the next call; a call that neither stores nor says why
+    // would otherwise be asked again for ever.
+    if (stored == 0) return EIO;
+    bytes = bytes.subspan(static_cast<size_t>(stored));
+  }
+  return 0;
 }
 
 void WriteFileAtomically(const std::string& name, std::span<const uint8_t> bytes) {

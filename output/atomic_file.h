@@ -17,7 +17,8 @@
 
 #include "engine/error.h"
 
-// The system calls AtomicFile makes where tests put faults: storing bytes (::write's contract),
+// The system calls AtomicFile makes where tests put faults: storing bytes (::write's contract;
+// gyrel-render's writes to standard output and streams go through it too),
 // setting room aside (::posix_fallocate's: the error number back, 0 when done) and opening an
 // unnamed file in a directory (::openat's with O_TMPFILE).
 using WriteFunction = std::function<ssize_t(int fd, const void* data, size_t size)>;
@@ -88,8 +89,9 @@ class AtomicFile {
   // the old bytes stay whole when the disk has no room. A file written in place without it gets
   // room for its first Write only. Raises FileError "ストリームへの書き込みエラー".
   void Reserve(uint64_t size);
-  // One write call for the whole piece; storing fewer bytes than asked raises FileError
-  // "ストリームへの書き込みエラー".
+  // The whole piece, in as many write calls as the system takes to store it (a single call
+  // stores at most about 2 GiB); raises FileError "ストリームへの書き込みエラー" with the error a
+  // call reports.
   void Write(std::span<const uint8_t> bytes);
   // Flushes the data to the disk and puts the file in place under its name, with the mode, and
   // where the user may set them the owner and group, of the file it replaces.
@@ -124,6 +126,10 @@ int OpenCheckedFile(int directoryFd, const std::string& name, const struct stat&
 
 // A new unpredictable name for a temporary file of this process, short whatever the final name.
 std::string TemporaryFileName();
+
+// Stores all of `bytes` at `fd` through `write`, going on after a short count and a signal:
+// 0, or the error number that stopped it (EIO for a call that stored nothing and gave none).
+int WriteFully(const WriteFunction& write, int fd, std::span<const uint8_t> bytes);
 
 // The bytes written to `name` in one go through AtomicFile.
 void WriteFileAtomically(const std::string& name, std::span<const uint8_t> bytes);

@@ -22,12 +22,22 @@ std::string DesignFileName(const Design& design) {
          std::string(kDesignFileExtension);
 }
 
+namespace {
+
+std::variant<DesignFileRead, DesignTextError> Read(std::variant<Design, DesignTextError> parsed,
+                                                   std::optional<CarriedSettings> carried) {
+  if (auto* error = std::get_if<DesignTextError>(&parsed)) return std::move(*error);
+  return DesignFileRead{std::get<Design>(std::move(parsed)), std::move(carried)};
+}
+
+}  // namespace
+
 void WriteDesignFile(const std::string& path, const Design& design) {
   const std::string text = FormatDesign(design) + "\n";
   WriteFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-std::variant<Design, DesignTextError> ReadDesignFile(const std::string& path) {
+std::variant<DesignFileRead, DesignTextError> ReadDesignAndSettings(const std::string& path) {
   if (IsDesignFileName(path)) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -36,30 +46,41 @@ std::variant<Design, DesignTextError> ReadDesignFile(const std::string& path) {
     if (!std::filesystem::is_regular_file(status)) return DesignTextError{"is not a plain file"};
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) return DesignTextError{"cannot be read (" + error.message() + ")"};
-    // A design this program writes stays far below the limit; a larger file is no design of ours.
-    if (size > static_cast<std::uintmax_t>(kEmbeddedSettingsReadLimit)) {
-      return DesignTextError{"is larger than a design text can be (" +
-                             std::to_string(kEmbeddedSettingsReadLimit) + " bytes)"};
-    }
+    if (size > kMaxDesignTextBytes) return DesignTextError{DesignTextTooLarge()};
     const std::optional<QByteArray> bytes = ReadFileHead(path);
     if (!bytes) return DesignTextError{"cannot be read"};
-    return ParseDesign(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())));
+    return Read(
+        ParseDesign(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size()))),
+        std::nullopt);
   }
-  // Only an existing file that can be read counts, whatever its name says.
-  const PictureFileSettings file = ReadPictureFileSettings(path);
-  if (file.errorNumber != 0) return DesignTextError{"", false, false, file.errorNumber};
-  if (const std::optional<std::string> text = ReadEmbeddedSettingsText(path)) {
-    auto design = ParseDesign(*text);
+  // One read of the file gives the design and the settings the controls take.
+  const EmbeddedText read = ReadEmbeddedText(path);
+  if (read.errorNumber != 0) return DesignTextError{"", false, false, read.errorNumber};
+  if (read.designFile) {
+    if (!read.text) return DesignTextError{read.unreadable};
+    return Read(ParseDesign(*read.text), std::nullopt);
+  }
+  const PictureFileSettings file = PictureFileSettingsOf(path, read);
+  if (read.text) {
+    auto design = ParseDesign(*read.text);
     // A picture whose text carries nothing of ours may still have a Save name.
     if (std::holds_alternative<Design>(design) ||
         !std::get<DesignTextError>(design).carriesNothing) {
-      return design;
+      return Read(std::move(design), file.settings);
     }
   }
+  // A design that is there but cannot be read is refused, never taken from the name instead.
+  if (!read.unreadable.empty()) return DesignTextError{read.unreadable};
   if (file.settings) {
     Design design;
     ApplyCarriedSettings(*file.settings, design);
-    return design;
+    return DesignFileRead{std::move(design), file.settings};
   }
   return DesignTextError{"is neither a picture Gyrel wrote nor a Gyrel name"};
+}
+
+std::variant<Design, DesignTextError> ReadDesignFile(const std::string& path) {
+  auto read = ReadDesignAndSettings(path);
+  if (auto* error = std::get_if<DesignTextError>(&read)) return std::move(*error);
+  return std::move(std::get<DesignFileRead>(read).design);
 }

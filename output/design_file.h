@@ -2,6 +2,7 @@
 // picture Gyrel wrote carries.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,7 +21,18 @@ std::string DesignFileName(const Design& design);
 // The design text and a newline, written atomically; raises FileError as the picture writers do.
 void WriteDesignFile(const std::string& path, const Design& design);
 
-// The design a file holds: a .gyrel file's text; the text a PNG, SVG or PDF picture carries; else
-// the one layer a name Save gives carries. Refused, with words that follow the quoted path: a file
-// that cannot be read, a text ParseDesign refuses, and a file that carries no design at all.
+// What a file holds: its design, and for a picture the settings it carries (its own, else its
+// name's), which the window's controls take.
+struct DesignFileRead {
+  Design design;
+  std::optional<CarriedSettings> carried;
+};
+
+// The design a file holds: a design text's, for a .gyrel file or any file whose first line is a
+// design text's; the text a picture or animation carries; else the one layer a name Save gives
+// carries. The file is read once. Refused, with words that follow the quoted path: a file that
+// cannot be read, a text ParseDesign refuses, a text that is there but cannot be read (then the
+// name never stands in for it), and a file that carries no design at all.
+std::variant<DesignFileRead, DesignTextError> ReadDesignAndSettings(const std::string& path);
+// The design alone.
 std::variant<Design, DesignTextError> ReadDesignFile(const std::string& path);

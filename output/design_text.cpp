@@ -45,12 +45,16 @@ std::string LowerCase(std::string_view text) {
   return lower;
 }
 
-// Calls visit(piece) for each piece of `text` between `separator`s, trimmed, blank ones left out,
-// until visit returns false.
+// Lines end in LF, CRLF or CR alone, as editors and systems leave them; the blank piece between
+// CR and LF is left out.
+constexpr std::string_view kLineEnds = "\r\n";
+
+// Calls visit(piece) for each piece of `text` between any of `separators`, trimmed, blank ones
+// left out, until visit returns false.
 template <typename Visit>
-void ForEachPiece(std::string_view text, char separator, Visit visit) {
+void ForEachPiece(std::string_view text, std::string_view separators, Visit visit) {
   while (!text.empty()) {
-    const size_t end = std::min(text.find(separator), text.size());
+    const size_t end = std::min(text.find_first_of(separators), text.size());
     const std::string_view piece = TrimBlanks(text.substr(0, end));
     text.remove_prefix(std::min(end + 1, text.size()));
     if (!piece.empty() && !visit(piece)) return;
@@ -61,7 +65,7 @@ void ForEachPiece(std::string_view text, char separator, Visit visit) {
 // in lower case; a field without '=' has an empty key and value.
 template <typename Visit>
 void ForEachField(std::string_view line, Visit visit) {
-  ForEachPiece(line, ';', [&](std::string_view field) {
+  ForEachPiece(line, ";", [&](std::string_view field) {
     const size_t equals = field.find('=');
     if (equals == std::string_view::npos) {
       visit(field, std::string(), std::string_view());
@@ -146,6 +150,17 @@ std::vector<std::string_view> SplitAtLayerMarks(std::string_view line) {
 
 }  // namespace
 
+std::string DesignTextTooLarge() {
+  return "is larger than a design text can be (" + std::to_string(kMaxDesignTextBytes) + " bytes)";
+}
+
+bool StartsAsDesignText(std::string_view text) {
+  // An editor may put a byte-order mark first.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  return text.size() > kProgram.size() && text.substr(0, kProgram.size()) == kProgram &&
+         (text[kProgram.size()] == ' ' || text[kProgram.size()] == '\t');
+}
+
 std::string FormatDesign(const Design& design) {
   const DesignLayer bottom = design.layers.empty() ? DesignLayer() : design.layers.front();
   std::string text = std::string(kProgram) + " " + ProgramVersion();
@@ -187,7 +202,7 @@ std::variant<Design, DesignTextError> ParseDesign(std::string_view text) {
     design.layers.push_back(std::move(layer));
     return true;
   };
-  ForEachPiece(text, '\n', [&](std::string_view line) {
+  ForEachPiece(text, kLineEnds, [&](std::string_view line) {
     const std::vector<std::string_view> pieces = SplitAtLayerMarks(line);
     if (!IsLayerLine(pieces.front())) {
       // Lines before the first that carry nothing of ours are skipped, and any line after it that
@@ -251,7 +266,7 @@ std::optional<DesignTextError> ReadLayerText(std::string_view text, DesignLayer&
 
 CarriedSettings FirstLineSettings(std::string_view text) {
   CarriedSettings carried;
-  ForEachPiece(text, '\n', [&](std::string_view line) {
+  ForEachPiece(text, kLineEnds, [&](std::string_view line) {
     const std::string_view head = SplitAtLayerMarks(line).front();
     if (IsLayerLine(head)) return true;
     Design design;

@@ -12,6 +12,18 @@
 #include "engine/design.h"
 #include "output/picture_settings.h"
 
+// The longest design text read, from a .gyrel file or from a picture or animation: well above the
+// longest FormatDesign writes (every layer of the largest design with every field set and all its
+// colours, about 700 KB), so that every design written reads back.
+inline constexpr size_t kMaxDesignTextBytes = 1 << 20;
+
+// Why a file longer than kMaxDesignTextBytes is no design text, in words that follow its path.
+std::string DesignTextTooLarge();
+
+// Whether `text` begins as a design text does, with the program's name and a blank: a file whose
+// first line this is holds a design text, whatever its name.
+bool StartsAsDesignText(std::string_view text);
+
 // Fields at their defaults are left out, except those today's line always had; so a one-layer
 // design with default new fields gives exactly FormatPictureSettings' line.
 std::string FormatDesign(const Design& design);

@@ -57,14 +57,13 @@ QByteArray MakePdfXmpPacket(const std::string& title, const std::string& descrip
   return packet;
 }
 
-std::optional<std::string> PdfXmpDescription(QByteArrayView bytes) {
+EmbeddedText PdfXmpDescription(QByteArrayView bytes) {
   const qsizetype start = bytes.indexOf(kPacketStart);
-  if (start < 0) return std::nullopt;
-  // Only a packet that ends within the XML limit is parsed.
-  const QByteArrayView window =
-      bytes.sliced(start, std::min(bytes.size() - start, kEmbeddedSettingsXmlLimit));
+  if (start < 0) return {};
+  // Only a packet that ends within what the XML reader parses.
+  const QByteArrayView window = bytes.sliced(start).first(XmlParsedLength(bytes.sliced(start)));
   const qsizetype end = window.indexOf(kPacketEnd);
-  if (end < 0) return std::nullopt;
+  if (end < 0) return {};
   QXmlStreamReader xml(window.first(end + kPacketEnd.size()).toByteArray());
   bool inDescription = false;
   while (!xml.atEnd()) {
@@ -81,5 +80,5 @@ std::optional<std::string> PdfXmpDescription(QByteArrayView bytes) {
       inDescription = false;
     }
   }
-  return std::nullopt;
+  return {};
 }

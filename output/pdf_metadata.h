@@ -7,12 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "output/embedded_settings.h"
+
 // An XMP packet with dc:title = `title`, dc:description = `description` and xmp:CreatorTool =
 // `creatorTool`, for QPdfWriter::setDocumentXmpMetadata.
 QByteArray MakePdfXmpPacket(const std::string& title, const std::string& description,
                             const std::string& creatorTool);
 
-// The dc:description of the first XMP packet in `bytes`; nullopt when there is none, it is not
-// well-formed, it does not end within kEmbeddedSettingsXmlLimit bytes of its start, or the text is
-// longer than kEmbeddedSettingsTextLimit. Looks at nothing beyond `bytes`.
-std::optional<std::string> PdfXmpDescription(QByteArrayView bytes);
+// The dc:description of the first XMP packet in `bytes`; nothing when there is none, or the packet
+// does not end within the XML parsed (XmlParsedLength from its start); refused when the
+// description is broken or its text longer than kEmbeddedSettingsTextLimit. Looks at nothing
+// beyond `bytes`.
+EmbeddedText PdfXmpDescription(QByteArrayView bytes);

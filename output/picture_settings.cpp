@@ -1,9 +1,5 @@
 #include "output/picture_settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -94,20 +90,20 @@ std::optional<CarriedSettings> SettingsFromPictureName(std::string_view fileName
 }
 
 PictureFileSettings ReadPictureFileSettings(const std::string& path) {
-  // Opened only to learn whether it can be read; a FIFO must not hang the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {std::nullopt, errno};
-  struct stat status = {};
-  const bool isDirectory = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
-  ::close(fd);
-  if (isDirectory) return {std::nullopt, EISDIR};
-  if (const std::optional<std::string> text = ReadEmbeddedSettingsText(path)) {
-    CarriedSettings carried = ParsePictureSettings(*text);
+  return PictureFileSettingsOf(path, ReadEmbeddedText(path));
+}
+
+PictureFileSettings PictureFileSettingsOf(const std::string& path, const EmbeddedText& read) {
+  if (read.errorNumber != 0) return {std::nullopt, read.errorNumber};
+  if (read.text) {
+    CarriedSettings carried = ParsePictureSettings(*read.text);
     const bool any = carried.g1 || carried.g2 || carried.hole || carried.slow ||
                      carried.colorStepIndex || carried.side || carried.movement ||
                      carried.background || carried.width || carried.height;
     if (any) return {carried, 0};
   }
+  // A file that carries a text it cannot give is not taken for the settings of its name.
+  if (!read.unreadable.empty()) return {};
   return {SettingsFromPictureName(path), 0};
 }
 

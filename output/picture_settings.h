@@ -9,6 +9,8 @@
 
 #include "engine/figure_settings.h"
 
+struct EmbeddedText;
+
 struct PictureSettings {
   int32_t g1 = 100;
   int32_t g2 = 43;
@@ -50,9 +52,12 @@ struct PictureFileSettings {
   int errorNumber = 0;
 };
 // The settings a file carries: embedded ones when present, otherwise those of its name. Only an
-// existing file that can be read is looked at, so a missing file says nothing, whatever its name.
-// Survives any content: truncated, huge, garbage.
+// existing file that can be read is looked at, so a missing file says nothing, whatever its name,
+// and neither does one that carries a text that cannot be read. Survives any content: truncated,
+// huge, garbage.
 PictureFileSettings ReadPictureFileSettings(const std::string& path);
+// The same from what was read of the file at `path` already.
+PictureFileSettings PictureFileSettingsOf(const std::string& path, const EmbeddedText& read);
 // The same without the reason.
 std::optional<CarriedSettings> ReadPictureSettings(const std::string& path);
 

@@ -13,12 +13,8 @@ namespace {
 constexpr const char* kStandardOutputName = "standard output";
 
 void WriteAll(int fd, const std::string& name, std::span<const uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) throw FileError("cannot write", name, written < 0 ? errno : EIO);
-    bytes = bytes.subspan(static_cast<size_t>(written));
-  }
+  const int error = WriteFully(CurrentSystemCall<WriteFunction>(), fd, bytes);
+  if (error != 0) throw FileError("cannot write", name, error);
 }
 
 }  // namespace

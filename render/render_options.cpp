@@ -663,7 +663,7 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
   }
   options.append({
       {"sample", "A sample's gears, hole, step, side and movement.", "0..10"},
-      {"like", "Take the design from a .gyrel file or a picture Gyrel wrote.", "FILE"},
+      {"like", "Take the design from a design text (.gyrel) or a picture Gyrel wrote.", "FILE"},
       {"layer", "A layer above the first, in the design text's form (repeatable).", "TEXT"},
       {"antialias", "Smooth lines in PNG and strokes in SVG (PDF viewers smooth them anyway)."},
       {{"o", "output"},

@@ -95,7 +95,7 @@ QByteArray Webp(const QByteArray& packet, std::optional<uint32_t> claimed = std:
 }
 
 std::optional<std::string> Read(const QByteArray& bytes) {
-  return AnimationDesignText(MemoryByteSource(bytes));
+  return AnimationDesignText(MemoryByteSource(bytes)).text;
 }
 
 TEST(AnimationMetadataTest, CraftedFilesGiveTheirTextWholeUpToTheLimit) {

@@ -302,18 +302,19 @@ TEST(AtomicFile, RemovesOnlyOurTemporariesOfProcessesThatAreGone) {
   EXPECT_EQ(ScopedTemporaryCwd::Entries(), expected);
 }
 
-// A write that stores less than asked, or fails outright, at any of the three writes of a
-// picture: the message, the earlier file whole, no temporary left.
+// A write that fails at any of the three writes of a picture, outright or once a short count
+// has stored part of it: the message, the write's own error, the earlier file whole, no
+// temporary left.
 TEST(AtomicFile, FailingWrites) {
   struct Case {
     const char* what;
     int failingCall;
-    bool outright;
+    bool shortFirst;  // the failing call stores half and the next one reports a full disk
   };
   const Case cases[] = {
-      {"first write fails", 1, true},
-      {"third write short", 3, false},
-      {"third write fails", 3, true},
+      {"first write fails", 1, false},
+      {"third write fails", 3, false},
+      {"third write short, then the disk is full", 3, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -321,12 +322,11 @@ TEST(AtomicFile, FailingWrites) {
     ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
     int calls = 0;
     ScopedWriteFunction fault([&](int fd, const void* data, size_t size) -> ssize_t {
-      if (++calls != c.failingCall) return ::write(fd, data, size);
-      if (c.outright) {
-        errno = EIO;
-        return -1;
-      }
-      return ::write(fd, data, size / 2);
+      ++calls;
+      if (calls < c.failingCall) return ::write(fd, data, size);
+      if (c.shortFirst && calls == c.failingCall) return ::write(fd, data, size / 2);
+      errno = c.shortFirst ? ENOSPC : EIO;
+      return -1;
     });
 
     const auto save = [] {
@@ -336,13 +336,71 @@ TEST(AtomicFile, FailingWrites) {
       file.Write(Bytes("a long block of pixel rows"));
       file.Commit();
     };
+    const int expectedCalls = c.failingCall + (c.shortFirst ? 1 : 0);
     EXPECT_EQ(ErrorMessageOf(save), "ストリームへの書き込みエラー");
-    EXPECT_EQ(calls, c.failingCall);
-    // The write's own error, or a full device for a short write that gave none.
+    EXPECT_EQ(calls, expectedCalls);
     calls = 0;
-    EXPECT_EQ(ErrorNumberOf(save), c.outright ? EIO : ENOSPC);
+    EXPECT_EQ(ErrorNumberOf(save), c.shortFirst ? ENOSPC : EIO);
     EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), kOldBytes);
     EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
+  }
+}
+
+// A write call may store less than asked without any error (one call stores at most about
+// 2 GiB, and a signal may cut a call short): the rest is written by further calls, and the file
+// comes out whole, in place of the earlier one.
+TEST(AtomicFile, ShortWritesAreCarriedOn) {
+  struct Case {
+    const char* what;
+    std::function<ssize_t(int call, int fd, const void* data, size_t size)> write;
+  };
+  const auto capped = [](size_t cap) {
+    return [cap](int, int fd, const void* data, size_t size) {
+      return ::write(fd, data, std::min(size, cap));
+    };
+  };
+  const Case cases[] = {
+      {"a byte a call", capped(1)},
+      {"at most five bytes a call, as the system caps one call", capped(5)},
+      {"half of what is asked",
+       [](int, int fd, const void* data, size_t size) {
+         return ::write(fd, data, size > 1 ? size / 2 : size);
+       }},
+      {"short counts and signals in turn",
+       [](int call, int fd, const void* data, size_t size) -> ssize_t {
+         if (call % 2 == 0) {
+           errno = EINTR;
+           return -1;
+         }
+         return ::write(fd, data, std::min<size_t>(size, 3));
+       }},
+  };
+  // Unnamed, under a hidden name, and in place where the directory takes no new file.
+  const std::pair<const char*, int> ways[] = {
+      {"unnamed", 0}, {"named", EOPNOTSUPP}, {"in place", EACCES}};
+  for (const auto& [way, unnamedError] : ways) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(way) + ": " + c.what);
+      ScopedTemporaryCwd cwd;
+      ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
+      std::optional<ScopedOpenUnnamedFunction> notUnnamed;
+      if (unnamedError != 0)
+        notUnnamed.emplace([error = unnamedError](int, int, mode_t) { return Failed(error); });
+      int calls = 0;
+      ScopedWriteFunction shortWrites(
+          [&](int fd, const void* data, size_t size) { return c.write(++calls, fd, data, size); });
+      {
+        AtomicFile file(kName);
+        file.Write(Bytes("file header"));
+        file.Write(Bytes("info header"));
+        file.Write(Bytes("a long block of pixel rows"));
+        file.Commit();
+      }
+      EXPECT_GT(calls, 3);
+      EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName),
+                "file headerinfo headera long block of pixel rows");
+      EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
+    }
   }
 }
 

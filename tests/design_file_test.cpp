@@ -9,8 +9,11 @@
 
 #include <string>
 
+#include "output/animation_export.h"
 #include "output/embedded_settings.h"
 #include "output/picture_export.h"
+#include "tests/support/crafted_pictures.h"
+#include "tests/support/largest_design.h"
 #include "tests/support/scoped_temporary_cwd.h"
 
 namespace {
@@ -106,51 +109,35 @@ TEST(DesignFileTest, PicturesCarryTheWholeDesign) {
   }
 }
 
-// The longest text a design can have: as many layers as it may have, every field set, 64 colours
-// each. The layers above the first are hidden, so that the pictures stay quick to draw.
-// A .gyrel file holds the largest design there can be. A picture carries a design whose text fits
-// the readers' limit; one past it reads back as its name's single layer, never as part of a design.
-TEST(DesignFileTest, LargeDesignsInFilesAndPictures) {
+// The design with the longest text there can be: a .gyrel file, every picture and every
+// animation holds it whole, also under Save's name, which must not stand in for it.
+TEST(DesignFileTest, TheLargestDesignReadsBackFromEveryFileGyrelWrites) {
   const ScopedTemporaryCwd cwd;
-  Design design;
-  design.background = {BackgroundKind::kColor, 0x00FFFFFF};
-  design.width = 16;
-  design.height = 16;
-  design.legend = false;
-  DesignLayer layer;
-  layer.g1 = 144;
-  layer.g2 = 144;
-  layer.slow = 100;
-  layer.colorStepIndex = 5;
-  layer.side = 1;
-  layer.movement = 0;
-  layer.turnCentidegrees = -35999;
-  layer.everyCentidegrees = -35999;
-  layer.scalePercent = 99;
-  layer.pen = 20;
-  layer.colors.assign(kMaxLayerColors, 0x00FFFFFF);
-  design.layers.assign(kMaxDesignLayers, layer);
-  for (size_t i = 1; i < design.layers.size(); ++i)
-    design.layers[i].hidden = true;
+  const Design design = LargestDesign();
   ASSERT_GT(FormatDesign(design).size(), 600'000u);
   WriteDesignFile("largest.gyrel", design);
   EXPECT_EQ(ReadBack("largest.gyrel"), design);
 
-  while (FormatDesign(design).size() > static_cast<size_t>(kEmbeddedSettingsTextLimit))
-    design.layers.pop_back();
-  ExpectEveryPictureCarries(design);
-
-  design.layers.push_back(layer);
-  design.layers.back().hidden = true;
-  ASSERT_GT(FormatDesign(design).size(), static_cast<size_t>(kEmbeddedSettingsTextLimit));
-  Design named;
-  ApplyCarriedSettings(*SettingsFromPictureName(DesignFileName(design)), named);
   for (const PictureFormat format :
        {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
     const std::string path = PictureName(design, format);
     SCOPED_TRACE(path);
     WritePicture(path, design, format, false);
-    EXPECT_EQ(ReadBack(path), named);
+    EXPECT_EQ(ReadBack(path), design);
+  }
+  const std::pair<VideoFormat, const char*> animations[] = {{VideoFormat::kGif, ".gif"},
+                                                            {VideoFormat::kMp4, ".mp4"},
+                                                            {VideoFormat::kWebm, ".webm"},
+                                                            {VideoFormat::kWebp, ".webp"}};
+  for (const auto& [format, extension] : animations) {
+    const std::string path = "Gyrel144144_99510" + std::string(extension);
+    SCOPED_TRACE(path);
+    AnimationSettings settings;
+    settings.seconds = 1;
+    settings.fps = 4;
+    settings.video = format;
+    ASSERT_TRUE(WriteAnimation(path, design, settings, [](int64_t, int64_t) { return true; }));
+    EXPECT_EQ(ReadBack(path), design);
   }
 }
 
@@ -177,28 +164,63 @@ TEST(DesignFileTest, PicturesFromBeforeDesignsReadAsOneLayer) {
   EXPECT_EQ(ReadBack("Gyrel124034_09211.bmp"), named);
 }
 
+// A file that holds no design, or one that cannot be read, is refused in words; under Save's
+// name, a design that is there but cannot be read is refused too, and never taken from the name.
 TEST(DesignFileTest, FilesWithoutADesignAreRefusedInWords) {
   const ScopedTemporaryCwd cwd;
+  const QByteArray first = "Gyrel 1.0; g1=50; g2=60\n";
+  const QByteArray longest = first + QByteArray(kEmbeddedSettingsTextLimit - first.size(), ' ');
+  QByteArray damaged = crafted::PngTextChunk("zTXt", "Description", first);
+  damaged[damaged.size() - 1] = static_cast<char>(damaged.back() ^ 1);
   ScopedTemporaryCwd::WriteFile("empty.gyrel", "");
   ScopedTemporaryCwd::WriteFile("plus.gyrel", "+ g1=96\nGyrel 1.0; g1=100\n");
   ScopedTemporaryCwd::WriteFile("large.gyrel", QByteArray((1 << 20) + 1, '\n'));
+  ScopedTemporaryCwd::WriteFile("large text.png", longest + ' ');
   ScopedTemporaryCwd::WriteFile("foreign.png", "\x89PNG\r\n\x1A\n but nothing more");
   ScopedTemporaryCwd::WriteFile("notes.txt", "g1=96; g2=30");
+  ScopedTemporaryCwd::WriteFile(
+      "Gyrel100043_10001.png",
+      crafted::Png(crafted::PngTextChunk("tEXt", "Description", longest + ' ')));
+  ScopedTemporaryCwd::WriteFile("Gyrel100043_10001 (2).png", crafted::Png(damaged));
+  ScopedTemporaryCwd::WriteFile("Gyrel100043_10001.svg", "<svg><title>x</title><desc>g1=50; g2=6");
   ASSERT_EQ(::mkdir("folder.gyrel", 0700), 0);
   ASSERT_EQ(::mkfifo("pipe.gyrel", 0600), 0);
   const std::pair<const char*, std::string> cases[] = {
       {"empty.gyrel", "carries no Gyrel settings"},
       {"plus.gyrel", "has a '+' line before its first line"},
       {"large.gyrel", "is larger than a design text can be (1048576 bytes)"},
+      {"large text.png", "is larger than a design text can be (1048576 bytes)"},
       {"missing.gyrel", std::strerror(ENOENT)},
       {"folder.gyrel", std::strerror(EISDIR)},
       {"pipe.gyrel", "is not a plain file"},
       {"foreign.png", "is neither a picture Gyrel wrote nor a Gyrel name"},
       {"notes.txt", "is neither a picture Gyrel wrote nor a Gyrel name"},
+      {"Gyrel100043_10001.png", "carries a text longer than 1048576 bytes"},
+      {"Gyrel100043_10001 (2).png", "carries a damaged text"},
+      {"Gyrel100043_10001.svg", "carries a text that cannot be read"},
   };
   for (const auto& [path, refusal] : cases) {
     SCOPED_TRACE(path);
     EXPECT_EQ(RefusalOf(path), refusal);
+  }
+}
+
+// A design text is read whatever its file's name, a Save name included, and whatever its line
+// ends: LF, CRLF or CR alone.
+TEST(DesignFileTest, DesignTextsReadWhateverTheirNameAndLineEnds) {
+  const ScopedTemporaryCwd cwd;
+  Design design = TwoLayers();
+  DesignLayer third;
+  third.g1 = 84;
+  third.g2 = 21;
+  design.layers.push_back(third);
+  const QByteArray text = QByteArray::fromStdString(FormatDesign(design) + "\n");
+  for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+    for (const char* name : {"three.gyrel", "three.png", "three", "Gyrel100043_10001.bmp"}) {
+      SCOPED_TRACE(std::string(name) + (lineEnd[0] == '\n' ? " LF" : lineEnd[1] ? " CRLF" : " CR"));
+      ScopedTemporaryCwd::WriteFile(name, QByteArray(text).replace("\n", lineEnd));
+      EXPECT_EQ(ReadBack(name), design);
+    }
   }
 }
 

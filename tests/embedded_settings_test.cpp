@@ -43,7 +43,8 @@ QByteArray TextAtTheLimit() {
 }
 
 // Small versions of the crafted files, as big as a fuzz seed may be. Where the file gives nothing
-// a picture under Save's name still gives that name's settings.
+// a picture under Save's name still gives that name's settings, but not where it holds settings
+// that cannot be read.
 TEST(EmbeddedSettingsTest, CraftedPicturesGiveTheirSettingsOrTheNames) {
   const ScopedTemporaryCwd cwd;
   for (const crafted::Picture& picture : crafted::Pictures(60'000)) {
@@ -54,7 +55,8 @@ TEST(EmbeddedSettingsTest, CraftedPicturesGiveTheirSettingsOrTheNames) {
     const std::string path = "Gyrel100043_10001." + picture.name.substr(0, 3);
     ScopedTemporaryCwd::WriteFile(path, picture.bytes);
     const std::optional<CarriedSettings> carried = ReadPictureSettings(path);
-    ASSERT_TRUE(carried.has_value());
+    ASSERT_EQ(carried.has_value(), !picture.refused);
+    if (!carried) continue;
     EXPECT_EQ(carried->g1, picture.text ? 50 : 100);
     EXPECT_EQ(carried->g2, picture.text ? 60 : 43);
   }
@@ -105,13 +107,22 @@ TEST(EmbeddedSettingsTest, OnlyThePngsFirstDescriptionChunkIsReadWithinTheLimit)
 
 TEST(EmbeddedSettingsTest, SvgAndPdfAreReadWithoutDoctypeWithinTheirLimits) {
   using crafted::PdfHead;
-  using crafted::PdfWithPacketOf;
+  using crafted::PdfWithMarkupOf;
   using crafted::Svg;
-  using crafted::SvgWithDescriptionEndingAt;
+  using crafted::SvgWithMarkupOf;
   const QByteArray atLimit = TextAtTheLimit();
   const QByteArray svg = Svg({}, {}, kSettings);
   const QByteArray pdf = PdfHead({}, kSettings);
-  constexpr qsizetype kXml = kEmbeddedSettingsXmlLimit;
+  constexpr qsizetype kMarkup = kEmbeddedSettingsMarkupLimit;
+  // Markup is told from text as the parser tells it: a quote in a comment opens no value, and a
+  // '>' in a value ends no tag.
+  const QByteArray quoteComment = "<!-- \" -->";
+  const auto valuesHoldingGt = [](qsizetype size) {
+    QByteArray attributes;
+    for (int n = 0; attributes.size() < size; ++n)
+      attributes += " a" + QByteArray::number(n, 36) + "=\">\"";
+    return attributes;
+  };
   ExpectTexts({
       {"svg", svg, kText},
       {"svg with a doctype", Svg("<!DOCTYPE svg>", {}, kSettings), std::nullopt},
@@ -119,19 +130,25 @@ TEST(EmbeddedSettingsTest, SvgAndPdfAreReadWithoutDoctypeWithinTheirLimits) {
        std::nullopt},
       {"svg description at the limit", Svg({}, {}, atLimit), atLimit.toStdString()},
       {"svg description past the limit", Svg({}, {}, atLimit + ' '), std::nullopt},
-      {"svg description ending at the end of the XML parsed",
-       SvgWithDescriptionEndingAt(kXml, kSettings), kText},
-      {"svg description ending past it", SvgWithDescriptionEndingAt(kXml + 1, kSettings),
+      {"svg markup at the limit", SvgWithMarkupOf(kMarkup, kSettings), kText},
+      {"svg markup past it", SvgWithMarkupOf(kMarkup + 1, kSettings), std::nullopt},
+      {"svg markup at the limit, the longest text after it", SvgWithMarkupOf(kMarkup, atLimit),
+       atLimit.toStdString()},
+      {"svg with a quote in a comment and '>' in values",
+       Svg(quoteComment, valuesHoldingGt(100), kSettings), kText},
+      {"svg with those past the limit", Svg(quoteComment, valuesHoldingGt(kMarkup), kSettings),
        std::nullopt},
       {"pdf", pdf, kText},
       {"pdf description past the limit", PdfHead({}, atLimit + ' '), std::nullopt},
-      {"pdf packet ending at the end of the XML parsed", PdfWithPacketOf(kXml, kSettings), kText},
-      {"pdf packet ending past it", PdfWithPacketOf(kXml + 1, kSettings), std::nullopt},
+      {"pdf markup at the limit", PdfWithMarkupOf(kMarkup, kSettings), kText},
+      {"pdf markup past it", PdfWithMarkupOf(kMarkup + 1, kSettings), std::nullopt},
+      {"pdf markup at the limit, the longest text after it", PdfWithMarkupOf(kMarkup, atLimit),
+       atLimit.toStdString()},
   });
   // The packet is looked for anywhere in the bytes; only its own length counts.
   const QByteArray far =
       QByteArray(500'000, '\n').prepend("%PDF-1.4\n") + pdf.mid(pdf.indexOf("<x:xmpmeta"));
-  EXPECT_EQ(PdfXmpDescription(far), kText);
+  EXPECT_EQ(PdfXmpDescription(far).text, kText);
 }
 
 }  // namespace

@@ -516,8 +516,9 @@ TEST_F(PictureExportTest, AnyFileGivesItsNamesSettingsOrNone) {
       {"pdf with a broken packet",
        [](const std::string& p) { Write(p, "%PDF-1.4\n<x:xmpmeta <<>> g1=50 </x:xmpmeta>"); },
        true},
+      // A text that is there but cannot be read is never taken for the name's.
       {"svg cut in its description",
-       [](const std::string& p) { Write(p, "<svg><title>x</title><desc>g1=50; g2=60"); }, true},
+       [](const std::string& p) { Write(p, "<svg><title>x</title><desc>g1=50; g2=60"); }, false},
       {"xml of another kind",
        [](const std::string& p) { Write(p, "<html><desc>g1=50</desc></html>"); }, true},
       {"description below the top",

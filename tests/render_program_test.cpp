@@ -295,6 +295,23 @@ TEST_F(RenderProgramTest, LikeDrawsThePictureAgain) {
   EXPECT_EQ(refused.err,
             "gyrel-render: --like: 'notes.png' is neither a picture Gyrel wrote nor a Gyrel "
             "name\n");
+  // Under Save's name, a design that is there but cannot be read is refused, never taken from
+  // the name; a design text is read whatever its name and line ends.
+  ScopedTemporaryCwd::WriteFile(dir_.filePath("Gyrel100043_10001.svg").toStdString(),
+                                "<svg><desc>Gyrel 1.0; g1=50; g2=6");
+  const Outcome cut = RunRender({"--like", "Gyrel100043_10001.svg", "-o", "x.png"}, dir_.path());
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_EQ(cut.err,
+            "gyrel-render: --like: 'Gyrel100043_10001.svg' carries a text that cannot be read\n");
+  EXPECT_FALSE(QFileInfo::exists(dir_.filePath("x.png")));
+  ScopedTemporaryCwd::WriteFile(dir_.filePath("text.png").toStdString(),
+                                "Gyrel 1.0; g1=50; g2=60\r+ g1=96; g2=30\r+ g1=84; g2=21\r");
+  const Outcome text = RunRender({"--like", "text.png", "-o", "back.gyrel"}, dir_.path());
+  ASSERT_EQ(text.status, 0) << text.err.toStdString();
+  const QByteArray back = ReadAll(dir_.filePath("back.gyrel"));
+  EXPECT_TRUE(back.contains("; g1=50; g2=60;")) << back.toStdString();
+  EXPECT_TRUE(back.contains("\n+ g1=96; g2=30;")) << back.toStdString();
+  EXPECT_TRUE(back.contains("\n+ g1=84; g2=21;")) << back.toStdString();
 }
 
 // A design written as text, drawn from that text into each picture format, and read back from

@@ -3,7 +3,7 @@ gyrel_add_test(render_test
   SOURCES render_options_test.cpp render_value_list_test.cpp render_sweep_test.cpp
           render_progress_test.cpp render_argument_bytes_test.cpp render_budget_test.cpp
           render_plot_options_test.cpp
-          render_animation_options_test.cpp
+          render_animation_options_test.cpp render_output_sink_test.cpp
   LIBS gyrel_render gyrel_qt_test_main
   LABELS render)
 

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <vector>
 
@@ -234,7 +235,7 @@ TEST_F(SaveTest, FailedSavesKeepTheEarlierFile) {
   struct Case {
     const char* what;
     std::function<void()> prepare;
-    bool shortThirdWrite;
+    bool fullAfterShortWrite;  // the third write stores less than asked, the next none
     QString message;
     std::function<bool()> kept;
   };
@@ -251,7 +252,8 @@ TEST_F(SaveTest, FailedSavesKeepTheEarlierFile) {
        false, "ファイル Gyrel100043_10001.bmp を作成できません.", oldFileKept},
       {"directory of that name", [&] { QDir().mkdir(name); }, false,
        "ファイル Gyrel100043_10001.bmp を作成できません.", [&] { return QFileInfo(name).isDir(); }},
-      {"short write", [&] { ScopedTemporaryCwd::WriteFile(kDefaultName, oldBytes); }, true,
+      {"disk full after a short write",
+       [&] { ScopedTemporaryCwd::WriteFile(kDefaultName, oldBytes); }, true,
        "ストリームへの書き込みエラー.", oldFileKept},
   };
   for (const auto& c : cases) {
@@ -261,7 +263,12 @@ TEST_F(SaveTest, FailedSavesKeepTheEarlierFile) {
     form_.SpinEdit4->SetValue(41);
     int writes = 0;
     ScopedWriteFunction fault([&](int fd, const void* data, size_t size) -> ssize_t {
-      if (++writes == 3 && c.shortThirdWrite) return ::write(fd, data, size - 1);
+      ++writes;
+      if (writes == 3 && c.fullAfterShortWrite) return ::write(fd, data, size - 1);
+      if (writes == 4 && c.fullAfterShortWrite) {
+        errno = ENOSPC;
+        return -1;
+      }
       return ::write(fd, data, size);
     });
 

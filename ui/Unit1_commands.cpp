@@ -219,15 +219,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::OpenDesign(const std::string& path, const QString& stepName) {
   const WindowState before = CurrentState();
-  std::variant<Design, DesignTextError> read = ReadDesignFile(path);
+  auto read = ReadDesignAndSettings(path);
   if (const auto* error = std::get_if<DesignTextError>(&read))
     throw GyrelError(OpenDesignMessage(path, *error));
-  Design design = std::get<Design>(std::move(read));
+  Design design = std::move(std::get<DesignFileRead>(read).design);
   // The controls take the first layer as a dropped picture's settings are taken: a picture's
   // own, else what its name says.
-  const bool designFile = IsDesignFileName(path);
-  std::optional<CarriedSettings> carried;
-  if (!designFile) carried = ReadPictureSettings(path);
+  const std::optional<CarriedSettings> carried = std::get<DesignFileRead>(read).carried;
   SetControls(carried ? *carried : FirstLineSettings(FormatDesign(design)));
   // Then the first layer is what Draw reads from them.
   ReadControlsInto(design.layers.front());

@@ -153,7 +153,8 @@ void CheckDesignRoundTrip(FuzzedDataProvider& in) {
 }
 
 // The bytes as a picture file of the chosen kind, or a .gyrel file; with a Saved picture's name,
-// the settings are never missing, since the name alone carries some.
+// the settings are never missing, since the name alone carries some, unless the file carries a
+// text that cannot be read.
 void CheckFile(uint8_t choice, std::string_view bytes) {
   static const char* const kExtensions[] = {".png", ".svg", ".pdf", ".bmp"};
   static const char* const kAnimationExtensions[] = {".mp4", ".webm", ".gif", ".webp"};
@@ -169,8 +170,16 @@ void CheckFile(uint8_t choice, std::string_view bytes) {
   }
   const std::optional<CarriedSettings> carried = ReadPictureSettings(path);
   if (carried) RequireCarriedInRange(*carried);
-  if (gyrelName) Require(carried.has_value(), "a Gyrel name gave no settings");
-  CheckDesignRead(ReadDesignFile(path));
+  // A text that is there but cannot be read leaves the name unread: nothing is taken from it.
+  const bool unreadable = !ReadEmbeddedText(path).unreadable.empty();
+  if (gyrelName && !unreadable) Require(carried.has_value(), "a Gyrel name gave no settings");
+  if (unreadable) Require(!carried.has_value(), "a text that cannot be read gave settings");
+  const std::variant<Design, DesignTextError> design = ReadDesignFile(path);
+  if (unreadable && (choice & 0x40) == 0) {
+    Require(std::holds_alternative<DesignTextError>(design),
+            "a design that cannot be read was taken from the name");
+  }
+  CheckDesignRead(design);
 }
 
 }  // namespace
@@ -187,8 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes = text.substr(1);
   const QByteArray head(bytes.data(), static_cast<qsizetype>(bytes.size()));
   for (const std::optional<std::string>& description :
-       {EmbeddedSettingsText(head), PdfXmpDescription(head),
-        AnimationDesignText(MemoryByteSource(head))}) {
+       {EmbeddedSettingsText(head), PdfXmpDescription(head).text,
+        AnimationDesignText(MemoryByteSource(head)).text}) {
     if (description) {
       Require(static_cast<qsizetype>(description->size()) <= kEmbeddedSettingsTextLimit,
               "a text longer than the limit was read");

@@ -1,7 +1,7 @@
 // Test support: picture files crafted to make the settings readers work hard (entity expansion,
-// compressed text chunks that unpack to megabytes, tens of thousands of attributes), built to a
-// chosen size, and the parts they are made of, for tests at the readers' limits. Used by the
-// readers' tests, the benchmark and to make the fuzz corpus's seeds.
+// compressed text chunks that unpack to megabytes, tens of thousands of attributes, hundreds of
+// thousands of tags), built to a chosen size, and the parts they are made of, for tests at the
+// readers' limits. Used by the readers' tests, the benchmark and to make the fuzz corpus's seeds.
 #pragma once
 
 #include <zlib.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "output/animation_metadata.h"
 #include "output/embedded_settings.h"
 
 namespace crafted {
@@ -92,19 +93,44 @@ inline QByteArray PdfHead(const QByteArray& attributes, const QByteArray& descri
          "</rdf:li></rdf:Alt></dc:description></rdf:Description></rdf:RDF></x:xmpmeta>";
 }
 
-// An SVG whose <desc> ends `end` bytes from its start, attributes on the root filling the room.
-inline QByteArray SvgWithDescriptionEndingAt(qsizetype end, const QByteArray& description) {
-  constexpr qsizetype kAfter = 6;  // </svg>
-  const qsizetype room = end + kAfter - Svg({}, {}, description).size();
+// An SVG with `markup` bytes of markup up to its <desc>'s end, attributes on the root filling the
+// room; the title's and the description's text are not markup.
+inline QByteArray SvgWithMarkupOf(qsizetype markup, const QByteArray& description) {
+  constexpr qsizetype kAfter = 6;   // </svg>
+  constexpr qsizetype kTitle = 17;  // the title's text
+  const qsizetype room =
+      markup + kAfter + kTitle + description.size() - Svg({}, {}, description).size();
   return Svg({}, Attributes(std::max<qsizetype>(0, room)), description);
 }
 
-// The first bytes of a PDF whose XMP packet is `length` bytes long, attributes on its root
-// filling the room.
-inline QByteArray PdfWithPacketOf(qsizetype length, const QByteArray& description) {
+// The first bytes of a PDF whose XMP packet has `markup` bytes of markup, attributes on its root
+// filling the room; the description's is its only text.
+inline QByteArray PdfWithMarkupOf(qsizetype markup, const QByteArray& description) {
   const QByteArray bare = PdfHead({}, description);
-  const qsizetype room = length - (bare.size() - bare.indexOf("<x:xmpmeta"));
+  const qsizetype room = markup + description.size() - (bare.size() - bare.indexOf("<x:xmpmeta"));
   return PdfHead(Attributes(std::max<qsizetype>(0, room)), description);
+}
+
+// An EBML (WebM) element: its ID's bytes, an eight-byte size, the body.
+inline QByteArray EbmlElement(quint32 id, const QByteArray& body) {
+  QByteArray element;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    if ((id >> shift) != 0) element += static_cast<char>((id >> shift) & 0xFF);
+  }
+  QByteArray size(8, '\0');
+  qToBigEndian(static_cast<quint64>(body.size()), size.data());
+  size[0] = 0x01;  // the marker of an eight-byte size; bodies here are far below 2^56
+  return element + size + body;
+}
+
+// A WebM file whose tags are `emptyTags` empty Tag elements, then the comment `text`.
+inline QByteArray WebmWithTags(qsizetype emptyTags, const QByteArray& text) {
+  const QByteArray comment = EbmlElement(
+      0x7373, EbmlElement(0x67C8, EbmlElement(0x45A3, "COMMENT") + EbmlElement(0x4487, text)));
+  return EbmlElement(0x1A45DFA3, EbmlElement(0x4282, "webm")) +
+         EbmlElement(
+             0x18538067,
+             EbmlElement(0x1254C367, QByteArray("\x73\x73\x80").repeated(emptyTags) + comment));
 }
 
 struct Picture {
@@ -112,6 +138,8 @@ struct Picture {
   QByteArray bytes;
   // What the reader gives: the settings, or nothing where Gyrel would never have written them.
   std::optional<std::string> text;
+  // The settings are there but cannot be read, so the file's name does not stand in for them.
+  bool refused = false;
 };
 
 // One of each attack, about `size` bytes each (the text chunks round to whole chunks, of 8 KB).
@@ -125,16 +153,16 @@ inline std::vector<Picture> Pictures(qsizetype size) {
   pictures.push_back(
       {"svg_entity_expansion", Svg(doctype, {}, QByteArray("&e;").repeated(uses)), std::nullopt});
 
-  // As many attributes on the root as the XML parsed holds (the parser compares them pairwise),
-  // then the settings, found at its very end; line ends fill the rest.
-  const qsizetype xml = std::min(size, kEmbeddedSettingsXmlLimit);
+  // As many attributes on the root as the markup parsed holds (the parser compares them
+  // pairwise), then the settings, found at its very end; line ends fill the rest.
+  const qsizetype markup = std::min(size, kEmbeddedSettingsMarkupLimit);
   const auto filled = [size](const QByteArray& bytes) {
     return bytes + QByteArray(std::max<qsizetype>(0, size - bytes.size()), '\n');
   };
-  pictures.push_back({"svg_root_attributes", filled(SvgWithDescriptionEndingAt(xml, settings)),
-                      settings.toStdString()});
   pictures.push_back(
-      {"pdf_xmp_attributes", filled(PdfWithPacketOf(xml, settings)), settings.toStdString()});
+      {"svg_root_attributes", filled(SvgWithMarkupOf(markup, settings)), settings.toStdString()});
+  pictures.push_back(
+      {"pdf_xmp_attributes", filled(PdfWithMarkupOf(markup, settings)), settings.toStdString()});
 
   // Text chunks that each unpack to 8 MB, before the picture's own Description: only that one
   // is unpacked. Then a Description that itself unpacks to 8 MB, which is refused.
@@ -150,8 +178,16 @@ inline std::vector<Picture> Pictures(qsizetype size) {
       {"png_itxt_chunks",
        Png(iChunk.repeated(std::max<qsizetype>(1, size / iChunk.size())) + description),
        settings.toStdString()});
+  // Tags by the hundred thousand, each header walked, before the comment: found while the
+  // readers' header budget lasts.
+  const qsizetype tags = std::max<qsizetype>(1, (size - WebmWithTags(0, settings).size()) / 3);
+  pictures.push_back(
+      {"webm_many_tags", WebmWithTags(tags, settings),
+       tags < kAnimationHeaderLimit ? std::optional(settings.toStdString()) : std::nullopt});
+
   pictures.push_back({"png_huge_description",
-                      Png(PngTextChunk("zTXt", "Description", settings + huge)), std::nullopt});
+                      Png(PngTextChunk("zTXt", "Description", settings + huge)), std::nullopt,
+                      true});
   return pictures;
 }
 

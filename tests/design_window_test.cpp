@@ -353,6 +353,61 @@ TEST_F(DesignWindowTest, DesignFilesThatCannotBeOpenedLeaveTheDesign) {
   }
 }
 
+// Add and the layers panel stop at the layers and points that Open design takes, and say so; the
+// design, its step and the panel stay as they were.
+TEST_F(DesignWindowTest, AddAndThePanelKeepToWhatOpenDesignTakes) {
+  // The largest figure the controls give: 5,184,001 points at Slow 100.
+  const std::string largest = "g1=143; g2=144; slow=100";
+  std::string thousand = "Gyrel 1; g1=50; g2=50\n";
+  for (int i = 1; i < kMaxDesignLayers; ++i)
+    thousand += "+ g1=50; g2=50\n";
+  std::string nine = "Gyrel 1; " + largest + "\n";
+  for (int i = 1; i < 9; ++i)
+    nine += "+ " + largest + "\n";
+  const QString layersFull = QStringLiteral("デザインは大きすぎます: レイヤーは 1000 枚まで.");
+  const QString pointsFull = QStringLiteral("デザインは大きすぎます: 点は 50000000 個まで.");
+  const auto copies = [this](const char* text) {
+    form_.LayersAction()->trigger();
+    QLineEdit* line = form_.Layers()->Field("copies");
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, QString::fromLatin1(text));
+    QTest::keyClick(line, Qt::Key_Return);
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::function<void()> act;
+    QString box;
+  };
+  const Case cases[] = {
+      {"a 1001st layer", thousand, [&] { Add(); }, layersFull},
+      {"a 10th largest layer", nine, [&] { Add(); }, pointsFull},
+      {"copies past the points", "Gyrel 1; " + largest + "\n", [&] { copies("10"); }, pointsFull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTemporaryCwd::WriteFile("limit.gyrel", QByteArray::fromStdString(c.text));
+    form_.OpenDesign("limit.gyrel", QStringLiteral("Open limit"));
+    const Design opened = *form_.CurrentDesign();
+    c.act();
+    EXPECT_EQ(boxes_->Texts(), QStringList{c.box});
+    boxes_->Clear();
+    EXPECT_EQ(*form_.CurrentDesign(), opened);
+    EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Open limit"));
+    if (form_.Layers() != nullptr) {
+      EXPECT_EQ(form_.Layers()->Field("copies")->text(), QStringLiteral("1"));
+    }
+  }
+  // One step short of the limit is still taken.
+  form_.Layers()->close();
+  Retype(form_.SpinEdit1, QStringLiteral("10"));
+  form_.OpenDesign("limit.gyrel", QStringLiteral("Open limit"));
+  copies("9");
+  EXPECT_EQ(boxes_->Texts(), QStringList());
+  EXPECT_EQ(form_.CurrentDesign()->layers.front().copies, 9);
+}
+
 TEST_F(DesignWindowTest, ADroppedThreeLayerPictureGivesItsLayersAsOneStep) {
   Design three = DesignOf(
       {Layer(96, 30, 7, 2, 1, 0), Layer(100, 43, 10, 0, 0, 1), Layer(120, 41, 5, 4, 0, 1)});

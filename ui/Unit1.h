@@ -212,7 +212,8 @@ class TForm1 : public QWidget {
   void ShowCurrentDesign();
   // Shows `design` and makes it the window's design, with layer `selected` standing for the
   // controls, as a step named `name` that undo takes back to `before`. Throws what the painter
-  // throws, and then changes nothing.
+  // throws, or GyrelError for a design past the layers or points that reading takes, and then
+  // changes nothing.
   void PushStep(const QString& name, WindowState before, Design design, size_t selected,
                 int mergeId = -1);
   // Live drawing: a change to a box or an option asks for a redraw, and the redraws asked for

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "engine/design_paint.h"
+#include "engine/design_points.h"
 #include "engine/error.h"
 #include "output/design_file.h"
 #include "platform/accelerators.h"
@@ -28,6 +29,19 @@
 namespace {
 
 constexpr const char* kNothingToDrawMessage = "描画するレイヤーがありません";
+
+// Reading refuses a design past its layer or point limit, so the window makes none: whatever it
+// shows, Save design writes a file that Open design takes back.
+void RefuseUnreadableDesign(const Design& design) {
+  if (design.layers.size() > static_cast<size_t>(kMaxDesignLayers)) {
+    throw GyrelError("デザインは大きすぎます: レイヤーは " + std::to_string(kMaxDesignLayers) +
+                     " 枚まで");
+  }
+  if (DesignPointCount(design) > kMaxDesignPoints) {
+    throw GyrelError("デザインは大きすぎます: 点は " + std::to_string(kMaxDesignPoints) +
+                     " 個まで");
+  }
+}
 
 // A design file refused, in the window's words, naming the file.
 std::string OpenDesignMessage(const std::string& path, const DesignTextError& error) {
@@ -350,6 +364,7 @@ void TForm1::ShowCurrentDesign() {
 
 void TForm1::PushStep(const QString& name, WindowState before, Design design, size_t selected,
                       int mergeId) {
+  RefuseUnreadableDesign(design);
   ShowDesign(design);
   design_ = std::move(design);
   selectedLayer_ = selected;

@@ -25,6 +25,7 @@
 #include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
 #include "ui/Unit1.h"
+#include "ui/background_paint.h"
 
 namespace {
 
@@ -91,6 +92,10 @@ void TForm1::CreateCommands() {
       connect(group->Button(i), &QRadioButton::toggled, this, changed);
   }
   settled_ = CurrentState();
+  // The progress bar of a painting off the window's thread, a few times a second.
+  progressTimer_ = new QTimer(this);
+  progressTimer_->setInterval(100);
+  connect(progressTimer_, &QTimer::timeout, this, [this] { update(); });
   CreatePlayer();
   saveDesignAction_ = command("Save design\u2026", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                               &TForm1::SaveDesignClick);
@@ -346,8 +351,50 @@ void TForm1::ShowDesign(const Design& design) {
   shown.width = picture_->Width();
   shown.height = picture_->Height();
   // A client area of no pixels shows nothing.
-  if (!picture_->Image().isNull()) designPicture_.Paint(*picture_, shown);
+  if (picture_->Image().isNull()) {
+    StopPainting();
+    update();
+    return;
+  }
+  DesignPicture::Job job = designPicture_.Plan(shown);
+  if (job.Cost() <= kPaintAtOnceCost) {
+    job.Run();
+    designPicture_.Finish(std::move(job), *picture_);
+    StopPainting();
+  } else {
+    // The older painting stops first: the two would only share the processor.
+    StopPainting();
+    const uint64_t serial = ++paintingSerial_;
+    painting_ = std::make_unique<BackgroundPaint>(
+        std::move(job), this, [this, serial] { Guarded([&] { PaintingDone(serial); }); });
+    setCursor(Qt::BusyCursor);
+    progressTimer_->start();
+  }
   update();
+}
+
+void TForm1::StopPainting() {
+  if (!painting_) return;
+  painting_.reset();
+  progressTimer_->stop();
+  unsetCursor();
+  update();
+}
+
+void TForm1::PaintingDone(uint64_t serial) {
+  if (!painting_ || serial != paintingSerial_) return;
+  std::unique_ptr<BackgroundPaint> painting = std::move(painting_);
+  progressTimer_->stop();
+  unsetCursor();
+  update();
+  DesignPicture::Job job = painting->Take();
+  const Design& painted = job.PaintedDesign();
+  if (painted.width != picture_->Width() || painted.height != picture_->Height()) {
+    // The window changed size meanwhile: painted again at the size it has now.
+    ShowCurrentDesign();
+    return;
+  }
+  designPicture_.Finish(std::move(job), *picture_);
 }
 
 void TForm1::ShowCurrentDesign() {
@@ -357,6 +404,7 @@ void TForm1::ShowCurrentDesign() {
   if (design_) {
     ShowDesign(*design_);
   } else {
+    StopPainting();
     picture_ = std::make_unique<RasterCanvas>(picture_->Width(), picture_->Height(), WindowColor());
     update();
   }

@@ -418,7 +418,7 @@ void TForm1::PushStep(const QString& name, WindowState before, Design design, si
   selectedLayer_ = selected;
   settled_ = CurrentState();
   undoStack_->push(new DesignStep(
-      name, std::move(before), settled_, [this](const WindowState& state) { RestoreState(state); },
-      mergeId));
+      name, before, settled_, [this]() -> const std::optional<Design>& { return design_; },
+      [this](const WindowState& state) { RestoreState(state); }, mergeId));
   RefreshLayersPanel();
 }

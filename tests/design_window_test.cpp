@@ -432,6 +432,11 @@ TEST_F(DesignWindowTest, ALargeDesignIsPaintedWhileTheWindowAnswers) {
   EXPECT_TRUE(SameImage(form_.Picture(), drawnPicture));
   EXPECT_TRUE(QTest::qWaitFor([&] { return form_.PaintProgress().value_or(1) > 0; }, 60000));
 
+  // A bar along the foot of the drawing area shows it; its track reaches the right end.
+  const QPoint footRight(form_.Panel1->x() - 1, form_.height() - 2);
+  const auto shown = [&] { return form_.grab().toImage().pixel(footRight); };
+  EXPECT_EQ(shown(), form_.palette().color(QPalette::Mid).rgb());
+
   // Typed while it paints, the keys reach the box; the painting goes on.
   Retype(form_.SpinEdit3, QStringLiteral("4"));
   EXPECT_EQ(form_.SpinEdit3->Text(), QStringLiteral("4"));
@@ -443,6 +448,7 @@ TEST_F(DesignWindowTest, ALargeDesignIsPaintedWhileTheWindowAnswers) {
   EXPECT_FALSE(form_.PaintProgress().has_value());
   EXPECT_TRUE(Shows(drawn));
   EXPECT_EQ(form_.SpinEdit3->Text(), QStringLiteral("10"));
+  EXPECT_EQ(shown(), form_.Picture().pixel(footRight * form_.PictureRatio()));
 }
 
 // A painting off the window's thread ends on the engine's picture of the design wanted last,

@@ -12,6 +12,12 @@
 // picture of nine, and when that Add is undone, against one Draw of the same figure, on the
 // window's picture with the layers it keeps.
 //
+// The cost case checks the window's paint cost against the time painting takes: the time per unit
+// of LayerPaintCost for several kinds of layer (thin and wide pens, slow and fast curves), as the
+// spread between the dearest and the cheapest per unit (1 is a perfect estimate), and the time
+// the window's thread takes to plan a step on a design of 1,000 layers (three copies, pen 20, 64
+// colours) against a 60 Hz frame: the painting itself then runs on a thread of its own.
+//
 // The play case times one frame of Play at the largest figure, at the player's 60 frames a second:
 // the new segments painted onto the kept picture, and the screen update that shows the picture
 // with the gears over it, against the 16.7 ms a frame lasts (the goal is 25 % of it or less).
@@ -33,6 +39,7 @@
 #include "engine/design_paint.h"
 #include "engine/figure.h"
 #include "engine/figure_geometry.h"
+#include "engine/paint_cost.h"
 #include "output/gear_overlay.h"
 #include "platform/fonts.h"
 #include "platform/qt_color.h"
@@ -230,6 +237,67 @@ void PlayFrames(const BenchCase& c, int rounds) {
       paint + shown, (paint + shown) / frameMs, frameMs);
 }
 
+// One layer of the window's picture size, in 64 colours.
+Design CostLayer(int32_t g1, int32_t g2, int32_t slow, int32_t copies, int32_t pen) {
+  Design design;
+  design.width = 632;
+  design.height = 453;
+  design.legend = false;
+  DesignLayer layer;
+  layer.g1 = g1;
+  layer.g2 = g2;
+  layer.slow = slow;
+  layer.copies = copies;
+  layer.pen = pen;
+  for (int32_t k = 0; k < kMaxLayerColors; ++k)
+    layer.colors.push_back(0x102030 + k * 0x030507);
+  design.layers = {layer};
+  return design;
+}
+
+void PaintCost(int rounds) {
+  const Design layers[] = {CostLayer(100, 43, 1, 3, 1),    CostLayer(100, 43, 1, 3, 20),
+                           CostLayer(143, 144, 100, 1, 1), CostLayer(143, 144, 100, 1, 20),
+                           CostLayer(30, 144, 1, 50, 20),  CostLayer(128, 21, 10, 5, 5)};
+  double dearest = 0;
+  double cheapest = INFINITY;
+  for (const Design& design : layers) {
+    std::vector<double> ms;
+    for (int round = 0; round < rounds; ++round) {
+      RasterCanvas canvas(design.width, design.height, 0);
+      const double start = ThreadMs();
+      PaintDesignLayer(canvas, design, 0);
+      ms.push_back(ThreadMs() - start);
+      g_sink = canvas.Pixel(design.height / 2, design.height / 2);
+    }
+    const double perUnit = Median(ms) / LayerPaintCost(design, 0);
+    dearest = std::max(dearest, perUnit);
+    cheapest = std::min(cheapest, perUnit);
+  }
+  Design large = CostLayer(100, 43, 1, 3, 20);
+  large.legend = true;
+  for (int32_t k = 1; k < kMaxDesignLayers; ++k) {
+    large.layers.push_back(large.layers.front());
+    large.layers.back().turnCentidegrees = k % 360 * 100;
+  }
+  std::vector<double> planMs;
+  double cost = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const DesignPicture picture;
+    const double start = ThreadMs();
+    cost = picture.Plan(large).Cost();
+    planMs.push_back(ThreadMs() - start);
+  }
+  const double plan = Median(planMs);
+  const double frameMs = 1000.0 / AnimationPlayer::kFps;
+  std::printf(
+      "cost layers=%zu ns_per_unit_dearest=%.3f ns_per_unit_cheapest=%.3f spread=%.2f "
+      "large_layers=%zu large_cost=%.3g large_plan_ms=%.2f plan_ratio_to_frame=%.3f "
+      "large_at_once=%s\n",
+      std::size(layers), dearest * 1e6, cheapest * 1e6, dearest / cheapest, large.layers.size(),
+      cost, plan, plan / frameMs, cost <= kPaintAtOnceCost ? "yes" : "no");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -323,6 +391,7 @@ int main(int argc, char** argv) {
           1,
       draw, add, undo, add / draw, undo / draw);
 
+  PaintCost(rounds);
   PlayFrames(cases[2], rounds);
   return 0;
 }

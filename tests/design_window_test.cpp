@@ -37,6 +37,7 @@
 #include "tests/support/qt_test_support.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "ui/Unit1.h"
+#include "ui/design_picture.h"
 #include "ui/layers_panel.h"
 
 namespace {
@@ -350,6 +351,144 @@ TEST_F(DesignWindowTest, DesignFilesThatCannotBeOpenedLeaveTheDesign) {
     }
     EXPECT_TRUE(Shows(drawn));
     EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Draw"));
+  }
+}
+
+// Add and the layers panel stop at the layers and points that Open design takes, and say so; the
+// design, its step and the panel stay as they were.
+TEST_F(DesignWindowTest, AddAndThePanelKeepToWhatOpenDesignTakes) {
+  // The largest figure the controls give: 5,184,001 points at Slow 100.
+  const std::string largest = "g1=143; g2=144; slow=100";
+  std::string thousand = "Gyrel 1; g1=50; g2=50\n";
+  for (int i = 1; i < kMaxDesignLayers; ++i)
+    thousand += "+ g1=50; g2=50\n";
+  std::string nine = "Gyrel 1; " + largest + "\n";
+  for (int i = 1; i < 9; ++i)
+    nine += "+ " + largest + "\n";
+  const QString layersFull = QStringLiteral("デザインは大きすぎます: レイヤーは 1000 枚まで.");
+  const QString pointsFull = QStringLiteral("デザインは大きすぎます: 点は 50000000 個まで.");
+  const auto copies = [this](const char* text) {
+    form_.LayersAction()->trigger();
+    QLineEdit* line = form_.Layers()->Field("copies");
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, QString::fromLatin1(text));
+    QTest::keyClick(line, Qt::Key_Return);
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::function<void()> act;
+    QString box;
+  };
+  const Case cases[] = {
+      {"a 1001st layer", thousand, [&] { Add(); }, layersFull},
+      {"a 10th largest layer", nine, [&] { Add(); }, pointsFull},
+      {"copies past the points", "Gyrel 1; " + largest + "\n", [&] { copies("10"); }, pointsFull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTemporaryCwd::WriteFile("limit.gyrel", QByteArray::fromStdString(c.text));
+    form_.OpenDesign("limit.gyrel", QStringLiteral("Open limit"));
+    const Design opened = *form_.CurrentDesign();
+    c.act();
+    EXPECT_EQ(boxes_->Texts(), QStringList{c.box});
+    boxes_->Clear();
+    EXPECT_EQ(*form_.CurrentDesign(), opened);
+    EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Open limit"));
+    if (form_.Layers() != nullptr) {
+      EXPECT_EQ(form_.Layers()->Field("copies")->text(), QStringLiteral("1"));
+    }
+  }
+  // One step short of the limit is still taken.
+  form_.Layers()->close();
+  Retype(form_.SpinEdit1, QStringLiteral("10"));
+  form_.OpenDesign("limit.gyrel", QStringLiteral("Open limit"));
+  copies("9");
+  EXPECT_EQ(boxes_->Texts(), QStringList());
+  EXPECT_EQ(form_.CurrentDesign()->layers.front().copies, 9);
+}
+
+// A design too large to paint at once is painted off the window's thread: the window takes keys
+// and commands meanwhile, and a newer command drops the painting for its own picture.
+TEST_F(DesignWindowTest, ALargeDesignIsPaintedWhileTheWindowAnswers) {
+  Draw();
+  const Design drawn = *form_.CurrentDesign();
+  const QImage drawnPicture = form_.Picture().copy();
+  // A thousand layers of three copies at the widest pen in 64 colours: many seconds of painting.
+  std::string colours = "colours=";
+  for (int i = 0; i < kMaxLayerColors; ++i)
+    colours += (i ? ",#" : "#") + QString::number(0x102030 + i * 0x030507, 16).toStdString();
+  std::string text = "Gyrel 1; copies=3; pen=20; " + colours + "\n";
+  for (int i = 1; i < kMaxDesignLayers; ++i)
+    text += "+ copies=3; pen=20; turn=" + std::to_string(i % 360) + "; " + colours + "\n";
+  ScopedTemporaryCwd::WriteFile("large.gyrel", QByteArray::fromStdString(text));
+
+  form_.OpenDesign("large.gyrel", QStringLiteral("Open design large.gyrel"));
+  ASSERT_TRUE(form_.PaintProgress().has_value());
+  EXPECT_EQ(form_.CurrentDesign()->layers.size(), static_cast<size_t>(kMaxDesignLayers));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Open design large.gyrel"));
+  // Until it is painted, the picture before it stays.
+  EXPECT_TRUE(SameImage(form_.Picture(), drawnPicture));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form_.PaintProgress().value_or(1) > 0; }, 60000));
+
+  // A bar along the foot of the drawing area shows it; its track reaches the right end.
+  const QPoint footRight(form_.Panel1->x() - 1, form_.height() - 2);
+  const auto shown = [&] { return form_.grab().toImage().pixel(footRight); };
+  EXPECT_EQ(shown(), form_.palette().color(QPalette::Mid).rgb());
+
+  // Typed while it paints, the keys reach the box; the painting goes on.
+  Retype(form_.SpinEdit3, QStringLiteral("4"));
+  EXPECT_EQ(form_.SpinEdit3->Text(), QStringLiteral("4"));
+  ASSERT_TRUE(form_.PaintProgress().has_value());
+  EXPECT_LT(*form_.PaintProgress(), 1);
+
+  // Undo's picture is kept, so it is shown at once and the painting is dropped.
+  Undo();
+  EXPECT_FALSE(form_.PaintProgress().has_value());
+  EXPECT_TRUE(Shows(drawn));
+  EXPECT_EQ(form_.SpinEdit3->Text(), QStringLiteral("10"));
+  EXPECT_EQ(shown(), form_.Picture().pixel(footRight * form_.PictureRatio()));
+}
+
+// A painting off the window's thread ends on the engine's picture of the design wanted last,
+// whatever came while it went on.
+TEST_F(DesignWindowTest, APaintingOffTheWindowsThreadEndsOnTheDesignWantedLast) {
+  const auto wide = [](int32_t g1, int32_t g2, int32_t side) {
+    DesignLayer layer = Layer(g1, g2, 10, 0, side, 1);
+    layer.copies = 30;
+    layer.pen = 20;
+    return layer;
+  };
+  Design a = DesignOf({wide(120, 41, 0)});
+  Design b = DesignOf({wide(124, 34, 1), Layer(100, 43, 10, 0, 0, 1)});
+  for (Design* design : {&a, &b}) {
+    design->width = form_.Picture().width();
+    design->height = form_.Picture().height();
+    ASSERT_GT(DesignPicture().Plan(*design).Cost(), kPaintAtOnceCost);
+  }
+  WriteDesignFile("a.gyrel", a);
+  WriteDesignFile("b.gyrel", b);
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    const Design& expected;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, a},
+      {"a newer design", [&] { form_.OpenDesign("b.gyrel", QStringLiteral("Open b")); }, b},
+      {"a new size", [&] { form_.resize(form_.width() + 40, form_.height() + 30); }, a},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Draw();
+    form_.OpenDesign("a.gyrel", QStringLiteral("Open a"));
+    ASSERT_TRUE(form_.PaintProgress().has_value());
+    c.meanwhile();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form_.PaintProgress().has_value(); }, 120000));
+    EXPECT_TRUE(Shows(c.expected));
+    // The whole drawing area, at the size it has now.
+    EXPECT_EQ(form_.Picture().size(), form_.size() * form_.PictureRatio());
   }
 }
 

@@ -9,6 +9,10 @@ add_test(NAME version_record_readelf COMMAND readelf -p .gyrel_version $<TARGET_
 set_tests_properties(version_record_readelf PROPERTIES LABELS ui
   PASS_REGULAR_EXPRESSION "FileDescription=GyrelGraph.*ProductVersion=1\\.0\\.0\\.0")
 
+# Undo steps, without a window.
+gyrel_add_test(design_history_test SOURCES design_history_test.cpp
+               LIBS gyrel_ui gyrel_qt_test_main LABELS ui)
+
 gyrel_add_test(form_test SOURCES form_test.cpp
                LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
 

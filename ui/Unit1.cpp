@@ -28,6 +28,7 @@
 #include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
 #include "ui/animation_player.h"
+#include "ui/background_paint.h"
 #include "ui/layers_panel.h"
 #include "ui/logo.h"
 
@@ -146,7 +147,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
 TForm1::~TForm1() {
   // The children go only after this part of the window is gone: the undo stack, which signals
-  // as it empties, and the panel must not reach the handlers any more.
+  // as it empties, and the panel must not reach the handlers any more; a painting going on
+  // stops before the window it paints for goes.
+  painting_.reset();
   delete layersPanel_;
   delete undoStack_;
   // A play stops with no picture to show.
@@ -374,6 +377,11 @@ TColor TForm1::WindowColor() const {
   return ToTColor(palette().color(QPalette::Window));
 }
 
+std::optional<double> TForm1::PaintProgress() const {
+  if (!painting_) return std::nullopt;
+  return painting_->Progress();
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == Panel1 || watched == Panel4) &&
       (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
@@ -396,6 +404,20 @@ void TForm1::paintEvent(QPaintEvent* /*event*/) {
   if (player_ && player_->Playing()) {
     painter.scale(1 / pictureRatio_, 1 / pictureRatio_);
     player_->PaintGears(painter);
+  }
+  // A painting going on: a bar along the foot of the drawing area grows with it, on the screen
+  // only.
+  if (const std::optional<double> progress = PaintProgress()) {
+    painter.resetTransform();
+    int right = width();
+    for (const TPanel* panel : {Panel1, Panel4}) {
+      if (!panel->isHidden()) right = std::min(right, panel->x());
+    }
+    constexpr int kBarHeight = 4;
+    const QRect bar(0, height() - kBarHeight, right, kBarHeight);
+    painter.fillRect(bar, palette().color(QPalette::Mid));
+    painter.fillRect(bar.adjusted(0, 0, -static_cast<int>(bar.width() * (1 - *progress)), 0),
+                     palette().color(QPalette::Highlight));
   }
 }
 

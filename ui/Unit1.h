@@ -17,6 +17,7 @@
 #include "ui/design_picture.h"
 
 class AnimationPlayer;
+class BackgroundPaint;
 class QAction;
 class QGroupBox;
 class QImage;
@@ -157,6 +158,9 @@ class TForm1 : public QWidget {
   qreal PictureRatio() const { return pictureRatio_; }
   // The colour of the client area where nothing has been drawn (the window's face colour).
   TColor WindowColor() const;
+  // While a design too large to paint at once is painted off the window's thread (the picture
+  // shows the one before it meanwhile): the share painted so far, 0 to 1. Nullopt otherwise.
+  std::optional<double> PaintProgress() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -205,14 +209,21 @@ class TForm1 : public QWidget {
   // Play's end at once, with the finished picture: before anything else touches the picture.
   void FinishPlay();
   void CreatePlayer();
-  // Paints `design` at the kept picture's size and shows it. Throws what the painter throws,
-  // leaving the picture as it was.
+  // Paints `design` at the kept picture's size and shows it: at once when that costs little,
+  // else off the window's thread, in place of any painting still going on. Throws what the
+  // painter throws, leaving the picture and any painting going on as they were.
   void ShowDesign(const Design& design);
+  // Drops the painting going on off the window's thread, if any.
+  void StopPainting();
+  // A painting off the window's thread has ended: its picture is shown if it is still the one
+  // wanted.
+  void PaintingDone(uint64_t serial);
   // Shows the current design, or the blank client area before the first drawing.
   void ShowCurrentDesign();
   // Shows `design` and makes it the window's design, with layer `selected` standing for the
   // controls, as a step named `name` that undo takes back to `before`. Throws what the painter
-  // throws, and then changes nothing.
+  // throws, or GyrelError for a design past the layers or points that reading takes, and then
+  // changes nothing.
   void PushStep(const QString& name, WindowState before, Design design, size_t selected,
                 int mergeId = -1);
   // Live drawing: a change to a box or an option asks for a redraw, and the redraws asked for
@@ -229,6 +240,9 @@ class TForm1 : public QWidget {
   std::optional<Design> design_;
   size_t selectedLayer_ = 0;
   DesignPicture designPicture_;
+  std::unique_ptr<BackgroundPaint> painting_;
+  uint64_t paintingSerial_ = 0;
+  QTimer* progressTimer_ = nullptr;  // redraws the progress bar while painting_ runs
   QUndoStack* undoStack_ = nullptr;
   QAction* addAction_ = nullptr;
   QAction* undoAction_ = nullptr;

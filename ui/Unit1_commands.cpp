@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "engine/design_paint.h"
+#include "engine/design_points.h"
 #include "engine/error.h"
 #include "output/design_file.h"
 #include "platform/accelerators.h"
@@ -24,10 +25,24 @@
 #include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
 #include "ui/Unit1.h"
+#include "ui/background_paint.h"
 
 namespace {
 
 constexpr const char* kNothingToDrawMessage = "描画するレイヤーがありません";
+
+// Reading refuses a design past its layer or point limit, so the window makes none: whatever it
+// shows, Save design writes a file that Open design takes back.
+void RefuseUnreadableDesign(const Design& design) {
+  if (design.layers.size() > static_cast<size_t>(kMaxDesignLayers)) {
+    throw GyrelError("デザインは大きすぎます: レイヤーは " + std::to_string(kMaxDesignLayers) +
+                     " 枚まで");
+  }
+  if (DesignPointCount(design) > kMaxDesignPoints) {
+    throw GyrelError("デザインは大きすぎます: 点は " + std::to_string(kMaxDesignPoints) +
+                     " 個まで");
+  }
+}
 
 // A design file refused, in the window's words, naming the file.
 std::string OpenDesignMessage(const std::string& path, const DesignTextError& error) {
@@ -77,6 +92,10 @@ void TForm1::CreateCommands() {
       connect(group->Button(i), &QRadioButton::toggled, this, changed);
   }
   settled_ = CurrentState();
+  // The progress bar of a painting off the window's thread, a few times a second.
+  progressTimer_ = new QTimer(this);
+  progressTimer_->setInterval(100);
+  connect(progressTimer_, &QTimer::timeout, this, [this] { update(); });
   CreatePlayer();
   saveDesignAction_ = command("Save design\u2026", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                               &TForm1::SaveDesignClick);
@@ -330,8 +349,50 @@ void TForm1::ShowDesign(const Design& design) {
   shown.width = picture_->Width();
   shown.height = picture_->Height();
   // A client area of no pixels shows nothing.
-  if (!picture_->Image().isNull()) designPicture_.Paint(*picture_, shown);
+  if (picture_->Image().isNull()) {
+    StopPainting();
+    update();
+    return;
+  }
+  DesignPicture::Job job = designPicture_.Plan(shown);
+  if (job.Cost() <= kPaintAtOnceCost) {
+    job.Run();
+    designPicture_.Finish(std::move(job), *picture_);
+    StopPainting();
+  } else {
+    // The older painting stops first: the two would only share the processor.
+    StopPainting();
+    const uint64_t serial = ++paintingSerial_;
+    painting_ = std::make_unique<BackgroundPaint>(
+        std::move(job), this, [this, serial] { Guarded([&] { PaintingDone(serial); }); });
+    setCursor(Qt::BusyCursor);
+    progressTimer_->start();
+  }
   update();
+}
+
+void TForm1::StopPainting() {
+  if (!painting_) return;
+  painting_.reset();
+  progressTimer_->stop();
+  unsetCursor();
+  update();
+}
+
+void TForm1::PaintingDone(uint64_t serial) {
+  if (!painting_ || serial != paintingSerial_) return;
+  std::unique_ptr<BackgroundPaint> painting = std::move(painting_);
+  progressTimer_->stop();
+  unsetCursor();
+  update();
+  DesignPicture::Job job = painting->Take();
+  const Design& painted = job.PaintedDesign();
+  if (painted.width != picture_->Width() || painted.height != picture_->Height()) {
+    // The window changed size meanwhile: painted again at the size it has now.
+    ShowCurrentDesign();
+    return;
+  }
+  designPicture_.Finish(std::move(job), *picture_);
 }
 
 void TForm1::ShowCurrentDesign() {
@@ -341,6 +402,7 @@ void TForm1::ShowCurrentDesign() {
   if (design_) {
     ShowDesign(*design_);
   } else {
+    StopPainting();
     picture_ = std::make_unique<RasterCanvas>(picture_->Width(), picture_->Height(), WindowColor());
     update();
   }
@@ -348,12 +410,13 @@ void TForm1::ShowCurrentDesign() {
 
 void TForm1::PushStep(const QString& name, WindowState before, Design design, size_t selected,
                       int mergeId) {
+  RefuseUnreadableDesign(design);
   ShowDesign(design);
   design_ = std::move(design);
   selectedLayer_ = selected;
   settled_ = CurrentState();
   undoStack_->push(new DesignStep(
-      name, std::move(before), settled_, [this](const WindowState& state) { RestoreState(state); },
-      mergeId));
+      name, before, settled_, [this]() -> const std::optional<Design>& { return design_; },
+      [this](const WindowState& state) { RestoreState(state); }, mergeId));
   RefreshLayersPanel();
 }

@@ -21,6 +21,8 @@ void TForm1::CreatePlayer() {
 
 void TForm1::PlayClick() {
   FinishPlay();
+  // Play paints the design itself, and ends on it painted again.
+  StopPainting();
   if (!design_) DrawStep(QStringLiteral("Draw"), CurrentState());
   FitPictureToClientArea();
   // A client area of no pixels has nothing to play on.

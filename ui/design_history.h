@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/design.h"
 
@@ -31,26 +32,59 @@ struct WindowState {
   bool operator==(const WindowState&) const = default;
 };
 
+// The layers a step changed: at `at`, the layers `removed` gave way to `inserted`; the layers
+// before and after that run are the same on both sides of the step.
+struct LayersChange {
+  size_t at = 0;
+  std::vector<DesignLayer> removed;
+  std::vector<DesignLayer> inserted;
+
+  // The change from `before` to `after`, as short as the layers they share at both ends allow.
+  static LayersChange Between(const std::vector<DesignLayer>& before,
+                              const std::vector<DesignLayer>& after);
+  // The layers on the other side of the change: after from before, and before from after.
+  std::vector<DesignLayer> Applied(std::vector<DesignLayer> before) const;
+  std::vector<DesignLayer> Reverted(std::vector<DesignLayer> after) const;
+};
+
 // One step on the undo stack. Undo and redo only put a state back; the window paints it
-// afterwards, outside the stack, where a failure can reach the error box.
+// afterwards, outside the stack, where a failure can reach the error box. A step keeps only the
+// layers it changed: it works out either side from the window's design as the stack leaves it
+// (the step's after before an undo, its before before a redo).
 class DesignStep : public QUndoCommand {
  public:
+  using Current = std::function<const std::optional<Design>&()>;
   using Restore = std::function<void(const WindowState&)>;
 
   // Steps of one `mergeId` (other than -1) that follow each other become one, which undo takes
   // back to the first one's state.
-  DesignStep(const QString& name, WindowState before, WindowState after, Restore restore,
-             int mergeId = -1);
+  DesignStep(const QString& name, const WindowState& before, const WindowState& after,
+             Current current, Restore restore, int mergeId = -1);
 
   int id() const override { return mergeId_; }
   bool mergeWith(const QUndoCommand* other) override;
   void undo() override;
   // The first redo comes from the push, when the window already is in the new state.
   void redo() override;
+  // The layers the step keeps, of both sides together.
+  size_t KeptLayers() const { return change_.removed.size() + change_.inserted.size(); }
 
  private:
-  WindowState before_;
-  WindowState after_;
+  // A side of the step but for the layers of its design.
+  struct Side {
+    std::optional<Design> frame;  // the design with no layers, or none
+    size_t selectedLayer = 0;
+    ControlsState controls;
+  };
+  static Side SideOf(const WindowState& state);
+  static WindowState StateOf(const Side& side, std::vector<DesignLayer> layers);
+  // The layers of the window's design now, none without a design.
+  std::vector<DesignLayer> CurrentLayers() const;
+
+  Side before_;
+  Side after_;
+  LayersChange change_;
+  Current current_;
   Restore restore_;
   int mergeId_;
   bool pushed_ = false;

@@ -328,22 +328,27 @@ TEST_F(DesignWindowTest, DesignFilesThatCannotBeOpenedLeaveTheDesign) {
     tooLarge += "+ g1=144; g2=143; slow=100\n";
   ScopedTemporaryCwd::WriteFile("large.gyrel", QByteArray::fromStdString(tooLarge));
   ScopedTemporaryCwd::WriteFile("empty.gyrel", QByteArray());
+  ScopedTemporaryCwd::WriteFile("notes.png", QByteArray("not a picture"));
+  QDir().mkdir(QStringLiteral("folder.gyrel"));
 
+  // Refused files say why, in the words gyrel-render uses for them.
   const std::pair<const char*, const char*> cases[] = {
       {"many.gyrel", " のデザインは大きすぎます"},
       {"large.gyrel", " のデザインは大きすぎます"},
-      {"empty.gyrel", " を開けません"},
-      {"missing.gyrel", " を開けません"},
+      {"empty.gyrel", " を開けません: carries no Gyrel settings"},
+      {"notes.png", " を開けません: is neither a picture Gyrel wrote nor a Gyrel name"},
+      {"missing.gyrel", " を開けません: No such file or directory"},
+      {"folder.gyrel", " を開けません: Is a directory"},
   };
   for (const auto& [name, words] : cases) {
     SCOPED_TRACE(name);
     const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(name));
     const QStringList expected{QStringLiteral("ファイル ") + path + QString::fromUtf8(words) + "."};
-    if (QFileInfo::exists(path)) {
+    if (QFileInfo(path).isFile()) {
       EXPECT_EQ(WithFileDialog(path, [&] { form_.OpenDesignAction()->trigger(); }).boxes, expected);
     } else {
-      // The dialog takes only a file that is there; one gone by the time it is read is the
-      // window's to report.
+      // The dialog takes only a file that is there (and goes into a folder); a file gone by the
+      // time it is read, or a folder named in a drop, is the window's to report.
       Guarded([&] { form_.OpenDesign(QFile::encodeName(path).toStdString(), "Open"); });
       EXPECT_EQ(boxes_->Texts(), expected);
       boxes_->Clear();

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QUndoStack>
+#include <cstring>
 #include <utility>
 #include <variant>
 
@@ -29,10 +30,13 @@ namespace {
 
 constexpr const char* kNothingToDrawMessage = "描画するレイヤーがありません";
 
-// A design file refused, in the window's words, naming the file.
+// A design file refused, in the window's words, naming the file; one that cannot be read says
+// why, as gyrel-render's --like does.
 std::string OpenDesignMessage(const std::string& path, const DesignTextError& error) {
   if (error.tooLarge) return "ファイル " + path + " のデザインは大きすぎます";
-  return "ファイル " + path + " を開けません";
+  const std::string reason =
+      error.errorNumber != 0 ? std::string(std::strerror(error.errorNumber)) : error.message;
+  return "ファイル " + path + " を開けません" + (reason.empty() ? "" : ": " + reason);
 }
 
 }  // namespace

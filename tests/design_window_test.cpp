@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -142,6 +143,21 @@ class DesignWindowTest : public testing::Test {
     }
     // Last, so that the focus is in a box being edited when the shortcut comes.
     Retype(form_.SpinEdit1, QString::number(layer.g1));
+  }
+
+  // Draw, the second layer (96, 30, 7, 2, 1, 0) added over it, and the layers panel open.
+  LayersPanel* OpenPanelOnTwoLayers() {
+    Draw();
+    Choose(Layer(96, 30, 7, 2, 1, 0));
+    Add();
+    form_.LayersAction()->trigger();
+    return form_.Layers();
+  }
+
+  // A click on the panel's row (rows run top first).
+  static void ClickRow(QListWidget* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
   }
 
   testing::AssertionResult Shows(const Design& expected) {
@@ -431,8 +447,7 @@ TEST_F(DesignWindowTest, LayersPanelEditsRedrawAtOnce) {
 
   // Selecting the bottom layer puts its settings into the controls.
   QListWidget* list = panel->List;
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                    list->visualItemRect(list->item(2)).center());
+  ClickRow(list, 2);
   EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("100"));
   EXPECT_EQ(form_.SpinEdit2->Text(), QStringLiteral("43"));
   EXPECT_EQ(form_.RadioGroup6->ItemIndex(), 0);
@@ -465,7 +480,7 @@ TEST_F(DesignWindowTest, LayersPanelEditsRedrawAtOnce) {
          d.layers[1].colors = {0x0088FF, 0xFF0000};
        },
        "Undo Set colours of layer 2"},
-      // A refused text changes nothing and is put back.
+      // A refused text changes nothing, and stays to be corrected.
       {"bad colours", [&] { edit("colours", "red"); }, [] {}, "Undo Set colours of layer 2"},
       {"background", [&] { edit("background", "#204060"); },
        [&] {
@@ -489,7 +504,9 @@ TEST_F(DesignWindowTest, LayersPanelEditsRedrawAtOnce) {
     EXPECT_EQ(form_.CurrentDesign()->legend, d.legend);
     EXPECT_EQ(form_.UndoAction()->text(), QString::fromLatin1(step.undo));
   }
+  // Another layer chosen: its own texts.
   EXPECT_EQ(panel->Field("colours")->text(), QStringLiteral("wheel"));
+  EXPECT_EQ(panel->FieldProblem("colours"), QString());
   EXPECT_EQ(list->count(), 2);
 
   // Undo from the panel takes every step back, one at a time.
@@ -501,22 +518,17 @@ TEST_F(DesignWindowTest, LayersPanelEditsRedrawAtOnce) {
   }
 }
 
-// Apply writes the controls into the selected layer; deleting every layer leaves the background,
+// The window's settings go into the selected layer; deleting every layer leaves the background,
 // and Save then has nothing to draw.
 TEST_F(DesignWindowTest, ApplyAndTheEmptyDesign) {
-  Draw();
-  Choose(Layer(96, 30, 7, 2, 1, 0));
-  Add();
-  form_.LayersAction()->trigger();
-  LayersPanel* panel = form_.Layers();
+  LayersPanel* panel = OpenPanelOnTwoLayers();
   ASSERT_NE(panel, nullptr);
   QListWidget* list = panel->List;
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                    list->visualItemRect(list->item(1)).center());
+  ClickRow(list, 1);
   Retype(form_.SpinEdit1, QStringLiteral("60"));
-  QTest::mouseClick(panel->ApplyButton, Qt::LeftButton);
+  QTest::mouseClick(panel->TakeControlsButton, Qt::LeftButton);
   EXPECT_TRUE(Shows(DesignOf({Layer(60, 43, 10, 0, 0, 1), Layer(96, 30, 7, 2, 1, 0)})));
-  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Apply to layer 1"));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Set layer 1 from the window"));
 
   QTest::mouseClick(panel->DeleteButton, Qt::LeftButton);
   QTest::mouseClick(panel->DeleteButton, Qt::LeftButton);
@@ -529,6 +541,104 @@ TEST_F(DesignWindowTest, ApplyAndTheEmptyDesign) {
     boxes_->Clear();
   }
   EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList());
+}
+
+// A text a field cannot take changes nothing and stays there, with the reason beside it, while
+// the focus goes elsewhere; corrected, it takes effect; another layer chosen shows that layer's.
+TEST_F(DesignWindowTest, LayersPanelKeepsARefusedTextAndSaysWhy) {
+  LayersPanel* panel = OpenPanelOnTwoLayers();
+  ASSERT_NE(panel, nullptr);
+  QListWidget* list = panel->List;
+  const Design drawn = *form_.CurrentDesign();
+  const struct {
+    const char* field;
+    const char* bad;
+    const char* reason;
+    const char* good;
+    std::function<void(Design&)> change;
+  } cases[] = {
+      {"colours", "red", "Takes wheel|#rrggbb,...", "#ff0000",
+       [](Design& d) { d.layers[1].colors = {0x0000FF}; }},
+      {"copies", "9999", "Takes 1..360", "4", [](Design& d) { d.layers[1].copies = 4; }},
+      {"every", "x", "Takes -360..360, or nothing for 360 / copies", "45",
+       [](Design& d) { d.layers[1].everyCentidegrees = 4500; }},
+      {"background", "#12", "Takes black|white|#rrggbb|none", "#123456",
+       [](Design& d) {
+         d.background = {BackgroundKind::kColor, 0x563412};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    QLineEdit* field = panel->Field(c.field);
+    ReplaceText(field, QString::fromLatin1(c.bad));
+    // Away from the field: the text stays, and says why it is not taken.
+    ClickRow(list, 0);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(field->text(), QString::fromLatin1(c.bad));
+    EXPECT_EQ(panel->FieldProblem(c.field), QString::fromLatin1(c.reason));
+    EXPECT_TRUE(Shows(drawn));
+    EXPECT_EQ(*form_.CurrentDesign(), drawn);
+
+    // Corrected: the reason goes, the value is taken as one step, and undo takes it back.
+    ReplaceText(field, QString::fromLatin1(c.good));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(panel->FieldProblem(c.field), QString());
+    Design changed = drawn;
+    c.change(changed);
+    EXPECT_EQ(*form_.CurrentDesign(), changed);
+    EXPECT_TRUE(Shows(changed));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(*form_.CurrentDesign(), drawn);
+  }
+
+  // A refused text is dropped when another layer is chosen, and that layer's value shown.
+  ReplaceText(panel->Field("copies"), QStringLiteral("0"));
+  ASSERT_NE(panel->FieldProblem("copies"), QString());
+  ClickRow(list, 1);
+  EXPECT_EQ(panel->Field("copies")->text(), QStringLiteral("1"));
+  EXPECT_EQ(panel->FieldProblem("copies"), QString());
+}
+
+// A field takes effect at Enter or when it is left, as one step each time; taking the window's
+// settings when the layer already has them is no step, so the first undo after an edit takes the
+// edit back.
+TEST_F(DesignWindowTest, LayersPanelEditsAreStepsAndTakingTheControlsNeverAnEmptyOne) {
+  LayersPanel* panel = OpenPanelOnTwoLayers();
+  ASSERT_NE(panel, nullptr);
+  const Design added = *form_.CurrentDesign();
+  QLineEdit* turn = panel->Field("turn");
+  turn->setFocus();
+  turn->selectAll();
+  QTest::keyClicks(turn, QStringLiteral("12.50"));
+  EXPECT_EQ(*form_.CurrentDesign(), added);
+  QTest::keyClick(turn, Qt::Key_Return);
+  Design turned = added;
+  turned.layers[1].turnCentidegrees = 1250;
+  EXPECT_TRUE(Shows(turned));
+  EXPECT_EQ(turn->text(), QStringLiteral("12.5"));
+
+  // The controls stand for the selected layer already: nothing to take, and said so.
+  QTest::mouseClick(panel->TakeControlsButton, Qt::LeftButton);
+  EXPECT_EQ(panel->Status->text(), QStringLiteral("Layer 2 already has the window's settings."));
+  EXPECT_EQ(*form_.CurrentDesign(), turned);
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Set turn of layer 2"));
+
+  // A second edit of the same field is a step of its own.
+  turn->setFocus();
+  turn->selectAll();
+  QTest::keyClicks(turn, QStringLiteral("30"));
+  QTest::keyClick(turn, Qt::Key_Return);
+  Design again = added;
+  again.layers[1].turnCentidegrees = 3000;
+  EXPECT_TRUE(Shows(again));
+
+  Undo();
+  EXPECT_TRUE(Shows(turned));
+  EXPECT_EQ(turn->text(), QStringLiteral("12.5"));
+  Undo();
+  EXPECT_TRUE(Shows(added));
+  EXPECT_EQ(turn->text(), QStringLiteral("0"));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Add layer 2"));
 }
 
 // Closing with unsaved changes to a design of several layers asks; one layer never does.

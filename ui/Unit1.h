@@ -105,10 +105,11 @@ class TForm1 : public QWidget {
   // Layers… (Ctrl+L), in ui/Unit1_layers.cpp: opens the layers panel beside the window.
   void LayersClick();
   // The panel's requests: a layer chosen (its settings go into the controls), a changed design
-  // made a step, and Apply (the controls written into the selected layer).
+  // made a step, and the controls written into the selected layer (whether that changed it; no
+  // step when not).
   void SelectLayer(size_t index);
   void ChangeLayers(const Design& design, const QString& stepName, size_t selected);
-  void ApplyLayerClick();
+  bool TakeControlsIntoLayer();
   // The panel while it exists; nullptr before the first Layers….
   LayersPanel* Layers() const { return layersPanel_; }
   QAction* LayersAction() const { return layersAction_; }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -93,14 +95,9 @@ class DesignWindowTest : public testing::Test {
   // and every box that comes up after it is recorded and closed.
   DialogRun WithFileDialog(const QString& path, const std::function<void()>& command) {
     DialogRun run;
-    // The fixture's closer would reject the dialog.
-    boxes_.reset();
     std::optional<ModalBoxCloser> after;
-    QTimer driver;
-    driver.setInterval(0);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || !modal->isVisible() || after) return;
+    AnsweringModals(command, [&](QWidget* modal) {
+      if (after) return;
       if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
         run.answered = true;
         run.nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
@@ -110,11 +107,64 @@ class DesignWindowTest : public testing::Test {
       }
       after.emplace();
     });
+    if (after) run.boxes = after->Texts();
+    return run;
+  }
+
+  // Runs `command` with `answer` called on the modal window on screen at every pass of the event
+  // loop, in place of the fixture's closer (which would reject a dialog).
+  void AnsweringModals(const std::function<void()>& command,
+                       const std::function<void(QWidget*)>& answer) {
+    boxes_.reset();
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal != nullptr && modal->isVisible()) answer(modal);
+    });
     driver.start();
     command();
-    if (after) run.boxes = after->Texts();
+    driver.stop();
     boxes_.emplace();
-    return run;
+  }
+
+  // Runs `command`, which opens a file dialog: `path` is typed into the dialog's name box and
+  // Enter pressed there, with the focus in the box or, with `focused` false, still in the filter
+  // box (as keys typed before the box has taken the focus come). Returns the texts of the boxes
+  // that came up after it, each answered with its default button, and "still open" when the dialog
+  // did not close on the Enter.
+  QStringList TypingIntoFileDialog(const QString& path, bool focused,
+                                   const std::function<void()>& command) {
+    QStringList said;
+    QPointer<QFileDialog> typedInto;
+    bool typed = false;
+    QElapsedTimer sinceEnter;
+    AnsweringModals(command, [&](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        said << box->text();
+        box->defaultButton()->click();
+      } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !typed) {
+        typed = true;
+        typedInto = dialog;
+        dialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialog)) said << QStringLiteral("dialog not active");
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (focused) {
+          name->setFocus();
+        } else {
+          dialog->findChild<QWidget*>(QStringLiteral("fileTypeCombo"))->setFocus();
+        }
+        name->selectAll();
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+        sinceEnter.start();
+      } else if (modal == typedInto && sinceEnter.elapsed() > 1000) {
+        said << QStringLiteral("still open");
+        typedInto->reject();
+      }
+    });
+    if (!typed) said << QStringLiteral("no dialog");
+    return said;
   }
 
   // Types `text` over the whole text of the box, as a user does, leaving the focus in it.
@@ -664,25 +714,20 @@ TEST_F(DesignWindowTest, TheCloseQuestion) {
     ASSERT_TRUE(ShowAndActivate(form));
     form.AddToPictureClick();
 
-    boxes_.reset();
     QStringList questions;
-    QTimer driver;
-    driver.setInterval(0);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || !modal->isVisible()) return;
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        questions << box->text();
-        ButtonWithText(*box, QString::fromLatin1(c.answer))->click();
-      } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        dialog->selectFile(QDir::current().absoluteFilePath(QStringLiteral("kept.gyrel")));
-        static_cast<QDialog*>(dialog)->accept();
-      }
-    });
-    driver.start();
-    EXPECT_EQ(form.close(), c.closes);
-    driver.stop();
-    boxes_.emplace();
+    bool closed = false;
+    AnsweringModals(
+        [&] { closed = form.close(); },
+        [&](QWidget* modal) {
+          if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            questions << box->text();
+            ButtonWithText(*box, QString::fromLatin1(c.answer))->click();
+          } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->selectFile(QDir::current().absoluteFilePath(QStringLiteral("kept.gyrel")));
+            static_cast<QDialog*>(dialog)->accept();
+          }
+        });
+    EXPECT_EQ(closed, c.closes);
     EXPECT_EQ(questions, QStringList{QStringLiteral("Save the design?")});
     EXPECT_EQ(ScopedTemporaryCwd::Entries(), c.files);
     // Saved, the design closes without a question.
@@ -737,6 +782,40 @@ TEST_F(DesignWindowTest, LiveDrawing) {
   // Putting the controls back is no change of its own.
   QTest::qWait(50);
   EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Add layer 2"));
+}
+
+}  // namespace
+
+namespace {
+
+// Open design takes the typed path of a file that is there at once, whatever the dialog's view of
+// the folder says: right after Save design wrote the file, and with keys that came before the name
+// box had the focus (which leave the dialog's list selecting the folders typed on the way).
+TEST_F(DesignWindowTest, OpenDesignTakesTheTypedPathOfAFileThatIsThere) {
+  const QString path = QDir::current().absoluteFilePath(QStringLiteral("Gyrel100043_10001.gyrel"));
+  const struct {
+    const char* name;
+    bool focused;
+  } cases[] = {{"typed into the name box", true},
+               {"typed before the name box has the focus", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 5; ++round) {
+      SCOPED_TRACE(round);
+      Draw();
+      // Written anew each round, so that the dialog opens on a folder that has just changed.
+      QFile::remove(path);
+      ASSERT_EQ(WithFileDialog(path, [&] { form_.SaveDesignAction()->trigger(); }).boxes,
+                QStringList());
+      Retype(form_.SpinEdit1, QStringLiteral("60"));
+      Draw();
+      EXPECT_EQ(TypingIntoFileDialog(path, c.focused, [&] { form_.OpenDesignAction()->trigger(); }),
+                QStringList());
+      EXPECT_EQ(form_.UndoAction()->text(),
+                QStringLiteral("Undo Open design Gyrel100043_10001.gyrel"));
+      EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("100"));
+    }
+  }
 }
 
 }  // namespace

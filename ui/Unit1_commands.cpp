@@ -25,6 +25,7 @@
 #include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
 #include "ui/Unit1.h"
+#include "ui/open_design_dialog.h"
 
 namespace {
 
@@ -158,18 +159,14 @@ void TForm1::LiveRedraw() {
 }
 
 void TForm1::OpenDesignClick() {
-  QFileDialog dialog(this, QStringLiteral("Open design"), QDir::currentPath(),
-                     QStringLiteral("Gyrel designs and pictures (*.gyrel *.png *.svg *.pdf "
-                                    "*.bmp);;All files (*)"));
-  // Qt's own dialog, as Export's.
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  OpenDesignDialog dialog(this, QStringLiteral("Open design"), QDir::currentPath(),
+                          QStringLiteral("Gyrel designs and pictures (*.gyrel *.png *.svg *.pdf "
+                                         "*.bmp);;All files (*)"));
   if (dialog.exec() != QDialog::Accepted) return;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return;
-  OpenDesign(QFile::encodeName(files.front()).toStdString(),
-             QStringLiteral("Open design %1").arg(QFileInfo(files.front()).fileName()));
+  const QString file = dialog.ChosenFile();
+  if (file.isEmpty()) return;
+  OpenDesign(QFile::encodeName(file).toStdString(),
+             QStringLiteral("Open design %1").arg(QFileInfo(file).fileName()));
 }
 
 void TForm1::SaveDesignClick() {

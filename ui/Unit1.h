@@ -21,6 +21,8 @@ class QAction;
 class QGroupBox;
 class QImage;
 class QLabel;
+class QMenu;
+class QPushButton;
 class RasterCanvas;
 class LayersPanel;
 class TButton;
@@ -68,6 +70,8 @@ class TForm1 : public QWidget {
   QLabel* Label5;    // "Slow", beside SpinEdit4
   QGroupBox* GroupBox1;  // "Sample No.": holds SpinEdit5 and Button6
   QLabel* Image1;        // the logo picture on Panel5 (ui/logo.cpp)
+  // Not of the seed: "Menu", below Panel6, opens the drawing area's menu (Unit1_export.cpp).
+  QPushButton* MenuButton = nullptr;
 
   void FormCreate(QObject* sender);
   void SpinEdit1Change(QObject* sender);
@@ -187,6 +191,8 @@ class TForm1 : public QWidget {
   void FitPictureToClientArea();
 
   void CreateCommands();
+  // The drawing area's menu of Export and the design commands, and the button that opens it.
+  void CreateCommandMenu();
   // Save design…'s dialog and file; whether the design was written.
   bool SaveDesignAs();
   // The controls now, and the window as it stands.
@@ -239,6 +245,7 @@ class TForm1 : public QWidget {
   QAction* layersAction_ = nullptr;
   QAction* liveAction_ = nullptr;
   QAction* playAction_ = nullptr;
+  QMenu* commandMenu_ = nullptr;
   AnimationPlayer* player_ = nullptr;
   QTimer* liveTimer_ = nullptr;
   // The window as the last step, undo or redo left it: what a live change goes back to.

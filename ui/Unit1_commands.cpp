@@ -96,6 +96,7 @@ void TForm1::CreateCommands() {
   };
   connect(undoStack_, &QUndoStack::indexChanged, this, rename);
   rename();
+  CreateCommandMenu();
   // Ctrl+Z, Ctrl+Y and Ctrl+D in a box being edited are the window's, not the box's.
   WindowShortcutsFirst::Install(this);
 }

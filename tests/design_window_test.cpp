@@ -6,12 +6,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -93,14 +96,9 @@ class DesignWindowTest : public testing::Test {
   // and every box that comes up after it is recorded and closed.
   DialogRun WithFileDialog(const QString& path, const std::function<void()>& command) {
     DialogRun run;
-    // The fixture's closer would reject the dialog.
-    boxes_.reset();
     std::optional<ModalBoxCloser> after;
-    QTimer driver;
-    driver.setInterval(0);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || !modal->isVisible() || after) return;
+    AnsweringModals(command, [&](QWidget* modal) {
+      if (after) return;
       if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
         run.answered = true;
         run.nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
@@ -110,11 +108,64 @@ class DesignWindowTest : public testing::Test {
       }
       after.emplace();
     });
+    if (after) run.boxes = after->Texts();
+    return run;
+  }
+
+  // Runs `command` with `answer` called on the modal window on screen at every pass of the event
+  // loop, in place of the fixture's closer (which would reject a dialog).
+  void AnsweringModals(const std::function<void()>& command,
+                       const std::function<void(QWidget*)>& answer) {
+    boxes_.reset();
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal != nullptr && modal->isVisible()) answer(modal);
+    });
     driver.start();
     command();
-    if (after) run.boxes = after->Texts();
+    driver.stop();
     boxes_.emplace();
-    return run;
+  }
+
+  // Runs `command`, which opens a file dialog: `path` is typed into the dialog's name box and
+  // Enter pressed there, with the focus in the box or, with `focused` false, still in the filter
+  // box (as keys typed before the box has taken the focus come). Returns the texts of the boxes
+  // that came up after it, each answered with its default button, and "still open" when the dialog
+  // did not close on the Enter.
+  QStringList TypingIntoFileDialog(const QString& path, bool focused,
+                                   const std::function<void()>& command) {
+    QStringList said;
+    QPointer<QFileDialog> typedInto;
+    bool typed = false;
+    QElapsedTimer sinceEnter;
+    AnsweringModals(command, [&](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        said << box->text();
+        box->defaultButton()->click();
+      } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !typed) {
+        typed = true;
+        typedInto = dialog;
+        dialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialog)) said << QStringLiteral("dialog not active");
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (focused) {
+          name->setFocus();
+        } else {
+          dialog->findChild<QWidget*>(QStringLiteral("fileTypeCombo"))->setFocus();
+        }
+        name->selectAll();
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+        sinceEnter.start();
+      } else if (modal == typedInto && sinceEnter.elapsed() > 1000) {
+        said << QStringLiteral("still open");
+        typedInto->reject();
+      }
+    });
+    if (!typed) said << QStringLiteral("no dialog");
+    return said;
   }
 
   // Types `text` over the whole text of the box, as a user does, leaving the focus in it.
@@ -143,6 +194,21 @@ class DesignWindowTest : public testing::Test {
     }
     // Last, so that the focus is in a box being edited when the shortcut comes.
     Retype(form_.SpinEdit1, QString::number(layer.g1));
+  }
+
+  // Draw, the second layer (96, 30, 7, 2, 1, 0) added over it, and the layers panel open.
+  LayersPanel* OpenPanelOnTwoLayers() {
+    Draw();
+    Choose(Layer(96, 30, 7, 2, 1, 0));
+    Add();
+    form_.LayersAction()->trigger();
+    return form_.Layers();
+  }
+
+  // A click on the panel's row (rows run top first).
+  static void ClickRow(QListWidget* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
   }
 
   testing::AssertionResult Shows(const Design& expected) {
@@ -329,22 +395,27 @@ TEST_F(DesignWindowTest, DesignFilesThatCannotBeOpenedLeaveTheDesign) {
     tooLarge += "+ g1=144; g2=143; slow=100\n";
   ScopedTemporaryCwd::WriteFile("large.gyrel", QByteArray::fromStdString(tooLarge));
   ScopedTemporaryCwd::WriteFile("empty.gyrel", QByteArray());
+  ScopedTemporaryCwd::WriteFile("notes.png", QByteArray("not a picture"));
+  QDir().mkdir(QStringLiteral("folder.gyrel"));
 
+  // Refused files say why, in the words gyrel-render uses for them.
   const std::pair<const char*, const char*> cases[] = {
       {"many.gyrel", " のデザインは大きすぎます"},
       {"large.gyrel", " のデザインは大きすぎます"},
-      {"empty.gyrel", " を開けません"},
-      {"missing.gyrel", " を開けません"},
+      {"empty.gyrel", " を開けません: carries no Gyrel settings"},
+      {"notes.png", " を開けません: is neither a picture Gyrel wrote nor a Gyrel name"},
+      {"missing.gyrel", " を開けません: No such file or directory"},
+      {"folder.gyrel", " を開けません: Is a directory"},
   };
   for (const auto& [name, words] : cases) {
     SCOPED_TRACE(name);
     const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(name));
     const QStringList expected{QStringLiteral("ファイル ") + path + QString::fromUtf8(words) + "."};
-    if (QFileInfo::exists(path)) {
+    if (QFileInfo(path).isFile()) {
       EXPECT_EQ(WithFileDialog(path, [&] { form_.OpenDesignAction()->trigger(); }).boxes, expected);
     } else {
-      // The dialog takes only a file that is there; one gone by the time it is read is the
-      // window's to report.
+      // The dialog takes only a file that is there (and goes into a folder); a file gone by the
+      // time it is read, or a folder named in a drop, is the window's to report.
       Guarded([&] { form_.OpenDesign(QFile::encodeName(path).toStdString(), "Open"); });
       EXPECT_EQ(boxes_->Texts(), expected);
       boxes_->Clear();
@@ -565,8 +636,7 @@ TEST_F(DesignWindowTest, LayersPanelEditsRedrawAtOnce) {
 
   // Selecting the bottom layer puts its settings into the controls.
   QListWidget* list = panel->List;
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                    list->visualItemRect(list->item(2)).center());
+  ClickRow(list, 2);
   EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("100"));
   EXPECT_EQ(form_.SpinEdit2->Text(), QStringLiteral("43"));
   EXPECT_EQ(form_.RadioGroup6->ItemIndex(), 0);
@@ -599,7 +669,7 @@ TEST_F(DesignWindowTest, LayersPanelEditsRedrawAtOnce) {
          d.layers[1].colors = {0x0088FF, 0xFF0000};
        },
        "Undo Set colours of layer 2"},
-      // A refused text changes nothing and is put back.
+      // A refused text changes nothing, and stays to be corrected.
       {"bad colours", [&] { edit("colours", "red"); }, [] {}, "Undo Set colours of layer 2"},
       {"background", [&] { edit("background", "#204060"); },
        [&] {
@@ -623,7 +693,9 @@ TEST_F(DesignWindowTest, LayersPanelEditsRedrawAtOnce) {
     EXPECT_EQ(form_.CurrentDesign()->legend, d.legend);
     EXPECT_EQ(form_.UndoAction()->text(), QString::fromLatin1(step.undo));
   }
+  // Another layer chosen: its own texts.
   EXPECT_EQ(panel->Field("colours")->text(), QStringLiteral("wheel"));
+  EXPECT_EQ(panel->FieldProblem("colours"), QString());
   EXPECT_EQ(list->count(), 2);
 
   // Undo from the panel takes every step back, one at a time.
@@ -635,22 +707,17 @@ TEST_F(DesignWindowTest, LayersPanelEditsRedrawAtOnce) {
   }
 }
 
-// Apply writes the controls into the selected layer; deleting every layer leaves the background,
+// The window's settings go into the selected layer; deleting every layer leaves the background,
 // and Save then has nothing to draw.
 TEST_F(DesignWindowTest, ApplyAndTheEmptyDesign) {
-  Draw();
-  Choose(Layer(96, 30, 7, 2, 1, 0));
-  Add();
-  form_.LayersAction()->trigger();
-  LayersPanel* panel = form_.Layers();
+  LayersPanel* panel = OpenPanelOnTwoLayers();
   ASSERT_NE(panel, nullptr);
   QListWidget* list = panel->List;
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                    list->visualItemRect(list->item(1)).center());
+  ClickRow(list, 1);
   Retype(form_.SpinEdit1, QStringLiteral("60"));
-  QTest::mouseClick(panel->ApplyButton, Qt::LeftButton);
+  QTest::mouseClick(panel->TakeControlsButton, Qt::LeftButton);
   EXPECT_TRUE(Shows(DesignOf({Layer(60, 43, 10, 0, 0, 1), Layer(96, 30, 7, 2, 1, 0)})));
-  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Apply to layer 1"));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Set layer 1 from the window"));
 
   QTest::mouseClick(panel->DeleteButton, Qt::LeftButton);
   QTest::mouseClick(panel->DeleteButton, Qt::LeftButton);
@@ -663,6 +730,104 @@ TEST_F(DesignWindowTest, ApplyAndTheEmptyDesign) {
     boxes_->Clear();
   }
   EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList());
+}
+
+// A text a field cannot take changes nothing and stays there, with the reason beside it, while
+// the focus goes elsewhere; corrected, it takes effect; another layer chosen shows that layer's.
+TEST_F(DesignWindowTest, LayersPanelKeepsARefusedTextAndSaysWhy) {
+  LayersPanel* panel = OpenPanelOnTwoLayers();
+  ASSERT_NE(panel, nullptr);
+  QListWidget* list = panel->List;
+  const Design drawn = *form_.CurrentDesign();
+  const struct {
+    const char* field;
+    const char* bad;
+    const char* reason;
+    const char* good;
+    std::function<void(Design&)> change;
+  } cases[] = {
+      {"colours", "red", "Takes wheel|#rrggbb,...", "#ff0000",
+       [](Design& d) { d.layers[1].colors = {0x0000FF}; }},
+      {"copies", "9999", "Takes 1..360", "4", [](Design& d) { d.layers[1].copies = 4; }},
+      {"every", "x", "Takes -360..360, or nothing for 360 / copies", "45",
+       [](Design& d) { d.layers[1].everyCentidegrees = 4500; }},
+      {"background", "#12", "Takes black|white|#rrggbb|none", "#123456",
+       [](Design& d) {
+         d.background = {BackgroundKind::kColor, 0x563412};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    QLineEdit* field = panel->Field(c.field);
+    ReplaceText(field, QString::fromLatin1(c.bad));
+    // Away from the field: the text stays, and says why it is not taken.
+    ClickRow(list, 0);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(field->text(), QString::fromLatin1(c.bad));
+    EXPECT_EQ(panel->FieldProblem(c.field), QString::fromLatin1(c.reason));
+    EXPECT_TRUE(Shows(drawn));
+    EXPECT_EQ(*form_.CurrentDesign(), drawn);
+
+    // Corrected: the reason goes, the value is taken as one step, and undo takes it back.
+    ReplaceText(field, QString::fromLatin1(c.good));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(panel->FieldProblem(c.field), QString());
+    Design changed = drawn;
+    c.change(changed);
+    EXPECT_EQ(*form_.CurrentDesign(), changed);
+    EXPECT_TRUE(Shows(changed));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(*form_.CurrentDesign(), drawn);
+  }
+
+  // A refused text is dropped when another layer is chosen, and that layer's value shown.
+  ReplaceText(panel->Field("copies"), QStringLiteral("0"));
+  ASSERT_NE(panel->FieldProblem("copies"), QString());
+  ClickRow(list, 1);
+  EXPECT_EQ(panel->Field("copies")->text(), QStringLiteral("1"));
+  EXPECT_EQ(panel->FieldProblem("copies"), QString());
+}
+
+// A field takes effect at Enter or when it is left, as one step each time; taking the window's
+// settings when the layer already has them is no step, so the first undo after an edit takes the
+// edit back.
+TEST_F(DesignWindowTest, LayersPanelEditsAreStepsAndTakingTheControlsNeverAnEmptyOne) {
+  LayersPanel* panel = OpenPanelOnTwoLayers();
+  ASSERT_NE(panel, nullptr);
+  const Design added = *form_.CurrentDesign();
+  QLineEdit* turn = panel->Field("turn");
+  turn->setFocus();
+  turn->selectAll();
+  QTest::keyClicks(turn, QStringLiteral("12.50"));
+  EXPECT_EQ(*form_.CurrentDesign(), added);
+  QTest::keyClick(turn, Qt::Key_Return);
+  Design turned = added;
+  turned.layers[1].turnCentidegrees = 1250;
+  EXPECT_TRUE(Shows(turned));
+  EXPECT_EQ(turn->text(), QStringLiteral("12.5"));
+
+  // The controls stand for the selected layer already: nothing to take, and said so.
+  QTest::mouseClick(panel->TakeControlsButton, Qt::LeftButton);
+  EXPECT_EQ(panel->Status->text(), QStringLiteral("Layer 2 already has the window's settings."));
+  EXPECT_EQ(*form_.CurrentDesign(), turned);
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Set turn of layer 2"));
+
+  // A second edit of the same field is a step of its own.
+  turn->setFocus();
+  turn->selectAll();
+  QTest::keyClicks(turn, QStringLiteral("30"));
+  QTest::keyClick(turn, Qt::Key_Return);
+  Design again = added;
+  again.layers[1].turnCentidegrees = 3000;
+  EXPECT_TRUE(Shows(again));
+
+  Undo();
+  EXPECT_TRUE(Shows(turned));
+  EXPECT_EQ(turn->text(), QStringLiteral("12.5"));
+  Undo();
+  EXPECT_TRUE(Shows(added));
+  EXPECT_EQ(turn->text(), QStringLiteral("0"));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Add layer 2"));
 }
 
 // Closing with unsaved changes to a design of several layers asks; one layer never does.
@@ -688,25 +853,20 @@ TEST_F(DesignWindowTest, TheCloseQuestion) {
     ASSERT_TRUE(ShowAndActivate(form));
     form.AddToPictureClick();
 
-    boxes_.reset();
     QStringList questions;
-    QTimer driver;
-    driver.setInterval(0);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || !modal->isVisible()) return;
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        questions << box->text();
-        ButtonWithText(*box, QString::fromLatin1(c.answer))->click();
-      } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        dialog->selectFile(QDir::current().absoluteFilePath(QStringLiteral("kept.gyrel")));
-        static_cast<QDialog*>(dialog)->accept();
-      }
-    });
-    driver.start();
-    EXPECT_EQ(form.close(), c.closes);
-    driver.stop();
-    boxes_.emplace();
+    bool closed = false;
+    AnsweringModals(
+        [&] { closed = form.close(); },
+        [&](QWidget* modal) {
+          if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            questions << box->text();
+            ButtonWithText(*box, QString::fromLatin1(c.answer))->click();
+          } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->selectFile(QDir::current().absoluteFilePath(QStringLiteral("kept.gyrel")));
+            static_cast<QDialog*>(dialog)->accept();
+          }
+        });
+    EXPECT_EQ(closed, c.closes);
     EXPECT_EQ(questions, QStringList{QStringLiteral("Save the design?")});
     EXPECT_EQ(ScopedTemporaryCwd::Entries(), c.files);
     // Saved, the design closes without a question.
@@ -761,6 +921,40 @@ TEST_F(DesignWindowTest, LiveDrawing) {
   // Putting the controls back is no change of its own.
   QTest::qWait(50);
   EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Add layer 2"));
+}
+
+}  // namespace
+
+namespace {
+
+// Open design takes the typed path of a file that is there at once, whatever the dialog's view of
+// the folder says: right after Save design wrote the file, and with keys that came before the name
+// box had the focus (which leave the dialog's list selecting the folders typed on the way).
+TEST_F(DesignWindowTest, OpenDesignTakesTheTypedPathOfAFileThatIsThere) {
+  const QString path = QDir::current().absoluteFilePath(QStringLiteral("Gyrel100043_10001.gyrel"));
+  const struct {
+    const char* name;
+    bool focused;
+  } cases[] = {{"typed into the name box", true},
+               {"typed before the name box has the focus", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 5; ++round) {
+      SCOPED_TRACE(round);
+      Draw();
+      // Written anew each round, so that the dialog opens on a folder that has just changed.
+      QFile::remove(path);
+      ASSERT_EQ(WithFileDialog(path, [&] { form_.SaveDesignAction()->trigger(); }).boxes,
+                QStringList());
+      Retype(form_.SpinEdit1, QStringLiteral("60"));
+      Draw();
+      EXPECT_EQ(TypingIntoFileDialog(path, c.focused, [&] { form_.OpenDesignAction()->trigger(); }),
+                QStringList());
+      EXPECT_EQ(form_.UndoAction()->text(),
+                QStringLiteral("Undo Open design Gyrel100043_10001.gyrel"));
+      EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("100"));
+    }
+  }
 }
 
 }  // namespace

@@ -904,9 +904,9 @@ class MonkeyRun {
       case 2:
       case 3: {
         QPushButton* button = std::array{panel->UpButton, panel->DownButton, panel->DeleteButton,
-                                         panel->ApplyButton}[static_cast<size_t>(e.target)];
-        // Apply paints the controls as Draw does.
-        if (button == panel->ApplyButton && MostPointsToPaint() > kMostPointsToPaint) {
+                                         panel->TakeControlsButton}[static_cast<size_t>(e.target)];
+        // Taking the controls paints them as Draw does.
+        if (button == panel->TakeControlsButton && MostPointsToPaint() > kMostPointsToPaint) {
           ++skipped_;
           return " -> skipped";
         }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -133,6 +134,33 @@ TEST_F(WindowTest, RightClickOnTheDrawingAreaOpensTheExportMenu) {
   QTest::keyClick(menu, Qt::Key_Escape);
   EXPECT_EQ(OpenMenu(), nullptr);
   EXPECT_TRUE(ScopedTemporaryCwd::Entries().isEmpty());
+  EXPECT_EQ(QApplication::focusWidget(), form_.SpinEdit1->Editor());
+}
+
+// The Menu button opens the same menu, takes no focus and no tab stop, and sits in the free foot
+// of the right-hand panel, clear of every control there.
+TEST_F(WindowTest, TheMenuButtonOpensTheSameMenu) {
+  QPushButton* button = form_.MenuButton;
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isVisible());
+  EXPECT_EQ(button->parentWidget(), form_.Panel1);
+  EXPECT_TRUE(form_.Panel1->rect().contains(button->geometry()));
+  for (const QWidget* other : form_.Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other != button) {
+      EXPECT_FALSE(other->geometry().intersects(button->geometry()))
+          << other->metaObject()->className();
+    }
+  }
+  EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+
+  QTest::mouseClick(button, Qt::LeftButton);
+  QMenu* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(EntryTexts(*menu), kEntries);
+  // Below the button (moved sideways only as far as the screen asks).
+  EXPECT_EQ(menu->pos().y(), button->mapToGlobal(QPoint(0, button->height())).y());
+  QTest::keyClick(menu, Qt::Key_Escape);
+  EXPECT_EQ(OpenMenu(), nullptr);
   EXPECT_EQ(QApplication::focusWidget(), form_.SpinEdit1->Editor());
 }
 

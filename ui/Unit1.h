@@ -22,6 +22,8 @@ class QAction;
 class QGroupBox;
 class QImage;
 class QLabel;
+class QMenu;
+class QPushButton;
 class RasterCanvas;
 class LayersPanel;
 class TButton;
@@ -69,6 +71,8 @@ class TForm1 : public QWidget {
   QLabel* Label5;    // "Slow", beside SpinEdit4
   QGroupBox* GroupBox1;  // "Sample No.": holds SpinEdit5 and Button6
   QLabel* Image1;        // the logo picture on Panel5 (ui/logo.cpp)
+  // Not of the seed: "Menu", below Panel6, opens the drawing area's menu (Unit1_export.cpp).
+  QPushButton* MenuButton = nullptr;
 
   void FormCreate(QObject* sender);
   void SpinEdit1Change(QObject* sender);
@@ -106,10 +110,11 @@ class TForm1 : public QWidget {
   // Layers… (Ctrl+L), in ui/Unit1_layers.cpp: opens the layers panel beside the window.
   void LayersClick();
   // The panel's requests: a layer chosen (its settings go into the controls), a changed design
-  // made a step, and Apply (the controls written into the selected layer).
+  // made a step, and the controls written into the selected layer (whether that changed it; no
+  // step when not).
   void SelectLayer(size_t index);
   void ChangeLayers(const Design& design, const QString& stepName, size_t selected);
-  void ApplyLayerClick();
+  bool TakeControlsIntoLayer();
   // The panel while it exists; nullptr before the first Layers….
   LayersPanel* Layers() const { return layersPanel_; }
   QAction* LayersAction() const { return layersAction_; }
@@ -190,6 +195,8 @@ class TForm1 : public QWidget {
   void FitPictureToClientArea();
 
   void CreateCommands();
+  // The drawing area's menu of Export and the design commands, and the button that opens it.
+  void CreateCommandMenu();
   // Save design…'s dialog and file; whether the design was written.
   bool SaveDesignAs();
   // The controls now, and the window as it stands.
@@ -252,6 +259,7 @@ class TForm1 : public QWidget {
   QAction* layersAction_ = nullptr;
   QAction* liveAction_ = nullptr;
   QAction* playAction_ = nullptr;
+  QMenu* commandMenu_ = nullptr;
   AnimationPlayer* player_ = nullptr;
   QTimer* liveTimer_ = nullptr;
   // The window as the last step, undo or redo left it: what a live change goes back to.

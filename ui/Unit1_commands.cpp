@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QUndoStack>
+#include <cstring>
 #include <utility>
 #include <variant>
 
@@ -26,6 +27,7 @@
 #include "platform/spin_edit.h"
 #include "ui/Unit1.h"
 #include "ui/background_paint.h"
+#include "ui/open_design_dialog.h"
 
 namespace {
 
@@ -44,10 +46,13 @@ void RefuseUnreadableDesign(const Design& design) {
   }
 }
 
-// A design file refused, in the window's words, naming the file.
+// A design file refused, in the window's words, naming the file; one that cannot be read says
+// why, as gyrel-render's --like does.
 std::string OpenDesignMessage(const std::string& path, const DesignTextError& error) {
   if (error.tooLarge) return "ファイル " + path + " のデザインは大きすぎます";
-  return "ファイル " + path + " を開けません";
+  const std::string reason =
+      error.errorNumber != 0 ? std::string(std::strerror(error.errorNumber)) : error.message;
+  return "ファイル " + path + " を開けません" + (reason.empty() ? "" : ": " + reason);
 }
 
 }  // namespace
@@ -110,6 +115,7 @@ void TForm1::CreateCommands() {
   };
   connect(undoStack_, &QUndoStack::indexChanged, this, rename);
   rename();
+  CreateCommandMenu();
   // Ctrl+Z, Ctrl+Y and Ctrl+D in a box being edited are the window's, not the box's.
   WindowShortcutsFirst::Install(this);
 }
@@ -173,18 +179,14 @@ void TForm1::LiveRedraw() {
 }
 
 void TForm1::OpenDesignClick() {
-  QFileDialog dialog(this, QStringLiteral("Open design"), QDir::currentPath(),
-                     QStringLiteral("Gyrel designs and pictures (*.gyrel *.png *.svg *.pdf "
-                                    "*.bmp);;All files (*)"));
-  // Qt's own dialog, as Export's.
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  OpenDesignDialog dialog(this, QStringLiteral("Open design"), QDir::currentPath(),
+                          QStringLiteral("Gyrel designs and pictures (*.gyrel *.png *.svg *.pdf "
+                                         "*.bmp);;All files (*)"));
   if (dialog.exec() != QDialog::Accepted) return;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return;
-  OpenDesign(QFile::encodeName(files.front()).toStdString(),
-             QStringLiteral("Open design %1").arg(QFileInfo(files.front()).fileName()));
+  const QString file = dialog.ChosenFile();
+  if (file.isEmpty()) return;
+  OpenDesign(QFile::encodeName(file).toStdString(),
+             QStringLiteral("Open design %1").arg(QFileInfo(file).fileName()));
 }
 
 void TForm1::SaveDesignClick() {

@@ -1,16 +1,20 @@
-// Export: the drawing area's menu, and the picture Save makes written as PNG, SVG or PDF under a
-// name picked in a save dialog. The menu also offers the design commands (ui/Unit1_commands.cpp).
+// Export: the drawing area's menu (also behind the Menu button), and the picture Save makes
+// written as PNG, SVG or PDF under a name picked in a save dialog. The menu also offers the design
+// commands (ui/Unit1_commands.cpp).
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <array>
 #include <utility>
 
 #include "output/picture_export.h"
 #include "output/plot_export.h"
 #include "platform/application.h"
+#include "platform/panel.h"
+#include "platform/push_button.h"
 #include "ui/Unit1.h"
 #include "ui/plot_export_dialog.h"
 
@@ -36,23 +40,39 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
     event->ignore();
     return;
   }
-  auto* menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
+  commandMenu_->popup(event->globalPos());
+  event->accept();
+}
+
+void TForm1::CreateCommandMenu() {
+  commandMenu_ = new QMenu(this);
   for (const auto& [text, format] : kExportEntries) {
-    connect(menu->addAction(QString::fromUtf8(text)), &QAction::triggered, this,
+    connect(commandMenu_->addAction(QString::fromUtf8(text)), &QAction::triggered, this,
             [this, format = format] { Guarded([&] { ExportPictureClick(format); }); });
   }
-  connect(menu->addAction(QStringLiteral("Export for plotter\u2026")), &QAction::triggered, this,
-          [this] { Guarded([&] { ExportForPlotterClick(); }); });
+  connect(commandMenu_->addAction(QStringLiteral("Export for plotter\u2026")), &QAction::triggered,
+          this, [this] { Guarded([&] { ExportForPlotterClick(); }); });
   // The window's own commands, with their shortcuts shown; Undo and Redo say what they undo.
-  menu->addSeparator();
-  menu->addActions({addAction_, undoAction_, redoAction_});
-  menu->addSeparator();
-  menu->addActions({layersAction_, liveAction_, openAction_, saveDesignAction_});
-  menu->addSeparator();
-  menu->addAction(playAction_);
-  menu->popup(event->globalPos());
-  event->accept();
+  commandMenu_->addSeparator();
+  commandMenu_->addActions({addAction_, undoAction_, redoAction_});
+  commandMenu_->addSeparator();
+  commandMenu_->addActions({layersAction_, liveAction_, openAction_, saveDesignAction_});
+  commandMenu_->addSeparator();
+  commandMenu_->addAction(playAction_);
+
+  // The same menu from a button in the free foot of the right-hand panel, so that it can be
+  // found without knowing the right click. No tab stop, as "else": the seed's tab order stays.
+  MenuButton = new QPushButton(QStringLiteral("Menu"), Panel1);
+  MenuButton->setGeometry(8, 340, 89, 25);
+  MenuButton->setFont(Button1->font());
+  MenuButton->setFocusPolicy(Qt::NoFocus);
+  MenuButton->setToolTip(
+      QStringLiteral("Export, Add to picture, Undo, Layers\u2026, design files and Play; also on "
+                     "a right click on the picture"));
+  // Popped up as the right click's menu is, rather than run in a loop of its own.
+  connect(MenuButton, &QPushButton::clicked, this, [this] {
+    commandMenu_->popup(MenuButton->mapToGlobal(QPoint(0, MenuButton->height())));
+  });
 }
 
 void TForm1::ExportPictureClick(PictureFormat format) {

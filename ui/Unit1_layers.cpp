@@ -20,7 +20,11 @@ void TForm1::LayersClick() {
       // A change refused leaves the panel showing the design as it still is.
       RefreshLayersPanel();
     };
-    layersPanel_->OnApply = [this] { Guarded([&] { ApplyLayerClick(); }); };
+    layersPanel_->OnTakeControls = [this] {
+      bool changed = true;
+      Guarded([&] { changed = TakeControlsIntoLayer(); });
+      return changed;
+    };
     layersPanel_->move(frameGeometry().topRight());
   }
   RefreshLayersPanel();
@@ -57,14 +61,17 @@ void TForm1::ChangeLayers(const Design& design, const QString& stepName, size_t 
   }
 }
 
-void TForm1::ApplyLayerClick() {
-  if (!design_ || selectedLayer_ >= design_->layers.size()) return;
+bool TForm1::TakeControlsIntoLayer() {
+  if (!design_ || selectedLayer_ >= design_->layers.size()) return false;
   const WindowState before = CurrentState();
   Design design = *design_;
   ReadControlsInto(design.layers[selectedLayer_]);
+  // No step that undo would take back without a change to see.
+  if (design == *design_) return false;
   FitPictureToClientArea();
-  PushStep(QStringLiteral("Apply to layer %1").arg(selectedLayer_ + 1), before, std::move(design),
-           selectedLayer_);
+  PushStep(QStringLiteral("Set layer %1 from the window").arg(selectedLayer_ + 1), before,
+           std::move(design), selectedLayer_);
+  return true;
 }
 
 void TForm1::RefreshLayersPanel() {

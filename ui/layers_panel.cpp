@@ -13,7 +13,6 @@
 
 #include "engine/color_wheel.h"
 #include "output/settings_table.h"
-#include "platform/beep.h"
 #include "platform/qt_color.h"
 
 namespace {
@@ -65,10 +64,22 @@ LayersPanel::LayersPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
   auto* form = new QFormLayout;
   const auto addField = [&](std::string_view name) {
-    auto* edit = new QLineEdit(this);
-    fields_[name] = edit;
-    form->addRow(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), edit);
-    connect(edit, &QLineEdit::editingFinished, this, [this, name] { FieldEdited(name); });
+    // The field with its problem, when it has one, in a line of its own beneath it.
+    auto* cell = new QWidget(this);
+    auto* stack = new QVBoxLayout(cell);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    auto* edit = new QLineEdit(cell);
+    auto* problem = new QLabel(cell);
+    problem->setWordWrap(true);
+    problem->setStyleSheet(QStringLiteral("color: #c00000"));
+    problem->hide();
+    stack->addWidget(edit);
+    stack->addWidget(problem);
+    fields_[name] = {edit, problem};
+    form->addRow(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), cell);
+    connect(edit, &QLineEdit::textEdited, this, [this, name] { FieldEdited(name); });
+    connect(edit, &QLineEdit::editingFinished, this, [this, name] { FieldFinished(name); });
   };
   for (std::string_view name : kLayerFields)
     addField(name);
@@ -80,9 +91,14 @@ LayersPanel::LayersPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   form->addRow(QString(), BackgroundButton);
   layout->addLayout(form);
 
-  ApplyButton = new QPushButton(QStringLiteral("Apply"), this);
-  ApplyButton->setToolTip(QStringLiteral("Write the window's settings into the selected layer"));
-  layout->addWidget(ApplyButton);
+  TakeControlsButton = new QPushButton(QStringLiteral("Take the window's settings"), this);
+  TakeControlsButton->setToolTip(
+      QStringLiteral("Write the window's G1, G2, Hole, Slow, colour step, side and movement into "
+                     "the selected layer"));
+  layout->addWidget(TakeControlsButton);
+  Status = new QLabel(this);
+  Status->setWordWrap(true);
+  layout->addWidget(Status);
 
   connect(List, &QListWidget::currentRowChanged, this, &LayersPanel::RowChanged);
   connect(List, &QListWidget::itemChanged, this,
@@ -92,16 +108,17 @@ LayersPanel::LayersPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   connect(DeleteButton, &QPushButton::clicked, this, &LayersPanel::Delete);
   connect(ColourButton, &QPushButton::clicked, this, [this] { ChooseColour(false); });
   connect(BackgroundButton, &QPushButton::clicked, this, [this] { ChooseColour(true); });
-  connect(ApplyButton, &QPushButton::clicked, this, [this] {
-    if (OnApply) OnApply();
-  });
+  connect(TakeControlsButton, &QPushButton::clicked, this, &LayersPanel::TakeControls);
 }
 
 void LayersPanel::Show(const Design& design, size_t selected) {
   const bool wasShowing = std::exchange(showing_, true);
-  design_ = design;
   const size_t count = design.layers.size();
-  selected_ = count == 0 ? 0 : std::min(selected, count - 1);
+  const size_t shown = count == 0 ? 0 : std::min(selected, count - 1);
+  // The same layer still: what is being typed stays.
+  const bool sameLayer = shown == selected_ && count == design_.layers.size();
+  design_ = design;
+  selected_ = shown;
   // Rows are changed in place, not made anew: Show may run inside a row's own signal.
   while (static_cast<size_t>(List->count()) > count)
     delete List->takeItem(List->count() - 1);
@@ -117,25 +134,24 @@ void LayersPanel::Show(const Design& design, size_t selected) {
     item->setCheckState(layer.hidden ? Qt::Unchecked : Qt::Checked);
   }
   if (count > 0) List->setCurrentRow(RowOf(selected_));
-  ShowSelected();
+  ShowSelected(sameLayer);
   showing_ = wasShowing;
 }
 
-void LayersPanel::ShowSelected() {
+void LayersPanel::ShowSelected(bool keepTyped) {
   const bool wasShowing = std::exchange(showing_, true);
   const size_t count = design_.layers.size();
   const DesignLayer none;
   const DesignLayer& layer = count > 0 ? design_.layers[selected_] : none;
-  for (std::string_view name : kLayerFields) {
-    fields_.at(name)->setText(
-        QString::fromStdString(WriteSetting(*FindSetting(name), design_, layer)));
-    fields_.at(name)->setEnabled(count > 0);
+  for (const auto& [name, field] : fields_) {
+    const bool layerField = FindSetting(name)->scope == SettingScope::kLayer;
+    if (layerField) field.edit->setEnabled(count > 0);
+    if (keepTyped && !field.problem->isHidden()) continue;
+    field.edit->setText(QString::fromStdString(WriteSetting(*FindSetting(name), design_, layer)));
+    SetProblem(name, QString());
   }
-  for (std::string_view name : kDesignFields) {
-    fields_.at(name)->setText(
-        QString::fromStdString(WriteSetting(*FindSetting(name), design_, layer)));
-  }
-  for (QPushButton* button : {DeleteButton, ColourButton, ApplyButton})
+  Status->clear();
+  for (QPushButton* button : {DeleteButton, ColourButton, TakeControlsButton})
     button->setEnabled(count > 0);
   UpButton->setEnabled(count > 0 && selected_ + 1 < count);
   DownButton->setEnabled(count > 0 && selected_ > 0);
@@ -148,7 +164,12 @@ int LayersPanel::RowOf(size_t index) const {
 
 QLineEdit* LayersPanel::Field(std::string_view name) const {
   const auto found = fields_.find(name);
-  return found == fields_.end() ? nullptr : found->second;
+  return found == fields_.end() ? nullptr : found->second.edit;
+}
+
+QString LayersPanel::FieldProblem(std::string_view name) const {
+  const auto found = fields_.find(name);
+  return found == fields_.end() ? QString() : found->second.problem->text();
 }
 
 QString LayersPanel::LayerNumber() const {
@@ -158,7 +179,7 @@ QString LayersPanel::LayerNumber() const {
 void LayersPanel::RowChanged(int row) {
   if (showing_ || row < 0 || static_cast<size_t>(row) >= design_.layers.size()) return;
   selected_ = design_.layers.size() - 1 - static_cast<size_t>(row);
-  ShowSelected();
+  ShowSelected(false);
   if (OnSelect) OnSelect(selected_);
 }
 
@@ -197,31 +218,74 @@ void LayersPanel::Delete() {
          selected_ > 0 ? selected_ - 1 : 0);
 }
 
-void LayersPanel::FieldEdited(std::string_view name) {
-  if (showing_) return;
-  QLineEdit* edit = fields_.at(name);
+std::optional<Design> LayersPanel::ReadField(std::string_view name) const {
   const SettingEntry& entry = *FindSetting(name);
   const bool layerField = entry.scope == SettingScope::kLayer;
-  if (layerField && design_.layers.empty()) return;
+  if (layerField && design_.layers.empty()) return std::nullopt;
   Design design = design_;
   DesignLayer none;
   DesignLayer& layer = layerField ? design.layers[selected_] : none;
-  const std::string text = edit->text().trimmed().toStdString();
+  const std::string text = fields_.at(name).edit->text().trimmed().toStdString();
   // An empty every is the even spread, 360 / copies.
-  const bool read = name == "every" && text.empty() ? (layer.everyCentidegrees.reset(), true)
-                                                    : ReadSetting(entry, text, design, layer);
-  if (!read) {
-    Beep();
-    edit->setText(QString::fromStdString(
-        WriteSetting(entry, design_, layerField ? design_.layers[selected_] : none)));
+  if (name == "every" && text.empty()) {
+    layer.everyCentidegrees.reset();
+    return design;
+  }
+  if (!ReadSetting(entry, text, design, layer)) return std::nullopt;
+  return design;
+}
+
+void LayersPanel::FieldEdited(std::string_view name) {
+  if (showing_) return;
+  const SettingEntry& entry = *FindSetting(name);
+  if (entry.scope == SettingScope::kLayer && design_.layers.empty()) return;
+  if (ReadField(name)) {
+    SetProblem(name, QString());
     return;
   }
-  if (design == design_) return;
+  const QString values = QString::fromStdString(SettingValues(entry));
+  SetProblem(name, name == "every"
+                       ? QStringLiteral("Takes %1, or nothing for 360 / copies").arg(values)
+                       : QStringLiteral("Takes %1").arg(values));
+}
+
+void LayersPanel::FieldFinished(std::string_view name) {
+  if (showing_) return;
+  const SettingEntry& entry = *FindSetting(name);
+  const bool layerField = entry.scope == SettingScope::kLayer;
+  if (layerField && design_.layers.empty()) return;
+  // A text not taken stays, with its reason, to be corrected.
+  const std::optional<Design> design = ReadField(name);
+  if (!design) return;
+  if (*design == design_) {
+    // Said as the design writes it, as it will be after a change.
+    const DesignLayer none;
+    const QString written = QString::fromStdString(
+        WriteSetting(entry, design_, layerField ? design_.layers[selected_] : none));
+    const bool wasShowing = std::exchange(showing_, true);
+    fields_.at(name).edit->setText(written);
+    showing_ = wasShowing;
+    return;
+  }
   const QString what = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-  Change(design,
+  Change(*design,
          layerField ? QStringLiteral("Set %1 of layer %2").arg(what, LayerNumber())
                     : QStringLiteral("Set %1").arg(what),
          selected_);
+}
+
+void LayersPanel::SetProblem(std::string_view name, const QString& problem) {
+  QLabel* label = fields_.at(name).problem;
+  label->setText(problem);
+  label->setVisible(!problem.isEmpty());
+}
+
+void LayersPanel::TakeControls() {
+  if (design_.layers.empty() || !OnTakeControls) return;
+  const QString number = LayerNumber();
+  // Said here rather than made a step that changes nothing.
+  if (!OnTakeControls())
+    Status->setText(QStringLiteral("Layer %1 already has the window's settings.").arg(number));
 }
 
 void LayersPanel::ChooseColour(bool background) {

@@ -1,0 +1,36 @@
+// What painting a design in pixels costs, worked out from its settings before anything is painted:
+// the ink its pens lay down and the picture's own pixels, against one budget that keeps the
+// largest design accepted to seconds of work. Both front ends hold designs to it.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/design.h"
+
+// The work is counted in pixel writes: one unit is what the painter spends on one pixel of a wide
+// pen's span. The budget is about ten seconds of one core painting and encoding a picture.
+inline constexpr uint64_t kPaintBudget = 60'000'000'000;
+
+struct PaintCost {
+  // Pixels the pens sweep, summed over every visible layer and copy, overlaps counted each time
+  // they are painted: the path's length times the pen's width, and the pen's square once a point.
+  uint64_t ink = 0;
+  uint64_t pixels = 0;  // the picture's own: filled, then encoded
+  // Ink, pixels and what each point and each row of a wide line costs besides, as pixel writes.
+  uint64_t work = 0;
+  uint64_t limit = kPaintBudget;
+
+  bool Fits() const { return work <= limit; }
+};
+
+// The cost of painting `design` as PaintDesign paints it on a design.width x design.height
+// surface. Hidden layers cost nothing. Throws GyrelError where the painter would (a zero divisor
+// in a layer's cycle count).
+PaintCost DesignPaintCost(const Design& design);
+
+// One visible layer's part of the design's cost (its ink and work, no pixels) at the design's
+// size: for callers that change one layer of a large design and keep the others' sum.
+PaintCost LayerPaintCost(const Design& design, const DesignLayer& layer);
+
+// Two parts together, field by field; saturates rather than wraps.
+PaintCost operator+(const PaintCost& a, const PaintCost& b);

@@ -1,5 +1,6 @@
 #include "engine/paint_cost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -10,12 +11,15 @@
 
 namespace {
 
-// What the painter spends besides the ink, in pixel writes, measured on the raster canvas and the
-// PNG writer: computing and handing over one point of the curve, setting up one row of a wide
-// line's span, and filling and encoding one pixel of the picture.
-constexpr double kPointWork = 40;
-constexpr double kRowWork = 30;
-constexpr double kPixelWork = 12;
+// What the painter spends, in pixel writes of a wide pen's span, as measured on the raster canvas
+// and the PNG writer: a point of a thin curve (most of them repeat a pixel and stop early) and
+// each of its pixels, which are written one at a time; a point of a wide one, and each row of its
+// span; and each pixel of the picture, filled, then encoded.
+constexpr double kThinPointWork = 12;
+constexpr double kThinInkWork = 20;
+constexpr double kPointWork = 72;
+constexpr double kRowWork = 50;
+constexpr double kPixelWork = 115;
 
 uint64_t Saturated(double value) {
   // 2^64 itself does not fit; anything from there up is "too much" all the same.
@@ -65,16 +69,21 @@ PaintCost LayerPaintCost(const Design& design, const DesignLayer& layer) {
   const double length = CurveLength(f, layer) * (layer.scalePercent / 100.0) * copies;
   // The width SetLayerPen gives the surface.
   const double pen = std::max<double>(1, f.penWidth) * layer.pen;
-  double ink = length;
-  double rows = 0;
-  if (pen > 1) {
-    // A w x w square swept along a segment of length l covers about w^2 + w l (|cos| + |sin|)
-    // pixels, 4 / pi on average over directions; its rows are the segment's height plus w.
-    ink = segments * pen * pen + (4 / std::numbers::pi) * pen * length;
-    rows = segments * pen + (2 / std::numbers::pi) * length;
+  const double points = segments + copies;
+  if (pen <= 1) {
+    cost.ink = Saturated(length);
+    cost.work = Saturated(kThinInkWork * length + kThinPointWork * points);
+    return cost;
   }
+  // A w x w square swept along a segment of length l covers about w^2 + w l (|cos| + |sin|)
+  // pixels, 4 / pi on average over directions, and its rows are the segment's height plus w. A
+  // segment whose ends round to one pixel paints nothing, and a segment moves to another pixel
+  // about (|cos| + |sin|) l times: no more segments paint than the path's length allows.
+  const double painted = std::min(segments, (4 / std::numbers::pi) * length + copies);
+  const double ink = painted * pen * pen + (4 / std::numbers::pi) * pen * length;
+  const double rows = painted * pen + (2 / std::numbers::pi) * length;
   cost.ink = Saturated(ink);
-  cost.work = Saturated(ink + kRowWork * rows + kPointWork * (segments + copies));
+  cost.work = Saturated(ink + kRowWork * rows + kPointWork * points);
   return cost;
 }
 

@@ -8,8 +8,9 @@
 #include "engine/design.h"
 
 // The work is counted in pixel writes: one unit is what the painter spends on one pixel of a wide
-// pen's span. The budget is about ten seconds of one core painting and encoding a picture.
-inline constexpr uint64_t kPaintBudget = 60'000'000'000;
+// pen's span. The budget is about ten seconds of one core painting and encoding a picture; the
+// largest picture with hardly any curve takes three fifths of it.
+inline constexpr uint64_t kPaintBudget = 50'000'000'000;
 
 struct PaintCost {
   // Pixels the pens sweep, summed over every visible layer and copy, overlaps counted each time

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -10,12 +11,24 @@
 #include "render/render_options.h"
 
 // Rough figures, measured on this program's own writers: the largest memory one render of the
-// run takes while it runs, and the bytes of all its files together.
+// run takes while it runs, and the bytes of all its files together, each render's whole design
+// counted (every visible layer and copy).
 struct RenderEstimate {
   uint64_t memoryPerRender = 0;
   uint64_t fileBytes = 0;
 };
 RenderEstimate EstimateRenders(const RenderOptions& options);
+
+// The one line refusing a run whose picture would cost more paint work than one picture may
+// (DesignPaintCost against its limit), naming the first such file; nullopt when every render fits
+// and for what is not painted in pixels (SVG, PDF, plots, design text).
+std::optional<std::string> RefusePaintCost(const RenderOptions& options);
+
+// What the memory control groups named in `cgroupFile` (as /proc/self/cgroup) still allow, their
+// files under `cgroupRoot` (as /sys/fs/cgroup): cgroup v2's memory.max, or v1's
+// memory.limit_in_bytes, less what the group uses; nullopt where no group sets a limit.
+std::optional<uint64_t> CgroupRoom(const std::string& cgroupFile,
+                                   const std::filesystem::path& cgroupRoot);
 
 // What the machine has; nullopt where the system does not say.
 struct MachineRoom {

@@ -15,6 +15,10 @@ int RunGyrelRender(const QStringList& arguments, std::ostream& out, std::ostream
     return exit->status;
   }
   RenderOptions options = std::get<RenderOptions>(parsed);
+  if (const std::optional<std::string> refused = RefusePaintCost(options)) {
+    err << *refused << std::endl;
+    return kUsageExitStatus;
+  }
   if (options.animation) {
     const InterruptSignal interrupt;
     return RunAnimation(options, out, err, !options.quiet && errIsTerminal, interrupt);

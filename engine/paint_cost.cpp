@@ -20,13 +20,9 @@ constexpr double kThinInkWork = 20;
 constexpr double kPointWork = 72;
 constexpr double kRowWork = 50;
 constexpr double kPixelWork = 115;
-
-uint64_t Saturated(double value) {
-  // 2^64 itself does not fit; anything from there up is "too much" all the same.
-  constexpr double kMax = 18'446'744'073'709'549'568.0;
-  if (!(value > 0)) return 0;
-  return value >= kMax ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(value);
-}
+// On a picture larger than the processor's cache, each row of a span is a miss of its own.
+constexpr double kCachedPictureBytes = 32 << 20;
+constexpr double kFarRowWork = 160;
 
 uint64_t SaturatedSum(uint64_t a, uint64_t b) {
   return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max()
@@ -60,8 +56,8 @@ PaintCost LayerPaintCost(const Design& design, const DesignLayer& layer) {
   PaintCost cost;
   cost.limit = kPaintBudget;
   if (layer.hidden || layer.copies < 1) return cost;
-  const FigureGeometry f =
-      MakeFigureGeometry(design.width, design.height, LayerFigureSettings(layer));
+  const FigureSettings settings = LayerFigureSettings(layer);
+  const FigureGeometry f = MakeFigureGeometry(design.width, design.height, settings);
   // A point count that wrapped draws no curve.
   if (f.lastPoint < 0) return cost;
   const double copies = layer.copies;
@@ -70,9 +66,14 @@ PaintCost LayerPaintCost(const Design& design, const DesignLayer& layer) {
   // The width SetLayerPen gives the surface.
   const double pen = std::max<double>(1, f.penWidth) * layer.pen;
   const double points = segments + copies;
+  cost.points = SaturatedWork(points);
+  cost.penPoints = SaturatedWork(points * pen);
+  // A run of one colour is Step x Slow points.
+  const double run = std::max(1.0, static_cast<double>(settings.colorStep) * layer.slow);
+  cost.runs = SaturatedWork(copies * (std::floor(f.lastPoint / run) + 1));
   if (pen <= 1) {
-    cost.ink = Saturated(length);
-    cost.work = Saturated(kThinInkWork * length + kThinPointWork * points);
+    cost.ink = SaturatedWork(length);
+    cost.curveWork = cost.work = SaturatedWork(kThinInkWork * length + kThinPointWork * points);
     return cost;
   }
   // A w x w square swept along a segment of length l covers about w^2 + w l (|cos| + |sin|)
@@ -82,25 +83,39 @@ PaintCost LayerPaintCost(const Design& design, const DesignLayer& layer) {
   const double painted = std::min(segments, (4 / std::numbers::pi) * length + copies);
   const double ink = painted * pen * pen + (4 / std::numbers::pi) * pen * length;
   const double rows = painted * pen + (2 / std::numbers::pi) * length;
-  cost.ink = Saturated(ink);
-  cost.work = Saturated(ink + kRowWork * rows + kPointWork * points);
+  cost.ink = SaturatedWork(ink);
+  const double pictureBytes =
+      4 * static_cast<double>(design.width) * static_cast<double>(design.height);
+  const double rowWork = pictureBytes > kCachedPictureBytes ? kFarRowWork : kRowWork;
+  cost.curveWork = cost.work = SaturatedWork(ink + rowWork * rows + kPointWork * points);
   return cost;
 }
 
 PaintCost DesignPaintCost(const Design& design) {
   PaintCost cost;
   const double pixels = static_cast<double>(design.width) * static_cast<double>(design.height);
-  cost.pixels = Saturated(pixels);
-  cost.work = Saturated(kPixelWork * pixels);
+  cost.pixels = SaturatedWork(pixels);
+  cost.work = SaturatedWork(kPixelWork * pixels);
   for (const DesignLayer& layer : design.layers)
     cost = cost + LayerPaintCost(design, layer);
   return cost;
+}
+
+uint64_t SaturatedWork(double work) {
+  // 2^64 itself does not fit; anything from there up is "too much" all the same.
+  constexpr double kMax = 18'446'744'073'709'549'568.0;
+  if (!(work > 0)) return 0;
+  return work >= kMax ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(work);
 }
 
 PaintCost operator+(const PaintCost& a, const PaintCost& b) {
   PaintCost sum;
   sum.ink = SaturatedSum(a.ink, b.ink);
   sum.pixels = SaturatedSum(a.pixels, b.pixels);
+  sum.points = SaturatedSum(a.points, b.points);
+  sum.runs = SaturatedSum(a.runs, b.runs);
+  sum.penPoints = SaturatedSum(a.penPoints, b.penPoints);
+  sum.curveWork = SaturatedSum(a.curveWork, b.curveWork);
   sum.work = SaturatedSum(a.work, b.work);
   sum.limit = a.limit;
   return sum;

@@ -16,9 +16,14 @@ struct PaintCost {
   // Pixels the pens sweep, summed over every visible layer and copy, overlaps counted each time
   // they are painted: the path's length times the pen's width, and the pen's square once a point.
   uint64_t ink = 0;
-  uint64_t pixels = 0;  // the picture's own: filled, then encoded
-  // Ink, pixels and what each point and each row of a wide line costs besides, as pixel writes.
-  uint64_t work = 0;
+  uint64_t pixels = 0;     // the picture's own: filled, then encoded
+  uint64_t points = 0;     // of every visible layer and copy
+  uint64_t runs = 0;       // of one colour, each a path of its own in a vector file
+  uint64_t penPoints = 0;  // each point times its pen's width in pixels
+  // What painting the curves costs on the raster canvas, as pixel writes: the ink, and what each
+  // point and each row of a wide line's span costs besides.
+  uint64_t curveWork = 0;
+  uint64_t work = 0;  // the curves' work and the picture's pixels together
   uint64_t limit = kPaintBudget;
 
   bool Fits() const { return work <= limit; }
@@ -29,9 +34,12 @@ struct PaintCost {
 // in a layer's cycle count).
 PaintCost DesignPaintCost(const Design& design);
 
-// One visible layer's part of the design's cost (its ink and work, no pixels) at the design's
+// One layer's part of the design's cost (no pixels; nothing for a hidden one) at the design's
 // size: for callers that change one layer of a large design and keep the others' sum.
 PaintCost LayerPaintCost(const Design& design, const DesignLayer& layer);
+
+// A count of work as a whole number: 0 for nothing (or NaN), the largest value from 2^64 up.
+uint64_t SaturatedWork(double work);
 
 // Two parts together, field by field; saturates rather than wraps.
 PaintCost operator+(const PaintCost& a, const PaintCost& b);

@@ -14,6 +14,7 @@
 #include "engine/gear.h"
 #include "engine/paint_cost.h"
 #include "output/design_text.h"
+#include "output/picture_cost.h"
 #include "render/sweep.h"
 
 namespace {
@@ -115,11 +116,9 @@ uint64_t RenderMemory(const DesignLoad& load, const RenderOptions& options) {
   return kMemoryPerRender;
 }
 
-// Only pixels are painted with the pens' ink; vector files and plots write each point once.
-bool PaintedInPixels(const RenderOptions& options) {
-  if (options.designText || options.plot) return false;
-  return options.animation || options.format == PictureFormat::kBmp ||
-         options.format == PictureFormat::kPng;
+// Plots and design text are not painted: their strokes and text have limits of their own.
+bool Painted(const RenderOptions& options) {
+  return !options.designText && !options.plot;
 }
 
 // "12", "3.4": how many times the budget, as a person reads it.
@@ -196,7 +195,9 @@ RenderEstimate EstimateRenders(const RenderOptions& options) {
 }
 
 std::optional<std::string> RefusePaintCost(const RenderOptions& options) {
-  if (!PaintedInPixels(options)) return std::nullopt;
+  if (!Painted(options)) return std::nullopt;
+  // An animation's frames are painted as a PNG's pixels are.
+  const PictureFormat format = options.animation ? PictureFormat::kPng : options.format;
   Design bottom;
   SetRenderBottom(options, 0, bottom);
   PaintCost above;
@@ -205,14 +206,17 @@ std::optional<std::string> RefusePaintCost(const RenderOptions& options) {
   const int64_t count = RenderCount(options);
   for (int64_t i = 0; i < count; ++i) {
     SetRenderBottom(options, i, bottom);
-    const PaintCost cost = DesignPaintCost(bottom) + above;
+    const PaintCost cost = PictureCost(DesignPaintCost(bottom) + above, format, options.antialias);
     if (cost.Fits()) continue;
     const std::string path = RenderPath(options, FirstLayerSettings(bottom));
+    const bool vector = format == PictureFormat::kSvg || format == PictureFormat::kPdf;
     return "gyrel-render: " + (path == "-" ? std::string("the picture") : path) + " would take " +
            Times(static_cast<double>(cost.work) / static_cast<double>(cost.limit)) +
-           " times the painting one picture may (its pens' path length times their width, and "
-           "its pixels); give a lower --pen or --slow, fewer --copies or layers, or a smaller "
-           "--size";
+           " times the work one picture may " +
+           (vector ? "(its points and its runs of one colour); give a lower --slow, fewer "
+                     "--copies or layers, or a larger --step"
+                   : "(its pens' path length times their width, and its pixels); give a lower "
+                     "--pen or --slow, fewer --copies or layers, or a smaller --size");
   }
   return std::nullopt;
 }

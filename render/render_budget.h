@@ -19,9 +19,9 @@ struct RenderEstimate {
 };
 RenderEstimate EstimateRenders(const RenderOptions& options);
 
-// The one line refusing a run whose picture would cost more paint work than one picture may
-// (DesignPaintCost against its limit), naming the first such file; nullopt when every render fits
-// and for what is not painted in pixels (SVG, PDF, plots, design text).
+// The one line refusing a run whose picture would cost more work than one picture may
+// (PictureCost against its limit), naming the first such file; nullopt when every render fits, and
+// for plots and design text, which are not painted.
 std::optional<std::string> RefusePaintCost(const RenderOptions& options);
 
 // What the memory control groups named in `cgroupFile` (as /proc/self/cgroup) still allow, their

@@ -206,6 +206,12 @@ TEST(RenderBudget, PaintWorkPastTheBudgetIsRefused) {
   std::vector<QString> thousand = {"--pen", "20", "--copies", "3", "-o", "d.png"};
   for (int i = 1; i < 1000; ++i)
     thousand.insert(thousand.end(), {"--layer", "g1=100; g2=43; copies=3; pen=20"});
+  std::vector<QString> pdf = thousand;
+  pdf[5] = "d.pdf";
+  pdf[1] = "1";
+  std::vector<QString> animation = thousand;
+  animation[5] = "a.gif";
+  animation.insert(animation.end(), {"--animate", "5"});
   const Case cases[] = {
       {"the start-up picture", {"-o", "x.png"}, nullptr},
       {"the largest size, nothing else", {"--size", "16384x16384", "-o", "x.png"}, nullptr},
@@ -214,15 +220,25 @@ TEST(RenderBudget, PaintWorkPastTheBudgetIsRefused) {
        nullptr},
       {"360 copies at pen 20 and the largest size",
        {"--size", "16384x16384", "--pen", "20", "--copies", "360", "-o", "x.png"},
-       "gyrel-render: x.png would take 13 times the painting one picture may (its pens' path "
+       "gyrel-render: x.png would take 17 times the work one picture may (its pens' path "
        "length times their width, and its pixels); give a lower --pen or --slow, fewer --copies or "
        "layers, or a smaller --size"},
       {"the same written to standard output",
        {"--size", "16384x16384", "--pen", "20", "--copies", "360", "--format", "png", "-o", "-"},
-       "gyrel-render: the picture would take 13 times"},
-      {"the same as SVG",
+       "gyrel-render: the picture would take 17 times"},
+      {"the same as SVG, whose writer spends on points, not ink",
        {"--size", "16384x16384", "--pen", "20", "--copies", "360", "-o", "x.svg"},
        nullptr},
+      {"smoothed, even at 800 x 600",
+       {"--pen", "20", "--copies", "360", "--antialias", "-o", "x.png"},
+       "gyrel-render: x.png would take"},
+      {"the same as BMP, which is never smoothed",
+       {"--pen", "20", "--copies", "360", "--antialias", "-o", "x.bmp"},
+       nullptr},
+      {"1,000 layers of 3 copies as PDF", pdf,
+       "gyrel-render: d.pdf would take 9.75 times the work one picture may (its points and its runs "
+       "of one colour); give a lower --slow, fewer --copies or layers, or a larger --step"},
+      {"an animation's frames are painted", animation, "gyrel-render: a.gif would take"},
       {"the same as a plot",
        {"--size", "16384x16384", "--pen", "20", "--copies", "360", "--plot", "-o", "x.hpgl"},
        nullptr},

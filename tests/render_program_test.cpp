@@ -370,7 +370,7 @@ TEST_F(RenderProgramTest, RefusedLinesWriteNothing) {
       {{"--gear1", "30,40", "-o", "a\nb"}, 2, "--output: 'a\\nb' holds a control character"},
       {{"--size", "16384x16384", "--pen", "20", "--copies", "360", "-o", "big.png"},
        2,
-       "big.png would take 13 times the painting one picture may"},
+       "big.png would take 17 times the work one picture may"},
       // Some 18,000 pictures of 1 GiB each: no disk of a test machine holds them.
       {{"--gear1", "10-144", "--gear2", "10-144", "--size", "16384x16384", "--format", "bmp", "-o",
         "huge"},

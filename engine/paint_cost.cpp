@@ -43,7 +43,7 @@ double CurveLength(const FigureGeometry& f, const DesignLayer& layer) {
   const double b = std::abs(g.f * g.r2 * k);
   const double turns = 2 * std::numbers::pi * f.cycles;
   const int64_t m =
-      int64_t{static_cast<int32_t>(g.sigma)} * layer.g1 + int64_t{layer.movement - 1} * layer.g2;
+      int64_t{static_cast<int32_t>(g.sigma)} * layer.g1 + (int64_t{layer.movement} - 1) * layer.g2;
   if (m == 0) return turns * std::abs(g.d + g.f * g.r2 * k);
   if (a + b == 0) return 0;
   const double modulus = 2 * std::sqrt(a * b) / (a + b);

@@ -10,8 +10,6 @@
 #include <limits>
 #include <sstream>
 
-#include "engine/design_points.h"
-#include "engine/gear.h"
 #include "engine/paint_cost.h"
 #include "output/design_text.h"
 #include "output/picture_cost.h"
@@ -22,49 +20,11 @@ namespace {
 // Fonts, the painter and the encoder's own state, whatever the picture.
 constexpr uint64_t kMemoryPerRender = 8'000'000;
 
-// What one render draws, over every visible layer and copy: the same design the painter draws.
-struct DesignLoad {
-  uint64_t pixels = 0;
-  uint64_t points = 0;
-  uint64_t runs = 0;  // runs of one colour, each its own path in a vector file
-  uint64_t ink = 0;   // pixels the pens cover (DesignPaintCost), overlaps counted each time
-};
-
-void AddLayerLoad(const Design& design, const DesignLayer& layer, DesignLoad& load) {
-  if (layer.hidden) return;
-  load.ink += LayerPaintCost(design, layer).ink;
-  const int64_t points = LayerPointCount(layer);
-  if (points == 0) return;
-  const auto step = static_cast<uint64_t>(
-      kStepDegrees[std::clamp<int32_t>(layer.colorStepIndex, 0, std::size(kStepDegrees) - 1)]);
-  const uint64_t cycles = static_cast<uint64_t>(CycleCount(layer.g1, layer.g2));
-  load.points += static_cast<uint64_t>(points);
-  load.runs += (360 * cycles / step) * static_cast<uint64_t>(layer.copies);
-}
-
-// The design of a render: its bottom layer, set for the render, and the layers above it, whose
-// sum the caller keeps.
-DesignLoad RenderLoad(const Design& bottom, const DesignLoad& above) {
-  DesignLoad load = above;
-  load.pixels = static_cast<uint64_t>(bottom.width) * static_cast<uint64_t>(bottom.height);
-  for (const DesignLayer& layer : bottom.layers)
-    AddLayerLoad(bottom, layer, load);
-  return load;
-}
-
-// The layers above the bottom one at the size every render shares.
-DesignLoad LoadAbove(const RenderOptions& options, const Design& bottom) {
-  DesignLoad above;
-  for (size_t i = 1; i < options.design.layers.size(); ++i)
-    AddLayerLoad(bottom, options.design.layers[i], above);
-  return above;
-}
-
 // The file's bytes. The curve has 360 * Slow points per turn of the arm, and a run of one colour
 // is Step * Slow of them; the vector formats spend bytes on each point and on each run's path, a
 // plot on each point of its strokes. The factors are what this program's writers were measured to
 // spend, rounded up.
-uint64_t FileBytes(const DesignLoad& load, const RenderOptions& options) {
+uint64_t FileBytes(const PaintCost& load, const RenderOptions& options) {
   if (options.designText) return 4096 + 1024 * static_cast<uint64_t>(options.design.layers.size());
   if (options.plot) {
     switch (*options.plot) {
@@ -97,7 +57,7 @@ uint64_t FileBytes(const DesignLoad& load, const RenderOptions& options) {
 // While it runs: the pixels and the file's bytes for BMP and PNG; for SVG and PDF the painter's
 // paths and the file held in memory, a few times the file; for a plot its strokes, their order
 // and the file.
-uint64_t RenderMemory(const DesignLoad& load, const RenderOptions& options) {
+uint64_t RenderMemory(const PaintCost& load, const RenderOptions& options) {
   const uint64_t file = FileBytes(load, options);
   if (options.designText) return kMemoryPerRender + file;
   if (options.plot) {
@@ -181,13 +141,32 @@ std::optional<uint64_t> Smaller(std::optional<uint64_t> a, std::optional<uint64_
 
 RenderEstimate EstimateRenders(const RenderOptions& options) {
   RenderEstimate estimate;
+  // An animation's frames are painted as a PNG's pixels are.
+  const PictureFormat format = options.animation ? PictureFormat::kPng : options.format;
   Design bottom;
   SetRenderBottom(options, 0, bottom);
-  const DesignLoad above = LoadAbove(options, bottom);
+  // A sweep changes the bottom layer alone: the layers above cost the same in every render.
+  PaintCost above;
+  for (size_t i = 1; i < options.design.layers.size(); ++i)
+    above = above + LayerPaintCost(bottom, options.design.layers[i]);
   const int64_t count = RenderCount(options);
   for (int64_t i = 0; i < count; ++i) {
     SetRenderBottom(options, i, bottom);
-    const DesignLoad load = RenderLoad(bottom, above);
+    const PaintCost load = DesignPaintCost(bottom) + above;
+    const PaintCost cost = PictureCost(load, format, options.antialias);
+    if (Painted(options) && !cost.Fits()) {
+      const std::string path = RenderPath(options, FirstLayerSettings(bottom));
+      const bool vector = format == PictureFormat::kSvg || format == PictureFormat::kPdf;
+      estimate.refusal =
+          "gyrel-render: " + (path == "-" ? std::string("the picture") : path) + " would take " +
+          Times(static_cast<double>(cost.work) / static_cast<double>(cost.limit)) +
+          " times the work one picture may " +
+          (vector ? "(its points and its runs of one colour); give a lower --slow, fewer "
+                    "--copies or layers, or a larger --step"
+                  : "(its pens' path length times their width, and its pixels); give a lower "
+                    "--pen or --slow, fewer --copies or layers, or a smaller --size");
+      return estimate;
+    }
     estimate.memoryPerRender = std::max(estimate.memoryPerRender, RenderMemory(load, options));
     estimate.fileBytes += FileBytes(load, options);
   }
@@ -195,30 +174,9 @@ RenderEstimate EstimateRenders(const RenderOptions& options) {
 }
 
 std::optional<std::string> RefusePaintCost(const RenderOptions& options) {
-  if (!Painted(options)) return std::nullopt;
-  // An animation's frames are painted as a PNG's pixels are.
-  const PictureFormat format = options.animation ? PictureFormat::kPng : options.format;
-  Design bottom;
-  SetRenderBottom(options, 0, bottom);
-  PaintCost above;
-  for (size_t i = 1; i < options.design.layers.size(); ++i)
-    above = above + LayerPaintCost(bottom, options.design.layers[i]);
-  const int64_t count = RenderCount(options);
-  for (int64_t i = 0; i < count; ++i) {
-    SetRenderBottom(options, i, bottom);
-    const PaintCost cost = PictureCost(DesignPaintCost(bottom) + above, format, options.antialias);
-    if (cost.Fits()) continue;
-    const std::string path = RenderPath(options, FirstLayerSettings(bottom));
-    const bool vector = format == PictureFormat::kSvg || format == PictureFormat::kPdf;
-    return "gyrel-render: " + (path == "-" ? std::string("the picture") : path) + " would take " +
-           Times(static_cast<double>(cost.work) / static_cast<double>(cost.limit)) +
-           " times the work one picture may " +
-           (vector ? "(its points and its runs of one colour); give a lower --slow, fewer "
-                     "--copies or layers, or a larger --step"
-                   : "(its pens' path length times their width, and its pixels); give a lower "
-                     "--pen or --slow, fewer --copies or layers, or a smaller --size");
-  }
-  return std::nullopt;
+  std::string refusal = EstimateRenders(options).refusal;
+  if (refusal.empty()) return std::nullopt;
+  return refusal;
 }
 
 std::optional<uint64_t> CgroupRoom(const std::string& cgroupFile,

@@ -16,12 +16,14 @@
 struct RenderEstimate {
   uint64_t memoryPerRender = 0;
   uint64_t fileBytes = 0;
+  // The one line refusing the first render whose picture would cost more work than one picture
+  // may (PictureCost against its limit), naming its file; empty when every render fits, and for
+  // plots and design text, which are not painted. The figures above then stop at that render.
+  std::string refusal;
 };
 RenderEstimate EstimateRenders(const RenderOptions& options);
 
-// The one line refusing a run whose picture would cost more work than one picture may
-// (PictureCost against its limit), naming the first such file; nullopt when every render fits, and
-// for plots and design text, which are not painted.
+// EstimateRenders' refusal; nullopt when there is none.
 std::optional<std::string> RefusePaintCost(const RenderOptions& options);
 
 // What the memory control groups named in `cgroupFile` (as /proc/self/cgroup) still allow, their

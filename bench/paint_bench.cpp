@@ -255,7 +255,7 @@ Design CostLayer(int32_t g1, int32_t g2, int32_t slow, int32_t copies, int32_t p
   return design;
 }
 
-void PaintCost(int rounds) {
+void PaintCostSpread(int rounds) {
   const Design layers[] = {CostLayer(100, 43, 1, 3, 1),    CostLayer(100, 43, 1, 3, 20),
                            CostLayer(143, 144, 100, 1, 1), CostLayer(143, 144, 100, 1, 20),
                            CostLayer(30, 144, 1, 50, 20),  CostLayer(128, 21, 10, 5, 5)};
@@ -270,7 +270,8 @@ void PaintCost(int rounds) {
       ms.push_back(ThreadMs() - start);
       g_sink = canvas.Pixel(design.height / 2, design.height / 2);
     }
-    const double perUnit = Median(ms) / LayerPaintCost(design, 0);
+    const double perUnit =
+        Median(ms) / static_cast<double>(LayerPaintCost(design, design.layers[0]).curveWork);
     dearest = std::max(dearest, perUnit);
     cheapest = std::min(cheapest, perUnit);
   }
@@ -391,7 +392,7 @@ int main(int argc, char** argv) {
           1,
       draw, add, undo, add / draw, undo / draw);
 
-  PaintCost(rounds);
+  PaintCostSpread(rounds);
   PlayFrames(cases[2], rounds);
   return 0;
 }

@@ -10,7 +10,9 @@
 #include <limits>
 #include <sstream>
 
-#include "engine/gear.h"
+#include "engine/paint_cost.h"
+#include "output/design_text.h"
+#include "output/picture_cost.h"
 #include "render/sweep.h"
 
 namespace {
@@ -19,41 +21,72 @@ namespace {
 constexpr uint64_t kMemoryPerRender = 8'000'000;
 
 // The file's bytes. The curve has 360 * Slow points per turn of the arm, and a run of one colour
-// is Step * Slow of them; the vector formats spend bytes on each point and on each run's path.
-// The factors are what this program's writers were measured to spend, rounded up.
-uint64_t FileBytes(const PictureSettings& s, PictureFormat format) {
-  const uint64_t pixels = static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height);
-  const uint64_t cycles = static_cast<uint64_t>(CycleCount(s.g1, s.g2));
-  const uint64_t points = 360 * cycles * static_cast<uint64_t>(s.slow);
-  const uint64_t runs = 360 * cycles / static_cast<uint64_t>(kStepDegrees[s.colorStepIndex]);
-  switch (format) {
+// is Step * Slow of them; the vector formats spend bytes on each point and on each run's path, a
+// plot on each point of its strokes. The factors are what this program's writers were measured to
+// spend, rounded up.
+uint64_t FileBytes(const PaintCost& load, const RenderOptions& options) {
+  if (options.designText) return 4096 + 1024 * static_cast<uint64_t>(options.design.layers.size());
+  if (options.plot) {
+    switch (*options.plot) {
+      // Points closer than the plotter's step are left out of the strokes, most of them at a
+      // high Slow; these are the bytes of a point that stays.
+      case PlotFormat::kSvg:
+        return 8192 + 36 * load.points;
+      case PlotFormat::kPdf:
+        return 8192 + 12 * load.points;
+      case PlotFormat::kHpgl:
+        return 4096 + 20 * load.points;
+      case PlotFormat::kThetaRho:
+        return 4096 + 20 * load.points;
+    }
+  }
+  switch (options.format) {
     case PictureFormat::kBmp:
-      return 54 + 4 * pixels;
+      return 54 + 4 * load.pixels;
     case PictureFormat::kPng:
-      // Mostly background, which compresses to almost nothing; a finer curve touches more pixels.
-      return 16384 + pixels / 12 + std::min(points, pixels) / 8;
+      // Mostly background, which compresses to almost nothing; the ink's pixels do not.
+      return 16384 + load.pixels / 12 + std::min(load.ink, load.pixels) / 3;
     case PictureFormat::kSvg:
-      return 4096 + runs * 40 + points * 7;
+      return 4096 + load.runs * 40 + load.points * 7;
     case PictureFormat::kPdf:
-      return 8192 + runs * 16 + points * 9;
+      return 8192 + load.runs * 16 + load.points * 9;
   }
   return 0;
 }
 
 // While it runs: the pixels and the file's bytes for BMP and PNG; for SVG and PDF the painter's
-// paths and the file held in memory, a few times the file.
-uint64_t RenderMemory(const PictureSettings& s, PictureFormat format) {
-  const uint64_t pixels = static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height);
-  switch (format) {
+// paths and the file held in memory, a few times the file; for a plot its strokes, their order
+// and the file.
+uint64_t RenderMemory(const PaintCost& load, const RenderOptions& options) {
+  const uint64_t file = FileBytes(load, options);
+  if (options.designText) return kMemoryPerRender + file;
+  if (options.plot) {
+    const uint64_t perPoint = *options.plot == PlotFormat::kThetaRho ? 96 : 48;
+    return kMemoryPerRender + perPoint * load.points + file;
+  }
+  switch (options.format) {
     case PictureFormat::kBmp:
     case PictureFormat::kPng:
-      return kMemoryPerRender + 2 * 4 * pixels;
+      return kMemoryPerRender + 2 * 4 * load.pixels;
     case PictureFormat::kSvg:
-      return kMemoryPerRender + 4 * FileBytes(s, format);
+      return kMemoryPerRender + 4 * file;
     case PictureFormat::kPdf:
-      return kMemoryPerRender + 8 * FileBytes(s, format);
+      return kMemoryPerRender + 8 * file;
   }
   return kMemoryPerRender;
+}
+
+// Plots and design text are not painted: their strokes and text have limits of their own.
+bool Painted(const RenderOptions& options) {
+  return !options.designText && !options.plot;
+}
+
+// "12", "3.4": how many times the budget, as a person reads it.
+std::string Times(double ratio) {
+  std::ostringstream text;
+  text.precision(ratio < 10 ? 2 : 0);
+  text << std::fixed << ratio;
+  return text.str();
 }
 
 // "MemAvailable:  123456 kB" from /proc/meminfo.
@@ -68,20 +101,16 @@ std::optional<uint64_t> MemAvailable() {
   return std::nullopt;
 }
 
-// What the process's control group (cgroup v2) still allows, as in a container.
-std::optional<uint64_t> CgroupRoom() {
-  std::ifstream cgroup("/proc/self/cgroup");
-  std::string line;
-  while (std::getline(cgroup, line)) {
-    if (!line.starts_with("0::")) continue;
-    const std::string folder = "/sys/fs/cgroup" + line.substr(3);
-    uint64_t max = 0, current = 0;
-    std::ifstream maxFile(folder + "/memory.max"), currentFile(folder + "/memory.current");
-    // "max" reads as no number: no limit.
-    if (!(maxFile >> max) || !(currentFile >> current)) return std::nullopt;
-    return max > current ? max - current : 0;
-  }
-  return std::nullopt;
+// A control group's limit less what it uses; nullopt for no limit. v1 writes "no limit" as a
+// number near 2^63.
+std::optional<uint64_t> GroupRoom(const std::filesystem::path& limitFile,
+                                  const std::filesystem::path& usageFile) {
+  uint64_t limit = 0, usage = 0;
+  std::ifstream limitStream(limitFile), usageStream(usageFile);
+  // v2's "max" reads as no number: no limit.
+  if (!(limitStream >> limit) || !(usageStream >> usage)) return std::nullopt;
+  if (limit >= (uint64_t{1} << 62)) return std::nullopt;
+  return limit > usage ? limit - usage : 0;
 }
 
 std::optional<uint64_t> AddressSpaceLimit() {
@@ -112,18 +141,74 @@ std::optional<uint64_t> Smaller(std::optional<uint64_t> a, std::optional<uint64_
 
 RenderEstimate EstimateRenders(const RenderOptions& options) {
   RenderEstimate estimate;
+  // An animation's frames are painted as a PNG's pixels are.
+  const PictureFormat format = options.animation ? PictureFormat::kPng : options.format;
+  Design bottom;
+  SetRenderBottom(options, 0, bottom);
+  // A sweep changes the bottom layer alone: the layers above cost the same in every render.
+  PaintCost above;
+  for (size_t i = 1; i < options.design.layers.size(); ++i)
+    above = above + LayerPaintCost(bottom, options.design.layers[i]);
   const int64_t count = RenderCount(options);
   for (int64_t i = 0; i < count; ++i) {
-    const PictureSettings s = RenderSettings(options, i);
-    estimate.memoryPerRender = std::max(estimate.memoryPerRender, RenderMemory(s, options.format));
-    estimate.fileBytes += FileBytes(s, options.format);
+    SetRenderBottom(options, i, bottom);
+    const PaintCost load = DesignPaintCost(bottom) + above;
+    const PaintCost cost = PictureCost(load, format, options.antialias);
+    if (Painted(options) && !cost.Fits()) {
+      const std::string path = RenderPath(options, i);
+      const bool vector = format == PictureFormat::kSvg || format == PictureFormat::kPdf;
+      estimate.refusal =
+          "gyrel-render: " + (path == "-" ? std::string("the picture") : path) + " would take " +
+          Times(static_cast<double>(cost.work) / static_cast<double>(cost.limit)) +
+          " times the work one picture may " +
+          (vector ? "(its points and its runs of one colour); give a lower --slow, fewer "
+                    "--copies or layers, or a larger --step"
+                  : "(its pens' path length times their width, and its pixels); give a lower "
+                    "--pen or --slow, fewer --copies or layers, or a smaller --size");
+      return estimate;
+    }
+    estimate.memoryPerRender = std::max(estimate.memoryPerRender, RenderMemory(load, options));
+    estimate.fileBytes += FileBytes(load, options);
   }
   return estimate;
 }
 
+std::optional<std::string> RefusePaintCost(const RenderOptions& options) {
+  std::string refusal = EstimateRenders(options).refusal;
+  if (refusal.empty()) return std::nullopt;
+  return refusal;
+}
+
+std::optional<uint64_t> CgroupRoom(const std::string& cgroupFile,
+                                   const std::filesystem::path& cgroupRoot) {
+  std::ifstream cgroup(cgroupFile);
+  std::string line;
+  std::optional<uint64_t> room;
+  // v2 has the one line "0::/path"; v1 a line per controller, "4:memory:/path". A hybrid system
+  // may have both, and the smaller room holds.
+  while (std::getline(cgroup, line)) {
+    const size_t first = line.find(':');
+    const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    const std::string controllers = line.substr(first + 1, second - first - 1);
+    const std::string path = line.substr(second + 1);
+    std::optional<uint64_t> group;
+    if (line.starts_with("0::")) {
+      const std::filesystem::path folder = cgroupRoot.string() + path;
+      group = GroupRoom(folder / "memory.max", folder / "memory.current");
+    } else if (("," + controllers + ",").find(",memory,") != std::string::npos) {
+      const std::filesystem::path folder = (cgroupRoot / "memory").string() + path;
+      group = GroupRoom(folder / "memory.limit_in_bytes", folder / "memory.usage_in_bytes");
+    }
+    room = Smaller(room, group);
+  }
+  return room;
+}
+
 MachineRoom MeasureRoom(const RenderOptions& options) {
   MachineRoom room;
-  room.memory = Smaller(Smaller(MemAvailable(), CgroupRoom()), AddressSpaceLimit());
+  room.memory = Smaller(Smaller(MemAvailable(), CgroupRoom("/proc/self/cgroup", "/sys/fs/cgroup")),
+                        AddressSpaceLimit());
   std::filesystem::path folder = options.output.empty() ? "." : options.output;
   if (!options.sweep && !options.intoFolder && !options.output.empty()) {
     folder = folder.parent_path().empty() ? "." : folder.parent_path();

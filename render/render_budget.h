@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -10,12 +11,26 @@
 #include "render/render_options.h"
 
 // Rough figures, measured on this program's own writers: the largest memory one render of the
-// run takes while it runs, and the bytes of all its files together.
+// run takes while it runs, and the bytes of all its files together, each render's whole design
+// counted (every visible layer and copy).
 struct RenderEstimate {
   uint64_t memoryPerRender = 0;
   uint64_t fileBytes = 0;
+  // The one line refusing the first render whose picture would cost more work than one picture
+  // may (PictureCost against its limit), naming its file; empty when every render fits, and for
+  // plots and design text, which are not painted. The figures above then stop at that render.
+  std::string refusal;
 };
 RenderEstimate EstimateRenders(const RenderOptions& options);
+
+// EstimateRenders' refusal; nullopt when there is none.
+std::optional<std::string> RefusePaintCost(const RenderOptions& options);
+
+// What the memory control groups named in `cgroupFile` (as /proc/self/cgroup) still allow, their
+// files under `cgroupRoot` (as /sys/fs/cgroup): cgroup v2's memory.max, or v1's
+// memory.limit_in_bytes, less what the group uses; nullopt where no group sets a limit.
+std::optional<uint64_t> CgroupRoom(const std::string& cgroupFile,
+                                   const std::filesystem::path& cgroupRoot);
 
 // What the machine has; nullopt where the system does not say.
 struct MachineRoom {

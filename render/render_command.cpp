@@ -34,11 +34,16 @@ int RunGyrelRender(const QStringList& arguments, std::ostream& out, std::ostream
     return exit->status;
   }
   RenderOptions options = std::get<RenderOptions>(parsed);
+  const RenderEstimate estimate = EstimateRenders(options);
+  if (!estimate.refusal.empty()) {
+    err << estimate.refusal << std::endl;
+    return kUsageExitStatus;
+  }
   if (options.animation) {
     const InterruptSignal interrupt;
     return RunAnimation(options, out, err, !options.quiet && errIsTerminal, interrupt);
   }
-  const auto plan = PlanRenders(options, EstimateRenders(options), MeasureRoom(options));
+  const auto plan = PlanRenders(options, estimate, MeasureRoom(options));
   if (const auto* refused = std::get_if<std::string>(&plan)) {
     err << *refused << std::endl;
     return kWriteFailedExitStatus;

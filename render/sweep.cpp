@@ -45,9 +45,8 @@ std::string ShownValue(const SweepAxis& axis, int32_t value) {
   return WriteSetting(*entry, design, layer);
 }
 
-// Sets `d` to the design fields and the bottom layer of render `index`, without the layers above.
-// `d` may be used again for the next render: going through a million renders for their names
-// then allocates nothing.
+}  // namespace
+
 void SetRenderBottom(const RenderOptions& options, int64_t index, Design& d) {
   const auto at = Positions(options, index);
   // The design's fields and its bottom layer as --like gives them, with today's fields from the
@@ -85,6 +84,8 @@ void SetRenderBottom(const RenderOptions& options, int64_t index, Design& d) {
   if (options.colors) bottom.colors = *options.colors;
   if (options.legend) d.legend = *options.legend;
 }
+
+namespace {
 
 Design RenderBottom(const RenderOptions& options, int64_t index) {
   Design d;

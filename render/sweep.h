@@ -33,6 +33,10 @@ int64_t RenderCount(const RenderOptions& options);
 // The design of render `index` (0 <= index < RenderCount): the base, then the sample, then the
 // other options, all on the bottom layer; the layers above it as --like and --layer give them.
 Design RenderDesign(const RenderOptions& options, int64_t index);
+// Sets `d` to the design fields and the bottom layer of render `index`, without the layers above:
+// the only part a sweep changes. `d` may be used again for the next render, so that going through
+// a million renders allocates nothing.
+void SetRenderBottom(const RenderOptions& options, int64_t index, Design& d);
 // Its bottom layer and design fields as today's settings: what names it.
 PictureSettings RenderSettings(const RenderOptions& options, int64_t index);
 

@@ -10,28 +10,11 @@
 #include <string>
 
 #include "engine/design_points.h"
+#include "tests/support/design_cases.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-DesignLayer Layer(int32_t g1, int32_t g2, int32_t hole, int32_t side, int32_t movement) {
-  DesignLayer layer;
-  layer.g1 = g1;
-  layer.g2 = g2;
-  layer.hole = hole;
-  layer.side = side;
-  layer.movement = movement;
-  return layer;
-}
-
-Design OneLayer(const DesignLayer& layer, int32_t width = 640, int32_t height = 480) {
-  Design design;
-  design.width = width;
-  design.height = height;
-  design.layers = {layer};
-  return design;
-}
 
 // The angle a - b brought into (-pi, pi].
 double AngleBetween(double a, double b) {
@@ -54,7 +37,7 @@ TEST(AnimationTimelineTest, FramesAreDurationTimesRateAndOneHeldSecond) {
       {"a quarter frame rounds down", 0.51, 25, 13},
       {"default rate", 2, 30, 60},
   };
-  const Design design = OneLayer(DesignLayer());
+  const Design design = OneLayerDesign(DesignLayer());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const AnimationTimeline timeline(design, c.seconds, c.fps);
@@ -82,7 +65,7 @@ TEST(AnimationTimelineTest, FrameKReachesItsShareOfThePoints) {
     SCOPED_TRACE(c.name);
     DesignLayer layer;
     layer.copies = c.copies;
-    const AnimationTimeline timeline(OneLayer(layer), c.seconds, c.fps);
+    const AnimationTimeline timeline(OneLayerDesign(layer), c.seconds, c.fps);
     const int64_t points = perCopy * c.copies;
     ASSERT_EQ(timeline.PointCount(), points);
     const int64_t frames = timeline.DrawingFrames();
@@ -101,13 +84,13 @@ TEST(AnimationTimelineTest, FrameKReachesItsShareOfThePoints) {
 
 TEST(AnimationTimelineTest, StrokesRunBottomLayerFirstCopyByCopyWithoutHiddenLayers) {
   Design design;
-  DesignLayer bottom = Layer(100, 50, 10, 0, 1);  // one cycle: 361 points
+  DesignLayer bottom = CurveLayer(100, 50, 10, 0, 1);  // one cycle: 361 points
   bottom.copies = 2;
-  DesignLayer hidden = Layer(96, 36, 10, 0, 1);
+  DesignLayer hidden = CurveLayer(96, 36, 10, 0, 1);
   hidden.hidden = true;
-  DesignLayer top = Layer(144, 10, 5, 1, 0);
+  DesignLayer top = CurveLayer(144, 10, 5, 1, 0);
   top.slow = 3;
-  DesignLayer wrapped = Layer(143, 144, 10, 0, 1);
+  DesignLayer wrapped = CurveLayer(143, 144, 10, 0, 1);
   wrapped.slow = 50'000;  // a point count that wraps draws nothing
   design.layers = {bottom, hidden, top, wrapped};
 
@@ -139,10 +122,10 @@ TEST(AnimationTimelineTest, StrokesRunBottomLayerFirstCopyByCopyWithoutHiddenLay
 
 TEST(AnimationTimelineTest, LayerByLayerEachVisibleLayerTakesItsOwnFrames) {
   // A large layer under a small one with three copies, a hidden one between them.
-  DesignLayer large = Layer(143, 144, 10, 0, 1);
-  DesignLayer hidden = Layer(100, 43, 10, 0, 1);
+  DesignLayer large = CurveLayer(143, 144, 10, 0, 1);
+  DesignLayer hidden = CurveLayer(100, 43, 10, 0, 1);
   hidden.hidden = true;
-  DesignLayer small = Layer(100, 50, 10, 0, 1);
+  DesignLayer small = CurveLayer(100, 50, 10, 0, 1);
   small.copies = 3;
   Design design;
   design.layers = {large, hidden, small};
@@ -186,7 +169,7 @@ TEST(AnimationTimelineTest, EmptyOrAllHiddenDesignsHaveFramesButNoPoints) {
 
 TEST(AnimationTimelineTest, KnownPointsOfTheDefaultFigure) {
   // 640 x 480: h 240, R 217, r1 217, r2 93.31, d 123.69.
-  const AnimationTimeline timeline(OneLayer(DesignLayer()), 1, 30);
+  const AnimationTimeline timeline(OneLayerDesign(DesignLayer()), 1, 30);
   const double r2 = 43 * 217.0 / 100;
   struct Case {
     int64_t point;
@@ -213,15 +196,15 @@ TEST(AnimationTimelineTest, TheMovingGearTurnsAsItRollsOrSlips) {
     DesignLayer layer;
     double turnsPerArmTurn;  // of the pen hole about the moving gear's centre
   } const cases[] = {
-      {"inside, rolling", Layer(100, 40, 7, 0, 1), 1 - 100.0 / 40},
-      {"inside, slipping", Layer(100, 40, 7, 0, 0), -100.0 / 40},
-      {"outside, rolling", Layer(90, 60, 10, 1, 1), 1 + 90.0 / 60},
-      {"outside, slipping", Layer(90, 60, 10, 1, 0), 90.0 / 60},
-      {"inside, larger moving gear", Layer(50, 80, 4, 0, 1), 1 - 50.0 / 80},
+      {"inside, rolling", CurveLayer(100, 40, 7, 0, 1), 1 - 100.0 / 40},
+      {"inside, slipping", CurveLayer(100, 40, 7, 0, 0), -100.0 / 40},
+      {"outside, rolling", CurveLayer(90, 60, 10, 1, 1), 1 + 90.0 / 60},
+      {"outside, slipping", CurveLayer(90, 60, 10, 1, 0), 90.0 / 60},
+      {"inside, larger moving gear", CurveLayer(50, 80, 4, 0, 1), 1 - 50.0 / 80},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AnimationTimeline timeline(OneLayer(c.layer, 900, 700), 3, 30);
+    const AnimationTimeline timeline(OneLayerDesign(c.layer, 900, 700), 3, 30);
     const GearPose start = timeline.PoseAt(0);
     for (int64_t point : {1, 37, 90, 200, 359}) {
       SCOPED_TRACE(point);
@@ -246,12 +229,12 @@ TEST(AnimationTimelineTest, TheMovingGearTurnsAsItRollsOrSlips) {
 }
 
 TEST(AnimationTimelineTest, CopiesAreTurnedAndShrunkWithTheirGears) {
-  DesignLayer layer = Layer(100, 43, 10, 0, 1);
+  DesignLayer layer = CurveLayer(100, 43, 10, 0, 1);
   layer.copies = 2;  // the second copy half a turn further
   layer.turnCentidegrees = 9000;
   layer.scalePercent = 50;
-  const AnimationTimeline plain(OneLayer(Layer(100, 43, 10, 0, 1)), 1, 30);
-  const AnimationTimeline placed(OneLayer(layer), 1, 30);
+  const AnimationTimeline plain(OneLayerDesign(CurveLayer(100, 43, 10, 0, 1)), 1, 30);
+  const AnimationTimeline placed(OneLayerDesign(layer), 1, 30);
   const int64_t perCopy = plain.PointCount();
   for (int64_t point : {0, 45, 1000}) {
     SCOPED_TRACE(point);
@@ -279,10 +262,10 @@ TEST(AnimationTimelineTest, CopiesAreTurnedAndShrunkWithTheirGears) {
 }
 
 TEST(AnimationTimelineTest, PenColourIsTheSegmentsOwn) {
-  DesignLayer layer = Layer(100, 50, 10, 0, 1);
+  DesignLayer layer = CurveLayer(100, 50, 10, 0, 1);
   layer.colorStepIndex = 5;  // 18 degrees a colour
   layer.colors = {0x0000FF, 0x00FF00, 0xFF0000};
-  const AnimationTimeline timeline(OneLayer(layer), 1, 30);
+  const AnimationTimeline timeline(OneLayerDesign(layer), 1, 30);
   struct Case {
     int64_t point;
     TColor color;

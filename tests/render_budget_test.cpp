@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "output/picture_export.h"
+#include "output/plot_export.h"
 #include "render/sweep.h"
 
 namespace {
@@ -102,6 +107,9 @@ TEST(RenderBudget, FileEstimatesFollowTheRealFiles) {
       {"--size", "1024x768", "--gear1", "97", "--gear2", "89"},
       {"--size", "640x480", "--slow", "20"},
       {"--size", "640x480", "--slow", "20", "--step", "18", "--gear2", "89"},
+      // The whole design the painter draws: every copy, and the layers above the bottom one.
+      {"--size", "640x480", "--copies", "40"},
+      {"--size", "640x480", "--layer", "g1=96; g2=30; copies=6", "--layer", "g1=72; g2=31; slow=4"},
   };
   for (const PictureFormat format :
        {PictureFormat::kBmp, PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
@@ -112,7 +120,7 @@ TEST(RenderBudget, FileEstimatesFollowTheRealFiles) {
       const RenderOptions options = Parse(args);
       SCOPED_TRACE(QStringList(args.begin(), args.end()).join(' ').toStdString());
       const double real =
-          static_cast<double>(EncodePicture(RenderSettings(options, 0), format, false).size());
+          static_cast<double>(EncodePicture(RenderDesign(options, 0), format, false).size());
       const double estimate = static_cast<double>(EstimateRenders(options).fileBytes);
       EXPECT_GE(estimate, real * 0.7);
       EXPECT_LE(estimate, real * 3);
@@ -123,6 +131,199 @@ TEST(RenderBudget, FileEstimatesFollowTheRealFiles) {
   const RenderOptions sweep = Parse({"--format", "bmp", "--size", "64x48", "--gear1", "30-39"});
   EXPECT_EQ(EstimateRenders(one).fileBytes, 54u + 64 * 48 * 4);
   EXPECT_EQ(EstimateRenders(sweep).fileBytes, 10 * EstimateRenders(one).fileBytes);
+}
+
+// A plot's file and memory follow the strokes of every layer and copy.
+TEST(RenderBudget, PlotEstimatesFollowTheRealFiles) {
+  const std::vector<std::vector<QString>> lines = {
+      {"--gear1", "97", "--gear2", "89"},
+      {"--copies", "12"},
+      {"--slow", "3", "--layer", "g1=96; g2=30; copies=5"},
+  };
+  for (const char* extension : {".svg", ".pdf", ".hpgl", ".thr"}) {
+    for (const std::vector<QString>& line : lines) {
+      std::vector<QString> args = line;
+      args.insert(args.end(), {"--plot", "-o", QString("x") + extension});
+      const RenderOptions options = Parse(args);
+      SCOPED_TRACE(QStringList(args.begin(), args.end()).join(' ').toStdString());
+      const Design design = RenderDesign(options, 0);
+      const double real = static_cast<double>(
+          *options.plot == PlotFormat::kThetaRho
+              ? EncodeThetaRho(design).size()
+              : EncodePlot(design, PreparePlot(design, options.plotChoices), *options.plot).size());
+      const RenderEstimate estimate = EstimateRenders(options);
+      EXPECT_GE(static_cast<double>(estimate.fileBytes), real * 0.7);
+      EXPECT_LE(static_cast<double>(estimate.fileBytes), real * 5);
+      EXPECT_GT(estimate.memoryPerRender, estimate.fileBytes);
+    }
+  }
+}
+
+// The disk check and -j's memory see the same design the painter draws: copies multiply a sweep's
+// files, upper layers add to them, a hidden layer adds nothing, and a machine with 1.25 GB free
+// runs fewer of the larger renders at once.
+TEST(RenderBudget, EstimatesCountEveryVisibleLayerAndCopy) {
+  std::vector<QString> layers;
+  for (int i = 0; i < 199; ++i)
+    layers.insert(layers.end(), {"--layer", "g1=100; g2=43"});
+  struct Case {
+    const char* what;
+    std::vector<QString> more;
+    double files;  // times the plain sweep's
+    int32_t jobs;  // of 8 in 1.25 GB
+  };
+  const Case cases[] = {
+      {"the plain sweep", {}, 1, 8},
+      {"100 copies", {"--copies", "100"}, 100, 4},
+      {"200 layers", layers, 200, 2},
+      {"a hidden layer", {"--layer", "g1=100; g2=43; hidden=yes"}, 1, 8},
+  };
+  auto parse = [](const std::vector<QString>& more) {
+    std::vector<QString> args = {"--gear1", "100,101", "--format", "svg", "-j", "8", "-o", "b/"};
+    args.insert(args.end(), more.begin(), more.end());
+    return Parse(args);
+  };
+  const double plain = static_cast<double>(EstimateRenders(parse({})).fileBytes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RenderOptions options = parse(c.more);
+    const RenderEstimate estimate = EstimateRenders(options);
+    EXPECT_NEAR(static_cast<double>(estimate.fileBytes) / plain, c.files, c.files * 0.1);
+    const auto plan = PlanRenders(options, estimate, {1'250'000'000, 100 * kGB});
+    ASSERT_TRUE(std::holds_alternative<RenderPlan>(plan));
+    EXPECT_EQ(std::get<RenderPlan>(plan).jobs, c.jobs);
+  }
+}
+
+// Pictures painted in pixels whose pens would cost more than one picture may are refused in one
+// line naming the file; what is written as vectors or strokes is not painted so, and passes.
+TEST(RenderBudget, PaintWorkPastTheBudgetIsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<QString> args;
+    const char* refusal;  // nullptr: accepted
+  };
+  std::vector<QString> thousand = {"--pen", "20", "--copies", "3", "-o", "d.png"};
+  for (int i = 1; i < 1000; ++i)
+    thousand.insert(thousand.end(), {"--layer", "g1=100; g2=43; copies=3; pen=20"});
+  std::vector<QString> pdf = thousand;
+  pdf[5] = "d.pdf";
+  pdf[1] = "1";
+  std::vector<QString> animation = thousand;
+  animation[5] = "a.gif";
+  animation.insert(animation.end(), {"--animate", "5"});
+  const Case cases[] = {
+      {"the start-up picture", {"-o", "x.png"}, nullptr},
+      {"the largest size, nothing else", {"--size", "16384x16384", "-o", "x.png"}, nullptr},
+      {"pen 20 and 3 copies at the largest size",
+       {"--size", "16384x16384", "--pen", "20", "--copies", "3", "-o", "x.bmp"},
+       nullptr},
+      {"360 copies at pen 20 and the largest size",
+       {"--size", "16384x16384", "--pen", "20", "--copies", "360", "-o", "x.png"},
+       "gyrel-render: x.png would take 17 times the work one picture may (its pens' path "
+       "length times their width, and its pixels); give a lower --pen or --slow, fewer --copies or "
+       "layers, or a smaller --size"},
+      {"the same written to standard output",
+       {"--size", "16384x16384", "--pen", "20", "--copies", "360", "--format", "png", "-o", "-"},
+       "gyrel-render: the picture would take 17 times"},
+      {"the same as SVG, whose writer spends on points, not ink",
+       {"--size", "16384x16384", "--pen", "20", "--copies", "360", "-o", "x.svg"},
+       nullptr},
+      {"smoothed, even at 800 x 600",
+       {"--pen", "20", "--copies", "360", "--antialias", "-o", "x.png"},
+       "gyrel-render: x.png would take"},
+      {"the same as BMP, which is never smoothed",
+       {"--pen", "20", "--copies", "360", "--antialias", "-o", "x.bmp"},
+       nullptr},
+      {"1,000 layers of 3 copies as PDF", pdf,
+       "gyrel-render: d.pdf would take 9.75 times the work one picture may (its points and its runs "
+       "of one colour); give a lower --slow, fewer --copies or layers, or a larger --step"},
+      {"an animation's frames are painted", animation, "gyrel-render: a.gif would take"},
+      {"the same as a plot",
+       {"--size", "16384x16384", "--pen", "20", "--copies", "360", "--plot", "-o", "x.hpgl"},
+       nullptr},
+      {"the same as design text",
+       {"--size", "16384x16384", "--pen", "20", "--copies", "360", "-o", "x.gyrel"},
+       nullptr},
+      {"a sweep names its first picture past the budget",
+       {"--size", "16384x16384", "--pen", "20", "--copies", "360", "--gear2", "100,43", "-o",
+        "out/"},
+       "gyrel-render: out/Gyrel100043_10001.png would take"},
+      {"1,000 layers of 3 copies at pen 20", thousand, "gyrel-render: d.png would take"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<std::string> refused = RefusePaintCost(Parse(c.args));
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(refused, std::nullopt);
+    } else {
+      ASSERT_TRUE(refused.has_value());
+      EXPECT_TRUE(refused->starts_with(c.refusal)) << *refused;
+      EXPECT_EQ(refused->find('\n'), std::string::npos);
+    }
+  }
+}
+
+// The memory a control group allows, cgroup v2 or v1, from files laid out as the kernel does.
+TEST(RenderBudget, ControlGroupsOfBothVersionsLimitMemory) {
+  struct Case {
+    const char* what;
+    const char* cgroup;  // /proc/self/cgroup
+    std::vector<std::pair<const char*, const char*>> files;
+    std::optional<uint64_t> room;
+  };
+  const Case cases[] = {
+      {"v2 with a limit",
+       "0::/user.slice/job\n",
+       {{"user.slice/job/memory.max", "4000000000\n"},
+        {"user.slice/job/memory.current", "1000000000\n"}},
+       3'000'000'000},
+      {"v2 without one",
+       "0::/job\n",
+       {{"job/memory.max", "max\n"}, {"job/memory.current", "1000\n"}},
+       std::nullopt},
+      {"v1 with a limit",
+       "12:pids:/job\n4:memory:/job\n1:name=systemd:/job\n",
+       {{"memory/job/memory.limit_in_bytes", "2147483648\n"},
+        {"memory/job/memory.usage_in_bytes", "147483648\n"}},
+       2'000'000'000},
+      {"v1 sharing its hierarchy with another controller",
+       "5:cpuacct,memory:/\n",
+       {{"memory/memory.limit_in_bytes", "1000000\n"}, {"memory/memory.usage_in_bytes", "0\n"}},
+       1'000'000},
+      {"v1 without a limit",
+       "4:memory:/job\n",
+       {{"memory/job/memory.limit_in_bytes", "9223372036854771712\n"},
+        {"memory/job/memory.usage_in_bytes", "5000\n"}},
+       std::nullopt},
+      {"a hybrid system: the smaller room",
+       "4:memory:/a\n0::/b\n",
+       {{"memory/a/memory.limit_in_bytes", "5000\n"},
+        {"memory/a/memory.usage_in_bytes", "1000\n"},
+        {"b/memory.max", "3000\n"},
+        {"b/memory.current", "1000\n"}},
+       2000},
+      {"using more than the limit",
+       "0::/j\n",
+       {{"j/memory.max", "10\n"}, {"j/memory.current", "20\n"}},
+       0},
+      {"no memory controller", "3:cpu:/job\n", {}, std::nullopt},
+      {"the group's files missing", "4:memory:/gone\n", {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path root = dir.path().toStdString();
+    auto write = [](const std::filesystem::path& path, const char* text) {
+      std::filesystem::create_directories(path.parent_path());
+      std::ofstream(path) << text;
+    };
+    write(root / "self-cgroup", c.cgroup);
+    for (const auto& [path, text] : c.files)
+      write(root / "fs" / path, text);
+    EXPECT_EQ(CgroupRoom((root / "self-cgroup").string(), root / "fs"), c.room);
+  }
 }
 
 TEST(RenderBudget, ByteSizes) {

@@ -384,6 +384,9 @@ TEST_F(RenderProgramTest, RefusedLinesWriteNothing) {
       {{"--gear1", "30,40", "-o", "x.png"}, 2, "a sweep writes into a folder, and 'x.png'"},
       {{"-o", "-"}, 2, "give --format as well"},
       {{"--gear1", "30,40", "-o", "a\nb"}, 2, "--output: 'a\\nb' holds a control character"},
+      {{"--size", "16384x16384", "--pen", "20", "--copies", "360", "-o", "big.png"},
+       2,
+       "big.png would take 17 times the work one picture may"},
       // Some 18,000 pictures of 1 GiB each: no disk of a test machine holds them.
       {{"--gear1", "10-144", "--gear2", "10-144", "--size", "16384x16384", "--format", "bmp", "-o",
         "huge"},

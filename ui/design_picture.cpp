@@ -126,12 +126,15 @@ DesignPicture::Job DesignPicture::Plan(const Design& design) const {
     job.step_ = Job::Step::kEverything;
     first = 0;
   }
+  // Each kept picture made is a copy and a fill: a few writes a pixel.
+  constexpr double kPictureWorkPerPixel = 6;
   const double pixels = static_cast<double>(design.width) * design.height;
   job.cost_ = job.step_ == Job::Step::kNothing || job.step_ == Job::Step::kDropTop
                   ? 0
-                  : pixels * static_cast<double>(count - first + 1);
+                  : kPictureWorkPerPixel * pixels * static_cast<double>(count - first + 1);
   for (size_t n = first; n < count; ++n) {
-    job.cost_ += LayerPaintCost(design, n);
+    CheckLayerPaintable(design, layers[n]);
+    job.cost_ += static_cast<double>(LayerPaintCost(design, layers[n]).curveWork);
     if (!layers[n].hidden) job.points_ += LayerPointCount(layers[n]);
   }
   CheckLegendPaintable(design);

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "engine/design.h"
+#include "engine/paint_cost.h"
 #include "platform/raster_canvas.h"
 
-// Work a window paints at once, in LayerPaintCost's pixel writes (about 50 ms here); more is
-// painted while the window goes on answering.
-inline constexpr double kPaintAtOnceCost = 40e6;
+// Work a window paints at once, in the paint cost's units: about 50 ms. More is painted while the
+// window goes on answering.
+inline constexpr double kPaintAtOnceCost = kPaintWorkPerSecond / 20;
 
 // What a job painting elsewhere is told and tells: stop when asked, and the points drawn so far.
 struct PaintWatch {

@@ -2,8 +2,9 @@
 // raster surface, and the design painter with random designs of up to six layers (any turn,
 // copies, every, scale, pen, palette, background, legend switch): each finishes or raises
 // GyrelError, nothing else, and the scalar curve and a vector kernel paint the same pixels; a
-// plain one-layer design paints what PaintFigure paints. Inputs whose curves have more points
-// than a budget are skipped, so that no input is slow merely for being large.
+// plain one-layer design paints what PaintFigure paints, and the paint budget prices what is
+// drawn. Inputs whose curves have more points than a budget are skipped, so that no input is slow
+// merely for being large.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -19,6 +20,7 @@
 #include "engine/figure.h"
 #include "engine/figure_geometry.h"
 #include "engine/figure_options.h"
+#include "engine/paint_cost.h"
 #include "platform/raster_canvas.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/offscreen_application.h"
@@ -141,6 +143,12 @@ int FuzzDesign(FuzzedDataProvider& in) {
   Require(first.raised == second.raised, "one kernel raised an error and the other did not");
   Require(scalar.Image() == batched.Image(), "the kernels painted different pixels");
   if (divides) Require(first.raised, "a zero divisor in a layer was not raised");
+  // The paint budget prices the layers the painter draws: it raises only for a drawn layer whose
+  // count divides by zero, and the ink it counts is part of the work.
+  PaintCost cost;
+  const Outcome priced = Run([&] { cost = DesignPaintCost(design); });
+  Require(priced.raised == divides, "the paint cost raised where no drawn layer divides by zero");
+  Require(cost.work >= cost.ink, "ink left out of the paint work");
 
   const BackgroundKind kind = design.background.kind;
   if (design.layers.size() == 1 && Plain(design.layers[0]) &&

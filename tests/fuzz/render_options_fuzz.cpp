@@ -1,6 +1,7 @@
 // Fuzzes gyrel-render's command line: the input split at NUL bytes is the argument list. Every
 // line ends in options within every documented range, help or version text with status 0, or a
-// refusal with status 2 in one line.
+// refusal with status 2 in one line; options accepted then go through the paint budget and the
+// disk and memory estimates.
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
@@ -15,8 +16,10 @@
 #include <vector>
 
 #include "engine/sample_presets.h"
+#include "output/picture_cost.h"
 #include "output/program_version.h"
 #include "render/argument_bytes.h"
+#include "render/render_budget.h"
 #include "render/render_options.h"
 #include "render/sweep.h"
 #include "tests/fuzz/fuzz_require.h"
@@ -89,6 +92,28 @@ void CheckOptions(const RenderOptions& o) {
           "two renders of an accepted sweep share a file name");
 }
 
+// What the run would cost: a refusal for the paint budget is one line; a single picture is
+// refused exactly when its whole design, priced at once, is past the budget, and a sweep let
+// through has a first picture within it; every estimate counts something.
+void CheckBudget(const RenderOptions& o) {
+  const std::optional<std::string> refused = RefusePaintCost(o);
+  Require(!refused || (refused->starts_with("gyrel-render: ") &&
+                       refused->find_first_of("\r\n") == std::string::npos),
+          "a refusal for the paint budget is not one line of the program's");
+  if (!o.designText && !o.plot) {
+    const PictureFormat format = o.animation ? PictureFormat::kPng : o.format;
+    const bool fits = PictureCost(RenderDesign(o, 0), format, o.antialias).Fits();
+    Require(refused || fits, "a picture past the paint budget was let through");
+    Require(o.sweep || !refused || !fits, "a picture within the paint budget was refused");
+  } else {
+    Require(!refused, "a plot or design text was refused for its paint");
+  }
+  const RenderEstimate estimate = EstimateRenders(o);
+  Require(
+      estimate.memoryPerRender > 0 && estimate.fileBytes >= static_cast<uint64_t>(RenderCount(o)),
+      "an estimate that counts nothing");
+}
+
 void CheckExit(const CommandLineExit& exit) {
   const auto require = [&](bool condition, const char* what) {
     if (!condition) std::fprintf(stderr, "status %d: %s\n", exit.status, exit.text.c_str());
@@ -128,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto result = ParseRenderOptions(arguments, StubReader);
   if (const auto* options = std::get_if<RenderOptions>(&result)) {
     CheckOptions(*options);
+    CheckBudget(*options);
   } else {
     CheckExit(std::get<CommandLineExit>(result));
   }

@@ -1,0 +1,25 @@
+// Test support without Qt: a layer of the numbers that shape its curve, and a design of one layer.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/design.h"
+
+inline DesignLayer CurveLayer(int32_t g1, int32_t g2, int32_t hole, int32_t side,
+                              int32_t movement) {
+  DesignLayer layer;
+  layer.g1 = g1;
+  layer.g2 = g2;
+  layer.hole = hole;
+  layer.side = side;
+  layer.movement = movement;
+  return layer;
+}
+
+inline Design OneLayerDesign(const DesignLayer& layer, int32_t width = 640, int32_t height = 480) {
+  Design design;
+  design.width = width;
+  design.height = height;
+  design.layers = {layer};
+  return design;
+}

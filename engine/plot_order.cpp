@@ -131,85 +131,146 @@ class EndGrid {
   size_t free_ = 0, built_ = 0;
 };
 
+// A pen's order as the strokes' places in curve order, and which of them are drawn backwards, so
+// that orders can be tried and compared before any stroke is moved.
+struct PenOrder {
+  std::vector<uint32_t> order;
+  std::vector<uint8_t> turned;
+};
+
+PenOrder GreedyPenOrder(const std::vector<PlotStroke>& strokes, PlotPoint at) {
+  PenOrder pen;
+  pen.order.reserve(strokes.size());
+  pen.turned.reserve(strokes.size());
+  EndGrid grid(strokes);
+  while (!grid.Empty()) {
+    const uint32_t id = grid.Nearest(at);
+    const uint32_t stroke = id / 2;
+    grid.Remove(stroke);
+    pen.order.push_back(stroke);
+    pen.turned.push_back(id % 2);
+    at = id % 2 == 1 ? strokes[stroke].points.front() : strokes[stroke].points.back();
+  }
+  return pen;
+}
+
+void ImprovePenOrder(const std::vector<PlotStroke>& strokes, PenOrder& pen, PlotPoint at,
+                     int window, int passes) {
+  auto& order = pen.order;
+  auto& turned = pen.turned;
+  const size_t n = order.size();
+  // The ends of the stroke at each place kept beside the order, so that the search reads two
+  // arrays.
+  std::vector<PlotPoint> firsts(n), lasts(n);
+  for (size_t k = 0; k < n; ++k) {
+    const auto& points = strokes[order[k]].points;
+    firsts[k] = turned[k] ? points.back() : points.front();
+    lasts[k] = turned[k] ? points.front() : points.back();
+  }
+  for (int pass = 0; pass < passes; ++pass) {
+    bool better = false;
+    for (size_t i = 0; i < n; ++i) {
+      const PlotPoint before = i == 0 ? at : lasts[i - 1];
+      for (size_t j = i; j < n && j <= i + static_cast<size_t>(window); ++j) {
+        const bool tail = j + 1 < n;
+        const double now = Span(before, firsts[i]) + (tail ? Span(lasts[j], firsts[j + 1]) : 0);
+        const double then = Span(before, lasts[j]) + (tail ? Span(firsts[i], firsts[j + 1]) : 0);
+        // A margin against turning runs round for rounding noise, pass after pass.
+        if (then < now - 1e-9) {
+          const auto from = static_cast<std::ptrdiff_t>(i), to = static_cast<std::ptrdiff_t>(j) + 1;
+          std::reverse(order.begin() + from, order.begin() + to);
+          std::reverse(turned.begin() + from, turned.begin() + to);
+          std::reverse(firsts.begin() + from, firsts.begin() + to);
+          std::reverse(lasts.begin() + from, lasts.begin() + to);
+          for (size_t k = i; k <= j; ++k) {
+            turned[k] ^= 1;
+            std::swap(firsts[k], lasts[k]);
+          }
+          better = true;
+        }
+      }
+    }
+    if (!better) break;
+  }
+}
+
+// Pen-up travel of the strokes in `pen`'s order from `at`, measured as PenUpTravel does.
+double OrderTravel(const std::vector<PlotStroke>& strokes, const PenOrder& pen, PlotPoint at) {
+  double sum = 0;
+  for (size_t k = 0; k < pen.order.size(); ++k) {
+    const auto& points = strokes[pen.order[k]].points;
+    sum += Distance(at, pen.turned[k] ? points.back() : points.front());
+    at = pen.turned[k] ? points.front() : points.back();
+  }
+  return sum;
+}
+
+double CurveTravel(const std::vector<PlotStroke>& strokes, PlotPoint at) {
+  double sum = 0;
+  for (const PlotStroke& stroke : strokes) {
+    sum += Distance(at, stroke.points.front());
+    at = stroke.points.back();
+  }
+  return sum;
+}
+
+void ApplyPenOrder(std::vector<PlotStroke>& strokes, const PenOrder& pen) {
+  std::vector<PlotStroke> ordered;
+  ordered.reserve(strokes.size());
+  for (size_t k = 0; k < pen.order.size(); ++k) {
+    PlotStroke stroke = std::move(strokes[pen.order[k]]);
+    if (pen.turned[k]) std::reverse(stroke.points.begin(), stroke.points.end());
+    ordered.push_back(std::move(stroke));
+  }
+  strokes = std::move(ordered);
+}
+
+PenOrder CurvePenOrder(size_t n) {
+  PenOrder pen;
+  pen.order.resize(n);
+  for (uint32_t k = 0; k < n; ++k)
+    pen.order[k] = k;
+  pen.turned.assign(n, 0);
+  return pen;
+}
+
 }  // namespace
 
 void GreedyOrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home) {
   PlotPoint at = home;
   for (PlotPen& pen : pens) {
-    std::vector<PlotStroke> ordered;
-    ordered.reserve(pen.strokes.size());
-    {
-      EndGrid grid(pen.strokes);
-      while (!grid.Empty()) {
-        const uint32_t id = grid.Nearest(at);
-        grid.Remove(id / 2);
-        PlotStroke stroke = std::move(pen.strokes[id / 2]);
-        if (id % 2 == 1) std::reverse(stroke.points.begin(), stroke.points.end());
-        at = stroke.points.back();
-        ordered.push_back(std::move(stroke));
-      }
-    }
-    pen.strokes = std::move(ordered);
+    if (pen.strokes.empty()) continue;
+    ApplyPenOrder(pen.strokes, GreedyPenOrder(pen.strokes, at));
+    at = pen.strokes.back().points.back();
   }
 }
 
 void ImprovePlotOrder(std::vector<PlotPen>& pens, PlotPoint home, int window, int passes) {
   PlotPoint at = home;
   for (PlotPen& pen : pens) {
-    auto& strokes = pen.strokes;
-    const size_t n = strokes.size();
-    if (n == 0) continue;
-    // The order and which strokes are turned round, applied to the strokes at the end; the ends
-    // of the stroke at each place kept beside them, so that the search reads two arrays.
-    std::vector<uint32_t> order(n);
-    std::vector<uint8_t> turned(n, 0);
-    std::vector<PlotPoint> firsts(n), lasts(n);
-    for (uint32_t k = 0; k < n; ++k) {
-      order[k] = k;
-      firsts[k] = strokes[k].points.front();
-      lasts[k] = strokes[k].points.back();
-    }
-    for (int pass = 0; pass < passes; ++pass) {
-      bool better = false;
-      for (size_t i = 0; i < n; ++i) {
-        const PlotPoint before = i == 0 ? at : lasts[i - 1];
-        for (size_t j = i; j < n && j <= i + static_cast<size_t>(window); ++j) {
-          const bool tail = j + 1 < n;
-          const double now = Span(before, firsts[i]) + (tail ? Span(lasts[j], firsts[j + 1]) : 0);
-          const double then = Span(before, lasts[j]) + (tail ? Span(firsts[i], firsts[j + 1]) : 0);
-          // A margin against turning runs round for rounding noise, pass after pass.
-          if (then < now - 1e-9) {
-            const auto from = static_cast<std::ptrdiff_t>(i),
-                       to = static_cast<std::ptrdiff_t>(j) + 1;
-            std::reverse(order.begin() + from, order.begin() + to);
-            std::reverse(turned.begin() + from, turned.begin() + to);
-            std::reverse(firsts.begin() + from, firsts.begin() + to);
-            std::reverse(lasts.begin() + from, lasts.begin() + to);
-            for (size_t k = i; k <= j; ++k) {
-              turned[k] ^= 1;
-              std::swap(firsts[k], lasts[k]);
-            }
-            better = true;
-          }
-        }
-      }
-      if (!better) break;
-    }
-    std::vector<PlotStroke> improved;
-    improved.reserve(n);
-    for (size_t k = 0; k < n; ++k) {
-      PlotStroke stroke = std::move(strokes[order[k]]);
-      if (turned[k]) std::reverse(stroke.points.begin(), stroke.points.end());
-      improved.push_back(std::move(stroke));
-    }
-    strokes = std::move(improved);
-    at = strokes.back().points.back();
+    if (pen.strokes.empty()) continue;
+    PenOrder order = CurvePenOrder(pen.strokes.size());
+    ImprovePenOrder(pen.strokes, order, at, window, passes);
+    ApplyPenOrder(pen.strokes, order);
+    at = pen.strokes.back().points.back();
   }
 }
 
-void OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home) {
-  GreedyOrderPlotStrokes(pens, home);
-  ImprovePlotOrder(pens, home);
+std::vector<double> OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home) {
+  std::vector<double> curve;
+  PlotPoint at = home;
+  for (PlotPen& pen : pens) {
+    const double asTheCurveRuns = CurveTravel(pen.strokes, at);
+    curve.push_back(asTheCurveRuns);
+    if (pen.strokes.empty()) continue;
+    PenOrder order = GreedyPenOrder(pen.strokes, at);
+    ImprovePenOrder(pen.strokes, order, at, 8, 1);
+    // The curve's own order is a good one already where its strokes are short and follow each
+    // other closely; the search must never do worse than it.
+    if (OrderTravel(pen.strokes, order, at) < asTheCurveRuns) ApplyPenOrder(pen.strokes, order);
+    at = pen.strokes.back().points.back();
+  }
+  return curve;
 }
 
 std::vector<double> PenUpTravel(const std::vector<PlotPen>& pens, PlotPoint home) {

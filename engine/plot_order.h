@@ -19,8 +19,10 @@ void GreedyOrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home = kPlotHo
 void ImprovePlotOrder(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome, int window = 8,
                       int passes = 1);
 
-// GreedyOrderPlotStrokes, then ImprovePlotOrder.
-void OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome);
+// Each pen from where the previous one stops: GreedyOrderPlotStrokes, then ImprovePlotOrder,
+// kept only where it travels less than the strokes in curve order. Returns each pen's travel in
+// curve order from that same start, the figure the ordering is measured against.
+std::vector<double> OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome);
 
 // Pen-up travel in mm of each pen as the strokes stand: from where the previous pen stopped (home
 // for the first) to its first stroke, and between its strokes.

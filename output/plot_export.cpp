@@ -311,8 +311,7 @@ PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices) {
     prepared.pens.push_back({kLegendColor, std::move(legend)});
     prepared.legendPen = true;
   }
-  prepared.curveTravel = PenUpTravel(prepared.pens);
-  OrderPlotStrokes(prepared.pens);
+  prepared.curveTravel = OrderPlotStrokes(prepared.pens);
   return prepared;
 }
 

@@ -43,7 +43,7 @@ struct PreparedPlot {
   PageFit fit;
   std::vector<PlotPen> pens;
   bool legendPen = false;           // the last pen is the legend's
-  std::vector<double> curveTravel;  // pen-up mm of each pen before ordering
+  std::vector<double> curveTravel;  // pen-up mm of each pen in curve order, from where it starts
 };
 
 // Raises GyrelError with kNoRoomOnPageMessage when the margins leave no room, and the painter's

@@ -44,6 +44,17 @@ double UpTotal(const PlotReport& report) {
   return up;
 }
 
+// "12.5 mm (20%) less than in", "12.5 mm (20%) more than in" or "the same as in", as the
+// figures are shown: a difference that rounds to 0.0 mm is none.
+std::string Comparison(const PlotReport& report) {
+  const double saved = report.savedUpMm;
+  if (Fixed(std::abs(saved), 1) == "0.0") return "the same as in";
+  const double share =
+      report.curveOrderUpMm > 0 ? 100 * std::abs(saved) / report.curveOrderUpMm : 0;
+  return Fixed(std::abs(saved), 1) + " mm (" + Fixed(share, 0) + "%) " +
+         (saved > 0 ? "less" : "more") + " than in";
+}
+
 }  // namespace
 
 std::string FormatPlotReportText(const PlotReport& report, PageSize page, PlotReportSpeeds speeds,
@@ -66,11 +77,8 @@ std::string FormatPlotReportText(const PlotReport& report, PageSize page, PlotRe
   out += "Pen lifts: " + std::to_string(report.lifts) + "\n";
   out += "Time at " + Fixed(speeds.down, 0) + " mm/s down and " + Fixed(speeds.up, 0) +
          " mm/s up: " + Duration(report.seconds) + "\n";
-  const double share =
-      report.curveOrderUpMm > 0 ? 100 * report.savedUpMm / report.curveOrderUpMm : 0;
-  out += "Pen-up travel: " + Fixed(up, 1) + " mm, " + Fixed(report.savedUpMm, 1) + " mm (" +
-         Fixed(share, 0) + "%) less than in curve order (" + Fixed(report.curveOrderUpMm, 1) +
-         " mm)\n";
+  out += "Pen-up travel: " + Fixed(up, 1) + " mm, " + Comparison(report) + " curve order (" +
+         Fixed(report.curveOrderUpMm, 1) + " mm)\n";
   out += "Most crossings of any 1 mm square: " + std::to_string(report.maxCrossings) + "\n";
   return out;
 }

@@ -470,6 +470,31 @@ TEST(PlotReportTest, CrossingsCountEachEntryIntoASquare) {
   EXPECT_EQ(root.value("pens").toArray().size(), 2);
 }
 
+TEST(PlotReportTest, TravelLineSaysLessMoreOrTheSame) {
+  struct Case {
+    const char* name;
+    double up, curve;
+    const char* line;
+  } const cases[] = {
+      {"less", 10550.9, 147702.0,
+       "Pen-up travel: 10550.9 mm, 137151.1 mm (93%) less than in curve order (147702.0 mm)"},
+      {"more", 10619.6, 8869.9,
+       "Pen-up travel: 10619.6 mm, 1749.7 mm (20%) more than in curve order (8869.9 mm)"},
+      {"rounds to none", 500.02, 500.0,
+       "Pen-up travel: 500.0 mm, the same as in curve order (500.0 mm)"},
+      {"nothing to travel", 0, 0, "Pen-up travel: 0.0 mm, the same as in curve order (0.0 mm)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotReport report;
+    report.pens.push_back({0x0000FF, 3, 10, c.up});
+    report.curveOrderUpMm = c.curve;
+    report.savedUpMm = c.curve - c.up;
+    const std::string text = FormatPlotReportText(report, {210, 297}, {25, 75}, false);
+    EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
+  }
+}
+
 TEST(PlotLegendTest, SingleStrokeLegendOnItsOwnLastPen) {
   Design design = Wheel();
   const PreparedPlot plot = PreparePlot(design, PlotChoices{});

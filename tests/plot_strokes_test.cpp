@@ -384,6 +384,63 @@ TEST(PlotOrderTest, SamplesOnA4TravelAtMostHalfOfCurveOrder) {
   }
 }
 
+// Pen-up travel of strokes drawn as they stand, from `at`.
+double TravelFrom(const std::vector<PlotStroke>& strokes, PlotPoint at) {
+  double sum = 0;
+  for (const PlotStroke& stroke : strokes) {
+    sum += std::hypot(at.x - stroke.points.front().x, at.y - stroke.points.front().y);
+    at = stroke.points.back();
+  }
+  return sum;
+}
+
+TEST(PlotOrderTest, NeverTravelsMoreThanCurveOrderOnTwoAndThreeColourFigures) {
+  // The README's own two-colour figure, then a field of figures drawn at random: short strokes
+  // that follow each other closely are where a nearest-end order does worse than the curve.
+  struct Figure {
+    int32_t g1, g2, hole, step, side, colours;
+    const char* page;
+  };
+  std::vector<Figure> figures = {{96, 63, 10, 0, 0, 2, "A3"}};
+  uint32_t seed = 2027;
+  auto pick = [&seed](int32_t low, int32_t high) {
+    seed = seed * 1664525 + 1013904223;
+    return low + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(high - low + 1));
+  };
+  while (figures.size() < 48) {
+    figures.push_back({pick(20, 144), pick(10, 144), pick(3, 10), pick(0, 5), pick(0, 1),
+                       pick(2, 3), pick(0, 1) ? "A3" : "A4"});
+  }
+  const std::vector<TColor> palette = {0xB4771F, 0x2827D6, 0x2CA02C};
+  for (const Figure& f : figures) {
+    SCOPED_TRACE(testing::Message()
+                 << "G1 " << f.g1 << ", G2 " << f.g2 << ", hole " << f.hole << ", step " << f.step
+                 << ", side " << f.side << ", " << f.colours << " colours on " << f.page);
+    Design design;
+    DesignLayer layer;
+    layer.g1 = f.g1, layer.g2 = f.g2, layer.hole = f.hole, layer.colorStepIndex = f.step;
+    layer.side = f.side;
+    layer.colors.assign(palette.begin(), palette.begin() + f.colours);
+    design.layers.push_back(layer);
+    const std::vector<PlotPen> curve =
+        PlotPens(design, DesignRuns(design, FitA(design, f.page)), 0.1);
+    std::vector<PlotPen> pens = curve;
+    const std::vector<double> reported = OrderPlotStrokes(pens);
+    ASSERT_EQ(pens.size(), curve.size());
+    ASSERT_EQ(reported.size(), curve.size());
+    PlotPoint at = kPlotHome;
+    for (size_t n = 0; n < pens.size(); ++n) {
+      SCOPED_TRACE(n);
+      ASSERT_EQ(pens[n].strokes.size(), curve[n].strokes.size());
+      // Each pen against its own strokes in curve order from the same start.
+      const double asTheCurveRuns = TravelFrom(curve[n].strokes, at);
+      EXPECT_LE(TravelFrom(pens[n].strokes, at), asTheCurveRuns);
+      EXPECT_DOUBLE_EQ(reported[n], asTheCurveRuns);
+      if (!pens[n].strokes.empty()) at = pens[n].strokes.back().points.back();
+    }
+  }
+}
+
 TEST(PlotOrderTest, ImprovingTurnsBackwardRunsRound) {
   // Dots along a line, given out of order: 1, 3, 2, 4 travels 1 + 2 + 1 + 2; drawing the middle
   // two backwards travels 4. Then a stroke that points away: its run is turned round.

@@ -7,8 +7,9 @@
 #include "engine/plot_strokes.h"
 
 // Each pen in turn, from where the last one stopped (the home corner for the first): the stroke
-// with the nearest free end next, reversed when that end is its last point. A grid of cells over
-// the ends keeps each choice local, so tens of thousands of strokes order in milliseconds.
+// with the nearest free end next, reversed when that end is its last point. A k-d tree over the
+// ends keeps each choice to a few dozen ends however they cluster, so the cost grows with the
+// strokes times their logarithm.
 void GreedyOrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome);
 
 // Shortens the pen-up travel of strokes already in a good order: a run of one to `window` + 1

@@ -193,20 +193,24 @@ std::vector<PlotRun> DesignRuns(const Design& design, const PageFit& fit) {
 std::vector<PlotPen> PlotPens(const Design& design, std::vector<PlotRun> runs, double minStepMm) {
   std::vector<PlotPen> pens;
   std::unordered_map<TColor, size_t> penOf;
-  for (size_t n = 0; n < design.layers.size(); ++n) {
-    std::vector<bool> used;
-    const std::vector<TColor> colors = LayerColors(design.layers[n]);
-    for (const PlotRun& run : runs) {
-      if (run.layer == n && !penOf.contains(run.color)) {
-        const auto it = std::find(colors.begin(), colors.end(), run.color);
-        if (used.empty()) used.assign(colors.size(), false);
-        if (it != colors.end()) used[static_cast<size_t>(it - colors.begin())] = true;
-      }
+  // Which of each layer's colours its runs draw, in one walk over the runs.
+  std::vector<std::vector<TColor>> colors(design.layers.size());
+  std::vector<std::vector<bool>> used(design.layers.size());
+  for (const PlotRun& run : runs) {
+    std::vector<bool>& drawn = used[run.layer];
+    if (drawn.empty()) {
+      colors[run.layer] = LayerColors(design.layers[run.layer]);
+      drawn.assign(colors[run.layer].size(), false);
     }
-    for (size_t c = 0; c < used.size(); ++c) {
-      if (used[c] && !penOf.contains(colors[c])) {
-        penOf.emplace(colors[c], pens.size());
-        pens.push_back({colors[c], {}});
+    const auto& list = colors[run.layer];
+    const auto it = std::find(list.begin(), list.end(), run.color);
+    if (it != list.end()) drawn[static_cast<size_t>(it - list.begin())] = true;
+  }
+  for (size_t n = 0; n < design.layers.size(); ++n) {
+    for (size_t c = 0; c < used[n].size(); ++c) {
+      if (used[n][c] && !penOf.contains(colors[n][c])) {
+        penOf.emplace(colors[n][c], pens.size());
+        pens.push_back({colors[n][c], {}});
       }
     }
   }

@@ -324,23 +324,12 @@ TEST(PlotOrderTest, NearestEndFirstReversedWhereShorter) {
   EXPECT_DOUBLE_EQ(PenDownLength(pens)[0], 9 + 10 + 10);
 }
 
-TEST(PlotOrderTest, GreedyMatchesABruteForceSearchOnScatteredStrokes) {
-  // A pseudo-random field of strokes over a page and beyond one cell of the grid: each next
-  // stroke must be the one a full search picks.
-  std::vector<PlotStroke> strokes;
-  uint32_t seed = 12345;
-  auto next = [&seed] {
-    seed = seed * 1664525 + 1013904223;
-    return (seed >> 8) / double(1 << 24);
-  };
-  for (int i = 0; i < 3000; ++i) {
-    const double x = next() * 300, y = next() * 200;
-    strokes.push_back(Line(x, y, x + next() * 20 - 10, y + next() * 20 - 10));
-  }
+// The greedy order of `strokes` from (-50, 400), checked step by step against a full search.
+void CheckNearestEachTime(const std::vector<PlotStroke>& strokes) {
   std::vector<PlotPen> pens(1);
   pens[0].strokes = strokes;
   GreedyOrderPlotStrokes(pens, {-50, 400});
-
+  ASSERT_EQ(pens[0].strokes.size(), strokes.size());
   std::vector<bool> used(strokes.size(), false);
   PlotPoint at{-50, 400};
   for (const PlotStroke& got : pens[0].strokes) {
@@ -351,19 +340,62 @@ TEST(PlotOrderTest, GreedyMatchesABruteForceSearchOnScatteredStrokes) {
         best = std::min(best, std::hypot(e.x - at.x, e.y - at.y));
       }
     }
-    const PlotPoint start = got.points.front();
+    const PlotPoint start = got.points.front(), end = got.points.back();
     ASSERT_DOUBLE_EQ(std::hypot(start.x - at.x, start.y - at.y), best);
-    for (size_t s = 0; s < strokes.size(); ++s) {
+    auto same = [](PlotPoint a, PlotPoint b) { return a.x == b.x && a.y == b.y; };
+    // Strokes with the same two ends are the same to the search.
+    bool found = false;
+    for (size_t s = 0; s < strokes.size() && !found; ++s) {
       const auto& p = strokes[s].points;
-      if (!used[s] && ((p.front().x == start.x && p.front().y == start.y) ||
-                       (p.back().x == start.x && p.back().y == start.y))) {
-        used[s] = true;
-        break;
+      if (!used[s] && ((same(p.front(), start) && same(p.back(), end)) ||
+                       (same(p.back(), start) && same(p.front(), end)))) {
+        used[s] = found = true;
       }
     }
+    ASSERT_TRUE(found);
     at = got.points.back();
   }
   EXPECT_EQ(std::count(used.begin(), used.end(), true), 3000);
+}
+
+TEST(PlotOrderTest, GreedyMatchesABruteForceSearch) {
+  // Each next stroke must be the one a full search picks: on a scattered field over a page, on
+  // ends crowded onto a few circles as turned copies put them, and on ends that coincide.
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525 + 1013904223;
+    return (seed >> 8) / double(1 << 24);
+  };
+  auto scattered = [&] {
+    std::vector<PlotStroke> strokes;
+    for (int i = 0; i < 3000; ++i) {
+      const double x = next() * 300, y = next() * 200;
+      strokes.push_back(Line(x, y, x + next() * 20 - 10, y + next() * 20 - 10));
+    }
+    return strokes;
+  };
+  auto onCircles = [&] {
+    std::vector<PlotStroke> strokes;
+    for (int i = 0; i < 3000; ++i) {
+      const double r = 20 + 10 * (i % 4), a = next() * 2 * M_PI, b = a + 0.01;
+      strokes.push_back(Line(100 + r * std::cos(a), 100 + r * std::sin(a), 100 + r * std::cos(b),
+                             100 + r * std::sin(b)));
+    }
+    return strokes;
+  };
+  auto coinciding = [&] {
+    std::vector<PlotStroke> strokes;
+    for (int i = 0; i < 3000; ++i) {
+      const double x = (i % 7) * 5, y = (i % 11) * 3;
+      strokes.push_back(Line(x, y, (i % 5) * 4.0, y));
+    }
+    return strokes;
+  };
+  for (const auto& [name, strokes] : std::vector<std::pair<const char*, std::vector<PlotStroke>>>{
+           {"scattered", scattered()}, {"on circles", onCircles()}, {"coinciding", coinciding()}}) {
+    SCOPED_TRACE(name);
+    CheckNearestEachTime(strokes);
+  }
 }
 
 TEST(PlotOrderTest, SamplesOnA4TravelAtMostHalfOfCurveOrder) {

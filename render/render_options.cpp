@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/plot_budget.h"
 #include "engine/sample_presets.h"
 #include "output/program_version.h"
 #include "output/setting_values.h"
@@ -576,6 +577,15 @@ std::optional<CommandLineExit> CheckRenders(const RenderOptions& o) {
                            kProgram + ": the design would have " + std::to_string(points) +
                                " points, more than " + std::to_string(kMaxDesignPoints) +
                                " (give fewer --copies, a lower --slow or fewer layers)"};
+  }
+  // A stroke has a segment at least: only designs with more points than the plot's budget of
+  // strokes need their strokes counted. Theta-rho lines are not strokes to order.
+  if (o.plot && *o.plot != PlotFormat::kThetaRho && points > kMaxPlotStrokes) {
+    for (int64_t i = 0; i < std::min(RenderCount(o), kMaxRenders); ++i) {
+      if (const std::optional<std::string> refused = PlotStrokeRefusal(RenderDesign(o, i))) {
+        return CommandLineExit{kUsageExitStatus, kProgram + ": " + *refused};
+      }
+    }
   }
   if (!o.designText && o.format == PictureFormat::kBmp &&
       RenderDesign(o, 0).background.kind == BackgroundKind::kNone) {

@@ -13,6 +13,7 @@
 #include "engine/color_wheel.h"
 #include "engine/design_paint.h"
 #include "engine/figure_geometry.h"
+#include "engine/plot_budget.h"
 #include "engine/plot_order.h"
 #include "engine/plot_page.h"
 #include "engine/plot_strokes.h"
@@ -214,6 +215,41 @@ TEST_P(PlotGeometryTest, EveryRunDrawnOnceOnTheExactCurve) {
     }
   }
   EXPECT_GT(points, 0u);
+}
+
+// The budget's count, made from the figure's numbers alone, is the runs DesignRuns makes.
+TEST_P(PlotGeometryTest, StrokeCountIsTheRunsMade) {
+  const Figure& figure = GetParam();
+  Design design = OneLayer(figure);
+  const PageFit fit = FitA(design, figure.page);
+  EXPECT_EQ(PlotStrokeCount(design), static_cast<int64_t>(DesignRuns(design, fit).size()));
+  // A hidden layer above costs nothing; a visible one its own runs.
+  DesignLayer above = design.layers.front();
+  above.g1 = 77, above.g2 = 31, above.colorStepIndex = 5, above.slow = 3;
+  design.layers.push_back(above);
+  design.layers.push_back(above);
+  design.layers.back().hidden = true;
+  EXPECT_EQ(PlotStrokeCount(design), static_cast<int64_t>(DesignRuns(design, fit).size()));
+}
+
+TEST(PlotBudgetTest, RefusesPastTheBudgetAndSaysTheCount) {
+  // 51,840 runs a copy at one degree a colour: 19 copies keep within, 20 do not.
+  Design design;
+  DesignLayer largest;
+  largest.g1 = 143, largest.g2 = 144, largest.copies = 19;
+  design.layers.push_back(largest);
+  EXPECT_EQ(PlotStrokeCount(design), 19 * 51'840);
+  EXPECT_EQ(PlotStrokeRefusal(design), std::nullopt);
+  design.layers.front().copies = 20;
+  EXPECT_EQ(PlotStrokeRefusal(design),
+            "the plot would have 1036800 strokes, more than 1000000 (fewer copies or layers, or "
+            "more degrees per colour)");
+  // Every layer at its largest counts without overflowing; at Slow 100 the curve's last point
+  // begins a run of its own.
+  design.layers.assign(kMaxDesignLayers, largest);
+  for (DesignLayer& layer : design.layers)
+    layer.copies = 360, layer.slow = 100;
+  EXPECT_EQ(PlotStrokeCount(design), int64_t{kMaxDesignLayers} * 360 * 51'841);
 }
 
 INSTANTIATE_TEST_SUITE_P(

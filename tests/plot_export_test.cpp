@@ -470,6 +470,44 @@ TEST(PlotReportTest, CrossingsCountEachEntryIntoASquare) {
   EXPECT_EQ(root.value("pens").toArray().size(), 2);
 }
 
+TEST(PlotReportTest, HeatMapKeepsWithinItsPixels) {
+  struct Case {
+    int32_t columns, rows;
+    int32_t pixelsPerMm, mmPerPixel, width, height;
+  } const cases[] = {
+      {21, 10, 4, 1, 84, 40},            // a small sheet at full detail
+      {841, 1189, 4, 1, 3364, 4756},     // A0 just fits at 4 a millimetre
+      {1500, 1500, 2, 1, 3000, 3000},    //
+      {4000, 3000, 1, 1, 4000, 3000},    //
+      {4097, 4096, 1, 2, 2049, 2048},    // one column too many for a pixel a millimetre
+      {10000, 10000, 1, 3, 3334, 3334},  // the largest sheet
+      {10000, 1, 4, 1, 40000, 4},        // long and thin: the pixels count, not a side
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+    CrossingMap map;
+    map.columns = c.columns, map.rows = c.rows;
+    const HeatMapScale scale = ChooseHeatMapScale(map);
+    EXPECT_EQ(scale.pixelsPerMm, c.pixelsPerMm);
+    EXPECT_EQ(scale.mmPerPixel, c.mmPerPixel);
+    EXPECT_EQ(scale.width, c.width);
+    EXPECT_EQ(scale.height, c.height);
+    EXPECT_LE(int64_t{scale.width} * scale.height, kMaxHeatMapPixels);
+  }
+  // Pooled, a pixel shows the most crossed of its squares.
+  CrossingMap map;
+  map.columns = 4097, map.rows = 4096;
+  map.counts.assign(size_t{4097} * 4096, 0);
+  map.counts[size_t{1} * 4097 + 4096] = 9;  // row 1, the last column
+  map.counts[0] = 1;
+  const std::vector<uint8_t> png = EncodeHeatMapPng(map);
+  const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
+  ASSERT_EQ(image.size(), QSize(2049, 2048));
+  EXPECT_EQ(image.pixel(2048, 0), qRgb(0, 0, 0));
+  EXPECT_NE(image.pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(1, 0), qRgb(255, 255, 255));
+}
+
 TEST(PlotReportTest, TravelLineSaysLessMoreOrTheSame) {
   struct Case {
     const char* name;

@@ -76,9 +76,16 @@ bool Meet(PlotPoint a, PlotPoint b) {
 // Runs (of one pen, in curve order) joined wherever one ends where another begins.
 std::vector<PlotStroke> JoinRuns(std::vector<std::vector<PlotPoint>> runs) {
   const size_t n = runs.size();
-  std::unordered_multimap<Key, size_t, KeyHash> starts;
+  // The runs that start in each key, in curve order, and how many at the front are already
+  // joined after another run: copies drawn over each other start thousands of runs at one point,
+  // and each search must not walk past the joined ones again.
+  struct Starts {
+    std::vector<size_t> runs;
+    size_t joined = 0;
+  };
+  std::unordered_map<Key, Starts, KeyHash> starts;
   for (size_t i = 0; i < n; ++i)
-    starts.emplace(KeyOf(runs[i].front()), i);
+    starts[KeyOf(runs[i].front())].runs.push_back(i);
   constexpr size_t kNone = SIZE_MAX;
   std::vector<size_t> next(n, kNone), previous(n, kNone);
   for (size_t i = 0; i < n; ++i) {
@@ -88,11 +95,16 @@ std::vector<PlotStroke> JoinRuns(std::vector<std::vector<PlotPoint>> runs) {
     size_t best = kNone;
     for (int64_t dx = -1; dx <= 1; ++dx) {
       for (int64_t dy = -1; dy <= 1; ++dy) {
-        const auto [from, to] = starts.equal_range({end.x + dx, end.y + dy});
-        for (auto it = from; it != to; ++it) {
-          const size_t j = it->second;
-          if (j != i && previous[j] == kNone && j < best && Meet(runs[i].back(), runs[j].front())) {
+        const auto it = starts.find({end.x + dx, end.y + dy});
+        if (it == starts.end()) continue;
+        Starts& key = it->second;
+        while (key.joined < key.runs.size() && previous[key.runs[key.joined]] != kNone)
+          ++key.joined;
+        for (size_t k = key.joined; k < key.runs.size() && key.runs[k] < best; ++k) {
+          const size_t j = key.runs[k];
+          if (j != i && previous[j] == kNone && Meet(runs[i].back(), runs[j].front())) {
             best = j;
+            break;
           }
         }
       }

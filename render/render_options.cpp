@@ -627,8 +627,8 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
       {"plot",
        "Write for a pen plotter: one layer (SVG), optional content group (PDF) or pen (HPGL) per "
        "colour, strokes ordered to cut pen-up travel, no fills, no background; the legend in "
-       "single strokes on its own last pen (--legend off leaves it out). .plt, .hpgl and .thr "
-       "are always plots."},
+       "single strokes on its own last pen (--legend off leaves it out). At most 1000000 "
+       "strokes (one per run of a colour in each copy). .plt, .hpgl and .thr are always plots."},
       {"page",
        "The page for plots, and for SVG and PDF pictures: the picture scaled to fit inside the "
        "margins and centred (default for plots: A4).",
@@ -645,7 +645,10 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
        "lifts, time, travel saved and the most crossings of any 1 mm square (--report alone "
        "means text).",
        "text|json"},
-      {"report-map", "Draw where the plot's crossings pile up as a heat map PNG.", "FILE.png"},
+      {"report-map",
+       "Draw where the plot's crossings pile up as a heat map PNG: 4 pixels a mm, at most 4096 x "
+       "4096 (larger sheets get fewer pixels a mm).",
+       "FILE.png"},
       {"speed", "Pen-down and pen-up speeds for the report's time, in mm/s (default 25,75).",
        "DOWN,UP"},
       {{"j", "jobs"},

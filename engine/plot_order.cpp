@@ -218,15 +218,6 @@ double OrderTravel(const std::vector<PlotStroke>& strokes, const PenOrder& pen, 
   return sum;
 }
 
-double CurveTravel(const std::vector<PlotStroke>& strokes, PlotPoint at) {
-  double sum = 0;
-  for (const PlotStroke& stroke : strokes) {
-    sum += Distance(at, stroke.points.front());
-    at = stroke.points.back();
-  }
-  return sum;
-}
-
 void ApplyPenOrder(std::vector<PlotStroke>& strokes, const PenOrder& pen) {
   std::vector<PlotStroke> ordered;
   ordered.reserve(strokes.size());
@@ -273,7 +264,7 @@ std::vector<double> OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home)
   std::vector<double> curve;
   PlotPoint at = home;
   for (PlotPen& pen : pens) {
-    const double asTheCurveRuns = CurveTravel(pen.strokes, at);
+    const double asTheCurveRuns = StrokesUpTravel(pen.strokes, at);
     curve.push_back(asTheCurveRuns);
     if (pen.strokes.empty()) continue;
     PenOrder order = GreedyPenOrder(pen.strokes, at);
@@ -286,16 +277,21 @@ std::vector<double> OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home)
   return curve;
 }
 
+double StrokesUpTravel(const std::vector<PlotStroke>& strokes, PlotPoint from) {
+  double sum = 0;
+  for (const PlotStroke& stroke : strokes) {
+    sum += Distance(from, stroke.points.front());
+    from = stroke.points.back();
+  }
+  return sum;
+}
+
 std::vector<double> PenUpTravel(const std::vector<PlotPen>& pens, PlotPoint home) {
   std::vector<double> travel;
   PlotPoint at = home;
   for (const PlotPen& pen : pens) {
-    double sum = 0;
-    for (const PlotStroke& stroke : pen.strokes) {
-      sum += Distance(at, stroke.points.front());
-      at = stroke.points.back();
-    }
-    travel.push_back(sum);
+    travel.push_back(StrokesUpTravel(pen.strokes, at));
+    if (!pen.strokes.empty()) at = pen.strokes.back().points.back();
   }
   return travel;
 }

@@ -25,6 +25,9 @@ void ImprovePlotOrder(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome, in
 // curve order from that same start, the figure the ordering is measured against.
 std::vector<double> OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome);
 
+// Pen-up travel in mm of strokes drawn as they stand, from `from` to the first and between them.
+double StrokesUpTravel(const std::vector<PlotStroke>& strokes, PlotPoint from);
+
 // Pen-up travel in mm of each pen as the strokes stand: from where the previous pen stopped (home
 // for the first) to its first stroke, and between its strokes.
 std::vector<double> PenUpTravel(const std::vector<PlotPen>& pens, PlotPoint home = kPlotHome);

@@ -452,16 +452,6 @@ TEST(PlotOrderTest, SamplesOnA4TravelAtMostHalfOfCurveOrder) {
   }
 }
 
-// Pen-up travel of strokes drawn as they stand, from `at`.
-double TravelFrom(const std::vector<PlotStroke>& strokes, PlotPoint at) {
-  double sum = 0;
-  for (const PlotStroke& stroke : strokes) {
-    sum += std::hypot(at.x - stroke.points.front().x, at.y - stroke.points.front().y);
-    at = stroke.points.back();
-  }
-  return sum;
-}
-
 TEST(PlotOrderTest, NeverTravelsMoreThanCurveOrderOnTwoAndThreeColourFigures) {
   // The README's own two-colour figure, then a field of figures drawn at random: short strokes
   // that follow each other closely are where a nearest-end order does worse than the curve.
@@ -501,8 +491,8 @@ TEST(PlotOrderTest, NeverTravelsMoreThanCurveOrderOnTwoAndThreeColourFigures) {
       SCOPED_TRACE(n);
       ASSERT_EQ(pens[n].strokes.size(), curve[n].strokes.size());
       // Each pen against its own strokes in curve order from the same start.
-      const double asTheCurveRuns = TravelFrom(curve[n].strokes, at);
-      EXPECT_LE(TravelFrom(pens[n].strokes, at), asTheCurveRuns);
+      const double asTheCurveRuns = StrokesUpTravel(curve[n].strokes, at);
+      EXPECT_LE(StrokesUpTravel(pens[n].strokes, at), asTheCurveRuns);
       EXPECT_DOUBLE_EQ(reported[n], asTheCurveRuns);
       if (!pens[n].strokes.empty()) at = pens[n].strokes.back().points.back();
     }

@@ -29,15 +29,6 @@ namespace {
 
 constexpr int64_t kFuzzStrokes = 8'000;
 
-double TravelFrom(const std::vector<PlotStroke>& strokes, PlotPoint at) {
-  double sum = 0;
-  for (const PlotStroke& stroke : strokes) {
-    sum += std::hypot(at.x - stroke.points.front().x, at.y - stroke.points.front().y);
-    at = stroke.points.back();
-  }
-  return sum;
-}
-
 // A stroke as the same key whichever way it is drawn.
 std::vector<double> Key(const PlotStroke& stroke) {
   std::vector<double> forwards, backwards;
@@ -65,9 +56,9 @@ void CheckOrder(const std::vector<PlotPen>& curve, const std::vector<PlotPen>& o
   for (size_t n = 0; n < curve.size(); ++n) {
     Require(ordered[n].color == curve[n].color, "the order changed a pen's colour");
     Require(Keys(ordered[n]) == Keys(curve[n]), "a stroke not drawn exactly once");
-    const double asTheCurveRuns = TravelFrom(curve[n].strokes, at);
+    const double asTheCurveRuns = StrokesUpTravel(curve[n].strokes, at);
     Require(reported[n] == asTheCurveRuns, "the curve order's travel reported wrongly");
-    Require(TravelFrom(ordered[n].strokes, at) <= asTheCurveRuns,
+    Require(StrokesUpTravel(ordered[n].strokes, at) <= asTheCurveRuns,
             "a pen travels more than in curve order");
     if (!ordered[n].strokes.empty()) at = ordered[n].strokes.back().points.back();
   }

@@ -7,11 +7,12 @@
 // thousands of WebM tags) and the design with the longest text as PNG, SVG and PDF against a
 // normal picture: time and peak memory of the worst, as ratios to the normal one's (the goal is
 // at most 0.25 s and 64 MB more than the normal one). Then orders the strokes of the largest
-// figure (51,840 runs) for a plotter, its time as a ratio to making those strokes (the goal is
-// under 100 ms), and the pen-up travel after ordering against curve order for the eleven samples
-// on A4 (the goal is 0.5 or less). Last of all, writes a 10-second 1280 x 720 MP4 at 30 frames a
-// second of the sample with the most points and prints the time it took as a ratio to the
-// video's length (the goal on two cores is 1.0 or less).
+// plot the stroke budget accepts (19 copies of the largest figure, 984,960 runs), its time as a
+// ratio to making those strokes (the goal is 2 or less), and the pen-up travel after ordering
+// against curve order for the eleven samples on A4 (the goal is 0.5 or less) and for every pen
+// of 200 two- and three-colour figures (the goal is 1.0 or less: never worse). Last of all, writes
+// a 10-second 1280 x 720 MP4 at 30 frames a second of the sample with the most points and prints
+// the time it took as a ratio to the video's length (the goal on two cores is 1.0 or less).
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "engine/design_points.h"
+#include "engine/plot_budget.h"
 #include "engine/plot_order.h"
 #include "engine/plot_page.h"
 #include "engine/plot_strokes.h"
@@ -219,14 +221,16 @@ double Sum(const std::vector<double>& values) {
 }
 
 void PlotOrdering() {
+  // The largest plot the budget accepts: 19 copies of the largest figure, one degree a colour.
   Design design;
   DesignLayer largest;
   largest.g1 = 143;
   largest.g2 = 144;  // 144 turns, 360 runs of one degree each
+  largest.copies = static_cast<int32_t>(kMaxPlotStrokes / 51'840);
   design.layers.push_back(largest);
   const PageFit fit =
       *FitOnPage(*FindPageSize("A4"), PageOrientation::kAuto, 10, design.width, design.height);
-  constexpr int rounds = 5;
+  constexpr int rounds = 3;
   std::vector<double> making, ordering;
   size_t runs = 0, strokes = 0;
   for (int round = 0; round < rounds; ++round) {
@@ -243,27 +247,60 @@ void PlotOrdering() {
     ordering.push_back(Seconds(start));
   }
   const double make = Median(making), order = Median(ordering);
-  std::printf("plot strokes of G1 143, G2 144, 1 degree per colour on A4: %zu runs, %zu strokes\n",
-              runs, strokes);
-  std::printf("  making them: %.1f ms   ordering them: %.1f ms (goal < 100 ms)   ratio %.2f\n",
-              make * 1000, order * 1000, order / make);
+  std::printf(
+      "plot strokes of %d copies of G1 143, G2 144, 1 degree per colour on A4 (the budget "
+      "of %lld strokes): %zu runs, %zu strokes\n",
+      largest.copies, static_cast<long long>(kMaxPlotStrokes), runs, strokes);
+  std::printf(
+      "  making them: %.0f ms   ordering them: %.0f ms   ordering / making %.2f (goal <= "
+      "2)\n",
+      make * 1000, order * 1000, order / make);
 
-  std::printf("pen-up travel on A4, ordered / curve order, legend off (goal <= 0.50)\n");
-  double worst = 0;
+  // Ordered against curve order, per pen from the same start: the eleven samples and a field of
+  // two- and three-colour figures, where the curve's own order is hardest to beat.
+  std::printf(
+      "pen-up travel on A4, ordered / curve order, legend off (goal <= 0.50 for the "
+      "samples, <= 1.00 for every pen of every figure)\n");
+  double worstSample = 0;
   for (int32_t n = 0; n < kSampleCount; ++n) {
     Design sample;
     DesignLayer layer;
     ApplySamplePreset(*FindSamplePreset(n), layer);
     sample.layers.push_back(layer);
     std::vector<PlotPen> pens = PlotPens(sample, DesignRuns(sample, fit), 0.1);
-    const double before = Sum(PenUpTravel(pens));
-    OrderPlotStrokes(pens);
+    const double before = Sum(OrderPlotStrokes(pens));
     const double after = Sum(PenUpTravel(pens));
-    worst = std::max(worst, after / before);
+    worstSample = std::max(worstSample, after / before);
     std::printf("  sample %2d (G1 %3d, G2 %3d): %9.0f mm -> %8.0f mm   ratio %.3f\n", n, layer.g1,
                 layer.g2, before, after, after / before);
   }
-  std::printf("  worst ratio %.3f\n", worst);
+  std::printf("  worst sample ratio %.3f\n", worstSample);
+  uint32_t seed = 2027;
+  auto pick = [&seed](int32_t low, int32_t high) {
+    seed = seed * 1664525 + 1013904223;
+    return low + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(high - low + 1));
+  };
+  constexpr int figures = 200;
+  double worstPen = 0, before = 0, after = 0;
+  for (int k = 0; k < figures; ++k) {
+    Design figure;
+    DesignLayer layer;
+    layer.g1 = pick(20, 144), layer.g2 = pick(10, 144), layer.hole = pick(3, 10);
+    layer.colorStepIndex = pick(0, 5), layer.side = pick(0, 1);
+    layer.colors = {0xB4771F, 0x2827D6, 0x2CA02C};
+    layer.colors.resize(static_cast<size_t>(pick(2, 3)));
+    figure.layers.push_back(layer);
+    std::vector<PlotPen> pens = PlotPens(figure, DesignRuns(figure, fit), 0.1);
+    const std::vector<double> curve = OrderPlotStrokes(pens);
+    const std::vector<double> ordered = PenUpTravel(pens);
+    for (size_t n = 0; n < pens.size(); ++n) {
+      if (curve[n] > 0) worstPen = std::max(worstPen, ordered[n] / curve[n]);
+    }
+    before += Sum(curve);
+    after += Sum(ordered);
+  }
+  std::printf("  %d two- and three-colour figures: worst pen ratio %.3f, all together %.3f\n",
+              figures, worstPen, after / before);
 }
 
 int main(int argc, char** argv) {

@@ -40,7 +40,7 @@ struct PlotReport {
   int32_t maxCrossings = 0;   // of any 1 mm square
 };
 
-// `pens` as they will be drawn; curveOrderUpMm per pen as PenUpTravel gave it before ordering.
+// `pens` as they will be drawn; curveOrderUpMm per pen as OrderPlotStrokes returned it.
 PlotReport MakePlotReport(const std::vector<PlotPen>& pens,
                           const std::vector<double>& curveOrderUpMm, const CrossingMap& crossings,
                           double downSpeed, double upSpeed);

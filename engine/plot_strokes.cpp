@@ -76,9 +76,16 @@ bool Meet(PlotPoint a, PlotPoint b) {
 // Runs (of one pen, in curve order) joined wherever one ends where another begins.
 std::vector<PlotStroke> JoinRuns(std::vector<std::vector<PlotPoint>> runs) {
   const size_t n = runs.size();
-  std::unordered_multimap<Key, size_t, KeyHash> starts;
+  // The runs that start in each key, in curve order, and how many at the front are already
+  // joined after another run: copies drawn over each other start thousands of runs at one point,
+  // and each search must not walk past the joined ones again.
+  struct Starts {
+    std::vector<size_t> runs;
+    size_t joined = 0;
+  };
+  std::unordered_map<Key, Starts, KeyHash> starts;
   for (size_t i = 0; i < n; ++i)
-    starts.emplace(KeyOf(runs[i].front()), i);
+    starts[KeyOf(runs[i].front())].runs.push_back(i);
   constexpr size_t kNone = SIZE_MAX;
   std::vector<size_t> next(n, kNone), previous(n, kNone);
   for (size_t i = 0; i < n; ++i) {
@@ -88,11 +95,16 @@ std::vector<PlotStroke> JoinRuns(std::vector<std::vector<PlotPoint>> runs) {
     size_t best = kNone;
     for (int64_t dx = -1; dx <= 1; ++dx) {
       for (int64_t dy = -1; dy <= 1; ++dy) {
-        const auto [from, to] = starts.equal_range({end.x + dx, end.y + dy});
-        for (auto it = from; it != to; ++it) {
-          const size_t j = it->second;
-          if (j != i && previous[j] == kNone && j < best && Meet(runs[i].back(), runs[j].front())) {
+        const auto it = starts.find({end.x + dx, end.y + dy});
+        if (it == starts.end()) continue;
+        Starts& key = it->second;
+        while (key.joined < key.runs.size() && previous[key.runs[key.joined]] != kNone)
+          ++key.joined;
+        for (size_t k = key.joined; k < key.runs.size() && key.runs[k] < best; ++k) {
+          const size_t j = key.runs[k];
+          if (j != i && previous[j] == kNone && Meet(runs[i].back(), runs[j].front())) {
             best = j;
+            break;
           }
         }
       }
@@ -193,20 +205,24 @@ std::vector<PlotRun> DesignRuns(const Design& design, const PageFit& fit) {
 std::vector<PlotPen> PlotPens(const Design& design, std::vector<PlotRun> runs, double minStepMm) {
   std::vector<PlotPen> pens;
   std::unordered_map<TColor, size_t> penOf;
-  for (size_t n = 0; n < design.layers.size(); ++n) {
-    std::vector<bool> used;
-    const std::vector<TColor> colors = LayerColors(design.layers[n]);
-    for (const PlotRun& run : runs) {
-      if (run.layer == n && !penOf.contains(run.color)) {
-        const auto it = std::find(colors.begin(), colors.end(), run.color);
-        if (used.empty()) used.assign(colors.size(), false);
-        if (it != colors.end()) used[static_cast<size_t>(it - colors.begin())] = true;
-      }
+  // Which of each layer's colours its runs draw, in one walk over the runs.
+  std::vector<std::vector<TColor>> colors(design.layers.size());
+  std::vector<std::vector<bool>> used(design.layers.size());
+  for (const PlotRun& run : runs) {
+    std::vector<bool>& drawn = used[run.layer];
+    if (drawn.empty()) {
+      colors[run.layer] = LayerColors(design.layers[run.layer]);
+      drawn.assign(colors[run.layer].size(), false);
     }
-    for (size_t c = 0; c < used.size(); ++c) {
-      if (used[c] && !penOf.contains(colors[c])) {
-        penOf.emplace(colors[c], pens.size());
-        pens.push_back({colors[c], {}});
+    const auto& list = colors[run.layer];
+    const auto it = std::find(list.begin(), list.end(), run.color);
+    if (it != list.end()) drawn[static_cast<size_t>(it - list.begin())] = true;
+  }
+  for (size_t n = 0; n < design.layers.size(); ++n) {
+    for (size_t c = 0; c < used[n].size(); ++c) {
+      if (used[n][c] && !penOf.contains(colors[n][c])) {
+        penOf.emplace(colors[n][c], pens.size());
+        pens.push_back({colors[n][c], {}});
       }
     }
   }

@@ -15,6 +15,7 @@
 #include "engine/design_paint.h"
 #include "engine/error.h"
 #include "engine/figure_geometry.h"
+#include "engine/plot_budget.h"
 #include "engine/plot_order.h"
 #include "output/atomic_file.h"
 #include "output/design_text.h"
@@ -302,6 +303,9 @@ PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices) {
   const std::optional<PageFit> fit =
       FitOnPage(choices.page, choices.orientation, choices.marginMm, design.width, design.height);
   if (!fit) throw GyrelError(kNoRoomOnPageMessage);
+  if (const std::optional<std::string> refused = PlotStrokeRefusal(design)) {
+    throw GyrelError(*refused);
+  }
   PreparedPlot prepared;
   prepared.fit = *fit;
   Plot plot = MakePlot(design, *fit, choices.minStepMm, choices.legend);
@@ -311,8 +315,7 @@ PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices) {
     prepared.pens.push_back({kLegendColor, std::move(legend)});
     prepared.legendPen = true;
   }
-  prepared.curveTravel = PenUpTravel(prepared.pens);
-  OrderPlotStrokes(prepared.pens);
+  prepared.curveTravel = OrderPlotStrokes(prepared.pens);
   return prepared;
 }
 

@@ -43,11 +43,12 @@ struct PreparedPlot {
   PageFit fit;
   std::vector<PlotPen> pens;
   bool legendPen = false;           // the last pen is the legend's
-  std::vector<double> curveTravel;  // pen-up mm of each pen before ordering
+  std::vector<double> curveTravel;  // pen-up mm of each pen in curve order, from where it starts
 };
 
-// Raises GyrelError with kNoRoomOnPageMessage when the margins leave no room, and the painter's
-// errors (a zero divisor).
+// Raises GyrelError with kNoRoomOnPageMessage when the margins leave no room, with
+// PlotStrokeRefusal's line before any work when the design has too many strokes, and the
+// painter's errors (a zero divisor).
 PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices);
 
 // The file's bytes. SVG and PDF carry the design's text as today's pictures do.

@@ -44,6 +44,17 @@ double UpTotal(const PlotReport& report) {
   return up;
 }
 
+// "12.5 mm (20%) less than in", "12.5 mm (20%) more than in" or "the same as in", as the
+// figures are shown: a difference that rounds to 0.0 mm is none.
+std::string Comparison(const PlotReport& report) {
+  const double saved = report.savedUpMm;
+  if (Fixed(std::abs(saved), 1) == "0.0") return "the same as in";
+  const double share =
+      report.curveOrderUpMm > 0 ? 100 * std::abs(saved) / report.curveOrderUpMm : 0;
+  return Fixed(std::abs(saved), 1) + " mm (" + Fixed(share, 0) + "%) " +
+         (saved > 0 ? "less" : "more") + " than in";
+}
+
 }  // namespace
 
 std::string FormatPlotReportText(const PlotReport& report, PageSize page, PlotReportSpeeds speeds,
@@ -66,11 +77,8 @@ std::string FormatPlotReportText(const PlotReport& report, PageSize page, PlotRe
   out += "Pen lifts: " + std::to_string(report.lifts) + "\n";
   out += "Time at " + Fixed(speeds.down, 0) + " mm/s down and " + Fixed(speeds.up, 0) +
          " mm/s up: " + Duration(report.seconds) + "\n";
-  const double share =
-      report.curveOrderUpMm > 0 ? 100 * report.savedUpMm / report.curveOrderUpMm : 0;
-  out += "Pen-up travel: " + Fixed(up, 1) + " mm, " + Fixed(report.savedUpMm, 1) + " mm (" +
-         Fixed(share, 0) + "%) less than in curve order (" + Fixed(report.curveOrderUpMm, 1) +
-         " mm)\n";
+  out += "Pen-up travel: " + Fixed(up, 1) + " mm, " + Comparison(report) + " curve order (" +
+         Fixed(report.curveOrderUpMm, 1) + " mm)\n";
   out += "Most crossings of any 1 mm square: " + std::to_string(report.maxCrossings) + "\n";
   return out;
 }
@@ -104,18 +112,42 @@ std::string FormatPlotReportJson(const PlotReport& report, PageSize page, PlotRe
   return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
 }
 
+HeatMapScale ChooseHeatMapScale(const CrossingMap& crossings) {
+  HeatMapScale scale;
+  const int64_t columns = crossings.columns, rows = crossings.rows;
+  for (int32_t k = kHeatMapPixelsPerMm; k >= 1; k /= 2) {
+    scale.pixelsPerMm = k;
+    if (columns * rows * k * k <= kMaxHeatMapPixels) break;
+  }
+  auto pixels = [&](int32_t n) { return ((columns + n - 1) / n) * ((rows + n - 1) / n); };
+  if (scale.pixelsPerMm == 1) {
+    while (pixels(scale.mmPerPixel) > kMaxHeatMapPixels)
+      ++scale.mmPerPixel;
+  }
+  const int32_t n = scale.mmPerPixel;
+  scale.width = static_cast<int32_t>((columns + n - 1) / n) * scale.pixelsPerMm;
+  scale.height = static_cast<int32_t>((rows + n - 1) / n) * scale.pixelsPerMm;
+  return scale;
+}
+
 std::vector<uint8_t> EncodeHeatMapPng(const CrossingMap& crossings) {
-  const int32_t k = kHeatMapPixelsPerMm;
-  QImage image(crossings.columns * k, crossings.rows * k, QImage::Format_RGB32);
+  const HeatMapScale scale = ChooseHeatMapScale(crossings);
+  const int32_t k = scale.pixelsPerMm, n = scale.mmPerPixel;
+  QImage image(scale.width, scale.height, QImage::Format_RGB32);
   if (image.isNull()) throw GyrelError(kOutOfResourcesMessage);
   const double most = std::max(1, crossings.Largest());
-  for (int32_t row = 0; row < crossings.rows; ++row) {
-    for (int32_t column = 0; column < crossings.columns; ++column) {
-      const int32_t n = crossings.At(column, row);
+  for (int32_t row = 0; row * n < crossings.rows; ++row) {
+    for (int32_t column = 0; column * n < crossings.columns; ++column) {
+      // The most crossed square millimetre the pixel stands for.
+      int32_t crossed = 0;
+      for (int32_t y = row * n; y < std::min(crossings.rows, (row + 1) * n); ++y) {
+        for (int32_t x = column * n; x < std::min(crossings.columns, (column + 1) * n); ++x)
+          crossed = std::max(crossed, crossings.At(x, y));
+      }
       QRgb colour = qRgb(255, 255, 255);
-      if (n > 0) {
+      if (crossed > 0) {
         // 0..1 on a square root, so that the few hot squares do not wash out the rest.
-        const double t = std::sqrt(n / most);
+        const double t = std::sqrt(crossed / most);
         // Pale yellow to red over the first two thirds, red to black after.
         if (t < 2.0 / 3) {
           const double u = t * 1.5;

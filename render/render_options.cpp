@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/plot_budget.h"
 #include "engine/sample_presets.h"
 #include "output/program_version.h"
 #include "output/setting_values.h"
@@ -638,6 +639,15 @@ std::optional<CommandLineExit> CheckRenders(const RenderOptions& o) {
                                " points, more than " + std::to_string(kMaxDesignPoints) +
                                " (give fewer --copies, a lower --slow or fewer layers)"};
   }
+  // A stroke has a segment at least: only designs with more points than the plot's budget of
+  // strokes need their strokes counted. Theta-rho lines are not strokes to order.
+  if (o.plot && *o.plot != PlotFormat::kThetaRho && points > kMaxPlotStrokes) {
+    for (int64_t i = 0; i < std::min(RenderCount(o), kMaxRenders); ++i) {
+      if (const std::optional<std::string> refused = PlotStrokeRefusal(RenderDesign(o, i))) {
+        return CommandLineExit{kUsageExitStatus, kProgram + ": " + *refused};
+      }
+    }
+  }
   if (!o.designText && o.format == PictureFormat::kBmp &&
       RenderDesign(o, 0).background.kind == BackgroundKind::kNone) {
     return RefuseOption(
@@ -678,8 +688,8 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
       {"plot",
        "Write for a pen plotter: one layer (SVG), optional content group (PDF) or pen (HPGL) per "
        "colour, strokes ordered to cut pen-up travel, no fills, no background; the legend in "
-       "single strokes on its own last pen (--legend off leaves it out). .plt, .hpgl and .thr "
-       "are always plots."},
+       "single strokes on its own last pen (--legend off leaves it out). At most 1000000 "
+       "strokes (one per run of a colour in each copy). .plt, .hpgl and .thr are always plots."},
       {"page",
        "The page for plots, and for SVG and PDF pictures: the picture scaled to fit inside the "
        "margins and centred (default for plots: A4).",
@@ -699,7 +709,7 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
        "text|json"},
       {"report-map",
        "Draw where the plot's crossings pile up as a heat map PNG, named apart from the plot and "
-       "the --like file.",
+       "the --like file: 4 pixels a mm, at most 4096 x 4096 (larger sheets get fewer pixels a mm).",
        "FILE.png"},
       {"speed", "Pen-down and pen-up speeds for the report's time, in mm/s (default 25,75).",
        "DOWN,UP"},

@@ -470,6 +470,69 @@ TEST(PlotReportTest, CrossingsCountEachEntryIntoASquare) {
   EXPECT_EQ(root.value("pens").toArray().size(), 2);
 }
 
+TEST(PlotReportTest, HeatMapKeepsWithinItsPixels) {
+  struct Case {
+    int32_t columns, rows;
+    int32_t pixelsPerMm, mmPerPixel, width, height;
+  } const cases[] = {
+      {21, 10, 4, 1, 84, 40},            // a small sheet at full detail
+      {841, 1189, 4, 1, 3364, 4756},     // A0 just fits at 4 a millimetre
+      {1500, 1500, 2, 1, 3000, 3000},    //
+      {4000, 3000, 1, 1, 4000, 3000},    //
+      {4097, 4096, 1, 2, 2049, 2048},    // one column too many for a pixel a millimetre
+      {10000, 10000, 1, 3, 3334, 3334},  // the largest sheet
+      {10000, 1, 4, 1, 40000, 4},        // long and thin: the pixels count, not a side
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+    CrossingMap map;
+    map.columns = c.columns, map.rows = c.rows;
+    const HeatMapScale scale = ChooseHeatMapScale(map);
+    EXPECT_EQ(scale.pixelsPerMm, c.pixelsPerMm);
+    EXPECT_EQ(scale.mmPerPixel, c.mmPerPixel);
+    EXPECT_EQ(scale.width, c.width);
+    EXPECT_EQ(scale.height, c.height);
+    EXPECT_LE(int64_t{scale.width} * scale.height, kMaxHeatMapPixels);
+  }
+  // Pooled, a pixel shows the most crossed of its squares.
+  CrossingMap map;
+  map.columns = 4097, map.rows = 4096;
+  map.counts.assign(size_t{4097} * 4096, 0);
+  map.counts[size_t{1} * 4097 + 4096] = 9;  // row 1, the last column
+  map.counts[0] = 1;
+  const std::vector<uint8_t> png = EncodeHeatMapPng(map);
+  const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
+  ASSERT_EQ(image.size(), QSize(2049, 2048));
+  EXPECT_EQ(image.pixel(2048, 0), qRgb(0, 0, 0));
+  EXPECT_NE(image.pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(1, 0), qRgb(255, 255, 255));
+}
+
+TEST(PlotReportTest, TravelLineSaysLessMoreOrTheSame) {
+  struct Case {
+    const char* name;
+    double up, curve;
+    const char* line;
+  } const cases[] = {
+      {"less", 10550.9, 147702.0,
+       "Pen-up travel: 10550.9 mm, 137151.1 mm (93%) less than in curve order (147702.0 mm)"},
+      {"more", 10619.6, 8869.9,
+       "Pen-up travel: 10619.6 mm, 1749.7 mm (20%) more than in curve order (8869.9 mm)"},
+      {"rounds to none", 500.02, 500.0,
+       "Pen-up travel: 500.0 mm, the same as in curve order (500.0 mm)"},
+      {"nothing to travel", 0, 0, "Pen-up travel: 0.0 mm, the same as in curve order (0.0 mm)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotReport report;
+    report.pens.push_back({0x0000FF, 3, 10, c.up});
+    report.curveOrderUpMm = c.curve;
+    report.savedUpMm = c.curve - c.up;
+    const std::string text = FormatPlotReportText(report, {210, 297}, {25, 75}, false);
+    EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
+  }
+}
+
 TEST(PlotLegendTest, SingleStrokeLegendOnItsOwnLastPen) {
   Design design = Wheel();
   const PreparedPlot plot = PreparePlot(design, PlotChoices{});

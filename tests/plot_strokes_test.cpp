@@ -13,6 +13,7 @@
 #include "engine/color_wheel.h"
 #include "engine/design_paint.h"
 #include "engine/figure_geometry.h"
+#include "engine/plot_budget.h"
 #include "engine/plot_order.h"
 #include "engine/plot_page.h"
 #include "engine/plot_strokes.h"
@@ -216,6 +217,41 @@ TEST_P(PlotGeometryTest, EveryRunDrawnOnceOnTheExactCurve) {
   EXPECT_GT(points, 0u);
 }
 
+// The budget's count, made from the figure's numbers alone, is the runs DesignRuns makes.
+TEST_P(PlotGeometryTest, StrokeCountIsTheRunsMade) {
+  const Figure& figure = GetParam();
+  Design design = OneLayer(figure);
+  const PageFit fit = FitA(design, figure.page);
+  EXPECT_EQ(PlotStrokeCount(design), static_cast<int64_t>(DesignRuns(design, fit).size()));
+  // A hidden layer above costs nothing; a visible one its own runs.
+  DesignLayer above = design.layers.front();
+  above.g1 = 77, above.g2 = 31, above.colorStepIndex = 5, above.slow = 3;
+  design.layers.push_back(above);
+  design.layers.push_back(above);
+  design.layers.back().hidden = true;
+  EXPECT_EQ(PlotStrokeCount(design), static_cast<int64_t>(DesignRuns(design, fit).size()));
+}
+
+TEST(PlotBudgetTest, RefusesPastTheBudgetAndSaysTheCount) {
+  // 51,840 runs a copy at one degree a colour: 19 copies keep within, 20 do not.
+  Design design;
+  DesignLayer largest;
+  largest.g1 = 143, largest.g2 = 144, largest.copies = 19;
+  design.layers.push_back(largest);
+  EXPECT_EQ(PlotStrokeCount(design), 19 * 51'840);
+  EXPECT_EQ(PlotStrokeRefusal(design), std::nullopt);
+  design.layers.front().copies = 20;
+  EXPECT_EQ(PlotStrokeRefusal(design),
+            "the plot would have 1036800 strokes, more than 1000000 (fewer copies or layers, or "
+            "more degrees per colour)");
+  // Every layer at its largest counts without overflowing; at Slow 100 the curve's last point
+  // begins a run of its own.
+  design.layers.assign(kMaxDesignLayers, largest);
+  for (DesignLayer& layer : design.layers)
+    layer.copies = 360, layer.slow = 100;
+  EXPECT_EQ(PlotStrokeCount(design), int64_t{kMaxDesignLayers} * 360 * 51'841);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Figures, PlotGeometryTest,
     testing::Values(
@@ -324,23 +360,12 @@ TEST(PlotOrderTest, NearestEndFirstReversedWhereShorter) {
   EXPECT_DOUBLE_EQ(PenDownLength(pens)[0], 9 + 10 + 10);
 }
 
-TEST(PlotOrderTest, GreedyMatchesABruteForceSearchOnScatteredStrokes) {
-  // A pseudo-random field of strokes over a page and beyond one cell of the grid: each next
-  // stroke must be the one a full search picks.
-  std::vector<PlotStroke> strokes;
-  uint32_t seed = 12345;
-  auto next = [&seed] {
-    seed = seed * 1664525 + 1013904223;
-    return (seed >> 8) / double(1 << 24);
-  };
-  for (int i = 0; i < 3000; ++i) {
-    const double x = next() * 300, y = next() * 200;
-    strokes.push_back(Line(x, y, x + next() * 20 - 10, y + next() * 20 - 10));
-  }
+// The greedy order of `strokes` from (-50, 400), checked step by step against a full search.
+void CheckNearestEachTime(const std::vector<PlotStroke>& strokes) {
   std::vector<PlotPen> pens(1);
   pens[0].strokes = strokes;
   GreedyOrderPlotStrokes(pens, {-50, 400});
-
+  ASSERT_EQ(pens[0].strokes.size(), strokes.size());
   std::vector<bool> used(strokes.size(), false);
   PlotPoint at{-50, 400};
   for (const PlotStroke& got : pens[0].strokes) {
@@ -351,19 +376,62 @@ TEST(PlotOrderTest, GreedyMatchesABruteForceSearchOnScatteredStrokes) {
         best = std::min(best, std::hypot(e.x - at.x, e.y - at.y));
       }
     }
-    const PlotPoint start = got.points.front();
+    const PlotPoint start = got.points.front(), end = got.points.back();
     ASSERT_DOUBLE_EQ(std::hypot(start.x - at.x, start.y - at.y), best);
-    for (size_t s = 0; s < strokes.size(); ++s) {
+    auto same = [](PlotPoint a, PlotPoint b) { return a.x == b.x && a.y == b.y; };
+    // Strokes with the same two ends are the same to the search.
+    bool found = false;
+    for (size_t s = 0; s < strokes.size() && !found; ++s) {
       const auto& p = strokes[s].points;
-      if (!used[s] && ((p.front().x == start.x && p.front().y == start.y) ||
-                       (p.back().x == start.x && p.back().y == start.y))) {
-        used[s] = true;
-        break;
+      if (!used[s] && ((same(p.front(), start) && same(p.back(), end)) ||
+                       (same(p.back(), start) && same(p.front(), end)))) {
+        used[s] = found = true;
       }
     }
+    ASSERT_TRUE(found);
     at = got.points.back();
   }
   EXPECT_EQ(std::count(used.begin(), used.end(), true), 3000);
+}
+
+TEST(PlotOrderTest, GreedyMatchesABruteForceSearch) {
+  // Each next stroke must be the one a full search picks: on a scattered field over a page, on
+  // ends crowded onto a few circles as turned copies put them, and on ends that coincide.
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525 + 1013904223;
+    return (seed >> 8) / double(1 << 24);
+  };
+  auto scattered = [&] {
+    std::vector<PlotStroke> strokes;
+    for (int i = 0; i < 3000; ++i) {
+      const double x = next() * 300, y = next() * 200;
+      strokes.push_back(Line(x, y, x + next() * 20 - 10, y + next() * 20 - 10));
+    }
+    return strokes;
+  };
+  auto onCircles = [&] {
+    std::vector<PlotStroke> strokes;
+    for (int i = 0; i < 3000; ++i) {
+      const double r = 20 + 10 * (i % 4), a = next() * 2 * M_PI, b = a + 0.01;
+      strokes.push_back(Line(100 + r * std::cos(a), 100 + r * std::sin(a), 100 + r * std::cos(b),
+                             100 + r * std::sin(b)));
+    }
+    return strokes;
+  };
+  auto coinciding = [&] {
+    std::vector<PlotStroke> strokes;
+    for (int i = 0; i < 3000; ++i) {
+      const double x = (i % 7) * 5, y = (i % 11) * 3;
+      strokes.push_back(Line(x, y, (i % 5) * 4.0, y));
+    }
+    return strokes;
+  };
+  for (const auto& [name, strokes] : std::vector<std::pair<const char*, std::vector<PlotStroke>>>{
+           {"scattered", scattered()}, {"on circles", onCircles()}, {"coinciding", coinciding()}}) {
+    SCOPED_TRACE(name);
+    CheckNearestEachTime(strokes);
+  }
 }
 
 TEST(PlotOrderTest, SamplesOnA4TravelAtMostHalfOfCurveOrder) {
@@ -381,6 +449,53 @@ TEST(PlotOrderTest, SamplesOnA4TravelAtMostHalfOfCurveOrder) {
     for (double travel : PenUpTravel(pens))
       after += travel;
     EXPECT_LE(after, 0.5 * before);
+  }
+}
+
+TEST(PlotOrderTest, NeverTravelsMoreThanCurveOrderOnTwoAndThreeColourFigures) {
+  // The README's own two-colour figure, then a field of figures drawn at random: short strokes
+  // that follow each other closely are where a nearest-end order does worse than the curve.
+  struct Figure {
+    int32_t g1, g2, hole, step, side, colours;
+    const char* page;
+  };
+  std::vector<Figure> figures = {{96, 63, 10, 0, 0, 2, "A3"}};
+  uint32_t seed = 2027;
+  auto pick = [&seed](int32_t low, int32_t high) {
+    seed = seed * 1664525 + 1013904223;
+    return low + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(high - low + 1));
+  };
+  while (figures.size() < 48) {
+    figures.push_back({pick(20, 144), pick(10, 144), pick(3, 10), pick(0, 5), pick(0, 1),
+                       pick(2, 3), pick(0, 1) ? "A3" : "A4"});
+  }
+  const std::vector<TColor> palette = {0xB4771F, 0x2827D6, 0x2CA02C};
+  for (const Figure& f : figures) {
+    SCOPED_TRACE(testing::Message()
+                 << "G1 " << f.g1 << ", G2 " << f.g2 << ", hole " << f.hole << ", step " << f.step
+                 << ", side " << f.side << ", " << f.colours << " colours on " << f.page);
+    Design design;
+    DesignLayer layer;
+    layer.g1 = f.g1, layer.g2 = f.g2, layer.hole = f.hole, layer.colorStepIndex = f.step;
+    layer.side = f.side;
+    layer.colors.assign(palette.begin(), palette.begin() + f.colours);
+    design.layers.push_back(layer);
+    const std::vector<PlotPen> curve =
+        PlotPens(design, DesignRuns(design, FitA(design, f.page)), 0.1);
+    std::vector<PlotPen> pens = curve;
+    const std::vector<double> reported = OrderPlotStrokes(pens);
+    ASSERT_EQ(pens.size(), curve.size());
+    ASSERT_EQ(reported.size(), curve.size());
+    PlotPoint at = kPlotHome;
+    for (size_t n = 0; n < pens.size(); ++n) {
+      SCOPED_TRACE(n);
+      ASSERT_EQ(pens[n].strokes.size(), curve[n].strokes.size());
+      // Each pen against its own strokes in curve order from the same start.
+      const double asTheCurveRuns = StrokesUpTravel(curve[n].strokes, at);
+      EXPECT_LE(StrokesUpTravel(pens[n].strokes, at), asTheCurveRuns);
+      EXPECT_DOUBLE_EQ(reported[n], asTheCurveRuns);
+      if (!pens[n].strokes.empty()) at = pens[n].strokes.back().points.back();
+    }
   }
 }
 

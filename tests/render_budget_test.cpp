@@ -239,8 +239,9 @@ TEST(RenderBudget, PaintWorkPastTheBudgetIsRefused) {
        "gyrel-render: d.pdf would take 9.75 times the work one picture may (its points and its runs "
        "of one colour); give a lower --slow, fewer --copies or layers, or a larger --step"},
       {"an animation's frames are painted", animation, "gyrel-render: a.gif would take"},
+      // Within the plot's own stroke budget, past the paint budget as a picture.
       {"the same as a plot",
-       {"--size", "16384x16384", "--pen", "20", "--copies", "360", "--plot", "-o", "x.hpgl"},
+       {"--size", "16384x16384", "--pen", "20", "--copies", "19", "--plot", "-o", "x.hpgl"},
        nullptr},
       {"the same as design text",
        {"--size", "16384x16384", "--pen", "20", "--copies", "360", "-o", "x.gyrel"},

@@ -139,4 +139,46 @@ TEST(RenderPlotProgramTest, RefusedLinesKeepAnEarlierFile) {
   EXPECT_EQ(Read(dir.filePath("keep.plt")), "earlier");
 }
 
+TEST(RenderPlotProgramTest, PlotsPastTheStrokeBudgetAreRefusedBeforeAnyWork) {
+  QTemporaryDir dir;
+  const QString largest = "--gear1=143 --gear2=144";  // 51,840 strokes a copy
+  const QString why = " (fewer copies or layers, or more degrees per colour)\n";
+  struct Case {
+    const char* name;
+    QString args;
+    QString err;  // empty: written
+  } const cases[] = {
+      {"copies", largest + " --copies 20 -o keep.plt",
+       "gyrel-render: the plot would have 1036800 strokes, more than 1000000" + why},
+      {"layers",
+       largest + " --layer g1=143;g2=144;copies=10 --layer g1=143;g2=144;copies=10 "
+                 "-o keep.svg --plot",
+       "gyrel-render: the plot would have 1088640 strokes, more than 1000000" + why},
+      {"one render of a sweep", largest + " --copies 1,20 --plot --format svg -o sweep/",
+       "gyrel-render: the plot would have 1036800 strokes, more than 1000000" + why},
+      {"within", largest + " --copies 19 -o within.plt", ""},
+      {"two degrees a colour", largest + " --copies 20 --step 2 -o halved.plt", ""},
+      {"hidden layers",
+       largest + " --copies 19 --layer g1=143;g2=144;copies=10;hidden=yes "
+                 "-o hidden.plt",
+       ""},
+      {"theta-rho has no strokes to order", largest + " --copies 20 -o sand.thr", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = RunRender(c.args.split(' '), dir.path());
+    if (c.err.isEmpty()) {
+      EXPECT_EQ(run.status, 0) << run.err.toStdString();
+      EXPECT_EQ(run.out.count('\n'), 1) << run.out.toStdString();
+      continue;
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(run.out.isEmpty());
+  }
+  EXPECT_FALSE(QFile::exists(dir.filePath("keep.plt")));
+  EXPECT_FALSE(QFile::exists(dir.filePath("keep.svg")));
+  EXPECT_FALSE(QFile::exists(dir.filePath("sweep")));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -51,8 +52,10 @@ class WindowPlotExportTest : public testing::TestWithParam<Choice> {
 
   // Opens the drawing area's menu, chooses Export for plotter…, and lets `choose` answer the
   // choices dialog and `save` the save dialog. Returns whether the save dialog came up.
+  // A message box on the way is recorded in `boxes` and closed.
   bool ExportForPlotter(const std::function<void(PlotExportDialog&)>& choose,
-                        const std::function<void(QFileDialog&)>& save) {
+                        const std::function<void(QFileDialog&)>& save,
+                        QStringList* boxes = nullptr) {
     bool saved = false;
     QTimer driver;
     driver.setInterval(0);
@@ -61,6 +64,9 @@ class WindowPlotExportTest : public testing::TestWithParam<Choice> {
       if (modal == nullptr || !modal->isVisible()) return;
       if (auto* dialog = qobject_cast<PlotExportDialog*>(modal)) {
         choose(*dialog);
+      } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && boxes) {
+        *boxes << box->text();
+        box->accept();
       } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
         saved = true;
         EXPECT_TRUE(files->testOption(QFileDialog::DontUseNativeDialog));
@@ -183,6 +189,30 @@ TEST_F(WindowPlotExportTest, AnUnknownPageIsSaidAndNothingIsWritten) {
   EXPECT_FALSE(saved);
   EXPECT_EQ(problem, QStringLiteral("B9 is not A5, A4, A3, A2, Letter, Legal, Tabloid or WxHmm"));
   EXPECT_TRUE(ScopedTemporaryCwd::Entries().isEmpty());
+}
+
+TEST_F(WindowPlotExportTest, ADesignPastTheStrokeBudgetIsRefusedBeforeTheFileIsChosen) {
+  // Two layers of 20 copies of the largest figure: 2,073,600 strokes.
+  Design design;
+  DesignLayer largest;
+  largest.g1 = 143, largest.g2 = 144, largest.copies = 20;
+  design.layers = {largest, largest};
+  WriteDesignFile("large.gyrel", design);
+  form_.OpenDesign("large.gyrel", QStringLiteral("Open design"));
+  ASSERT_EQ(form_.PictureDesign().layers.size(), 2u);
+  QStringList boxes;
+  const bool saved = ExportForPlotter(
+      [](PlotExportDialog& dialog) {
+        auto* format = dialog.findChild<QComboBox*>("format");
+        format->setCurrentIndex(format->findData(QStringLiteral("hpgl")));
+        dialog.accept();
+      },
+      [](QFileDialog& dialog) { dialog.reject(); }, &boxes);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                       "the plot would have 2073600 strokes, more than 1000000 (fewer copies or "
+                       "layers, or more degrees per colour)")});
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QStringLiteral("large.gyrel")});
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <array>
 #include <utility>
 
+#include "engine/error.h"
+#include "engine/plot_budget.h"
 #include "output/picture_export.h"
 #include "output/plot_export.h"
 #include "platform/application.h"
@@ -103,6 +105,12 @@ void TForm1::ExportForPlotterClick() {
   const std::optional<PlotChoices> choices = choose.Choices();
   if (!choices) return;
   const PlotFormat format = choose.Format();
+  // Said before the file is chosen: a design past the budget would not be written anyway.
+  if (format != PlotFormat::kThetaRho) {
+    if (const std::optional<std::string> refused = PlotStrokeRefusal(design)) {
+      throw GyrelError(*refused);
+    }
+  }
   const QString suffix = QString::fromStdString(PlotFormatExtension(format)).mid(1);
   const std::string svg = PictureName(design, PictureFormat::kSvg);
   const QString name = QString::fromStdString(svg.substr(0, svg.size() - 4)) + "." + suffix;

@@ -76,7 +76,7 @@ std::variant<DesignFileRead, DesignTextError> ReadDesignAndSettings(const std::s
     ApplyCarriedSettings(*file.settings, design);
     return DesignFileRead{std::move(design), file.settings};
   }
-  return DesignTextError{"is neither a picture Gyrel wrote nor a Gyrel name"};
+  return DesignTextError{"is neither a picture Gyrel wrote nor a Gyrel name", true};
 }
 
 std::variant<Design, DesignTextError> ReadDesignFile(const std::string& path) {

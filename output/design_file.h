@@ -32,7 +32,8 @@ struct DesignFileRead {
 // design text's; the text a picture or animation carries; else the one layer a name Save gives
 // carries. The file is read once. Refused, with words that follow the quoted path: a file that
 // cannot be read, a text ParseDesign refuses, a text that is there but cannot be read (then the
-// name never stands in for it), and a file that carries no design at all.
+// name never stands in for it), and a file that carries no design at all (flagged carriesNothing,
+// as is a .gyrel file with no first line).
 std::variant<DesignFileRead, DesignTextError> ReadDesignAndSettings(const std::string& path);
 // The design alone.
 std::variant<Design, DesignTextError> ReadDesignFile(const std::string& path);

@@ -164,6 +164,75 @@ void InsertGifComment(std::vector<uint8_t>& gif, const std::string& comment) {
   gif.insert(gif.begin() + static_cast<std::ptrdiff_t>(at), block.begin(), block.end());
 }
 
+uint32_t GetLittleEndian32(const std::vector<uint8_t>& bytes, size_t at) {
+  uint32_t value = 0;
+  for (int k = 0; k < 4; ++k)
+    value |= uint32_t{bytes[at + k]} << (8 * k);
+  return value;
+}
+
+void AppendLittleEndian24(std::vector<uint8_t>& bytes, uint32_t value) {
+  for (int k = 0; k < 3; ++k)
+    bytes.push_back(static_cast<uint8_t>(value >> (8 * k)));
+}
+
+void AppendChunkHead(std::vector<uint8_t>& bytes, const char* fourcc, size_t size) {
+  bytes.insert(bytes.end(), fourcc, fourcc + 4);
+  bytes.resize(bytes.size() + 4);
+  PutLittleEndian32(bytes, bytes.size() - 4, static_cast<uint32_t>(size));
+}
+
+// libwebp assembles an animation whose frames are all alike as a still picture: no length, no
+// loop, and shown by players as a picture. It is wrapped again as an animation of its one frame
+// held for the whole length. Written here because libwebpmux folds a one-frame animation back
+// into a still picture on assembling it.
+void KeepWebpAnimated(std::vector<uint8_t>& webp, int32_t width, int32_t height,
+                      int64_t milliseconds) {
+  const VideoEncoderError none("the libwebp_anim encoder wrote no animation");
+  if (webp.size() < 12 || std::memcmp(webp.data(), "RIFF", 4) != 0 ||
+      std::memcmp(webp.data() + 8, "WEBP", 4) != 0) {
+    throw none;
+  }
+  std::vector<uint8_t> image;  // the ALPH, VP8 and VP8L chunks, as they stand
+  bool alpha = false;
+  for (size_t at = 12; at < webp.size();) {
+    if (webp.size() - at < 8) throw none;
+    const uint32_t size = GetLittleEndian32(webp, at + 4);
+    const size_t end = at + 8 + size + (size & 1);
+    if (end > webp.size()) throw none;
+    const auto* fourcc = webp.data() + at;
+    if (std::memcmp(fourcc, "ANIM", 4) == 0) return;  // an animation already
+    if (std::memcmp(fourcc, "VP8X", 4) == 0 && size > 0) alpha = (webp[at + 8] & 0x10) != 0;
+    if (std::memcmp(fourcc, "ALPH", 4) == 0 || std::memcmp(fourcc, "VP8 ", 4) == 0 ||
+        std::memcmp(fourcc, "VP8L", 4) == 0) {
+      image.insert(image.end(), webp.begin() + static_cast<std::ptrdiff_t>(at),
+                   webp.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    at = end;
+  }
+  if (image.empty() || width < 1 || height < 1) throw none;
+
+  std::vector<uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'};
+  AppendChunkHead(out, "VP8X", 10);
+  out.push_back(static_cast<uint8_t>(0x02 | (alpha ? 0x10 : 0)));  // animation, alpha
+  out.insert(out.end(), 3, 0);
+  AppendLittleEndian24(out, static_cast<uint32_t>(width - 1));
+  AppendLittleEndian24(out, static_cast<uint32_t>(height - 1));
+  AppendChunkHead(out, "ANIM", 6);
+  out.insert(out.end(), 4, 0xFF);  // white behind the frame, as libwebp's animations have it
+  out.insert(out.end(), 2, 0);     // looping for ever
+  AppendChunkHead(out, "ANMF", 16 + image.size());
+  AppendLittleEndian24(out, 0);  // at the canvas's corner
+  AppendLittleEndian24(out, 0);
+  AppendLittleEndian24(out, static_cast<uint32_t>(width - 1));
+  AppendLittleEndian24(out, static_cast<uint32_t>(height - 1));
+  AppendLittleEndian24(out, static_cast<uint32_t>(std::clamp<int64_t>(milliseconds, 1, 0xFFFFFF)));
+  out.push_back(0x02);  // covering the canvas, not blended with it
+  out.insert(out.end(), image.begin(), image.end());
+  PutLittleEndian32(out, 4, static_cast<uint32_t>(out.size() - 8));
+  webp = std::move(out);
+}
+
 // An XMP chunk after the frames, where the container puts it, flagged in the VP8X header.
 void AppendWebpXmp(std::vector<uint8_t>& webp, const std::string& title,
                    const std::string& comment) {
@@ -484,7 +553,10 @@ std::vector<uint8_t> VideoEncoder::Finish() {
   avio_flush(s.io);
   std::vector<uint8_t> bytes = std::move(s.file.bytes);
   if (s.settings.format == VideoFormat::kGif) InsertGifComment(bytes, s.settings.comment);
-  if (s.settings.format == VideoFormat::kWebp)
+  if (s.settings.format == VideoFormat::kWebp) {
+    KeepWebpAnimated(bytes, s.settings.width, s.settings.height,
+                     (s.next * 1000 + s.settings.fps / 2) / s.settings.fps);
     AppendWebpXmp(bytes, s.settings.title, s.settings.comment);
+  }
   return bytes;
 }

@@ -185,23 +185,33 @@ TEST(DesignFileTest, FilesWithoutADesignAreRefusedInWords) {
   ScopedTemporaryCwd::WriteFile("Gyrel100043_10001.svg", "<svg><title>x</title><desc>g1=50; g2=6");
   ASSERT_EQ(::mkdir("folder.gyrel", 0700), 0);
   ASSERT_EQ(::mkfifo("pipe.gyrel", 0600), 0);
-  const std::pair<const char*, std::string> cases[] = {
-      {"empty.gyrel", "carries no Gyrel settings"},
-      {"plus.gyrel", "has a '+' line before its first line"},
-      {"large.gyrel", "is larger than a design text can be (1048576 bytes)"},
-      {"large text.png", "is larger than a design text can be (1048576 bytes)"},
-      {"missing.gyrel", std::strerror(ENOENT)},
-      {"folder.gyrel", std::strerror(EISDIR)},
-      {"pipe.gyrel", "is not a plain file"},
-      {"foreign.png", "is neither a picture Gyrel wrote nor a Gyrel name"},
-      {"notes.txt", "is neither a picture Gyrel wrote nor a Gyrel name"},
-      {"Gyrel100043_10001.png", "carries a text longer than 1048576 bytes"},
-      {"Gyrel100043_10001 (2).png", "carries a damaged text"},
-      {"Gyrel100043_10001.svg", "carries a text that cannot be read"},
+  // Whether the file carries nothing of Gyrel's at all, rather than a design that cannot be read:
+  // a dropped picture is refused with a beep alone for the one and with the reason for the other.
+  struct Case {
+    const char* path;
+    std::string refusal;
+    bool carriesNothing;
   };
-  for (const auto& [path, refusal] : cases) {
+  const Case cases[] = {
+      {"empty.gyrel", "carries no Gyrel settings", true},
+      {"plus.gyrel", "has a '+' line before its first line", false},
+      {"large.gyrel", "is larger than a design text can be (1048576 bytes)", false},
+      {"large text.png", "is larger than a design text can be (1048576 bytes)", false},
+      {"missing.gyrel", std::strerror(ENOENT), false},
+      {"folder.gyrel", std::strerror(EISDIR), false},
+      {"pipe.gyrel", "is not a plain file", false},
+      {"foreign.png", "is neither a picture Gyrel wrote nor a Gyrel name", true},
+      {"notes.txt", "is neither a picture Gyrel wrote nor a Gyrel name", true},
+      {"Gyrel100043_10001.png", "carries a text longer than 1048576 bytes", false},
+      {"Gyrel100043_10001 (2).png", "carries a damaged text", false},
+      {"Gyrel100043_10001.svg", "carries a text that cannot be read", false},
+  };
+  for (const auto& [path, refusal, carriesNothing] : cases) {
     SCOPED_TRACE(path);
     EXPECT_EQ(RefusalOf(path), refusal);
+    const auto read = ReadDesignAndSettings(path);
+    ASSERT_TRUE(std::holds_alternative<DesignTextError>(read));
+    EXPECT_EQ(std::get<DesignTextError>(read).carriesNothing, carriesNothing);
   }
 }
 

@@ -125,6 +125,8 @@ double Psnr(const QImage& a, const QImage& b) {
 struct WebpAnimation {
   int frames = 0;
   int milliseconds = 0;
+  int loops = -1;         // 0 for ever
+  bool animated = false;  // the container's animation flag, which players go by
   QSize size;
   QImage last;
 };
@@ -145,6 +147,9 @@ WebpAnimation DecodeWebp(const QString& path) {
   WebPAnimInfo info;
   WebPAnimDecoderGetInfo(decoder, &info);
   out.frames = static_cast<int>(info.frame_count);
+  out.loops = static_cast<int>(info.loop_count);
+  const WebPDemuxer* demuxer = WebPAnimDecoderGetDemuxer(decoder);
+  out.animated = (WebPDemuxGetI(demuxer, WEBP_FF_FORMAT_FLAGS) & ANIMATION_FLAG) != 0;
   out.size = QSize(static_cast<int>(info.canvas_width), static_cast<int>(info.canvas_height));
   uint8_t* pixels = nullptr;
   int timestamp = 0;
@@ -245,6 +250,44 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FileCase{"mp4", "h264", "yuv444p", 10}, FileCase{"webm", "vp9", "yuv444p", 12},
                     FileCase{"gif", "gif", "", 10}, FileCase{"webp", "", "", 8}),
     [](const testing::TestParamInfo<FileCase>& info) { return info.param.extension; });
+
+// libwebp makes a still picture of frames that are all alike; the file is an animation all the
+// same, its one frame held for the whole length, with the design text in it.
+TEST(WebpAnimationTest, FramesAllAlikeAreStillAnAnimation) {
+  const QStringList designs[] = {
+      // The moving gear as large as the fixed one: the pen never moves.
+      {"--gear1", "50", "--gear2", "50"},
+      // A figure too small to change a pixel of a tiny picture between frames.
+      {"--scale", "5", "--size", "16x16", "--legend", "off"},
+  };
+  for (const QStringList& design : designs) {
+    SCOPED_TRACE(design.join(' ').toStdString());
+    QTemporaryDir dir;
+    const Outcome made = Render(
+        design + QStringList{"--animate", "1", "--fps", "4", "--gears", "off", "-o", "same.webp"},
+        dir.path());
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    EXPECT_EQ(made.err, "");
+    const Outcome still = Render(design + QStringList{"-o", "still.png"}, dir.path());
+    ASSERT_EQ(still.status, 0) << still.err.toStdString();
+    const QImage stillImage =
+        QImage(dir.filePath("still.png")).convertToFormat(QImage::Format_RGB32);
+
+    const WebpAnimation webp = DecodeWebp(dir.filePath("same.webp"));
+    EXPECT_TRUE(webp.animated);
+    EXPECT_EQ(webp.frames, 1);
+    EXPECT_EQ(webp.loops, 0);
+    EXPECT_EQ(webp.milliseconds, 2000);  // a second drawing and the held second, 8 frames
+    EXPECT_EQ(webp.size, stillImage.size());
+    EXPECT_TRUE(webp.last == stillImage);
+
+    const Outcome text = Render(design + QStringList{"--format", "gyrel", "-o", "-"}, dir.path());
+    const Outcome like =
+        Render({"--like", "same.webp", "--format", "gyrel", "-o", "-"}, dir.path());
+    EXPECT_EQ(like.status, 0) << like.err.toStdString();
+    EXPECT_EQ(like.out, text.out);
+  }
+}
 
 // The top-level boxes of an MP4, in order.
 QStringList TopLevelBoxes(const QByteArray& mp4) {

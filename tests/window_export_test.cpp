@@ -1,6 +1,7 @@
 // Export from the drawing area's menu and settings back from a dropped picture, on the real
 // window driven with mouse and key events.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QAbstractButton>
@@ -22,17 +23,20 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "output/atomic_file.h"
+#include "output/embedded_settings.h"
 #include "output/picture_export.h"
 #include "output/picture_settings.h"
 #include "platform/panel.h"
 #include "platform/push_button.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
+#include "tests/support/crafted_pictures.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/qt_test_support.h"
 #include "tests/support/scoped_temporary_cwd.h"
@@ -615,6 +619,82 @@ TEST_F(DropTest, APictureGoneByTheDropIsRefusedWithABeep) {
     EXPECT_EQ(beeps.Count(), 1);
     EXPECT_EQ(ControlState(form_), state);
     EXPECT_TRUE(SameImage(form_.Picture(), picture));
+  }
+}
+
+// A picture whose design is there but cannot be read is refused in Open design's words, naming
+// the file and saying why, whatever its name; the drop is not taken and nothing changes.
+TEST_F(DropTest, APictureWhoseDesignCannotBeReadIsRefusedWithTheReason) {
+  const QByteArray first = "Gyrel 1.0; g1=50; g2=60\n";
+  QByteArray damaged = crafted::PngTextChunk("zTXt", "Description", first);
+  damaged[damaged.size() - 1] = static_cast<char>(damaged.back() ^ 1);
+  const QByteArray tooLong = first + QByteArray(kEmbeddedSettingsTextLimit - first.size() + 1, ' ');
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"curve.png", crafted::Png(damaged), "carries a damaged text"},
+      {"Gyrel100043_10001.png", crafted::Png(crafted::PngTextChunk("tEXt", "Description", tooLong)),
+       "carries a text longer than 1048576 bytes"},
+      {"curve.svg", "<svg><title>x</title><desc>g1=50; g2=6", "carries a text that cannot be read"},
+  };
+  form_.SpinEdit4->SetValue(2);
+  form_.Button1Click(nullptr);
+  const QStringList state = ControlState(form_);
+  const QImage picture = form_.Picture().copy();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTemporaryCwd::WriteFile(c.name, c.bytes);
+    const auto data = FileDrag({QString::fromLatin1(c.name)});
+    BeepCounter beeps;
+    EXPECT_EQ(DragAndDrop(*data), std::make_pair(true, false));
+    EXPECT_EQ(beeps.Count(), 0);
+    EXPECT_EQ(boxes_.Texts(),
+              QStringList{QStringLiteral("ファイル ") + InCwd(c.name) +
+                          QStringLiteral(" を開けません: ") + QString::fromLatin1(c.reason) + "."});
+    boxes_.Clear();
+    EXPECT_EQ(ControlState(form_), state);
+    EXPECT_TRUE(SameImage(form_.Picture(), picture));
+  }
+}
+
+// How many times `path` is opened while `run` runs, as the kernel counts them. Closes are watched
+// too, since the kernel folds an event into the same one before it when nobody read it between.
+int OpensOf(const QString& path, const std::function<void()>& run) {
+  const int events = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(events, 0);
+  EXPECT_GE(inotify_add_watch(events, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE), 0);
+  run();
+  int opens = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = ::read(events, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      inotify_event event;
+      std::memcpy(&event, buffer + at, sizeof event);
+      if (event.mask & IN_OPEN) ++opens;
+      at += static_cast<ssize_t>(sizeof event + event.len);
+    }
+  }
+  ::close(events);
+  return opens;
+}
+
+// The drop reads the file it takes once, for the design and the settings alike.
+TEST_F(DropTest, ADropReadsTheFileOnce) {
+  const PictureSettings settings{96, 30, 7, 3, 2, 1, 0, 1, 640, 480};
+  for (PictureFormat format :
+       {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf, PictureFormat::kBmp}) {
+    const std::string name = PictureName(settings, format);
+    SCOPED_TRACE(name);
+    WritePicture(name, settings, format, false);
+    const auto data = FileDrag({QString::fromStdString(name)});
+    std::pair<bool, bool> taken;
+    EXPECT_EQ(OpensOf(InCwd(name), [&] { taken = DragAndDrop(*data); }), 1);
+    EXPECT_EQ(taken, std::make_pair(true, true));
+    EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("96"));
+    form_.SpinEdit1->SetValue(100);
   }
 }
 

@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "engine/canvas.h"
 #include "engine/design.h"
 #include "engine/figure_settings.h"
+#include "output/design_file.h"
 #include "output/picture_export.h"
 #include "output/picture_settings.h"
 #include "ui/design_history.h"
@@ -130,6 +132,9 @@ class TForm1 : public QWidget {
   // Replaces the design by the one `path` holds, as one step; the controls take its first layer
   // as a dropped picture's settings are taken.
   void OpenDesign(const std::string& path, const QString& stepName);
+  // The same with the file already read: a refusal raises GyrelError naming `path`.
+  void OpenDesign(const std::string& path, std::variant<DesignFileRead, DesignTextError> read,
+                  const QString& stepName);
 
   // The design the window shows; none before the first drawing.
   const std::optional<Design>& CurrentDesign() const { return design_; }

@@ -239,8 +239,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::OpenDesign(const std::string& path, const QString& stepName) {
+  OpenDesign(path, ReadDesignAndSettings(path), stepName);
+}
+
+void TForm1::OpenDesign(const std::string& path, std::variant<DesignFileRead, DesignTextError> read,
+                        const QString& stepName) {
   const WindowState before = CurrentState();
-  auto read = ReadDesignAndSettings(path);
   if (const auto* error = std::get_if<DesignTextError>(&read))
     throw GyrelError(OpenDesignMessage(path, *error));
   Design design = std::move(std::get<DesignFileRead>(read).design);

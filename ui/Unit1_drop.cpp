@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QUrl>
 #include <optional>
+#include <utility>
+#include <variant>
 
 #include "output/design_file.h"
 #include "output/picture_settings.h"
@@ -18,11 +20,10 @@
 
 namespace {
 
-// The one local file a drag brings that carries a design, by its name (a .gyrel file) or its
-// settings; nothing for any other drag: text, several files, a remote address, a folder, a file
-// that carries none. The file is only read, so only a copying drop is taken (a move would have
-// the source delete it).
-std::optional<std::string> DroppedDesignFile(const QDropEvent& event) {
+// The one local file a drag brings; nothing for any other drag: text, several files, a remote
+// address, a folder, a missing file. The file is only read, so only a copying drop is taken (a
+// move would have the source delete it).
+std::optional<std::string> DroppedFile(const QDropEvent& event) {
   const QMimeData* data = event.mimeData();
   if (!(event.possibleActions() & Qt::CopyAction) || data == nullptr || !data->hasUrls()) {
     return std::nullopt;
@@ -32,16 +33,14 @@ std::optional<std::string> DroppedDesignFile(const QDropEvent& event) {
   const QString path = urls.front().toLocalFile();
   // A name alone carries settings, but a folder or a missing file is no picture.
   if (!QFileInfo(path).isFile()) return std::nullopt;
-  std::string name = QFile::encodeName(path).toStdString();
-  if (!IsDesignFileName(name) && !ReadPictureSettings(name)) return std::nullopt;
-  return name;
+  return QFile::encodeName(path).toStdString();
 }
 
 }  // namespace
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  // Files and text are let through to the drop, where anything but a Gyrel picture is refused
-  // with a beep; only a copy is ever taken, so a move-only drag is refused here.
+  // Files and text are let through to the drop, where anything that carries nothing of Gyrel is
+  // refused with a beep; only a copy is ever taken, so a move-only drag is refused here.
   const QMimeData* data = event->mimeData();
   if ((event->possibleActions() & Qt::CopyAction) && data != nullptr &&
       (data->hasUrls() || data->hasText())) {
@@ -58,17 +57,27 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  // Read again: the file may have changed since the drag entered.
-  const std::optional<std::string> path = DroppedDesignFile(*event);
-  if (!path) {
+  // Read here, once: the file may have changed since the drag entered.
+  const std::optional<std::string> path = DroppedFile(*event);
+  std::optional<std::variant<DesignFileRead, DesignTextError>> read;
+  if (path) read = ReadDesignAndSettings(*path);
+  // A file that carries nothing of Gyrel is no drop of ours; a .gyrel file is one whatever it
+  // holds, and a design that is there but cannot be read is refused with the reason, as Open
+  // design refuses it. Only a design taken takes the drop.
+  const auto* error = read ? std::get_if<DesignTextError>(&*read) : nullptr;
+  if (!read || (error && error->carriesNothing && !IsDesignFileName(*path))) {
     event->ignore();
     Beep();
     return;
   }
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
+  if (error) {
+    event->ignore();
+  } else {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  }
   const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(*path))).fileName();
-  Guarded([&] { OpenDesign(*path, QStringLiteral("Drop %1").arg(name)); });
+  Guarded([&] { OpenDesign(*path, std::move(*read), QStringLiteral("Drop %1").arg(name)); });
 }
 
 void TForm1::PictureDrop(const CarriedSettings& carried) {

@@ -21,12 +21,13 @@ packages=(
   libhersheyfont-dev hershey-fonts-data
 )
 
-# The tests: GoogleTest; the arm64 cross build; the fuzz targets (clang++ with libFuzzer and the sanitizer
-# runtimes); readelf for the version record; the print suites' private CUPS scheduler, its PDF
+# The tests: GoogleTest; the arm64 cross build; the fuzz targets (clang++ with libFuzzer and the
+# sanitizer runtimes); readelf for the version record; the print suites' private CUPS scheduler, its PDF
 # printer and the tools that read what it printed; the package's checks (scripts/package-test.sh);
 # the programs that read plot files (HPGL, SVG layers, PDF pages and groups); ffprobe, ffmpeg and
 # libwebp's decoder, which read the animations back; Xvfb, for screenshots of the real window
-# (scripts/screenshot.sh).
+# (scripts/screenshot.sh); GNU time, which measures the crafted inputs' peak memory
+# (scripts/crafted-inputs.sh).
 test_packages=(
   libgtest-dev
   g++-aarch64-linux-gnu
@@ -36,7 +37,7 @@ test_packages=(
   man-db lintian desktop-file-utils appstream
   hp2xx inkscape qpdf
   ffmpeg libwebp-dev
-  xvfb xauth
+  xvfb xauth time
 )
 
 case "$*" in

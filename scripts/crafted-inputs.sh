@@ -48,7 +48,7 @@ generate
 if [[ ${1:-} == -g ]]; then
   exit 0
 fi
-render=${1:-"$root/build/render/gyrel-render"}
+render=$(realpath "${1:-"$root/build/render/gyrel-render"}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

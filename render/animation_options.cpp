@@ -119,13 +119,13 @@ std::optional<CommandLineExit> ParseTarget(const QCommandLineParser& parser, Ren
 QList<QCommandLineOption> AnimationCommandLineOptions() {
   return {
       {"animate",
-       "Write an animation of the design drawing itself, this long, plus one second holding the "
-       "finished picture: -o names an .mp4, .webm, .gif or .webp file, or a folder of PNG frames "
-       "with --format png (00000.png, 00001.png, ...; the frames an earlier animation left there "
-       "are removed first).",
+       "Write an animation of the design drawing itself, SECONDS (0.5..600) long, plus one second "
+       "holding the finished picture: -o names an .mp4, .webm, .gif or .webp file, or a folder of "
+       "PNG frames with --format png (00000.png, 00001.png, ...; the frames an earlier animation "
+       "left there are removed first).",
        "SECONDS"},
-      {"fps", "Frames a second of the animation (default: 30).", "1..60"},
-      {"gears", "Show the gears and the pen while the animation draws (default: on).", "on|off"},
+      {"fps", "Frames a second of the animation (default 30).", "1..60"},
+      {"gears", "Show the gears and the pen while the animation draws (default on).", "on|off"},
   };
 }
 

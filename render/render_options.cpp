@@ -673,8 +673,9 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
   }
   options.append({
       {"sample", "A sample's gears, hole, step, side and movement.", "0..10"},
-      {"like", "Take the design from a design text (.gyrel) or a picture Gyrel wrote.", "FILE"},
-      {"layer", "A layer above the first, in the design text's form (repeatable).", "TEXT"},
+      {"like", "Take the design from a design text (.gyrel) or a picture or animation Gyrel wrote.",
+       "FILE"},
+      {"layer", "A layer above the others, in the design text's form (repeatable).", "TEXT"},
       {"antialias", "Smooth lines in PNG and strokes in SVG (PDF viewers smooth them anyway)."},
       {{"o", "output"},
        "The file; a folder (ending in / or existing) for Save's name in it, made when missing; "

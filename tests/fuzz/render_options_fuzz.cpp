@@ -108,10 +108,12 @@ void CheckBudget(const RenderOptions& o) {
   } else {
     Require(!refused, "a plot or design text was refused for its paint");
   }
+  // A refused line is priced no further; any other counts every render's memory and bytes.
   const RenderEstimate estimate = EstimateRenders(o);
-  Require(
-      estimate.memoryPerRender > 0 && estimate.fileBytes >= static_cast<uint64_t>(RenderCount(o)),
-      "an estimate that counts nothing");
+  Require(estimate.refusal.empty() == !refused, "the estimate and the refusal disagree");
+  Require(refused || (estimate.memoryPerRender > 0 &&
+                      estimate.fileBytes >= static_cast<uint64_t>(RenderCount(o))),
+          "an estimate that counts nothing");
 }
 
 void CheckExit(const CommandLineExit& exit) {

@@ -2,6 +2,8 @@
 // does not hide the rest, and any row runs alone (--gtest_filter='Table/Suite.Test/name').
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,3 +40,32 @@ inline std::string RowName(std::string_view words) {
     name += kHex[(hash >> shift) & 0xF];
   return name;
 }
+
+// The name generator for a table whose rows carry a `name`: that name, made fit for a test name.
+struct RowNamed {
+  template <typename Row>
+  std::string operator()(const testing::TestParamInfo<Row>& info) const {
+    return RowName(info.param.name);
+  }
+};
+
+// For rows whose words may come out alike once made a name ("30-40" and "30,40"): the row's
+// number first, then its words.
+inline std::string NumberedRowName(size_t index, std::string_view words) {
+  std::string name = "r";
+  name += std::to_string(index);
+  if (!words.empty()) {
+    name += '_';
+    name += RowName(words);
+  }
+  return name;
+}
+
+// The name generator for a table whose rows carry a `name` that may come out alike with another
+// row's: the row's number, then its name.
+struct RowNumbered {
+  template <typename Row>
+  std::string operator()(const testing::TestParamInfo<Row>& info) const {
+    return NumberedRowName(info.index, info.param.name);
+  }
+};

@@ -35,7 +35,7 @@ inline std::string RowName(std::string_view words) {
     hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
   constexpr char kHex[] = "0123456789abcdef";
   name.resize(kLongest);
-  name += '_';
+  if (name.back() != '_') name += '_';
   for (int shift = 28; shift >= 0; shift -= 4)
     name += kHex[(hash >> shift) & 0xF];
   return name;

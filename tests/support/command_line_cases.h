@@ -32,9 +32,10 @@ inline void PrintTo(const LineCase& c, std::ostream* out) {
   *out << CommandLine(c).join(' ').left(200).toStdString();
 }
 
-// A row's test name: its arguments.
+// A row's test name: its number, then its arguments (lines that differ only in their dashes or
+// quotes, such as "--gear1" and "-gear1", are rows of their own).
 inline std::string LineName(const testing::TestParamInfo<LineCase>& info) {
-  return RowName(CommandLine(info.param).mid(1).join(' ').toStdString());
+  return NumberedRowName(info.index, CommandLine(info.param).mid(1).join(' ').toStdString());
 }
 
 // Parses the line with `reader`: an accepted one must give `summary` the row's text, a refused

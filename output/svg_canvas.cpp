@@ -94,22 +94,10 @@ SvgCanvas::SvgCanvas(int32_t width, int32_t height, const std::string& title,
   xml_.writeCharacters(QStringLiteral("\n"));
 }
 
-void SvgCanvas::SetPenColor(TColor color) {
-  penColor_ = color;
-}
-
 void SvgCanvas::SetPenWidth(int32_t width) {
   if (width < 0) return;
   WriteRuns();
-  penWidth_ = width;
-}
-
-int32_t SvgCanvas::PenWidth() const {
-  return penWidth_;
-}
-
-void SvgCanvas::SetBrushColor(TColor color) {
-  brushColor_ = color;
+  CanvasState::SetPenWidth(width);
 }
 
 void SvgCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -182,26 +170,13 @@ void SvgCanvas::EndLayer() {
   xml_.writeCharacters(QStringLiteral("\n"));
 }
 
-void SvgCanvas::AssignFont(const TFont& font) {
-  font_ = font;
-}
-
-void SvgCanvas::SetFontHeight(int32_t height) {
-  font_.height = height;
-}
-
-void SvgCanvas::SetFontColor(TColor color) {
-  font_.color = color;
-}
-
 void SvgCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   WriteRuns();
   const QString string = QString::fromStdString(text);
   const QFont font = ToQFont(font_, nullptr);
   const QFontMetrics metrics(font);
   const int64_t right = int64_t{x} + metrics.horizontalAdvance(string);
-  // A positive height is the cell itself, as on the other surfaces.
-  const int64_t cell = font_.height > 0 ? font_.height : metrics.height();
+  const int64_t cell = CellHeight(metrics);
   if (right > x) {
     xml_.writeEmptyElement(QStringLiteral("rect"));
     xml_.writeAttribute(QStringLiteral("x"), Number(x));

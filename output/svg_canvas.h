@@ -10,20 +10,17 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/canvas.h"
+#include "platform/canvas_state.h"
 #include "platform/color_runs.h"
 
-class SvgCanvas final : public TCanvas {
+class SvgCanvas final : public CanvasState {
  public:
   // A width x height document in pixels carrying `title` and `description`. Without
   // `antialias` the curve asks viewers for crisp edges.
   SvgCanvas(int32_t width, int32_t height, const std::string& title, const std::string& description,
             bool antialias);
 
-  void SetPenColor(TColor color) override;
   void SetPenWidth(int32_t width) override;
-  int32_t PenWidth() const override;
-  void SetBrushColor(TColor color) override;
   void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
   void MoveTo(int32_t x, int32_t y) override;
   void LineTo(int32_t x, int32_t y) override;
@@ -34,9 +31,6 @@ class SvgCanvas final : public TCanvas {
   // A group with the id "layer-<number>".
   void BeginLayer(int32_t number) override;
   void EndLayer() override;
-  void AssignFont(const TFont& font) override;
-  void SetFontHeight(int32_t height) override;
-  void SetFontColor(TColor color) override;
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
 
   // Ends the document and hands over its bytes; nothing may be drawn after it.
@@ -48,10 +42,6 @@ class SvgCanvas final : public TCanvas {
   QByteArray bytes_;
   QXmlStreamWriter xml_;
   bool antialias_;
-  TColor penColor_ = 0;
-  int32_t penWidth_ = 1;
-  TColor brushColor_ = 0xFFFFFF;
-  TFont font_;
   int32_t x_ = 0;
   int32_t y_ = 0;
   ColorRuns runs_;

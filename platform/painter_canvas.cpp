@@ -62,22 +62,14 @@ PainterCanvas::PainterCanvas(QPainter& painter) : painter_(painter) {
 }
 
 void PainterCanvas::SetPenColor(TColor color) {
-  penColor_ = color;
+  CanvasState::SetPenColor(color);
   ApplyPen();
 }
 
 void PainterCanvas::SetPenWidth(int32_t width) {
   if (width < 0) return;
-  penWidth_ = width;
+  CanvasState::SetPenWidth(width);
   ApplyPen();
-}
-
-int32_t PainterCanvas::PenWidth() const {
-  return penWidth_;
-}
-
-void PainterCanvas::SetBrushColor(TColor color) {
-  brushColor_ = color;
 }
 
 void PainterCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -129,25 +121,12 @@ void PainterCanvas::LineTo(int32_t x, int32_t y) {
   if (ClipSegment(from, to)) painter_.drawLine(from, to);
 }
 
-void PainterCanvas::AssignFont(const TFont& font) {
-  font_ = font;
-}
-
-void PainterCanvas::SetFontHeight(int32_t height) {
-  font_.height = height;
-}
-
-void PainterCanvas::SetFontColor(TColor color) {
-  font_.color = color;
-}
-
 void PainterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   const QString string = QString::fromStdString(text);
   const QFont font = ToQFont(font_, painter_.device());
   const QFontMetrics metrics(font, painter_.device());
   const int advance = metrics.horizontalAdvance(string);
-  // A positive height is the cell itself, also where the font's own cell is a pixel short.
-  const int cell = font_.height > 0 ? font_.height : metrics.height();
+  const int cell = CellHeight(metrics);
   const int left = Clip(x);
   const int top = Clip(y);
   // The box's far edges are clipped too: a huge cell must not overflow QRect's int arithmetic.

@@ -6,11 +6,11 @@
 #include <QPoint>
 #include <cstdint>
 
-#include "engine/canvas.h"
+#include "platform/canvas_state.h"
 
 class QPainter;
 
-class PainterCanvas : public TCanvas {
+class PainterCanvas : public CanvasState {
  public:
   // Draws through `painter`, which must be active and outlive the canvas. Starts with a one-pixel
   // black pen, a white brush, the default font and the current position (0, 0).
@@ -18,23 +18,14 @@ class PainterCanvas : public TCanvas {
 
   void SetPenColor(TColor color) override;
   void SetPenWidth(int32_t width) override;
-  int32_t PenWidth() const override;
-  void SetBrushColor(TColor color) override;
   void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
   void MoveTo(int32_t x, int32_t y) override;
   void LineTo(int32_t x, int32_t y) override;
-  void AssignFont(const TFont& font) override;
-  void SetFontHeight(int32_t height) override;
-  void SetFontColor(TColor color) override;
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
 
  private:
   void ApplyPen();
 
   QPainter& painter_;
-  TColor penColor_ = 0;
-  int32_t penWidth_ = 1;
-  TColor brushColor_ = 0xFFFFFF;
-  TFont font_;
   QPoint position_;
 };

@@ -234,21 +234,6 @@ int32_t RasterCanvas::PenY() const {
   return penY_;
 }
 
-void RasterCanvas::SetPenColor(TColor color) {
-  penColor_ = color;
-}
-
-void RasterCanvas::SetPenWidth(int32_t width) {
-  if (width >= 0) penWidth_ = width;
-}
-
-int32_t RasterCanvas::PenWidth() const {
-  return penWidth_;
-}
-void RasterCanvas::SetBrushColor(TColor color) {
-  brushColor_ = color;
-}
-
 void RasterCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const std::optional<RectangleParts> parts = SplitRectangle(x1, y1, x2, y2, penWidth_);
   if (!parts) return;
@@ -310,17 +295,13 @@ void RasterCanvas::PolylineTo(const int32_t* xs, const int32_t* ys, const TColor
 }
 
 void RasterCanvas::AssignFont(const TFont& font) {
-  font_ = font;
+  CanvasState::AssignFont(font);
   qfont_.reset();
 }
 
 void RasterCanvas::SetFontHeight(int32_t height) {
-  font_.height = height;
+  CanvasState::SetFontHeight(height);
   qfont_.reset();
-}
-
-void RasterCanvas::SetFontColor(TColor color) {
-  font_.color = color;
 }
 
 void RasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
@@ -328,10 +309,7 @@ void RasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   const QFont& font = CurrentQFont();
   const QFontMetrics metrics = image_.isNull() ? QFontMetrics(font) : QFontMetrics(font, &image_);
   const int64_t right = static_cast<int64_t>(x) + metrics.horizontalAdvance(qtext);
-  // A positive font height is the cell height itself, even where the font's own cell falls a
-  // pixel short of it.
-  const int64_t cell = font_.height > 0 ? font_.height : metrics.height();
-  const int64_t bottom = static_cast<int64_t>(y) + cell;
+  const int64_t bottom = static_cast<int64_t>(y) + CellHeight(metrics);
   FillArea(x, y, right, bottom, ToQRgb(brushColor_));
 
   const int64_t clipLeft = std::max<int64_t>(x, 0);

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/canvas.h"
+#include "platform/canvas_state.h"
 
-class RasterCanvas final : public TCanvas {
+class RasterCanvas final : public CanvasState {
  public:
   // width x height pixels, every one `fill`; a one-pixel black pen, a white brush and the
   // default font, as a new bitmap's surface has. A width or height below 1 gives an empty
@@ -33,10 +33,6 @@ class RasterCanvas final : public TCanvas {
   int32_t PenX() const;
   int32_t PenY() const;
 
-  void SetPenColor(TColor color) override;
-  void SetPenWidth(int32_t width) override;
-  int32_t PenWidth() const override;
-  void SetBrushColor(TColor color) override;
   // Corners given the wrong way round are swapped first, so the rectangle always covers the
   // columns between the two x values (the larger one left out) and likewise the rows. A pen
   // wider than one pixel draws its outline inside the rectangle.
@@ -51,7 +47,6 @@ class RasterCanvas final : public TCanvas {
                   int32_t count) override;
   void AssignFont(const TFont& font) override;
   void SetFontHeight(int32_t height) override;
-  void SetFontColor(TColor color) override;
   // The box covers the text's advance width and the cell height (a positive font height, else
   // the font's own); the text is clipped to it.
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
@@ -64,10 +59,6 @@ class RasterCanvas final : public TCanvas {
   RasterCanvas() = default;
 
   QImage image_;
-  TColor penColor_ = 0;
-  int32_t penWidth_ = 1;
-  TColor brushColor_ = 0xFFFFFF;
-  TFont font_;
   std::optional<QFont> qfont_;  // font_ made into a QFont; rebuilt after every font change
   int32_t penX_ = 0;
   int32_t penY_ = 0;

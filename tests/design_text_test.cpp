@@ -11,6 +11,7 @@
 #include "output/program_version.h"
 #include "output/setting_values.h"
 #include "output/settings_table.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ Design WithLayers(std::vector<DesignLayer> layers) {
   return d;
 }
 
-TEST(DesignTextTest, ReadsLenientlyFieldByFieldAndLineByLine) {
+std::vector<LenientCase> LenientCases() {
   DesignLayer coloured = Layer(96, 43);
   coloured.colors = {0x000088FF, 0x00000000};
   DesignLayer copies = Layer(100, 43);
@@ -165,7 +166,7 @@ TEST(DesignTextTest, ReadsLenientlyFieldByFieldAndLineByLine) {
   white.layers[0].colorStepIndex = 2;
   white.layers[0].side = 1;
   white.layers[0].movement = 0;
-  const LenientCase cases[] = {
+  return {
       {"an old one-line picture",
        "Gyrel 1.9.1.0; g1=128; g2=21; hole=7; slow=1; step=3; side=out; movement=slipping; "
        "background=white; size=1024x768",
@@ -190,14 +191,20 @@ TEST(DesignTextTest, ReadsLenientlyFieldByFieldAndLineByLine) {
        WithLayers({Layer(96, 30), copies, Layer(50, 60)})},
       {"the last good value counts", "g1=50; g1=96; g1=9; g2=30", WithLayers({Layer(96, 30)})},
   };
-  for (const LenientCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto read = ParseDesign(c.text);
-    ASSERT_TRUE(std::holds_alternative<Design>(read)) << std::get<DesignTextError>(read).message;
-    EXPECT_EQ(FormatDesign(std::get<Design>(read)), FormatDesign(c.expected));
-    EXPECT_EQ(std::get<Design>(read), c.expected);
-  }
 }
+
+class LenientDesignTextTest : public testing::TestWithParam<LenientCase> {};
+
+TEST_P(LenientDesignTextTest, ReadsLenientlyFieldByFieldAndLineByLine) {
+  const LenientCase& c = GetParam();
+  const auto read = ParseDesign(c.text);
+  ASSERT_TRUE(std::holds_alternative<Design>(read)) << std::get<DesignTextError>(read).message;
+  EXPECT_EQ(FormatDesign(std::get<Design>(read)), FormatDesign(c.expected));
+  EXPECT_EQ(std::get<Design>(read), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LenientDesignTextTest, testing::ValuesIn(LenientCases()),
+                         RowNamed());
 
 std::string Repeated(const std::string& line, int times) {
   std::string text;
@@ -206,14 +213,16 @@ std::string Repeated(const std::string& line, int times) {
   return text;
 }
 
-TEST(DesignTextTest, RefusesWhatCannotBeADesign) {
+struct RefusalCase {
+  const char* name;
+  std::string text;
+  std::string error;  // empty: read
+};
+
+std::vector<RefusalCase> RefusalCases() {
   // The largest figure: 360 * 100 points a turn of the arm, 144 turns.
   const std::string largest = "g1=143; g2=144; slow=100";
-  struct Case {
-    const char* name;
-    std::string text;
-    std::string error;  // empty: read
-  } cases[] = {
+  std::vector<RefusalCase> cases = {
       {"empty", "", "carries no Gyrel settings"},
       {"garbage only", "hello\nworld", "carries no Gyrel settings"},
       {"'+' line first", "+ g1=96\nGyrel 1.0; g1=100", "has a '+' line before its first line"},
@@ -235,53 +244,67 @@ TEST(DesignTextTest, RefusesWhatCannotBeADesign) {
   cases[10].error = "has layers that add up to " +
                     std::to_string(int64_t{999} * 360 * 5184001 + 15481) +
                     " points, more than 50000000";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto read = ParseDesign(c.text);
-    if (c.error.empty()) {
-      EXPECT_TRUE(std::holds_alternative<Design>(read));
-    } else {
-      ASSERT_TRUE(std::holds_alternative<DesignTextError>(read));
-      EXPECT_EQ(std::get<DesignTextError>(read).message, c.error);
-    }
+  return cases;
+}
+
+class DesignRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(DesignRefusalTest, RefusesWhatCannotBeADesign) {
+  const RefusalCase& c = GetParam();
+  const auto read = ParseDesign(c.text);
+  if (c.error.empty()) {
+    EXPECT_TRUE(std::holds_alternative<Design>(read));
+  } else {
+    ASSERT_TRUE(std::holds_alternative<DesignTextError>(read));
+    EXPECT_EQ(std::get<DesignTextError>(read).message, c.error);
   }
 }
 
-TEST(DesignTextTest, LayerTextIsReadStrictly) {
-  struct Case {
-    const char* text;
-    std::string error;  // empty: taken
-  } const cases[] = {
-      {"g1=96; g2=30; colours=#ff8800", ""},
-      {"+ turn=-12.5; every=0.05; copies=360; scale=5; pen=20; hidden=yes", ""},
-      {"", ""},
-      {"colours=#ggg", "'colours=#ggg': colours takes wheel|#rrggbb,..."},
-      {"colours=red", "'colours=red': colours takes wheel|#rrggbb,..."},
-      {"copies=0", "'copies=0': copies takes 1..360"},
-      {"scale=200", "'scale=200': scale takes 5..100"},
-      {"turn=1.234", "'turn=1.234': turn takes -360..360"},
-      {"step=4", "'step=4': step takes 1|2|3|6|9|18"},
-      {"background=white",
-       "'background=white' is not a layer's NAME=VALUE (g1, g2, hole, slow, step, side, "
-       "movement, turn, copies, every, scale, pen, hidden, colours)"},
-      {"g1",
-       "'g1' is not a layer's NAME=VALUE (g1, g2, hole, slow, step, side, movement, turn, "
-       "copies, every, scale, pen, hidden, colours)"},
-      {"g1=96\ng2=30", "'g1=96\\ng2=30': g1 takes 10..144"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    DesignLayer layer = Layer(50, 60);
-    const DesignLayer before = layer;
-    const std::optional<DesignTextError> error = ReadLayerText(c.text, layer);
-    if (c.error.empty()) {
-      EXPECT_FALSE(error.has_value()) << error->message;
-    } else {
-      ASSERT_TRUE(error.has_value());
-      EXPECT_EQ(error->message, c.error);
-      EXPECT_EQ(layer, before);
-    }
+INSTANTIATE_TEST_SUITE_P(Texts, DesignRefusalTest, testing::ValuesIn(RefusalCases()), RowNamed());
+
+struct LayerTextCase {
+  const char* name;   // the layer's text
+  std::string error;  // empty: taken
+};
+
+const LayerTextCase kLayerTexts[] = {
+    {"g1=96; g2=30; colours=#ff8800", ""},
+    {"+ turn=-12.5; every=0.05; copies=360; scale=5; pen=20; hidden=yes", ""},
+    {"", ""},
+    {"colours=#ggg", "'colours=#ggg': colours takes wheel|#rrggbb,..."},
+    {"colours=red", "'colours=red': colours takes wheel|#rrggbb,..."},
+    {"copies=0", "'copies=0': copies takes 1..360"},
+    {"scale=200", "'scale=200': scale takes 5..100"},
+    {"turn=1.234", "'turn=1.234': turn takes -360..360"},
+    {"step=4", "'step=4': step takes 1|2|3|6|9|18"},
+    {"background=white",
+     "'background=white' is not a layer's NAME=VALUE (g1, g2, hole, slow, step, side, "
+     "movement, turn, copies, every, scale, pen, hidden, colours)"},
+    {"g1",
+     "'g1' is not a layer's NAME=VALUE (g1, g2, hole, slow, step, side, movement, turn, "
+     "copies, every, scale, pen, hidden, colours)"},
+    {"g1=96\ng2=30", "'g1=96\\ng2=30': g1 takes 10..144"},
+};
+
+class LayerTextTest : public testing::TestWithParam<LayerTextCase> {};
+
+TEST_P(LayerTextTest, LayerTextIsReadStrictly) {
+  const LayerTextCase& c = GetParam();
+  DesignLayer layer = Layer(50, 60);
+  const DesignLayer before = layer;
+  const std::optional<DesignTextError> error = ReadLayerText(c.name, layer);
+  if (c.error.empty()) {
+    EXPECT_FALSE(error.has_value()) << error->message;
+  } else {
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->message, c.error);
+    EXPECT_EQ(layer, before);
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LayerTextTest, testing::ValuesIn(kLayerTexts), RowNumbered());
+
+TEST(DesignTextTest, LayerColoursStopAtTheMost) {
   std::string colours = "colours=#000000";
   for (int i = 1; i < kMaxLayerColors; ++i)
     colours += ",#000000";

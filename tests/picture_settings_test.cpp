@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/program_version.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -154,67 +155,71 @@ struct NameCase {
   std::optional<std::vector<int32_t>> expected;  // g1, g2, hole, step, side, movement
 };
 
-TEST(PictureNameSettingsTest, SavesNamesReadBackAndOthersDoNot) {
-  using V = std::vector<int32_t>;
-  const NameCase cases[] = {
-      {"Gyrel100043_10001.bmp", V{100, 43, 10, 0, 0, 1}},
-      {"Gyrel143144_00510.png", V{143, 144, 0, 5, 1, 0}},
-      {"Gyrel010010_00000", V{10, 10, 0, 0, 0, 0}},
-      {"Gyrel100043_10001.tar.gz", V{100, 43, 10, 0, 0, 1}},
-      {"Gyrel100043_10001.", V{100, 43, 10, 0, 0, 1}},
-      {"/tmp/some.dir/Gyrel128021_10201.svg", V{128, 21, 10, 2, 0, 1}},
-      {"relative/Gyrel124034_10111.pdf", V{124, 34, 10, 1, 1, 1}},
-      // Renamed by a copy or a download: the Gyrel part still counts.
-      {"Gyrel100043_10001.BMP", V{100, 43, 10, 0, 0, 1}},
-      {"Gyrel100043_10001 (1).bmp", V{100, 43, 10, 0, 0, 1}},
-      {"Gyrel100043_10001(12).png", V{100, 43, 10, 0, 0, 1}},
-      {"Gyrel100043_10001 - Copy.bmp", V{100, 43, 10, 0, 0, 1}},
-      {"Gyrel100043_10001-1.bmp", V{100, 43, 10, 0, 0, 1}},
-      {"Gyrel100043_10001.bmp.1", V{100, 43, 10, 0, 0, 1}},
-      // Values beyond the controls' ranges.
-      {"Gyrel999043_10001.bmp", std::nullopt},
-      {"Gyrel009043_10001.bmp", std::nullopt},
-      {"Gyrel100145_10001.bmp", std::nullopt},
-      {"Gyrel100043_11001.bmp", std::nullopt},
-      {"Gyrel100043_10601.bmp", std::nullopt},
-      {"Gyrel100043_10721.bmp", std::nullopt},
-      {"Gyrel100043_10021.bmp", std::nullopt},
-      {"Gyrel100043_10002.bmp", std::nullopt},
-      // Other shapes.
-      {"", std::nullopt},
-      {"gyrel100043_10001.bmp", std::nullopt},
-      {"XGyrel100043_10001.bmp", std::nullopt},
-      {"Gyrel10043_10001.bmp", std::nullopt},
-      {"Gyrel1000043_10001.bmp", std::nullopt},
-      {"Gyrel100043-10001.bmp", std::nullopt},
-      {"Gyrel100043_1001.bmp", std::nullopt},
-      {"Gyrel100043_100011.bmp", std::nullopt},
-      {"Gyrel100043_10001x.bmp", std::nullopt},
-      {"Gyrel100043_10001_2.bmp", std::nullopt},
-      {"Gyrel100043_10001copy.bmp", std::nullopt},
-      {"Gyrel10a043_10001.bmp", std::nullopt},
-      {"Gyrel-10043_10001.bmp", std::nullopt},
-      {"Gyrel+10043_10001.bmp", std::nullopt},
-      // The name is the part after the last folder.
-      {"Gyrel100043_10001.bmp/", std::nullopt},
-      {"Gyrel100043_10001.bmp/picture.bmp", std::nullopt},
-  };
-  for (const NameCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::optional<CarriedSettings> got = SettingsFromPictureName(c.name);
-    ASSERT_EQ(got.has_value(), c.expected.has_value());
-    if (!got) continue;
-    const std::vector<int32_t>& e = *c.expected;
-    CarriedSettings expected;
-    expected.g1 = e[0];
-    expected.g2 = e[1];
-    expected.hole = e[2];
-    expected.colorStepIndex = e[3];
-    expected.side = e[4];
-    expected.movement = e[5];
-    EXPECT_EQ(Describe(*got), Describe(expected));
-  }
+using V = std::vector<int32_t>;
+const NameCase kNameCases[] = {
+    {"Gyrel100043_10001.bmp", V{100, 43, 10, 0, 0, 1}},
+    {"Gyrel143144_00510.png", V{143, 144, 0, 5, 1, 0}},
+    {"Gyrel010010_00000", V{10, 10, 0, 0, 0, 0}},
+    {"Gyrel100043_10001.tar.gz", V{100, 43, 10, 0, 0, 1}},
+    {"Gyrel100043_10001.", V{100, 43, 10, 0, 0, 1}},
+    {"/tmp/some.dir/Gyrel128021_10201.svg", V{128, 21, 10, 2, 0, 1}},
+    {"relative/Gyrel124034_10111.pdf", V{124, 34, 10, 1, 1, 1}},
+    // Renamed by a copy or a download: the Gyrel part still counts.
+    {"Gyrel100043_10001.BMP", V{100, 43, 10, 0, 0, 1}},
+    {"Gyrel100043_10001 (1).bmp", V{100, 43, 10, 0, 0, 1}},
+    {"Gyrel100043_10001(12).png", V{100, 43, 10, 0, 0, 1}},
+    {"Gyrel100043_10001 - Copy.bmp", V{100, 43, 10, 0, 0, 1}},
+    {"Gyrel100043_10001-1.bmp", V{100, 43, 10, 0, 0, 1}},
+    {"Gyrel100043_10001.bmp.1", V{100, 43, 10, 0, 0, 1}},
+    // Values beyond the controls' ranges.
+    {"Gyrel999043_10001.bmp", std::nullopt},
+    {"Gyrel009043_10001.bmp", std::nullopt},
+    {"Gyrel100145_10001.bmp", std::nullopt},
+    {"Gyrel100043_11001.bmp", std::nullopt},
+    {"Gyrel100043_10601.bmp", std::nullopt},
+    {"Gyrel100043_10721.bmp", std::nullopt},
+    {"Gyrel100043_10021.bmp", std::nullopt},
+    {"Gyrel100043_10002.bmp", std::nullopt},
+    // Other shapes.
+    {"", std::nullopt},
+    {"gyrel100043_10001.bmp", std::nullopt},
+    {"XGyrel100043_10001.bmp", std::nullopt},
+    {"Gyrel10043_10001.bmp", std::nullopt},
+    {"Gyrel1000043_10001.bmp", std::nullopt},
+    {"Gyrel100043-10001.bmp", std::nullopt},
+    {"Gyrel100043_1001.bmp", std::nullopt},
+    {"Gyrel100043_100011.bmp", std::nullopt},
+    {"Gyrel100043_10001x.bmp", std::nullopt},
+    {"Gyrel100043_10001_2.bmp", std::nullopt},
+    {"Gyrel100043_10001copy.bmp", std::nullopt},
+    {"Gyrel10a043_10001.bmp", std::nullopt},
+    {"Gyrel-10043_10001.bmp", std::nullopt},
+    {"Gyrel+10043_10001.bmp", std::nullopt},
+    // The name is the part after the last folder.
+    {"Gyrel100043_10001.bmp/", std::nullopt},
+    {"Gyrel100043_10001.bmp/picture.bmp", std::nullopt},
+};
+
+class PictureNameSettingsTest : public testing::TestWithParam<NameCase> {};
+
+TEST_P(PictureNameSettingsTest, SavesNamesReadBackAndOthersDoNot) {
+  const NameCase& c = GetParam();
+  const std::optional<CarriedSettings> got = SettingsFromPictureName(c.name);
+  ASSERT_EQ(got.has_value(), c.expected.has_value());
+  if (!got) return;
+  const std::vector<int32_t>& e = *c.expected;
+  CarriedSettings expected;
+  expected.g1 = e[0];
+  expected.g2 = e[1];
+  expected.hole = e[2];
+  expected.colorStepIndex = e[3];
+  expected.side = e[4];
+  expected.movement = e[5];
+  EXPECT_EQ(Describe(*got), Describe(expected));
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, PictureNameSettingsTest, testing::ValuesIn(kNameCases),
+                         RowNumbered());
 
 TEST(ApplyCarriedSettingsTest, OverwritesOnlyTheCarriedFields) {
   PictureSettings settings{120, 41, 7, 5, 3, 0, 0, 1, 1024, 768};

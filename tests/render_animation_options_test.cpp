@@ -9,6 +9,7 @@
 
 #include "render/render_animation.h"
 #include "render/render_options.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -17,67 +18,73 @@ std::variant<RenderOptions, CommandLineExit> Parse(const QStringList& args) {
                             [](const std::string&) { return PictureFileSettings{}; });
 }
 
-TEST(RenderAnimationOptionsTest, AcceptedLinesGiveTheirSettings) {
-  struct Case {
-    std::string name;
-    QStringList args;
-    double seconds;
-    int32_t fps;
-    bool gears;
-    std::optional<VideoFormat> video;  // nullopt: PNG frames
-  } const cases[] = {
-      {"defaults", {"--animate", "10", "-o", "a.mp4"}, 10, 30, true, VideoFormat::kMp4},
-      {"fractions and spaces",
-       {"--animate", " 1.25", "-o", "a.WebM"},
-       1.25,
-       30,
-       true,
-       VideoFormat::kWebm},
-      {"the shortest at one a second",
-       {"--animate", "0.5", "--fps", "1", "-o", "a.gif"},
-       0.5,
-       1,
-       true,
-       VideoFormat::kGif},
-      {"the longest at 60 minus its hold",
-       {"--animate", "599", "--fps", "60", "--gears", "off", "-o", "x/b.webp"},
-       599,
-       60,
-       false,
-       VideoFormat::kWebp},
-      {"a video --format that agrees with the name",
-       {"--animate", "1", "--format", "GIF", "-o", "a.gif"},
-       1,
-       30,
-       true,
-       VideoFormat::kGif},
-      {"png frames",
-       {"--animate", "2", "--format", "PNG", "-o", "frames"},
-       2,
-       30,
-       true,
-       std::nullopt},
-      {"png frames with the option last",
-       {"-o", "f/", "--format", "png", "--animate", "3"},
-       3,
-       30,
-       true,
-       std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto parsed = Parse(c.args);
-    ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed))
-        << std::get<CommandLineExit>(parsed).text;
-    const RenderOptions& o = std::get<RenderOptions>(parsed);
-    ASSERT_TRUE(o.animation);
-    EXPECT_EQ(o.animation->seconds, c.seconds);
-    EXPECT_EQ(o.animation->fps, c.fps);
-    EXPECT_EQ(o.animation->gears, c.gears);
-    EXPECT_EQ(o.animation->video, c.video);
-    EXPECT_EQ(QString::fromStdString(o.output), c.args[c.args.indexOf("-o") + 1]);
-  }
+struct AcceptedLine {
+  std::string name;
+  QStringList args;
+  double seconds;
+  int32_t fps;
+  bool gears;
+  std::optional<VideoFormat> video;  // nullopt: PNG frames
+};
+
+const AcceptedLine kAcceptedLines[] = {
+    {"defaults", {"--animate", "10", "-o", "a.mp4"}, 10, 30, true, VideoFormat::kMp4},
+    {"fractions and spaces",
+     {"--animate", " 1.25", "-o", "a.WebM"},
+     1.25,
+     30,
+     true,
+     VideoFormat::kWebm},
+    {"the shortest at one a second",
+     {"--animate", "0.5", "--fps", "1", "-o", "a.gif"},
+     0.5,
+     1,
+     true,
+     VideoFormat::kGif},
+    {"the longest at 60 minus its hold",
+     {"--animate", "599", "--fps", "60", "--gears", "off", "-o", "x/b.webp"},
+     599,
+     60,
+     false,
+     VideoFormat::kWebp},
+    {"a video --format that agrees with the name",
+     {"--animate", "1", "--format", "GIF", "-o", "a.gif"},
+     1,
+     30,
+     true,
+     VideoFormat::kGif},
+    {"png frames",
+     {"--animate", "2", "--format", "PNG", "-o", "frames"},
+     2,
+     30,
+     true,
+     std::nullopt},
+    {"png frames with the option last",
+     {"-o", "f/", "--format", "png", "--animate", "3"},
+     3,
+     30,
+     true,
+     std::nullopt},
+};
+
+class RenderAnimationOptionsTest : public testing::TestWithParam<AcceptedLine> {};
+
+TEST_P(RenderAnimationOptionsTest, AcceptedLinesGiveTheirSettings) {
+  const AcceptedLine& c = GetParam();
+  const auto parsed = Parse(c.args);
+  ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed))
+      << std::get<CommandLineExit>(parsed).text;
+  const RenderOptions& o = std::get<RenderOptions>(parsed);
+  ASSERT_TRUE(o.animation);
+  EXPECT_EQ(o.animation->seconds, c.seconds);
+  EXPECT_EQ(o.animation->fps, c.fps);
+  EXPECT_EQ(o.animation->gears, c.gears);
+  EXPECT_EQ(o.animation->video, c.video);
+  EXPECT_EQ(QString::fromStdString(o.output), c.args[c.args.indexOf("-o") + 1]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, RenderAnimationOptionsTest, testing::ValuesIn(kAcceptedLines),
+                         RowNamed());
 
 TEST(RenderAnimationOptionsTest, WithoutAnimatePicturesAreAsBefore) {
   const auto parsed = Parse({"-o", "a.png"});

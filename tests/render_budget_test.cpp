@@ -16,6 +16,7 @@
 #include "output/picture_export.h"
 #include "output/plot_export.h"
 #include "render/sweep.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -31,14 +32,15 @@ RenderOptions Parse(const std::vector<QString>& args) {
 
 constexpr uint64_t kGB = 1'000'000'000;
 
-TEST(RenderBudget, JobsFitTheMemoryAndSweepsTheDisk) {
-  struct Case {
-    const char* what;
-    std::vector<QString> args;
-    MachineRoom room;
-    int32_t jobs;      // 0: refused
-    std::string text;  // the note, or the refusal
-  };
+struct JobsCase {
+  const char* name;
+  std::vector<QString> args;
+  MachineRoom room;
+  int32_t jobs;      // 0: refused
+  std::string text;  // the note, or the refusal
+};
+
+std::vector<JobsCase> JobsCases() {
   // A 16384x16384 BMP is 1 GiB of pixels and as much again of file while it is written.
   const std::vector<QString> huge = {"--gear1",  "30-40", "--size", "16384x16384",
                                      "--format", "bmp",   "-o",     "sweep"};
@@ -46,7 +48,7 @@ TEST(RenderBudget, JobsFitTheMemoryAndSweepsTheDisk) {
     args.insert(args.end(), more.begin(), more.end());
     return args;
   };
-  const Case cases[] = {
+  return {
       {"-j 256 lowered to what 10 GB holds, and said",
        with(huge, {"-j", "256"}),
        {10 * kGB, 20'000 * kGB},
@@ -81,23 +83,28 @@ TEST(RenderBudget, JobsFitTheMemoryAndSweepsTheDisk) {
        2,
        ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    RenderOptions options = Parse(c.args);
-    if (std::find(c.args.begin(), c.args.end(), "-j") == c.args.end()) {
-      options.jobs = 16;  // as if the machine had 16 cores
-    }
-    const auto plan = PlanRenders(options, EstimateRenders(options), c.room);
-    if (c.jobs == 0) {
-      ASSERT_TRUE(std::holds_alternative<std::string>(plan));
-      EXPECT_EQ(std::get<std::string>(plan), c.text);
-    } else {
-      ASSERT_TRUE(std::holds_alternative<RenderPlan>(plan)) << std::get<std::string>(plan);
-      EXPECT_EQ(std::get<RenderPlan>(plan).jobs, c.jobs);
-      EXPECT_EQ(std::get<RenderPlan>(plan).note, c.text);
-    }
+}
+
+class RenderBudgetJobs : public testing::TestWithParam<JobsCase> {};
+
+TEST_P(RenderBudgetJobs, JobsFitTheMemoryAndSweepsTheDisk) {
+  const JobsCase& c = GetParam();
+  RenderOptions options = Parse(c.args);
+  if (std::find(c.args.begin(), c.args.end(), "-j") == c.args.end()) {
+    options.jobs = 16;  // as if the machine had 16 cores
+  }
+  const auto plan = PlanRenders(options, EstimateRenders(options), c.room);
+  if (c.jobs == 0) {
+    ASSERT_TRUE(std::holds_alternative<std::string>(plan));
+    EXPECT_EQ(std::get<std::string>(plan), c.text);
+  } else {
+    ASSERT_TRUE(std::holds_alternative<RenderPlan>(plan)) << std::get<std::string>(plan);
+    EXPECT_EQ(std::get<RenderPlan>(plan).jobs, c.jobs);
+    EXPECT_EQ(std::get<RenderPlan>(plan).note, c.text);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Machines, RenderBudgetJobs, testing::ValuesIn(JobsCases()), RowNamed());
 
 // The estimate of a run's files is the sum of its pictures, each within a small factor of the
 // file this program really writes, so that a refusal is never far off.
@@ -162,47 +169,55 @@ TEST(RenderBudget, PlotEstimatesFollowTheRealFiles) {
 // The disk check and -j's memory see the same design the painter draws: copies multiply a sweep's
 // files, upper layers add to them, a hidden layer adds nothing, and a machine with 1.25 GB free
 // runs fewer of the larger renders at once.
-TEST(RenderBudget, EstimatesCountEveryVisibleLayerAndCopy) {
+struct LayersCase {
+  const char* name;
+  std::vector<QString> more;
+  double files;  // times the plain sweep's
+  int32_t jobs;  // of 8 in 1.25 GB
+};
+
+std::vector<LayersCase> LayersCases() {
   std::vector<QString> layers;
   for (int i = 0; i < 199; ++i)
     layers.insert(layers.end(), {"--layer", "g1=100; g2=43"});
-  struct Case {
-    const char* what;
-    std::vector<QString> more;
-    double files;  // times the plain sweep's
-    int32_t jobs;  // of 8 in 1.25 GB
-  };
-  const Case cases[] = {
+  return {
       {"the plain sweep", {}, 1, 8},
       {"100 copies", {"--copies", "100"}, 100, 4},
       {"200 layers", layers, 200, 2},
       {"a hidden layer", {"--layer", "g1=100; g2=43; hidden=yes"}, 1, 8},
   };
-  auto parse = [](const std::vector<QString>& more) {
-    std::vector<QString> args = {"--gear1", "100,101", "--format", "svg", "-j", "8", "-o", "b/"};
-    args.insert(args.end(), more.begin(), more.end());
-    return Parse(args);
-  };
-  const double plain = static_cast<double>(EstimateRenders(parse({})).fileBytes);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const RenderOptions options = parse(c.more);
-    const RenderEstimate estimate = EstimateRenders(options);
-    EXPECT_NEAR(static_cast<double>(estimate.fileBytes) / plain, c.files, c.files * 0.1);
-    const auto plan = PlanRenders(options, estimate, {1'250'000'000, 100 * kGB});
-    ASSERT_TRUE(std::holds_alternative<RenderPlan>(plan));
-    EXPECT_EQ(std::get<RenderPlan>(plan).jobs, c.jobs);
-  }
 }
+
+RenderOptions ParseLayersSweep(const std::vector<QString>& more) {
+  std::vector<QString> args = {"--gear1", "100,101", "--format", "svg", "-j", "8", "-o", "b/"};
+  args.insert(args.end(), more.begin(), more.end());
+  return Parse(args);
+}
+
+class RenderBudgetLayers : public testing::TestWithParam<LayersCase> {};
+
+TEST_P(RenderBudgetLayers, EstimatesCountEveryVisibleLayerAndCopy) {
+  const LayersCase& c = GetParam();
+  const double plain = static_cast<double>(EstimateRenders(ParseLayersSweep({})).fileBytes);
+  const RenderOptions options = ParseLayersSweep(c.more);
+  const RenderEstimate estimate = EstimateRenders(options);
+  EXPECT_NEAR(static_cast<double>(estimate.fileBytes) / plain, c.files, c.files * 0.1);
+  const auto plan = PlanRenders(options, estimate, {1'250'000'000, 100 * kGB});
+  ASSERT_TRUE(std::holds_alternative<RenderPlan>(plan));
+  EXPECT_EQ(std::get<RenderPlan>(plan).jobs, c.jobs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, RenderBudgetLayers, testing::ValuesIn(LayersCases()), RowNamed());
 
 // Pictures painted in pixels whose pens would cost more than one picture may are refused in one
 // line naming the file; what is written as vectors or strokes is not painted so, and passes.
-TEST(RenderBudget, PaintWorkPastTheBudgetIsRefused) {
-  struct Case {
-    const char* what;
-    std::vector<QString> args;
-    const char* refusal;  // nullptr: accepted
-  };
+struct PaintCase {
+  const char* name;
+  std::vector<QString> args;
+  const char* refusal;  // nullptr: accepted
+};
+
+std::vector<PaintCase> PaintCases() {
   std::vector<QString> thousand = {"--pen", "20", "--copies", "3", "-o", "d.png"};
   for (int i = 1; i < 1000; ++i)
     thousand.insert(thousand.end(), {"--layer", "g1=100; g2=43; copies=3; pen=20"});
@@ -212,7 +227,7 @@ TEST(RenderBudget, PaintWorkPastTheBudgetIsRefused) {
   std::vector<QString> animation = thousand;
   animation[5] = "a.gif";
   animation.insert(animation.end(), {"--animate", "5"});
-  const Case cases[] = {
+  return {
       {"the start-up picture", {"-o", "x.png"}, nullptr},
       {"the largest size, nothing else", {"--size", "16384x16384", "-o", "x.png"}, nullptr},
       {"pen 20 and 3 copies at the largest size",
@@ -236,7 +251,8 @@ TEST(RenderBudget, PaintWorkPastTheBudgetIsRefused) {
        {"--pen", "20", "--copies", "360", "--antialias", "-o", "x.bmp"},
        nullptr},
       {"1,000 layers of 3 copies as PDF", pdf,
-       "gyrel-render: d.pdf would take 9.75 times the work one picture may (its points and its runs "
+       "gyrel-render: d.pdf would take 9.75 times the work one picture may (its points and its "
+       "runs "
        "of one colour); give a lower --slow, fewer --copies or layers, or a larger --step"},
       {"an animation's frames are painted", animation, "gyrel-render: a.gif would take"},
       // Within the plot's own stroke budget, past the paint budget as a picture.
@@ -252,80 +268,89 @@ TEST(RenderBudget, PaintWorkPastTheBudgetIsRefused) {
        "gyrel-render: out/Gyrel100043_10001.png would take"},
       {"1,000 layers of 3 copies at pen 20", thousand, "gyrel-render: d.png would take"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::optional<std::string> refused = RefusePaintCost(Parse(c.args));
-    if (c.refusal == nullptr) {
-      EXPECT_EQ(refused, std::nullopt);
-    } else {
-      ASSERT_TRUE(refused.has_value());
-      EXPECT_TRUE(refused->starts_with(c.refusal)) << *refused;
-      EXPECT_EQ(refused->find('\n'), std::string::npos);
-    }
+}
+
+class RenderBudgetPaint : public testing::TestWithParam<PaintCase> {};
+
+TEST_P(RenderBudgetPaint, PaintWorkPastTheBudgetIsRefused) {
+  const PaintCase& c = GetParam();
+  const std::optional<std::string> refused = RefusePaintCost(Parse(c.args));
+  if (c.refusal == nullptr) {
+    EXPECT_EQ(refused, std::nullopt);
+  } else {
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->starts_with(c.refusal)) << *refused;
+    EXPECT_EQ(refused->find('\n'), std::string::npos);
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Pictures, RenderBudgetPaint, testing::ValuesIn(PaintCases()), RowNamed());
+
 // The memory a control group allows, cgroup v2 or v1, from files laid out as the kernel does.
-TEST(RenderBudget, ControlGroupsOfBothVersionsLimitMemory) {
-  struct Case {
-    const char* what;
-    const char* cgroup;  // /proc/self/cgroup
-    std::vector<std::pair<const char*, const char*>> files;
-    std::optional<uint64_t> room;
+struct CgroupCase {
+  const char* name;
+  const char* cgroup;  // /proc/self/cgroup
+  std::vector<std::pair<const char*, const char*>> files;
+  std::optional<uint64_t> room;
+};
+
+const CgroupCase kCgroupCases[] = {
+    {"v2 with a limit",
+     "0::/user.slice/job\n",
+     {{"user.slice/job/memory.max", "4000000000\n"},
+      {"user.slice/job/memory.current", "1000000000\n"}},
+     3'000'000'000},
+    {"v2 without one",
+     "0::/job\n",
+     {{"job/memory.max", "max\n"}, {"job/memory.current", "1000\n"}},
+     std::nullopt},
+    {"v1 with a limit",
+     "12:pids:/job\n4:memory:/job\n1:name=systemd:/job\n",
+     {{"memory/job/memory.limit_in_bytes", "2147483648\n"},
+      {"memory/job/memory.usage_in_bytes", "147483648\n"}},
+     2'000'000'000},
+    {"v1 sharing its hierarchy with another controller",
+     "5:cpuacct,memory:/\n",
+     {{"memory/memory.limit_in_bytes", "1000000\n"}, {"memory/memory.usage_in_bytes", "0\n"}},
+     1'000'000},
+    {"v1 without a limit",
+     "4:memory:/job\n",
+     {{"memory/job/memory.limit_in_bytes", "9223372036854771712\n"},
+      {"memory/job/memory.usage_in_bytes", "5000\n"}},
+     std::nullopt},
+    {"a hybrid system: the smaller room",
+     "4:memory:/a\n0::/b\n",
+     {{"memory/a/memory.limit_in_bytes", "5000\n"},
+      {"memory/a/memory.usage_in_bytes", "1000\n"},
+      {"b/memory.max", "3000\n"},
+      {"b/memory.current", "1000\n"}},
+     2000},
+    {"using more than the limit",
+     "0::/j\n",
+     {{"j/memory.max", "10\n"}, {"j/memory.current", "20\n"}},
+     0},
+    {"no memory controller", "3:cpu:/job\n", {}, std::nullopt},
+    {"the group's files missing", "4:memory:/gone\n", {}, std::nullopt},
+};
+
+class RenderBudgetCgroups : public testing::TestWithParam<CgroupCase> {};
+
+TEST_P(RenderBudgetCgroups, ControlGroupsOfBothVersionsLimitMemory) {
+  const CgroupCase& c = GetParam();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path root = dir.path().toStdString();
+  auto write = [](const std::filesystem::path& path, const char* text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
   };
-  const Case cases[] = {
-      {"v2 with a limit",
-       "0::/user.slice/job\n",
-       {{"user.slice/job/memory.max", "4000000000\n"},
-        {"user.slice/job/memory.current", "1000000000\n"}},
-       3'000'000'000},
-      {"v2 without one",
-       "0::/job\n",
-       {{"job/memory.max", "max\n"}, {"job/memory.current", "1000\n"}},
-       std::nullopt},
-      {"v1 with a limit",
-       "12:pids:/job\n4:memory:/job\n1:name=systemd:/job\n",
-       {{"memory/job/memory.limit_in_bytes", "2147483648\n"},
-        {"memory/job/memory.usage_in_bytes", "147483648\n"}},
-       2'000'000'000},
-      {"v1 sharing its hierarchy with another controller",
-       "5:cpuacct,memory:/\n",
-       {{"memory/memory.limit_in_bytes", "1000000\n"}, {"memory/memory.usage_in_bytes", "0\n"}},
-       1'000'000},
-      {"v1 without a limit",
-       "4:memory:/job\n",
-       {{"memory/job/memory.limit_in_bytes", "9223372036854771712\n"},
-        {"memory/job/memory.usage_in_bytes", "5000\n"}},
-       std::nullopt},
-      {"a hybrid system: the smaller room",
-       "4:memory:/a\n0::/b\n",
-       {{"memory/a/memory.limit_in_bytes", "5000\n"},
-        {"memory/a/memory.usage_in_bytes", "1000\n"},
-        {"b/memory.max", "3000\n"},
-        {"b/memory.current", "1000\n"}},
-       2000},
-      {"using more than the limit",
-       "0::/j\n",
-       {{"j/memory.max", "10\n"}, {"j/memory.current", "20\n"}},
-       0},
-      {"no memory controller", "3:cpu:/job\n", {}, std::nullopt},
-      {"the group's files missing", "4:memory:/gone\n", {}, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::filesystem::path root = dir.path().toStdString();
-    auto write = [](const std::filesystem::path& path, const char* text) {
-      std::filesystem::create_directories(path.parent_path());
-      std::ofstream(path) << text;
-    };
-    write(root / "self-cgroup", c.cgroup);
-    for (const auto& [path, text] : c.files)
-      write(root / "fs" / path, text);
-    EXPECT_EQ(CgroupRoom((root / "self-cgroup").string(), root / "fs"), c.room);
-  }
+  write(root / "self-cgroup", c.cgroup);
+  for (const auto& [path, text] : c.files)
+    write(root / "fs" / path, text);
+  EXPECT_EQ(CgroupRoom((root / "self-cgroup").string(), root / "fs"), c.room);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RenderBudgetCgroups, testing::ValuesIn(kCgroupCases), RowNamed());
 
 TEST(RenderBudget, ByteSizes) {
   const std::pair<uint64_t, const char*> cases[] = {

@@ -6,13 +6,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <span>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "output/program_version.h"
 #include "render/sweep.h"
+#include "tests/support/command_line_cases.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -52,45 +53,19 @@ std::string Summary(const RenderOptions& o) {
   return text;
 }
 
-struct LineCase {
-  std::vector<QString> args;
-  int status;        // -1: accepted
-  std::string text;  // the summary when accepted, else the message
-};
+// Each row is accepted with the summary above or refused with its status and message.
+class RenderOptionsLine : public testing::TestWithParam<LineCase> {};
 
-// Each line parsed with `reader`: an accepted one gives `summary`, a refused one its status and
-// message.
-template <typename Reader>
-void CheckLines(std::span<const LineCase> cases, const Reader& reader,
-                std::string (*summary)(const RenderOptions&)) {
-  for (const LineCase& c : cases) {
-    QStringList args = {"gyrel-render"};
-    for (const QString& a : c.args)
-      args << a;
-    SCOPED_TRACE(args.join(' ').left(200).toStdString());
-    const auto result = ParseRenderOptions(args, reader);
-    if (c.status < 0) {
-      ASSERT_TRUE(std::holds_alternative<RenderOptions>(result))
-          << std::get<CommandLineExit>(result).text;
-      EXPECT_EQ(summary(std::get<RenderOptions>(result)), c.text);
-    } else {
-      ASSERT_TRUE(std::holds_alternative<CommandLineExit>(result));
-      EXPECT_EQ(std::get<CommandLineExit>(result).status, c.status);
-      EXPECT_EQ(std::get<CommandLineExit>(result).text, c.text);
-    }
-  }
-}
-
-void ExpectLines(const std::vector<LineCase>& cases) {
-  CheckLines(cases, FakeReader, Summary);
+TEST_P(RenderOptionsLine, Parses) {
+  CheckLine(GetParam(), FakeReader, Summary);
 }
 
 std::string Reason(int error) {
   return std::strerror(error);
 }
 
-TEST(RenderOptions, CommandLines) {
-  ExpectLines({
+std::vector<LineCase> CommandLineRows() {
+  return {
       // Defaults: the window's start-up state, Slow 1 as Save.
       {{}, -1, "1 Gyrel100043_10001.png slow1 bg0 800x600"},
       {{"--gear1", "30", "--gear2", "144", "--hole", "0", "--slow", "100", "--step", "18", "--side",
@@ -241,13 +216,15 @@ TEST(RenderOptions, CommandLines) {
        2,
        "gyrel-render: --sample 3 and 8 would both be written as Gyrel048098_09500.bmp; the file "
        "name cannot tell them apart"},
-  });
+  };
 }
+INSTANTIATE_TEST_SUITE_P(CommandLines, RenderOptionsLine, testing::ValuesIn(CommandLineRows()),
+                         LineName);
 
 // Where -o sends the pictures, the format it implies, words in any case, --like's files and the
 // options Qt would add: each refusal names what is wrong and how to put it right.
-TEST(RenderOptions, OutputWordsAndLike) {
-  ExpectLines({
+std::vector<LineCase> OutputWordsAndLikeRows() {
+  return {
       // Words in any case, as the settings text reads them.
       {{"--side", "IN", "--movement", "Slipping", "--background", "White"},
        -1,
@@ -329,40 +306,53 @@ TEST(RenderOptions, OutputWordsAndLike) {
       {{"--force", "--gear1", "30,40"},
        -1,
        "2 Gyrel030043_10001.png .. Gyrel040043_10001.png slow1 bg0 800x600 force"},
-  });
+  };
 }
+INSTANTIATE_TEST_SUITE_P(OutputWordsAndLike, RenderOptionsLine,
+                         testing::ValuesIn(OutputWordsAndLikeRows()), LineName);
 
 // What the table's summary leaves out: formats, jobs and flags.
-TEST(RenderOptions, FormatJobsAndFlags) {
-  struct Case {
-    std::vector<QString> args;
-    PictureFormat format;
-    bool sweep;
-  };
-  const Case cases[] = {
-      {{}, PictureFormat::kPng, false},
-      {{"-o", "a.bmp"}, PictureFormat::kBmp, false},
-      {{"-o", "a.Svg"}, PictureFormat::kSvg, false},
-      {{"-o", "a.pdf"}, PictureFormat::kPdf, false},
-      {{"-o", "a.PDF", "--format", "pdf"}, PictureFormat::kPdf, false},
-      {{"-o", "a.data", "--format", "svg"}, PictureFormat::kSvg, false},
-      {{"-o", "sweep", "--gear1", "30,40"}, PictureFormat::kPng, true},
-      {{"--hole", "5-5"}, PictureFormat::kPng, true},
-  };
-  for (const Case& c : cases) {
-    QStringList args = {"gyrel-render"};
-    for (const QString& a : c.args)
-      args << a;
-    SCOPED_TRACE(args.join(' ').toStdString());
-    const auto result = ParseRenderOptions(args, FakeReader);
-    ASSERT_TRUE(std::holds_alternative<RenderOptions>(result));
-    const RenderOptions& o = std::get<RenderOptions>(result);
-    EXPECT_EQ(o.format, c.format);
-    EXPECT_EQ(o.sweep, c.sweep);
-    EXPECT_GE(o.jobs, 1);
-    EXPECT_FALSE(o.antialias);
-    EXPECT_FALSE(o.quiet);
-  }
+struct FormatCase {
+  std::vector<QString> args;
+  PictureFormat format;
+  bool sweep;
+};
+
+const FormatCase kFormatRows[] = {
+    {{}, PictureFormat::kPng, false},
+    {{"-o", "a.bmp"}, PictureFormat::kBmp, false},
+    {{"-o", "a.Svg"}, PictureFormat::kSvg, false},
+    {{"-o", "a.pdf"}, PictureFormat::kPdf, false},
+    {{"-o", "a.PDF", "--format", "pdf"}, PictureFormat::kPdf, false},
+    {{"-o", "a.data", "--format", "svg"}, PictureFormat::kSvg, false},
+    {{"-o", "sweep", "--gear1", "30,40"}, PictureFormat::kPng, true},
+    {{"--hole", "5-5"}, PictureFormat::kPng, true},
+};
+
+class RenderOptionsFormat : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(RenderOptionsFormat, FormatJobsAndFlags) {
+  QStringList args = {"gyrel-render"};
+  for (const QString& a : GetParam().args)
+    args << a;
+  const auto result = ParseRenderOptions(args, FakeReader);
+  ASSERT_TRUE(std::holds_alternative<RenderOptions>(result));
+  const RenderOptions& o = std::get<RenderOptions>(result);
+  EXPECT_EQ(o.format, GetParam().format);
+  EXPECT_EQ(o.sweep, GetParam().sweep);
+  EXPECT_GE(o.jobs, 1);
+  EXPECT_FALSE(o.antialias);
+  EXPECT_FALSE(o.quiet);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RenderOptionsFormat, testing::ValuesIn(kFormatRows),
+    [](const testing::TestParamInfo<FormatCase>& info) {
+      return RowName(
+          QStringList(info.param.args.begin(), info.param.args.end()).join(' ').toStdString());
+    });
+
+TEST(RenderOptions, JobsTakesItsNumber) {
   const auto jobs = ParseRenderOptions({"gyrel-render", "--jobs=7"}, FakeReader);
   ASSERT_TRUE(std::holds_alternative<RenderOptions>(jobs));
   EXPECT_EQ(std::get<RenderOptions>(jobs).jobs, 7);
@@ -420,7 +410,14 @@ std::string DesignSummary(const RenderOptions& o) {
          text.substr(text.find(';') + 2);
 }
 
-TEST(RenderOptions, DesignLines) {
+// Each row is parsed with the designs above and summed up as its first design's text.
+class RenderOptionsDesignLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(RenderOptionsDesignLine, Parses) {
+  CheckLine(GetParam(), DesignReader, DesignSummary);
+}
+
+std::vector<LineCase> DesignLineRows() {
   const std::string plain =
       "g1=100; g2=43; hole=10; slow=1; step=1; side=in; movement=real; background=black; "
       "size=800x600";
@@ -429,7 +426,7 @@ TEST(RenderOptions, DesignLines) {
       "size=800x600; copies=6; colours=#ff0000\n"
       "+ g1=96; g2=30; hole=10; slow=1; step=1; side=in; movement=real\n"
       "+ g1=100; g2=43; hole=10; slow=1; step=1; side=in; movement=real; hidden=yes";
-  const LineCase cases[] = {
+  return {
       {{"--copies", "6", "--turn", "-12.5"},
        -1,
        "1 Gyrel100043_10001.png: " + plain + "; turn=-12.5; copies=6"},
@@ -543,8 +540,9 @@ TEST(RenderOptions, DesignLines) {
        -1,
        "4 Gyrel100043_10001_scale50_pen1.gyrel: " + plain + "; scale=50"},
   };
-  CheckLines(cases, DesignReader, DesignSummary);
 }
+INSTANTIATE_TEST_SUITE_P(DesignLines, RenderOptionsDesignLine, testing::ValuesIn(DesignLineRows()),
+                         LineName);
 
 // A sweep of the new options varies the bottom layer only, the last option fastest.
 TEST(RenderOptions, NewOptionsSweepTheBottomLayer) {
@@ -594,15 +592,16 @@ std::string Everything(const std::variant<RenderOptions, CommandLineExit>& resul
 
 // Every option that --help shows with a value takes it as the next argument as well as after
 // '=', and both give the same line; the value may start with '-'.
-TEST(RenderOptions, EveryValueOptionTakesItsValueEitherWay) {
-  struct Case {
-    const char* option;  // as --help names it; one letter for a short one
-    const char* value;
-    std::vector<QString> rest;  // what the option needs beside it
-  };
+struct ValueCase {
+  const char* option;  // as --help names it; one letter for a short one
+  const char* value;
+  std::vector<QString> rest;  // what the option needs beside it
+};
+
+std::vector<ValueCase> ValueOptionRows() {
   const std::vector<QString> plot = {"--plot", "-o", "p.svg"};
   const std::vector<QString> animation = {"--animate", "2", "--format", "png", "-o", "frames"};
-  const Case cases[] = {
+  return {
       {"gear1", "96", {}},
       {"gear2", "30", {}},
       {"hole", "7", {}},
@@ -638,28 +637,40 @@ TEST(RenderOptions, EveryValueOptionTakesItsValueEitherWay) {
       {"fps", "12", animation},
       {"gears", "off", animation},
   };
-  for (const Case& c : cases) {
-    const QString name = QString::fromLatin1(c.option);
-    const QString dashes = name.size() == 1 ? "-" : "--";
-    SCOPED_TRACE(c.option);
-    QStringList apart = {"gyrel-render", dashes + name, c.value};
-    // A short option's value follows it at once; a long one's after '='.
-    QStringList joined = {"gyrel-render", dashes + name + (name.size() == 1 ? "" : "=") + c.value};
-    for (const QString& a : c.rest) {
-      apart << a;
-      joined << a;
-    }
-    const auto first = ParseRenderOptions(apart, DesignReader);
-    ASSERT_TRUE(std::holds_alternative<RenderOptions>(first))
-        << std::get<CommandLineExit>(first).text;
-    EXPECT_EQ(Everything(first), Everything(ParseRenderOptions(joined, DesignReader)));
+}
+
+class RenderOptionsValue : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(RenderOptionsValue, EveryValueOptionTakesItsValueEitherWay) {
+  const ValueCase& c = GetParam();
+  const QString name = QString::fromLatin1(c.option);
+  const QString dashes = name.size() == 1 ? "-" : "--";
+  QStringList apart = {"gyrel-render", dashes + name, c.value};
+  // A short option's value follows it at once; a long one's after '='.
+  QStringList joined = {"gyrel-render", dashes + name + (name.size() == 1 ? "" : "=") + c.value};
+  for (const QString& a : c.rest) {
+    apart << a;
+    joined << a;
   }
-  // Each option with a value is in the table, so a new one cannot be left out.
+  const auto first = ParseRenderOptions(apart, DesignReader);
+  ASSERT_TRUE(std::holds_alternative<RenderOptions>(first))
+      << std::get<CommandLineExit>(first).text;
+  EXPECT_EQ(Everything(first), Everything(ParseRenderOptions(joined, DesignReader)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, RenderOptionsValue, testing::ValuesIn(ValueOptionRows()),
+                         [](const testing::TestParamInfo<ValueCase>& info) {
+                           return RowName(info.param.option);
+                         });
+
+// Each option with a value is in the table, so a new one cannot be left out.
+TEST(RenderOptions, EveryValueOptionIsInTheTable) {
+  const std::vector<ValueCase> cases = ValueOptionRows();
   for (const QCommandLineOption& option : RenderCommandLineOptions()) {
     if (option.valueName().isEmpty()) continue;
     for (const QString& name : option.names()) {
-      const bool listed = std::any_of(std::begin(cases), std::end(cases),
-                                      [&](const Case& c) { return name == c.option; });
+      const bool listed = std::any_of(cases.begin(), cases.end(),
+                                      [&](const ValueCase& c) { return name == c.option; });
       EXPECT_TRUE(listed) << name.toStdString() << " is not in the table";
     }
   }
@@ -667,8 +678,8 @@ TEST(RenderOptions, EveryValueOptionTakesItsValueEitherWay) {
 
 // A value that looks like an option is the value of the option before it; --report, whose value
 // may be left out, takes the next argument only when that is no option.
-TEST(RenderOptions, ValuesThatLookLikeOptions) {
-  const LineCase cases[] = {
+std::vector<LineCase> LookLikeOptionRows() {
+  return {
       {{"--turn", "-90", "--gear1", "30"},
        -1,
        "1 Gyrel030043_10001.png: g1=30; g2=43; hole=10; slow=1; step=1; side=in; movement=real; "
@@ -685,7 +696,8 @@ TEST(RenderOptions, ValuesThatLookLikeOptions) {
        2,
        "gyrel-render: --report: applies to plots only (give --plot)"},
   };
-  CheckLines(cases, DesignReader, DesignSummary);
 }
+INSTANTIATE_TEST_SUITE_P(ValuesThatLookLikeOptions, RenderOptionsDesignLine,
+                         testing::ValuesIn(LookLikeOptionRows()), LineName);
 
 }  // namespace

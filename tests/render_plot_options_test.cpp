@@ -8,6 +8,7 @@
 
 #include "render/render_options.h"
 #include "render/sweep.h"
+#include "tests/support/command_line_cases.h"
 
 namespace {
 
@@ -41,15 +42,9 @@ std::string Summary(const RenderOptions& o) {
   return text;
 }
 
-struct LineCase {
-  std::vector<QString> args;
-  int status;        // -1: accepted
-  std::string text;  // the summary when accepted, else the message
-};
-
-TEST(RenderPlotOptionsTest, LinesAcceptedAndRefused) {
+std::vector<LineCase> PlotLines() {
   const std::string e = "gyrel-render: ";
-  const LineCase cases[] = {
+  return {
       // Formats that are plots, by extension or --format.
       {{"--plot", "-o", "a.svg"}, -1, "plot svg a.svg 210x297 o2 m10 s0.1 r0 map= v25,75"},
       {{"--plot", "-o", "a.pdf", "--page", "a3", "--orientation", "landscape", "--margin", "5.5"},
@@ -167,22 +162,14 @@ TEST(RenderPlotOptionsTest, LinesAcceptedAndRefused) {
        2,
        e + "--format: 'gcode' is not bmp, png, svg, pdf, gyrel, plt, hpgl or thr"},
   };
-  for (const LineCase& c : cases) {
-    QStringList args = {"gyrel-render"};
-    for (const QString& a : c.args)
-      args << a;
-    SCOPED_TRACE(args.join(' ').toStdString());
-    const auto result = ParseRenderOptions(args, NoDesigns);
-    if (c.status < 0) {
-      ASSERT_TRUE(std::holds_alternative<RenderOptions>(result))
-          << std::get<CommandLineExit>(result).text;
-      EXPECT_EQ(Summary(std::get<RenderOptions>(result)), c.text);
-    } else {
-      ASSERT_TRUE(std::holds_alternative<CommandLineExit>(result));
-      EXPECT_EQ(std::get<CommandLineExit>(result).status, c.status);
-      EXPECT_EQ(std::get<CommandLineExit>(result).text, c.text);
-    }
-  }
 }
+
+class RenderPlotOptionsTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(RenderPlotOptionsTest, LinesAcceptedAndRefused) {
+  CheckLine(GetParam(), NoDesigns, Summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plot, RenderPlotOptionsTest, testing::ValuesIn(PlotLines()), LineName);
 
 }  // namespace

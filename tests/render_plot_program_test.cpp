@@ -15,6 +15,7 @@
 
 #include "output/plot_export.h"
 #include "tests/support/render_process.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -34,25 +35,20 @@ QByteArray Bytes(const std::vector<uint8_t>& bytes) {
                     static_cast<qsizetype>(bytes.size()));
 }
 
-TEST(RenderPlotProgramTest, FilesAreTheEncodersForEveryFormat) {
-  QTemporaryDir dir;
-  Design design;
-  DesignLayer layer;
-  layer.g1 = 96;
-  layer.g2 = 36;
-  layer.hole = 7;
-  design.layers.push_back(layer);
+struct PlotFileCase {
+  QStringList args;
+  QString file;
+  PlotFormat format;
+  PlotChoices choices;
+};
+
+std::vector<PlotFileCase> PlotFileCases() {
   PlotChoices a3;
   a3.page = *FindPageSize("A3");
   a3.orientation = PageOrientation::kPortrait;
   a3.marginMm = 20;
   a3.minStepMm = 0.5;
-  struct Case {
-    QStringList args;
-    QString file;
-    PlotFormat format;
-    PlotChoices choices;
-  } const cases[] = {
+  return {
       {{"--plot", "-o", "a.svg"}, "a.svg", PlotFormat::kSvg, PlotChoices{}},
       {{"--plot", "--format", "pdf", "-o", "b.pdf"}, "b.pdf", PlotFormat::kPdf, PlotChoices{}},
       {{"-o", "c.plt", "--page", "a3", "--orientation", "portrait", "--margin", "20", "--min-step",
@@ -63,16 +59,31 @@ TEST(RenderPlotProgramTest, FilesAreTheEncodersForEveryFormat) {
       {{"-o", "d.hpgl"}, "d.hpgl", PlotFormat::kHpgl, PlotChoices{}},
       {{"-o", "e.thr"}, "e.thr", PlotFormat::kThetaRho, PlotChoices{}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file.toStdString());
-    QStringList args = {"--gear1", "96", "--gear2", "36", "--hole", "7"};
-    args << c.args;
-    const Outcome run = RunRender(args, dir.path());
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, c.file + "\n");
-    EXPECT_EQ(Read(dir.filePath(c.file)), Bytes(EncodePlot(design, c.choices, c.format)));
-  }
 }
+
+class RenderPlotFileTest : public testing::TestWithParam<PlotFileCase> {};
+
+TEST_P(RenderPlotFileTest, FilesAreTheEncodersForEveryFormat) {
+  const PlotFileCase& c = GetParam();
+  QTemporaryDir dir;
+  Design design;
+  DesignLayer layer;
+  layer.g1 = 96;
+  layer.g2 = 36;
+  layer.hole = 7;
+  design.layers.push_back(layer);
+  QStringList args = {"--gear1", "96", "--gear2", "36", "--hole", "7"};
+  args << c.args;
+  const Outcome run = RunRender(args, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, c.file + "\n");
+  EXPECT_EQ(Read(dir.filePath(c.file)), Bytes(EncodePlot(design, c.choices, c.format)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RenderPlotFileTest, testing::ValuesIn(PlotFileCases()),
+                         [](const testing::TestParamInfo<PlotFileCase>& info) {
+                           return RowName(info.param.file.toStdString());
+                         });
 
 TEST(RenderPlotProgramTest, ReportOnStdoutAndHeatMap) {
   QTemporaryDir dir;

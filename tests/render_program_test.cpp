@@ -33,6 +33,7 @@
 #include "platform/raster_canvas.h"
 #include "platform/spin_edit.h"
 #include "tests/support/qt_test_support.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "tests/support/test_support.h"
 #include "ui/Unit1.h"
@@ -128,54 +129,61 @@ TEST_F(RenderProgramTest, DefaultRenderIsTheStartUpFigure) {
   EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), expected.Image());
 }
 
-TEST_F(RenderProgramTest, BmpIsSavesFileByteForByte) {
-  struct Case {
-    QStringList args;
-    int32_t g1, g2, hole, step, side, movement, background, size;
-  };
-  const Case cases[] = {
-      {{"--format", "bmp"}, 100, 43, 10, 0, 0, 1, 0, 1},
-      {{"--sample", "4", "--background", "white", "--size", "640x480", "-o", "a.bmp"},
-       30,
-       144,
-       10,
-       4,
-       0,
-       1,
-       1,
-       0},
-      {{"--gear1", "124", "--gear2", "34", "--step", "3", "--side", "out", "--movement", "slipping",
-        "--hole", "6", "--size", "1024x768", "--format", "bmp"},
-       124,
-       34,
-       6,
-       2,
-       1,
-       0,
-       0,
-       2},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.join(' ').toStdString());
-    form_.SpinEdit1->SetValue(c.g1);
-    form_.SpinEdit2->SetValue(c.g2);
-    form_.SpinEdit3->SetValue(c.hole);
-    form_.RadioGroup6->SetItemIndex(c.step);
-    form_.RadioGroup3->SetItemIndex(c.side);
-    form_.RadioGroup4->SetItemIndex(c.movement);
-    form_.RadioGroup1->SetItemIndex(c.background);
-    form_.RadioGroup2->SetItemIndex(c.size);
-    const QByteArray saved = SavedByTheWindow();
-    ASSERT_GT(saved.size(), 54);
+struct SaveCase {
+  QStringList args;
+  int32_t g1, g2, hole, step, side, movement, background, size;
+};
 
-    QTemporaryDir dir;
-    const Outcome run = RunRender(c.args, dir.path());
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    const QString written = run.out.trimmed();
-    EXPECT_EQ(Entries(dir.path()), QStringList{written});
-    EXPECT_TRUE(ReadAll(dir.filePath(written)) == saved);
-  }
+const SaveCase kSaveCases[] = {
+    {{"--format", "bmp"}, 100, 43, 10, 0, 0, 1, 0, 1},
+    {{"--sample", "4", "--background", "white", "--size", "640x480", "-o", "a.bmp"},
+     30,
+     144,
+     10,
+     4,
+     0,
+     1,
+     1,
+     0},
+    {{"--gear1", "124", "--gear2", "34", "--step", "3", "--side", "out", "--movement", "slipping",
+      "--hole", "6", "--size", "1024x768", "--format", "bmp"},
+     124,
+     34,
+     6,
+     2,
+     1,
+     0,
+     0,
+     2},
+};
+
+class RenderSaveTest : public RenderProgramTest, public testing::WithParamInterface<SaveCase> {};
+
+TEST_P(RenderSaveTest, BmpIsSavesFileByteForByte) {
+  const SaveCase& c = GetParam();
+  form_.SpinEdit1->SetValue(c.g1);
+  form_.SpinEdit2->SetValue(c.g2);
+  form_.SpinEdit3->SetValue(c.hole);
+  form_.RadioGroup6->SetItemIndex(c.step);
+  form_.RadioGroup3->SetItemIndex(c.side);
+  form_.RadioGroup4->SetItemIndex(c.movement);
+  form_.RadioGroup1->SetItemIndex(c.background);
+  form_.RadioGroup2->SetItemIndex(c.size);
+  const QByteArray saved = SavedByTheWindow();
+  ASSERT_GT(saved.size(), 54);
+
+  QTemporaryDir dir;
+  const Outcome run = RunRender(c.args, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  const QString written = run.out.trimmed();
+  EXPECT_EQ(Entries(dir.path()), QStringList{written});
+  EXPECT_TRUE(ReadAll(dir.filePath(written)) == saved);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, RenderSaveTest, testing::ValuesIn(kSaveCases),
+                         [](const testing::TestParamInfo<SaveCase>& info) {
+                           return RowName(info.param.args.join(' ').toStdString());
+                         });
 
 // Every combination, named as Save would name it, in a directory made for the purpose.
 TEST_F(RenderProgramTest, SweepWritesEveryCombinationUnderSavesNames) {
@@ -257,17 +265,18 @@ TEST_F(RenderProgramTest, RepeatedParallelRendersMatchOneJob) {
 
 // A picture drawn --like another is the same picture: PNG, SVG and PDF carry every setting
 // inside (the first file's name says nothing), a BMP carries its settings in its name.
-TEST_F(RenderProgramTest, LikeDrawsThePictureAgain) {
+struct LikeCase {
+  QStringList first;
+  QString firstFile;
+  QString second;
+};
+
+std::vector<LikeCase> LikeCases() {
   const QStringList everything = {"--gear1", "50",     "--gear2",    "60",       "--hole",
                                   "5",       "--slow", "7",          "--step",   "6",
                                   "--side",  "out",    "--movement", "slipping", "--background",
                                   "white",   "--size", "320x240"};
-  struct Case {
-    QStringList first;
-    QString firstFile;
-    QString second;
-  };
-  const Case cases[] = {
+  return {
       {everything + QStringList{"-o", "first.png"}, "first.png", "second.png"},
       {everything + QStringList{"-o", "first.svg"}, "first.svg", "second.svg"},
       {everything + QStringList{"-o", "first.pdf"}, "first.pdf", "second.pdf"},
@@ -276,18 +285,29 @@ TEST_F(RenderProgramTest, LikeDrawsThePictureAgain) {
        "Gyrel050060_05310.bmp",
        "second.bmp"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.firstFile.toStdString());
-    const Outcome first = RunRender(c.first, dir_.path());
-    ASSERT_EQ(first.status, 0) << first.err.toStdString();
-    ASSERT_EQ(first.out, c.firstFile + "\n");
-    const Outcome second = RunRender({"--like", c.firstFile, "-o", c.second}, dir_.path());
-    ASSERT_EQ(second.status, 0) << second.err.toStdString();
-    const QByteArray bytes = ReadAll(dir_.filePath(c.firstFile));
-    ASSERT_FALSE(bytes.isEmpty());
-    EXPECT_TRUE(WithoutCreationDate(ReadAll(dir_.filePath(c.second))) ==
-                WithoutCreationDate(bytes));
-  }
+}
+
+class RenderLikeTest : public RenderProgramTest, public testing::WithParamInterface<LikeCase> {};
+
+TEST_P(RenderLikeTest, LikeDrawsThePictureAgain) {
+  const LikeCase& c = GetParam();
+  const Outcome first = RunRender(c.first, dir_.path());
+  ASSERT_EQ(first.status, 0) << first.err.toStdString();
+  ASSERT_EQ(first.out, c.firstFile + "\n");
+  const Outcome second = RunRender({"--like", c.firstFile, "-o", c.second}, dir_.path());
+  ASSERT_EQ(second.status, 0) << second.err.toStdString();
+  const QByteArray bytes = ReadAll(dir_.filePath(c.firstFile));
+  ASSERT_FALSE(bytes.isEmpty());
+  EXPECT_TRUE(WithoutCreationDate(ReadAll(dir_.filePath(c.second))) == WithoutCreationDate(bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RenderLikeTest, testing::ValuesIn(LikeCases()),
+                         [](const testing::TestParamInfo<LikeCase>& info) {
+                           return RowName(info.param.firstFile.toStdString());
+                         });
+
+// What --like cannot take is refused, and a design text is read whatever its name.
+TEST_F(RenderProgramTest, LikeRefusesWhatItCannotRead) {
   // Not a picture Gyrel wrote, and not named like one.
   ScopedTemporaryCwd::WriteFile(dir_.filePath("notes.png").toStdString(), "no picture");
   const Outcome refused = RunRender({"--like", "notes.png"}, dir_.path());
@@ -450,71 +470,75 @@ TEST_F(RenderProgramTest, UnwritableOutputNamesTheFileAndTheReason) {
 // A sweep stopped once its first picture is written, by Ctrl+C or by the reader of its list of
 // files going away: nothing new starts, the running renders finish, every file there is whole
 // and no temporary file is left.
-TEST_F(RenderProgramTest, StoppedSweepLeavesOnlyWholeFiles) {
-  struct Case {
-    const char* what;
-    bool interrupt;  // else the reader of stdout goes away
-    int status;
-    const char* says;
-  };
-  const Case cases[] = {
-      {"Ctrl+C", true, 130, "gyrel-render: interrupted after "},
-      {"reader gone", false, 1, "gyrel-render: standard output: "},
-  };
+struct StopCase {
+  const char* name;
+  bool interrupt;  // else the reader of stdout goes away
+  int status;
+  const char* says;
+};
+
+const StopCase kStopCases[] = {
+    {"Ctrl+C", true, 130, "gyrel-render: interrupted after "},
+    {"reader gone", false, 1, "gyrel-render: standard output: "},
+};
+
+class RenderStopTest : public RenderProgramTest, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(RenderStopTest, StoppedSweepLeavesOnlyWholeFiles) {
+  const StopCase& c = GetParam();
   const QStringList sweep = {"--gear1",  "10-144", "--slow", "100", "--size", "64x48",
                              "--format", "bmp",    "-j",     "2",   "-o",     "out"};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    QTemporaryDir dir;
-    QProcess process;
-    QByteArray out;
-    if (c.interrupt) {
-      Start(process, sweep, dir.path());
-      while (!out.contains('\n') && process.state() == QProcess::Running) {
-        process.waitForReadyRead(1000);
-        out += process.readAllStandardOutput();
-      }
-      ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
-    } else {
-      // head reads the first line and leaves; the program's status is the one reported.
-      process.setWorkingDirectory(dir.path());
-      process.start("bash", QStringList{"-c", "\"$0\" \"$@\" | head -n 1; exit ${PIPESTATUS[0]}",
-                                        GYREL_RENDER} +
-                                sweep);
-      ASSERT_TRUE(process.waitForStarted());
+  QTemporaryDir dir;
+  QProcess process;
+  QByteArray out;
+  if (c.interrupt) {
+    Start(process, sweep, dir.path());
+    while (!out.contains('\n') && process.state() == QProcess::Running) {
+      process.waitForReadyRead(1000);
+      out += process.readAllStandardOutput();
     }
-    Outcome run = Finish(process);
-    run.out.prepend(QString::fromUtf8(out));
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+  } else {
+    // head reads the first line and leaves; the program's status is the one reported.
+    process.setWorkingDirectory(dir.path());
+    process.start("bash", QStringList{"-c", "\"$0\" \"$@\" | head -n 1; exit ${PIPESTATUS[0]}",
+                                      GYREL_RENDER} +
+                              sweep);
+    ASSERT_TRUE(process.waitForStarted());
+  }
+  Outcome run = Finish(process);
+  run.out.prepend(QString::fromUtf8(out));
 
-    EXPECT_EQ(run.status, c.status);
-    // After Ctrl+C, maybe a line on the pictures being finished, then how far it got.
-    const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines.last().startsWith(c.says)) << run.err.toStdString();
-    if (lines.size() == 2) {
-      EXPECT_TRUE(lines.first().contains(QRegularExpression(
-          "^gyrel-render: finishing [12] pictures?; Ctrl\\+C again stops at once$")))
-          << run.err.toStdString();
-    }
-    EXPECT_LE(lines.size(), c.interrupt ? 2 : 1);
-    const QStringList files = Entries(dir.filePath("out"));
-    EXPECT_GE(files.size(), 1);
-    EXPECT_LT(files.size(), 135);
-    QStringList expected;
-    for (const QString& name : files) {
-      SCOPED_TRACE(name.toStdString());
-      EXPECT_FALSE(name.startsWith('.'));
-      EXPECT_EQ(ReadAll(dir.filePath("out/" + name)).size(), 54 + 64 * 48 * 4);
-      expected << "out/" + name;
-    }
-    // Every file written was listed; once the reader is gone the list cannot be seen whole.
-    if (c.interrupt) {
-      QStringList printed = run.out.split('\n', Qt::SkipEmptyParts);
-      printed.sort();
-      EXPECT_EQ(printed, expected);
-    }
+  EXPECT_EQ(run.status, c.status);
+  // After Ctrl+C, maybe a line on the pictures being finished, then how far it got.
+  const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.last().startsWith(c.says)) << run.err.toStdString();
+  if (lines.size() == 2) {
+    EXPECT_TRUE(lines.first().contains(QRegularExpression(
+        "^gyrel-render: finishing [12] pictures?; Ctrl\\+C again stops at once$")))
+        << run.err.toStdString();
+  }
+  EXPECT_LE(lines.size(), c.interrupt ? 2 : 1);
+  const QStringList files = Entries(dir.filePath("out"));
+  EXPECT_GE(files.size(), 1);
+  EXPECT_LT(files.size(), 135);
+  QStringList expected;
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_FALSE(name.startsWith('.'));
+    EXPECT_EQ(ReadAll(dir.filePath("out/" + name)).size(), 54 + 64 * 48 * 4);
+    expected << "out/" + name;
+  }
+  // Every file written was listed; once the reader is gone the list cannot be seen whole.
+  if (c.interrupt) {
+    QStringList printed = run.out.split('\n', Qt::SkipEmptyParts);
+    printed.sort();
+    EXPECT_EQ(printed, expected);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, RenderStopTest, testing::ValuesIn(kStopCases), RowNamed());
 
 // -o - and a path that is stdout write the picture there and list nothing; a folder, given or
 // missing, gets Save's name; a file name keeps its bytes, valid UTF-8 or not.

@@ -10,6 +10,7 @@
 
 #include "output/design_text.h"
 #include "output/settings_table.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -157,38 +158,42 @@ TEST(Sweep, SweepNamesReadBackAsTheirDesigns) {
   }
 }
 
-TEST(Sweep, NamesThatAreNoSweepsName) {
-  struct Case {
-    const char* name;
-    std::optional<std::string> turnAndCopies;  // as the design text writes them
-  };
-  const Case cases[] = {
-      {"Gyrel100043_10001_turn-37.5_copies6.bmp", "-37.5 6"},
-      {"dir/Gyrel100043_10001_copies6 (1).BMP", "0 6"},
-      {"Gyrel100043_10001_turn30", "30 1"},
-      {"Gyrel100043_10001.bmp", std::nullopt},  // Save's own name: read as it always was
-      {"Gyrel100043_10001_turn.bmp", std::nullopt},
-      {"Gyrel100043_10001_turn-.bmp", std::nullopt},
-      {"Gyrel100043_10001_turn400.bmp", std::nullopt},
-      {"Gyrel100043_10001_copies0.bmp", std::nullopt},
-      {"Gyrel100043_10001_copies6_turn30.bmp", std::nullopt},  // out of order
-      {"Gyrel100043_10001_turn30_turn40.bmp", std::nullopt},
-      {"Gyrel100043_10001_turn30x.bmp", std::nullopt},
-      {"Gyrel100043_10001_every30.bmp", std::nullopt},
-      {"Gyrel999043_10001_turn30.bmp", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::optional<Design> read = DesignFromSweepName(c.name);
-    ASSERT_EQ(read.has_value(), c.turnAndCopies.has_value());
-    if (!read) continue;
-    const DesignLayer& layer = read->layers.front();
-    EXPECT_EQ(WriteSetting(*FindSetting("turn"), *read, layer) + " " +
-                  WriteSetting(*FindSetting("copies"), *read, layer),
-              *c.turnAndCopies);
-    EXPECT_EQ(layer.g1, 100);
-  }
+struct SweepNameCase {
+  const char* name;
+  std::optional<std::string> turnAndCopies;  // as the design text writes them
+};
+
+const SweepNameCase kSweepNames[] = {
+    {"Gyrel100043_10001_turn-37.5_copies6.bmp", "-37.5 6"},
+    {"dir/Gyrel100043_10001_copies6 (1).BMP", "0 6"},
+    {"Gyrel100043_10001_turn30", "30 1"},
+    {"Gyrel100043_10001.bmp", std::nullopt},  // Save's own name: read as it always was
+    {"Gyrel100043_10001_turn.bmp", std::nullopt},
+    {"Gyrel100043_10001_turn-.bmp", std::nullopt},
+    {"Gyrel100043_10001_turn400.bmp", std::nullopt},
+    {"Gyrel100043_10001_copies0.bmp", std::nullopt},
+    {"Gyrel100043_10001_copies6_turn30.bmp", std::nullopt},  // out of order
+    {"Gyrel100043_10001_turn30_turn40.bmp", std::nullopt},
+    {"Gyrel100043_10001_turn30x.bmp", std::nullopt},
+    {"Gyrel100043_10001_every30.bmp", std::nullopt},
+    {"Gyrel999043_10001_turn30.bmp", std::nullopt},
+};
+
+class SweepNameTest : public testing::TestWithParam<SweepNameCase> {};
+
+TEST_P(SweepNameTest, NamesThatAreNoSweepsName) {
+  const SweepNameCase& c = GetParam();
+  const std::optional<Design> read = DesignFromSweepName(c.name);
+  ASSERT_EQ(read.has_value(), c.turnAndCopies.has_value());
+  if (!read) return;
+  const DesignLayer& layer = read->layers.front();
+  EXPECT_EQ(WriteSetting(*FindSetting("turn"), *read, layer) + " " +
+                WriteSetting(*FindSetting("copies"), *read, layer),
+            *c.turnAndCopies);
+  EXPECT_EQ(layer.g1, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, SweepNameTest, testing::ValuesIn(kSweepNames), RowNumbered());
 
 TEST(Sweep, NamesThatWouldClash) {
   struct Case {

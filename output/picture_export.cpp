@@ -73,7 +73,7 @@ struct Picture {
 Picture FigurePicture(const PictureSettings& s) {
   return {
       s.width, s.height, PictureTitle(s), FormatPictureSettings(s), false, [&s](TCanvas& canvas) {
-        PaintFigure(canvas, s.width, s.height, s.background, ToFigureSettings(s));
+        PaintFigure(canvas, s.width, s.height, s.background, FigureSettingsOf(s));
       }};
 }
 

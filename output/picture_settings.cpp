@@ -31,12 +31,6 @@ char Lower(char c) {
 
 }  // namespace
 
-FigureSettings ToFigureSettings(const PictureSettings& settings) {
-  // The number of the colour step comes from its item text, as the window reads it; no item
-  // gives 0, which the painter refuses.
-  return LayerFigureSettings(DesignFromPictureSettings(settings).layers.front());
-}
-
 std::string FormatPictureSettings(const PictureSettings& s) {
   // Words in lower case; fields outside the choices are written as numbers, which the reader
   // then ignores.
@@ -97,9 +91,8 @@ PictureFileSettings PictureFileSettingsOf(const std::string& path, const Embedde
   if (read.errorNumber != 0) return {std::nullopt, read.errorNumber};
   if (read.text) {
     CarriedSettings carried = ParsePictureSettings(*read.text);
-    const bool any = carried.g1 || carried.g2 || carried.hole || carried.slow ||
-                     carried.colorStepIndex || carried.side || carried.movement ||
-                     carried.background || carried.width || carried.height;
+    const bool any =
+        GivesAnyField(carried) || carried.background || carried.width || carried.height;
     if (any) return {carried, 0};
   }
   // A file that carries a text it cannot give is not taken for the settings of its name.

@@ -274,17 +274,13 @@ CarriedSettings FirstLineSettings(std::string_view text) {
 
 Design DesignFromPictureSettings(const PictureSettings& settings) {
   Design design;
-  ApplyPictureSettings(settings, design);
-  return design;
-}
-
-void ApplyPictureSettings(const PictureSettings& settings, Design& design) {
-  if (design.layers.empty()) design.layers.emplace_back();
+  design.layers.emplace_back();
   static_cast<Figure&>(design.layers.front()) = settings;
   design.background = {settings.background == 1 ? BackgroundKind::kWhite : BackgroundKind::kBlack,
                        0};
   design.width = settings.width;
   design.height = settings.height;
+  return design;
 }
 
 PictureSettings FirstLayerSettings(const Design& design) {

@@ -87,14 +87,14 @@ bool Suffixed(const RenderOptions& options, const SweepAxis& axis) {
 
 // The name Save would give, with the sweep's suffix and the extension of what is written.
 std::string RenderFileName(const RenderOptions& options, int64_t index) {
-  const PictureSettings settings = RenderSettings(options, index);
+  const Design bottom = RenderBottom(options, index);
+  const PictureSettings settings = FirstLayerSettings(bottom);
   std::string name;
   if (options.plot) {
     const std::string svg = PictureName(settings, PictureFormat::kSvg);
     name = svg.substr(0, svg.size() - 4) + PlotFormatExtension(*options.plot);
   } else {
-    name = options.designText ? DesignFileName(DesignFromPictureSettings(settings))
-                              : PictureName(settings, options.format);
+    name = options.designText ? DesignFileName(bottom) : PictureName(settings, options.format);
   }
   const auto at = Positions(options, index);
   std::string suffix;

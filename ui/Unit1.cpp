@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "engine/color_wheel.h"
@@ -67,20 +68,20 @@ QStringList ItemTexts(const std::array<std::string_view, N>& texts) {
 
 // Which control holds each field of the figure: a box for the numbers, a choice for the items.
 template <typename Control>
-using FigureControls = std::initializer_list<std::pair<int32_t Figure::*, Control * TForm1::*>>;
-constexpr FigureControls<TSpinEdit> kFigureBoxes = {{&Figure::g1, &TForm1::SpinEdit1},
-                                                    {&Figure::g2, &TForm1::SpinEdit2},
-                                                    {&Figure::hole, &TForm1::SpinEdit3},
-                                                    {&Figure::slow, &TForm1::SpinEdit4}};
-constexpr FigureControls<TRadioGroup> kFigureGroups = {
+using FigureControl = std::pair<int32_t Figure::*, Control * TForm1::*>;
+constexpr FigureControl<TSpinEdit> kFigureBoxes[] = {{&Figure::g1, &TForm1::SpinEdit1},
+                                                     {&Figure::g2, &TForm1::SpinEdit2},
+                                                     {&Figure::hole, &TForm1::SpinEdit3},
+                                                     {&Figure::slow, &TForm1::SpinEdit4}};
+constexpr FigureControl<TRadioGroup> kFigureGroups[] = {
     {&Figure::colorStepIndex, &TForm1::RadioGroup6},
     {&Figure::side, &TForm1::RadioGroup3},
     {&Figure::movement, &TForm1::RadioGroup4}};
 
 // The control of `field` among `controls`; nullptr when it is held by a control of another kind.
 template <typename Control>
-Control* FigureControl(FigureControls<Control> controls, const TForm1& form,
-                       int32_t Figure::*field) {
+Control* ControlOf(std::span<const FigureControl<Control>> controls, const TForm1& form,
+                   int32_t Figure::*field) {
   for (const auto& [f, control] : controls) {
     if (f == field) return form.*control;
   }
@@ -354,8 +355,8 @@ void TForm1::SetFigureControls(const FigureOverrides& figure) {
   ForEachFigureField([&](const char*, auto field, auto given) {
     const std::optional<int32_t>& value = figure.*given;
     if (!value) return;
-    if (TSpinEdit* box = FigureControl(kFigureBoxes, *this, field)) box->SetValue(*value);
-    if (TRadioGroup* group = FigureControl(kFigureGroups, *this, field))
+    if (TSpinEdit* box = ControlOf<TSpinEdit>(kFigureBoxes, *this, field)) box->SetValue(*value);
+    if (TRadioGroup* group = ControlOf<TRadioGroup>(kFigureGroups, *this, field))
       group->SetItemIndex(*value);
   });
 }
@@ -363,8 +364,9 @@ void TForm1::SetFigureControls(const FigureOverrides& figure) {
 FigureSettings TForm1::Snapshot() const {
   FigureSettings s;
   ForEachFigureField([&](const char*, auto field, auto) {
-    if (const TSpinEdit* box = FigureControl(kFigureBoxes, *this, field)) s.*field = box->Value();
-    if (const TRadioGroup* group = FigureControl(kFigureGroups, *this, field))
+    if (const TSpinEdit* box = ControlOf<TSpinEdit>(kFigureBoxes, *this, field))
+      s.*field = box->Value();
+    if (const TRadioGroup* group = ControlOf<TRadioGroup>(kFigureGroups, *this, field))
       s.*field = group->ItemIndex();
   });
   s.colorStepText = SelectedText(RadioGroup6);

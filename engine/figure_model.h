@@ -57,13 +57,14 @@ constexpr FigureOverrides AllFieldsOf(const Figure& figure) {
   return all;
 }
 
-// The override of one field, found by the figure's member.
-constexpr std::optional<int32_t>& OverrideOf(FigureOverrides& overrides, int32_t Figure::*field) {
+// The override of one field, found by the figure's member; nullptr for a member that is none of
+// the figure's fields (nullptr too).
+constexpr std::optional<int32_t>* OverrideOf(FigureOverrides& overrides, int32_t Figure::*field) {
   std::optional<int32_t>* found = nullptr;
   ForEachFigureField([&](const char*, auto member, auto given) {
-    if (member == field) found = &(overrides.*given);
+    if (field != nullptr && member == field) found = &(overrides.*given);
   });
-  return *found;
+  return found;
 }
 
 // Whether `overrides` gives any field at all.

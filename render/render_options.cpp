@@ -284,8 +284,8 @@ std::optional<CommandLineExit> ParseWordOption(const SettingEntry& entry, const 
   const int32_t value = std::get<int32_t>(index);
   if (legend) {
     o.overrides.legend = value == 0;
-  } else {
-    OverrideOf(o.overrides.figure, entry.figureField) = value;
+  } else if (std::optional<int32_t>* field = OverrideOf(o.overrides.figure, entry.figureField)) {
+    *field = value;
   }
   return std::nullopt;
 }

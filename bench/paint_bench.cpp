@@ -387,7 +387,7 @@ int main(int argc, char** argv) {
       "window layers=10 points_per_layer=%lld draw_ms=%.1f add_ms=%.1f undo_ms=%.1f "
       "add_ratio_to_draw=%.3f undo_ratio_to_draw=%.3f\n",
       static_cast<long long>(MakeFigureGeometry(window.width, window.height,
-                                                LayerFigureSettings(windowLayers.layers[0]))
+                                                FigureSettingsOf(windowLayers.layers[0]))
                                  .lastPoint) +
           1,
       draw, add, undo, add / draw, undo / draw);

@@ -15,7 +15,7 @@ AnimationTimeline::AnimationTimeline(const Design& design, double seconds, int32
   for (size_t n = 0; n < design_.layers.size(); ++n) {
     const DesignLayer& layer = design_.layers[n];
     if (layer.hidden) continue;
-    const FigureSettings settings = LayerFigureSettings(layer);
+    const FigureSettings settings = FigureSettingsOf(layer);
     geometry_[n] = MakeFigureGeometry(design_.width, design_.height, settings);
     const FigureGeometry& f = geometry_[n];
     // A wrapped point count draws nothing, as the painter leaves it out.
@@ -83,7 +83,7 @@ GearPose AnimationTimeline::PoseAt(int64_t point) const {
   pose.movingTurn = phi + copyTurn;
   pose.pen = place(ExactCurvePointAt(g, i));
   pose.penPixel = PlacedCurvePointAt(g, placement, i);
-  const FigureSettings settings = LayerFigureSettings(layer);
+  const FigureSettings settings = FigureSettingsOf(layer);
   pose.penColor =
       PaletteColor(layer.colors, DivTrunc(DivTrunc(i, settings.colorStep), settings.slow));
   return pose;
@@ -98,7 +98,7 @@ void PaintAnimationPoints(TCanvas& canvas, const Design& design, const Animation
       [](int64_t p, const AnimationStroke& stroke) { return p < stroke.firstPoint; });
   for (--it; it != strokes.end() && it->firstPoint < last; ++it) {
     const DesignLayer& layer = design.layers[it->layer];
-    const FigureSettings settings = LayerFigureSettings(layer);
+    const FigureSettings settings = FigureSettingsOf(layer);
     const FigureGeometry f = MakeFigureGeometry(design.width, design.height, settings);
     SetLayerPen(canvas, f, layer);
     const int64_t from = std::max(first, it->firstPoint) - it->firstPoint;

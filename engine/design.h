@@ -8,17 +8,10 @@
 #include <vector>
 
 #include "engine/canvas.h"
+#include "engine/figure_model.h"
 
-// One figure of a design: the single figure's settings plus how it is placed and coloured.
-struct DesignLayer {
-  int32_t g1 = 100;            // teeth of the fixed gear, 10..144
-  int32_t g2 = 43;             // teeth of the moving gear, 10..144
-  int32_t hole = 10;           // pen hole, tenths of the moving gear's radius, 0..10
-  int32_t slow = 1;            // points per degree, 1..100
-  int32_t colorStepIndex = 0;  // item index: 1, 2, 3, 6, 9 or 18 degrees per colour
-  int32_t side = 0;            // 0 in, 1 out
-  int32_t movement = 1;        // 0 slipping, 1 real
-
+// One figure of a design: the figure plus how it is placed and coloured.
+struct DesignLayer : Figure {
   // Angles are kept in hundredths of a degree so that the text form round-trips exactly.
   int32_t turnCentidegrees = 0;  // -36000..36000: the whole figure turned about its centre
   int32_t copies = 1;            // 1..360

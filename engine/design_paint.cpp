@@ -24,7 +24,7 @@ int32_t PlainBackground(const DesignBackground& background) {
 
 void PaintLayer(TCanvas& canvas, const Design& design, const DesignLayer& layer,
                 CurveKernel kernel) {
-  const FigureSettings settings = LayerFigureSettings(layer);
+  const FigureSettings settings = FigureSettingsOf(layer);
   const FigureGeometry f = MakeFigureGeometry(design.width, design.height, settings);
   SetLayerPen(canvas, f, layer);
   // A point count that wrapped draws no curve: not once, and not in any number of copies.
@@ -76,7 +76,7 @@ void PaintDesignLayer(TCanvas& canvas, const Design& design, size_t index) {
 void PaintDesignLegend(TCanvas& canvas, const Design& design) {
   if (!design.legend || design.layers.empty()) return;
   const DesignLayer& first = design.layers.front();
-  const FigureSettings settings = LayerFigureSettings(first);
+  const FigureSettings settings = FigureSettingsOf(first);
   const FigureGeometry f = MakeFigureGeometry(design.width, design.height, settings);
   const TColor ink = DesignInkColor(design.background);
   PaintLegend(canvas, design.height, ink, f.half, f.margin, f.cycles, settings);
@@ -105,21 +105,15 @@ void SetLayerPen(TCanvas& canvas, const FigureGeometry& f, const DesignLayer& la
   if (canvas.PenWidth() == 0) canvas.SetPenWidth(layer.pen);
 }
 
-FigureSettings LayerFigureSettings(const DesignLayer& layer) {
+FigureSettings FigureSettingsOf(const Figure& figure) {
   FigureSettings s;
-  s.g1 = layer.g1;
-  s.g2 = layer.g2;
-  s.hole = layer.hole;
-  s.slow = layer.slow;
-  s.colorStepIndex = layer.colorStepIndex;
-  s.colorStepText = ItemText(kColorStepTexts, layer.colorStepIndex);
+  static_cast<Figure&>(s) = figure;
+  s.colorStepText = ItemText(kColorStepTexts, figure.colorStepIndex);
   s.colorStep = 0;
   std::from_chars(s.colorStepText.data(), s.colorStepText.data() + s.colorStepText.size(),
                   s.colorStep);
-  s.side = layer.side;
-  s.sideText = ItemText(kSideTexts, layer.side);
-  s.movement = layer.movement;
-  s.movementText = ItemText(kMovementTexts, layer.movement);
+  s.sideText = ItemText(kSideTexts, figure.side);
+  s.movementText = ItemText(kMovementTexts, figure.movement);
   return s;
 }
 

@@ -29,9 +29,10 @@ void PaintDesignBackground(TCanvas& canvas, const Design& design);
 void PaintDesignLayer(TCanvas& canvas, const Design& design, size_t index);
 void PaintDesignLegend(TCanvas& canvas, const Design& design);
 
-// The painter's snapshot of one layer, with the item texts and legend font the window gives: the
-// colour step's number comes from its item text, so an index out of range gives 0.
-FigureSettings LayerFigureSettings(const DesignLayer& layer);
+// The painter's snapshot of one figure (a layer, a picture's), with the item texts and legend font
+// the window gives: the colour step's number comes from its item text, so an index out of range
+// gives 0.
+FigureSettings FigureSettingsOf(const Figure& figure);
 
 // Degrees copy k of a layer is turned: the layer's turn plus k times its step, 360 / copies unless
 // the layer gives one; and the placement that turns and shrinks it about the figure's centre.

@@ -5,16 +5,11 @@
 #include <string>
 
 #include "engine/canvas.h"
+#include "engine/figure_model.h"
 
-struct FigureSettings {
-  int32_t g1 = 100;       // teeth of the fixed gear
-  int32_t g2 = 43;        // teeth of the moving gear
-  int32_t hole = 10;      // pen hole, tenths of the moving gear's radius
-  int32_t slow = 1;       // points per degree of arm travel
+// The figure, plus what only the legend and the painter's colour walk read.
+struct FigureSettings : Figure {
   int32_t colorStep = 1;  // degrees per wheel colour: the number in the selected item's text
-  int32_t colorStepIndex = 0;
-  int32_t side = 0;      // 0 inside, 1 outside
-  int32_t movement = 1;  // 0 slipping, 1 real rolling
   std::string colorStepText = "1";
   std::string sideText = "in";
   std::string movementText = "Real";

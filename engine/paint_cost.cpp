@@ -57,7 +57,7 @@ PaintCost LayerPaintCost(const Design& design, const DesignLayer& layer) {
   PaintCost cost;
   cost.limit = kPaintBudget;
   if (layer.hidden || layer.copies < 1) return cost;
-  const FigureSettings settings = LayerFigureSettings(layer);
+  const FigureSettings settings = FigureSettingsOf(layer);
   const FigureGeometry f = MakeFigureGeometry(design.width, design.height, settings);
   // A point count that wrapped draws no curve.
   if (f.lastPoint < 0) return cost;
@@ -104,7 +104,7 @@ PaintCost DesignPaintCost(const Design& design) {
 
 void CheckLayerPaintable(const Design& design, const DesignLayer& layer) {
   if (layer.hidden) return;
-  const FigureSettings settings = LayerFigureSettings(layer);
+  const FigureSettings settings = FigureSettingsOf(layer);
   const FigureGeometry f = MakeFigureGeometry(design.width, design.height, settings);
   if (f.lastPoint < 0 || layer.copies < 1) return;
   // The colours come first in the painter, and a zero divisor stops it there.
@@ -113,7 +113,7 @@ void CheckLayerPaintable(const Design& design, const DesignLayer& layer) {
 
 void CheckLegendPaintable(const Design& design) {
   if (!design.legend || design.layers.empty()) return;
-  MakeFigureGeometry(design.width, design.height, LayerFigureSettings(design.layers.front()));
+  MakeFigureGeometry(design.width, design.height, FigureSettingsOf(design.layers.front()));
 }
 
 uint64_t SaturatedWork(double work) {

@@ -9,7 +9,7 @@ int64_t PlotStrokeCount(const Design& design) {
   int64_t strokes = 0;
   for (const DesignLayer& layer : design.layers) {
     if (layer.hidden) continue;
-    const FigureSettings settings = LayerFigureSettings(layer);
+    const FigureSettings settings = FigureSettingsOf(layer);
     const int64_t perColor = int64_t{settings.colorStep} * settings.slow;
     if (perColor <= 0) continue;
     const FigureGeometry f = MakeFigureGeometry(design.width, design.height, settings);

@@ -29,7 +29,7 @@ PlotPoint OnPage(const PageFit& fit, CurvePoint p) {
 void AddLayerRuns(const Design& design, size_t index, const PageFit& fit,
                   std::vector<PlotRun>& runs) {
   const DesignLayer& layer = design.layers[index];
-  const FigureSettings settings = LayerFigureSettings(layer);
+  const FigureSettings settings = FigureSettingsOf(layer);
   const FigureGeometry f = MakeFigureGeometry(design.width, design.height, settings);
   const int64_t perColor = int64_t{settings.colorStep} * settings.slow;
   if (perColor <= 0) throw GyrelError(kDivByZeroMessage);

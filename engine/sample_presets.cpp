@@ -6,18 +6,18 @@
 namespace {
 
 constexpr std::array<SamplePreset, kSampleCount> kSamplePresets = {{
-    {130, 44, 8, 5, 0, 1},
-    {128, 21, 10, 2, 0, 1},
-    {124, 34, 10, 1, 1, 1},
-    {48, 98, 9, 5, 0, 1},
-    {30, 144, 10, 4, 0, 1},
-    {106, 75, 10, 2, 1, 1},
+    {.g1 = 130, .g2 = 44, .hole = 8, .slow = {}, .colorStepIndex = 5, .side = 0, .movement = 1},
+    {.g1 = 128, .g2 = 21, .hole = 10, .slow = {}, .colorStepIndex = 2, .side = 0, .movement = 1},
+    {.g1 = 124, .g2 = 34, .hole = 10, .slow = {}, .colorStepIndex = 1, .side = 1, .movement = 1},
+    {.g1 = 48, .g2 = 98, .hole = 9, .slow = {}, .colorStepIndex = 5, .side = 0, .movement = 1},
+    {.g1 = 30, .g2 = 144, .hole = 10, .slow = {}, .colorStepIndex = 4, .side = 0, .movement = 1},
+    {.g1 = 106, .g2 = 75, .hole = 10, .slow = {}, .colorStepIndex = 2, .side = 1, .movement = 1},
     // 6 to 9 repeat 1 to 4 with slipping in place of real rolling.
-    {128, 21, 10, 2, 0, 0},
-    {124, 34, 10, 1, 1, 0},
-    {48, 98, 9, 5, 0, 0},
-    {30, 144, 10, 4, 0, 0},
-    {120, 41, 7, 3, 0, 0},
+    {.g1 = 128, .g2 = 21, .hole = 10, .slow = {}, .colorStepIndex = 2, .side = 0, .movement = 0},
+    {.g1 = 124, .g2 = 34, .hole = 10, .slow = {}, .colorStepIndex = 1, .side = 1, .movement = 0},
+    {.g1 = 48, .g2 = 98, .hole = 9, .slow = {}, .colorStepIndex = 5, .side = 0, .movement = 0},
+    {.g1 = 30, .g2 = 144, .hole = 10, .slow = {}, .colorStepIndex = 4, .side = 0, .movement = 0},
+    {.g1 = 120, .g2 = 41, .hole = 7, .slow = {}, .colorStepIndex = 3, .side = 0, .movement = 0},
 }};
 
 }  // namespace
@@ -28,10 +28,5 @@ const SamplePreset* FindSamplePreset(int32_t n) {
 }
 
 void ApplySamplePreset(const SamplePreset& sample, DesignLayer& layer) {
-  layer.g1 = sample.g1;
-  layer.g2 = sample.g2;
-  layer.hole = sample.hole;
-  layer.colorStepIndex = sample.colorStepIndex;
-  layer.side = sample.sideIndex;
-  layer.movement = sample.movementIndex;
+  ApplyFigureOverrides(sample, layer);
 }

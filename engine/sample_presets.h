@@ -5,17 +5,11 @@
 #include <cstdint>
 
 #include "engine/design.h"
+#include "engine/figure_model.h"
 
-// One row, in the order the controls are set. The options are item indexes of their radio
-// groups, not the texts shown.
-struct SamplePreset {
-  int32_t g1;
-  int32_t g2;
-  int32_t hole;
-  int32_t colorStepIndex;
-  int32_t sideIndex;
-  int32_t movementIndex;
-};
+// One row: every field of a figure but the speed, which a sample leaves as it is. The options are
+// item indexes of their radio groups, not the texts shown.
+using SamplePreset = FigureOverrides;
 
 inline constexpr int32_t kSampleCount = 11;
 

@@ -80,17 +80,10 @@ void ForEachField(std::string_view line, Visit visit) {
 // Today's fields of a design, for the carried settings of a first line.
 void Carry(const Design& design, const DesignLayer& layer, std::string_view key,
            CarriedSettings& carried) {
-  const std::pair<std::string_view, std::optional<int32_t> CarriedSettings::*> numbers[] = {
-      {"g1", &CarriedSettings::g1},
-      {"g2", &CarriedSettings::g2},
-      {"hole", &CarriedSettings::hole},
-      {"slow", &CarriedSettings::slow},
-      {"step", &CarriedSettings::colorStepIndex},
-      {"side", &CarriedSettings::side},
-      {"movement", &CarriedSettings::movement}};
-  for (const auto& [name, field] : numbers) {
-    if (key == name) carried.*field = FindSetting(name)->get(design, layer);
-  }
+  ForEachFigureField([&](const char*, auto field, auto given) {
+    const SettingEntry* entry = FindFigureSetting(field);
+    if (key == entry->name) carried.*given = entry->get(design, layer);
+  });
   if (key == "background") {
     // Today's settings know black and white only; a later colour or none leaves them without one.
     const BackgroundKind kind = design.background.kind;
@@ -281,24 +274,13 @@ CarriedSettings FirstLineSettings(std::string_view text) {
 
 Design DesignFromPictureSettings(const PictureSettings& settings) {
   Design design;
-  ApplyPictureSettings(settings, design);
-  return design;
-}
-
-void ApplyPictureSettings(const PictureSettings& settings, Design& design) {
-  if (design.layers.empty()) design.layers.emplace_back();
-  DesignLayer& layer = design.layers.front();
-  layer.g1 = settings.g1;
-  layer.g2 = settings.g2;
-  layer.hole = settings.hole;
-  layer.slow = settings.slow;
-  layer.colorStepIndex = settings.colorStepIndex;
-  layer.side = settings.side;
-  layer.movement = settings.movement;
+  design.layers.emplace_back();
+  static_cast<Figure&>(design.layers.front()) = settings;
   design.background = {settings.background == 1 ? BackgroundKind::kWhite : BackgroundKind::kBlack,
                        0};
   design.width = settings.width;
   design.height = settings.height;
+  return design;
 }
 
 PictureSettings FirstLayerSettings(const Design& design) {
@@ -306,13 +288,7 @@ PictureSettings FirstLayerSettings(const Design& design) {
   static const DesignLayer kDefault;
   const DesignLayer& bottom = design.layers.empty() ? kDefault : design.layers.front();
   PictureSettings s;
-  s.g1 = bottom.g1;
-  s.g2 = bottom.g2;
-  s.hole = bottom.hole;
-  s.slow = bottom.slow;
-  s.colorStepIndex = bottom.colorStepIndex;
-  s.side = bottom.side;
-  s.movement = bottom.movement;
+  static_cast<Figure&>(s) = bottom;
   s.background = design.background.kind == BackgroundKind::kWhite ? 1 : 0;
   s.width = design.width;
   s.height = design.height;
@@ -321,21 +297,11 @@ PictureSettings FirstLayerSettings(const Design& design) {
 
 void ApplyCarriedSettings(const CarriedSettings& carried, Design& design) {
   if (design.layers.empty()) design.layers.emplace_back();
-  DesignLayer& bottom = design.layers.front();
-  const auto apply = [](const std::optional<int32_t>& from, int32_t& to) {
-    if (from) to = *from;
-  };
-  apply(carried.g1, bottom.g1);
-  apply(carried.g2, bottom.g2);
-  apply(carried.hole, bottom.hole);
-  apply(carried.slow, bottom.slow);
-  apply(carried.colorStepIndex, bottom.colorStepIndex);
-  apply(carried.side, bottom.side);
-  apply(carried.movement, bottom.movement);
+  ApplyFigureOverrides(carried, design.layers.front());
   if (carried.background) {
     design.background = {*carried.background == 1 ? BackgroundKind::kWhite : BackgroundKind::kBlack,
                          0};
   }
-  apply(carried.width, design.width);
-  apply(carried.height, design.height);
+  if (carried.width) design.width = *carried.width;
+  if (carried.height) design.height = *carried.height;
 }

@@ -51,11 +51,8 @@ std::optional<DesignTextError> ReadLayerText(std::string_view text, DesignLayer&
 // ParsePictureSettings gives).
 CarriedSettings FirstLineSettings(std::string_view text);
 
-// A design of one layer with these settings.
+// A design of one layer with these settings (background 1 is white, anything else black).
 Design DesignFromPictureSettings(const PictureSettings& settings);
-// Sets the bottom layer's and the design's fields that today's settings have (background 1 is
-// white, anything else black); a design without layers gets one first.
-void ApplyPictureSettings(const PictureSettings& settings, Design& design);
 // The bottom layer and the design's fields as today's settings; a background other than white
 // counts as black there, and a design without layers gives the default figure.
 PictureSettings FirstLayerSettings(const Design& design);

@@ -40,19 +40,14 @@ std::span<const uint8_t> Bytes(const QByteArray& bytes) {
 }
 
 // The name Save gives, without its extension: the title every format carries.
-std::string PictureTitle(int32_t g1, int32_t g2, int32_t hole, int32_t colorStepIndex, int32_t side,
-                         int32_t movement) {
-  std::string name = MakePictureFileName(g1, g2, hole, colorStepIndex, side, movement);
+std::string PictureTitle(const Figure& f) {
+  std::string name = MakePictureFileName(f.g1, f.g2, f.hole, f.colorStepIndex, f.side, f.movement);
   return name.substr(0, name.size() - kBmpExtension.size());
 }
 
-std::string PictureTitle(const PictureSettings& s) {
-  return PictureTitle(s.g1, s.g2, s.hole, s.colorStepIndex, s.side, s.movement);
-}
-
 std::string PictureTitle(const Design& design) {
-  const DesignLayer l = design.layers.empty() ? DesignLayer{} : design.layers.front();
-  return PictureTitle(l.g1, l.g2, l.hole, l.colorStepIndex, l.side, l.movement);
+  static const DesignLayer kDefault;
+  return PictureTitle(design.layers.empty() ? kDefault : design.layers.front());
 }
 
 std::string Software() {
@@ -73,7 +68,7 @@ struct Picture {
 Picture FigurePicture(const PictureSettings& s) {
   return {
       s.width, s.height, PictureTitle(s), FormatPictureSettings(s), false, [&s](TCanvas& canvas) {
-        PaintFigure(canvas, s.width, s.height, s.background, ToFigureSettings(s));
+        PaintFigure(canvas, s.width, s.height, s.background, FigureSettingsOf(s));
       }};
 }
 

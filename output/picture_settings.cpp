@@ -1,56 +1,16 @@
 #include "output/picture_settings.h"
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
-#include <charconv>
-#include <cstddef>
 
-#include "engine/design_paint.h"
 #include "engine/figure_options.h"
 #include "output/design_text.h"
 #include "output/embedded_settings.h"
-#include "output/program_version.h"
 #include "output/setting_values.h"
 #include "output/settings_table.h"
 
-namespace {
-
-// The words of the text form for background 0 and 1.
-constexpr std::array<std::string_view, 2> kBackgroundWords = {"black", "white"};
-
-template <size_t N>
-std::string_view ItemOrEmpty(const std::array<std::string_view, N>& items, int32_t index) {
-  return index >= 0 && static_cast<size_t>(index) < N ? items[static_cast<size_t>(index)]
-                                                      : std::string_view();
-}
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
-
-FigureSettings ToFigureSettings(const PictureSettings& settings) {
-  // The number of the colour step comes from its item text, as the window reads it; no item
-  // gives 0, which the painter refuses.
-  return LayerFigureSettings(DesignFromPictureSettings(settings).layers.front());
-}
-
 std::string FormatPictureSettings(const PictureSettings& s) {
-  // Words in lower case; fields outside the choices are written as numbers, which the reader
-  // then ignores.
-  const auto word = [](auto& items, int32_t index) {
-    std::string item(ItemOrEmpty(items, index));
-    std::transform(item.begin(), item.end(), item.begin(), Lower);
-    return item.empty() ? std::to_string(index) : item;
-  };
-  return "Gyrel " + ProgramVersion() + "; g1=" + std::to_string(s.g1) +
-         "; g2=" + std::to_string(s.g2) + "; hole=" + std::to_string(s.hole) +
-         "; slow=" + std::to_string(s.slow) + "; step=" + word(kColorStepTexts, s.colorStepIndex) +
-         "; side=" + word(kSideTexts, s.side) + "; movement=" + word(kMovementTexts, s.movement) +
-         "; background=" + word(kBackgroundWords, s.background) +
-         "; size=" + std::to_string(s.width) + "x" + std::to_string(s.height);
+  // A design of this one figure writes exactly today's line, from the settings table.
+  return FormatDesign(DesignFromPictureSettings(s));
 }
 
 CarriedSettings ParsePictureSettings(std::string_view text) {
@@ -97,9 +57,8 @@ PictureFileSettings PictureFileSettingsOf(const std::string& path, const Embedde
   if (read.errorNumber != 0) return {std::nullopt, read.errorNumber};
   if (read.text) {
     CarriedSettings carried = ParsePictureSettings(*read.text);
-    const bool any = carried.g1 || carried.g2 || carried.hole || carried.slow ||
-                     carried.colorStepIndex || carried.side || carried.movement ||
-                     carried.background || carried.width || carried.height;
+    const bool any =
+        GivesAnyField(carried) || carried.background || carried.width || carried.height;
     if (any) return {carried, 0};
   }
   // A file that carries a text it cannot give is not taken for the settings of its name.

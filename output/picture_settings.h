@@ -7,33 +7,23 @@
 #include <string>
 #include <string_view>
 
-#include "engine/figure_settings.h"
+#include "engine/figure_model.h"
 
 struct EmbeddedText;
 
-struct PictureSettings {
-  int32_t g1 = 100;
-  int32_t g2 = 43;
-  int32_t hole = 10;
-  int32_t slow = 1;
-  int32_t colorStepIndex = 0;  // item index: 1, 2, 3, 6, 9 or 18 degrees per colour
-  int32_t side = 0;            // 0 in, 1 out
-  int32_t movement = 1;        // 0 slipping, 1 real
-  int32_t background = 0;      // 0 black, 1 white
+// The figure and the three picture fields the settings line has always had.
+struct PictureSettings : Figure {
+  int32_t background = 0;  // 0 black, 1 white
   int32_t width = 800;
   int32_t height = 600;
 };
 
 // What a picture file carries; a field it does not carry stays empty (a BMP's name carries no
 // Slow, background or size).
-struct CarriedSettings {
-  std::optional<int32_t> g1, g2, hole, slow, colorStepIndex, side, movement, background, width,
-      height;
+struct CarriedSettings : FigureOverrides {
+  std::optional<int32_t> background, width, height;
   std::string version;  // the program version that wrote it, when carried
 };
-
-// The snapshot the painter reads, with the item texts and legend font the window would give.
-FigureSettings ToFigureSettings(const PictureSettings& settings);
 
 // The one text form of the settings (documented in the README), written into PNG text chunks, the
 // SVG description and the PDF document information.

@@ -345,7 +345,7 @@ std::vector<uint8_t> EncodeThetaRho(const Design& design) {
   double centre = 0;
   for (const DesignLayer& layer : design.layers) {
     if (layer.hidden) continue;
-    centre = MakeFigureGeometry(design.width, design.height, LayerFigureSettings(layer)).curve.h;
+    centre = MakeFigureGeometry(design.width, design.height, FigureSettingsOf(layer)).curve.h;
     break;
   }
   std::vector<LayerPath> paths;

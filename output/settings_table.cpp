@@ -16,11 +16,11 @@ constexpr std::string_view kHiddenWords[] = {"no", "yes"};
 constexpr std::string_view kLegendWords[] = {"off", "on"};
 
 // A layer field that is a plain number.
-template <int32_t DesignLayer::*field>
+template <auto field>
 std::optional<int32_t> GetLayer(const Design&, const DesignLayer& layer) {
   return layer.*field;
 }
-template <int32_t DesignLayer::*field>
+template <auto field>
 void SetLayer(Design&, DesignLayer& layer, std::optional<int32_t> value) {
   if (value) layer.*field = *value;
 }
@@ -38,8 +38,9 @@ const SettingEntry kSettings[] = {
      true,
      "10..144",
      "Teeth of the fixed gear",
-     GetLayer<&DesignLayer::g1>,
-     SetLayer<&DesignLayer::g1>},
+     GetLayer<&Figure::g1>,
+     SetLayer<&Figure::g1>,
+     &Figure::g1},
     {"g2",
      "gear2",
      SettingScope::kLayer,
@@ -52,8 +53,9 @@ const SettingEntry kSettings[] = {
      true,
      "10..144",
      "Teeth of the moving gear",
-     GetLayer<&DesignLayer::g2>,
-     SetLayer<&DesignLayer::g2>},
+     GetLayer<&Figure::g2>,
+     SetLayer<&Figure::g2>,
+     &Figure::g2},
     {"hole",
      "hole",
      SettingScope::kLayer,
@@ -66,8 +68,9 @@ const SettingEntry kSettings[] = {
      true,
      "0..10",
      "Pen hole in tenths of the moving gear's radius",
-     GetLayer<&DesignLayer::hole>,
-     SetLayer<&DesignLayer::hole>},
+     GetLayer<&Figure::hole>,
+     SetLayer<&Figure::hole>,
+     &Figure::hole},
     {"slow",
      "slow",
      SettingScope::kLayer,
@@ -80,17 +83,18 @@ const SettingEntry kSettings[] = {
      true,
      "1..100",
      "Points per degree; Save uses 1",
-     GetLayer<&DesignLayer::slow>,
-     SetLayer<&DesignLayer::slow>},
+     GetLayer<&Figure::slow>,
+     SetLayer<&Figure::slow>,
+     &Figure::slow},
     {"step", "step", SettingScope::kLayer, SettingKind::kItem, 0, 0, kStepWords, "1", true, true,
-     "1|2|3|6|9|18", "Degrees per colour", GetLayer<&DesignLayer::colorStepIndex>,
-     SetLayer<&DesignLayer::colorStepIndex>},
+     "1|2|3|6|9|18", "Degrees per colour", GetLayer<&Figure::colorStepIndex>,
+     SetLayer<&Figure::colorStepIndex>, &Figure::colorStepIndex},
     {"side", "side", SettingScope::kLayer, SettingKind::kItem, 0, 0, kSideWords, "in", false, true,
-     "in|out", "The moving gear rolls inside or outside", GetLayer<&DesignLayer::side>,
-     SetLayer<&DesignLayer::side>},
+     "in|out", "The moving gear rolls inside or outside", GetLayer<&Figure::side>,
+     SetLayer<&Figure::side>, &Figure::side},
     {"movement", "movement", SettingScope::kLayer, SettingKind::kItem, 0, 0, kMovementWords, "real",
-     false, true, "slipping|real", "Slipping or real rolling", GetLayer<&DesignLayer::movement>,
-     SetLayer<&DesignLayer::movement>},
+     false, true, "slipping|real", "Slipping or real rolling", GetLayer<&Figure::movement>,
+     SetLayer<&Figure::movement>, &Figure::movement},
     {"background",
      "background",
      SettingScope::kDesign,
@@ -218,6 +222,13 @@ std::optional<int32_t> ItemIndex(std::span<const std::string_view> words, std::s
 
 std::span<const SettingEntry> SettingsTable() {
   return kSettings;
+}
+
+const SettingEntry* FindFigureSetting(int32_t Figure::*field) {
+  for (const SettingEntry& entry : kSettings) {
+    if (entry.figureField == field) return &entry;
+  }
+  return nullptr;
 }
 
 const SettingEntry* FindSetting(std::string_view name) {

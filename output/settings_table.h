@@ -37,12 +37,15 @@ struct SettingEntry {
   // kNumber, kItem and kAngle: the field as a number (nullopt: every's 360 / copies).
   std::optional<int32_t> (*get)(const Design&, const DesignLayer&) = nullptr;
   void (*set)(Design&, DesignLayer&, std::optional<int32_t>) = nullptr;
+  int32_t Figure::*figureField = nullptr;  // the figure's field the row is, if it is one
 };
 
 // In the order the first line writes them: today's fields first.
 std::span<const SettingEntry> SettingsTable();
 // By name in the text form, exactly as the table has it; nullptr when none.
 const SettingEntry* FindSetting(std::string_view name);
+// The row of a figure's field; nullptr when none.
+const SettingEntry* FindFigureSetting(int32_t Figure::*field);
 // By gyrel-render's long option; nullptr when none.
 const SettingEntry* FindSettingOption(std::string_view option);
 

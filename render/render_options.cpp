@@ -134,7 +134,6 @@ std::optional<CommandLineExit> ParseLike(const QCommandLineParser& parser,
     return RefuseOption("--like", ::Quoted(path) + " " + error->message);
   }
   o.design = std::move(std::get<Design>(read));
-  o.base = FirstLayerSettings(o.design);
   return std::nullopt;
 }
 
@@ -227,7 +226,7 @@ std::optional<CommandLineExit> ParseSweepOption(const QCommandLineParser& parser
   return std::nullopt;
 }
 
-// --background: black and white as today's settings have them, else a colour or none.
+// --background: black, white, a colour or none.
 std::optional<CommandLineExit> ParseBackground(const QString& text, RenderOptions& o) {
   Design design;
   DesignLayer layer;
@@ -235,12 +234,7 @@ std::optional<CommandLineExit> ParseBackground(const QString& text, RenderOption
     return RefuseOption("--background",
                         QuotedArgument(text) + " is not black, white, #rrggbb or none");
   }
-  const BackgroundKind kind = design.background.kind;
-  if (kind == BackgroundKind::kBlack || kind == BackgroundKind::kWhite) {
-    o.background = kind == BackgroundKind::kWhite ? 1 : 0;
-  } else {
-    o.otherBackground = design.background;
-  }
+  o.overrides.background = design.background;
   return std::nullopt;
 }
 
@@ -256,8 +250,8 @@ std::optional<CommandLineExit> ParseSize(const QString& text, RenderOptions& o) 
     return RefuseOption(
         "--size", QuotedArgument(text) + " is not WxH with each side in " + domain.Describe());
   }
-  o.width = w.value;
-  o.height = h.value;
+  o.overrides.width = w.value;
+  o.overrides.height = h.value;
   return std::nullopt;
 }
 
@@ -274,7 +268,7 @@ std::optional<CommandLineExit> ParseColours(const QString& text, RenderOptions& 
     return RefuseOption(
         "--colours", QuotedArgument(text) + " is not wheel or colours #rrggbb separated by commas");
   }
-  o.colors = std::move(*read);
+  o.overrides.colors = std::move(*read);
   return std::nullopt;
 }
 
@@ -289,11 +283,9 @@ std::optional<CommandLineExit> ParseWordOption(const SettingEntry& entry, const 
   if (const auto* exit = std::get_if<CommandLineExit>(&index)) return *exit;
   const int32_t value = std::get<int32_t>(index);
   if (legend) {
-    o.legend = value == 0;
-  } else if (entry.option == "side") {
-    o.side = value;
-  } else {
-    o.movement = value;
+    o.overrides.legend = value == 0;
+  } else if (std::optional<int32_t>* field = OverrideOf(o.overrides.figure, entry.figureField)) {
+    *field = value;
   }
   return std::nullopt;
 }
@@ -320,8 +312,9 @@ std::optional<CommandLineExit> ParseSettingOptions(const QCommandLineParser& par
     } else if (entry.kind == SettingKind::kColors) {
       refused = ParseColours(text, o);
     } else if (entry.kind == SettingKind::kAngle) {
-      o.every = ParseHundredths(text.toStdString());
-      if (!o.every || *o.every < entry.lo || *o.every > entry.hi) {
+      std::optional<int32_t>& every = o.overrides.every;
+      every = ParseHundredths(text.toStdString());
+      if (!every || *every < entry.lo || *every > entry.hi) {
         refused =
             RefuseOption("--" + std::string(entry.option),
                          QuotedArgument(text) + " is not a number with up to two decimals in " +

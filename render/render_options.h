@@ -16,22 +16,18 @@
 #include "output/picture_export.h"
 #include "output/picture_settings.h"
 #include "output/plot_export.h"
+#include "render/design_overrides.h"
 
 struct RenderOptions {
-  PictureSettings base;  // the bottom layer's figure and today's design fields: defaults, --like
-  // What --like and --layer give beyond that: the fields the base has not (the bottom layer's turn,
-  // copies, ..., a background of another colour or none, the legend) and the layers above the
-  // bottom one, --like's first, then each --layer in order.
+  // --like's design (its bottom layer a default one when it has none and --layer adds layers),
+  // then each --layer in order above it.
   Design design;
   // The options that sweep, in the order they apply (SweepAxes); an empty list was not given.
   // stepIndexes holds item indexes, not degrees; turns hundredths of a degree.
   std::vector<int32_t> samples, gear1, gear2, holes, slows, stepIndexes, turns, copies, scales,
       pens;
-  std::optional<int32_t> side, movement, background, width, height;
-  std::optional<DesignBackground> otherBackground;  // --background #rrggbb or none
-  std::optional<int32_t> every;                     // hundredths of a degree
-  std::optional<std::vector<TColor>> colors;        // empty: the colour wheel
-  std::optional<bool> legend;
+  // The one-value options, set over the design and each sweep's values.
+  DesignOverrides overrides;
   // Some sweep option was written as a list or a range, so -o names a directory.
   bool sweep = false;
   PictureFormat format = PictureFormat::kPng;

@@ -49,18 +49,15 @@ std::string ShownValue(const SweepAxis& axis, int32_t value) {
 
 void SetRenderBottom(const RenderOptions& options, int64_t index, Design& d) {
   const auto at = Positions(options, index);
-  // The design's fields and its bottom layer as --like gives them, with today's fields from the
-  // base; a background the base cannot hold (another colour, none) stays unless it says white.
+  // The design's fields and its bottom layer as --like gives them, copied field by field so that
+  // the layers' storage is kept for the next render.
   static const DesignLayer kDefault;
   d.background = options.design.background;
+  d.width = options.design.width;
+  d.height = options.design.height;
   d.legend = options.design.legend;
   d.layers.resize(1);
   d.layers.front() = options.design.layers.empty() ? kDefault : options.design.layers.front();
-  const BackgroundKind kind = d.background.kind;
-  const bool keepBackground = options.base.background != 1 && kind != BackgroundKind::kBlack &&
-                              kind != BackgroundKind::kWhite;
-  ApplyPictureSettings(options.base, d);
-  if (keepBackground) d.background = options.design.background;
   DesignLayer& bottom = d.layers.front();
 
   for (size_t axis = 0; axis < kAxisCount; ++axis) {
@@ -72,17 +69,7 @@ void SetRenderBottom(const RenderOptions& options, int64_t index, Design& d) {
       FindSettingOption(kSweepAxes[axis].option)->set(d, bottom, values[at[axis]]);
     }
   }
-  if (options.side) bottom.side = *options.side;
-  if (options.movement) bottom.movement = *options.movement;
-  if (options.background) {
-    d.background = {*options.background == 1 ? BackgroundKind::kWhite : BackgroundKind::kBlack, 0};
-  }
-  if (options.otherBackground) d.background = *options.otherBackground;
-  if (options.width) d.width = *options.width;
-  if (options.height) d.height = *options.height;
-  if (options.every) bottom.everyCentidegrees = *options.every;
-  if (options.colors) bottom.colors = *options.colors;
-  if (options.legend) d.legend = *options.legend;
+  ApplyDesignOverrides(options.overrides, d);
 }
 
 namespace {
@@ -100,14 +87,14 @@ bool Suffixed(const RenderOptions& options, const SweepAxis& axis) {
 
 // The name Save would give, with the sweep's suffix and the extension of what is written.
 std::string RenderFileName(const RenderOptions& options, int64_t index) {
-  const PictureSettings settings = RenderSettings(options, index);
+  const Design bottom = RenderBottom(options, index);
+  const PictureSettings settings = FirstLayerSettings(bottom);
   std::string name;
   if (options.plot) {
     const std::string svg = PictureName(settings, PictureFormat::kSvg);
     name = svg.substr(0, svg.size() - 4) + PlotFormatExtension(*options.plot);
   } else {
-    name = options.designText ? DesignFileName(DesignFromPictureSettings(settings))
-                              : PictureName(settings, options.format);
+    name = options.designText ? DesignFileName(bottom) : PictureName(settings, options.format);
   }
   const auto at = Positions(options, index);
   std::string suffix;

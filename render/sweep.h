@@ -30,8 +30,9 @@ std::span<const SweepAxis> SweepAxes();
 // How many pictures: the product of the sweep lists' lengths (1 for a plain render).
 int64_t RenderCount(const RenderOptions& options);
 
-// The design of render `index` (0 <= index < RenderCount): the base, then the sample, then the
-// other options, all on the bottom layer; the layers above it as --like and --layer give them.
+// The design of render `index` (0 <= index < RenderCount): --like's design, then the sample and
+// the other sweeps' values, then the one-value options, all on the bottom layer and the design's
+// fields; the layers above it as --like and --layer give them.
 Design RenderDesign(const RenderOptions& options, int64_t index);
 // Sets `d` to the design fields and the bottom layer of render `index`, without the layers above:
 // the only part a sweep changes. `d` may be used again for the next render, so that going through

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the same set of files with two builds of gyrel-render and compares them byte for byte:
-# every picture format for the samples and a few designs, the design text, plots in every format
-# and short animations. For a change that must leave every file as it was (a refactoring), run it
+# every picture format for the samples and a few designs, the design text, plots in every format,
+# designs read back from those files, sweeps into folders and short animations. For a change that must leave every file as it was (a refactoring), run it
 # with the build from before the change and the one after:
 #   scripts/compare-outputs.sh OLD/gyrel-render NEW/gyrel-render [WORKDIR]
 # Every file's stderr and every exit status are compared too. Prints one line per file that differs or is missing and a closing count; exits 1 on a difference.
@@ -36,6 +36,17 @@ cases() {
   echo "designplot.pdf ${design[*]@Q} --plot --page A3"
   echo "designplot.hpgl ${design[*]@Q} --plot"
   echo "designplot.thr ${design[*]@Q}"
+  # What earlier cases wrote, read back: a design text, the settings a picture carries, a Save
+  # name; then sweeps into folders, one over a design with a background of its own.
+  echo "likegyrel.png --like design.gyrel --hole 3 --side out"
+  echo "likepng.svg --like white.png --copies 2"
+  echo "likepdf.gyrel --like none.pdf"
+  echo "Gyrel130044_08501.bmp --sample 0"
+  echo "likename.png --like Gyrel130044_08501.bmp --slow 2"
+  echo "sweep --gear1 30,40 --turn 0,45 --movement slipping --background '#102030'"
+  echo "sweepgyrel --like none.gyrel --hole 3-5 --colours wheel --format gyrel"
+  echo "sweepdesign ${design[*]@Q} --sample 1,6 --slow 1,2 --legend off --format svg"
+  echo "sweepclash ${design[*]@Q} --sample 1,6 --movement real --format svg"
   for f in gif webp mp4 webm; do
     echo "anim.$f ${design[*]@Q} --animate 1 --fps 4 --size 160x120"
   done
@@ -64,7 +75,7 @@ same_file() {
   esac
 }
 differ=0 same=0
-for f in $(cd "$work/old" && ls); do
+for f in $(cd "$work/old" && find . -type f | sort); do
   if ! same_file "$work/old/$f" "$work/new/$f"; then
     echo "differs: $f"
     differ=$((differ + 1))
@@ -72,7 +83,7 @@ for f in $(cd "$work/old" && ls); do
     same=$((same + 1))
   fi
 done
-for f in $(cd "$work/new" && ls); do
+for f in $(cd "$work/new" && find . -type f | sort); do
   [[ -e $work/old/$f ]] || { echo "only in the new build: $f"; differ=$((differ + 1)); }
 done
 echo "$same files the same, $differ differ ($work)"

@@ -135,18 +135,14 @@ TEST(PaintDesign, APlainLayerIsPaintFigureToTheCall) {
       for (const BackgroundKind kind : {BackgroundKind::kBlack, BackgroundKind::kWhite}) {
         for (const CurveKernel kernel : {CurveKernel::kScalar, FastestCurveKernel()}) {
           SCOPED_TRACE(testing::Message() << "sample " << n << ", " << w << "x" << h);
-          DesignLayer layer = Layer(p.g1, p.g2);
-          layer.hole = p.hole;
-          layer.colorStepIndex = p.colorStepIndex;
-          layer.side = p.sideIndex;
-          layer.movement = p.movementIndex;
+          DesignLayer layer = Layer(*p.g1, *p.g2);
+          ApplySamplePreset(p, layer);
           Design design = OfLayers({layer}, w, h);
           design.background.kind = kind;
           LayerRecordingCanvas painted;
           PaintDesign(painted, design, kernel);
           const int32_t background = kind == BackgroundKind::kWhite ? 1 : 0;
-          EXPECT_EQ(painted.calls,
-                    Paint(w, h, background, LayerFigureSettings(layer), kernel).calls);
+          EXPECT_EQ(painted.calls, Paint(w, h, background, FigureSettingsOf(layer), kernel).calls);
           EXPECT_TRUE(painted.layerStarts.empty());
         }
       }

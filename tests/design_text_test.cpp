@@ -77,7 +77,7 @@ TEST(DesignTextTest, OneLayerWithDefaultNewFieldsIsTodaysLine) {
   for (int32_t n = 0; n < kSampleCount; ++n) {
     const SamplePreset& p = *FindSamplePreset(n);
     cases.push_back(
-        {p.g1, p.g2, p.hole, 1, p.colorStepIndex, p.sideIndex, p.movementIndex, n % 2, 1280, 960});
+        {*p.g1, *p.g2, *p.hole, 1, *p.colorStepIndex, *p.side, *p.movement, n % 2, 1280, 960});
   }
   for (const PictureSettings& s : cases) {
     const std::string today = FormatPictureSettings(s);
@@ -361,6 +361,26 @@ TEST(SettingsTableTest, DefaultsAreTheModelsDefaults) {
       EXPECT_EQ(readLayer, layer);
     }
   }
+}
+
+// A figure's field reaches the text, the options and the carried settings through its row: each
+// field has one, and the row reads and writes that field and no other.
+TEST(SettingsTableTest, EveryFigureFieldHasItsRow) {
+  ForEachFigureField([](const char* name, auto field, auto) {
+    SCOPED_TRACE(name);
+    const SettingEntry* entry = FindFigureSetting(field);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->scope, SettingScope::kLayer);
+    Design design;
+    DesignLayer layer;
+    // 1 is in range for every field and is no field's default but Slow's, so try 0 there.
+    const int32_t value = layer.*field == 1 ? 0 : 1;
+    entry->set(design, layer, value);
+    DesignLayer expected;
+    expected.*field = value;
+    EXPECT_EQ(layer, expected);
+    EXPECT_EQ(entry->get(design, layer), value);
+  });
 }
 
 }  // namespace

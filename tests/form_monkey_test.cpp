@@ -964,8 +964,8 @@ class MonkeyRun {
     std::vector<FigureSettings> cases = {now};
     if (const SamplePreset* sample = FindSamplePreset(form_->SpinEdit5->Value())) {
       FigureSettings preset = now;
-      preset.g1 = sample->g1;
-      preset.g2 = sample->g2;
+      preset.g1 = *sample->g1;
+      preset.g2 = *sample->g2;
       cases.push_back(preset);
     }
     int64_t most = 0;

@@ -11,9 +11,11 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 #include "engine/color_wheel.h"
 #include "engine/figure.h"
+#include "engine/sample_presets.h"
 #include "platform/panel.h"
 #include "platform/push_button.h"
 #include "platform/qt_color.h"
@@ -579,6 +581,29 @@ TEST_F(FormTest, AltTReadsTheSampleBoxAsTypedAMouseClickClampsItFirst) {
         SameImage(form_->Picture(),
                   ExpectedNow(0, WindowSettings(now.g1, now.g2, now.hole, now.colorStepIndex,
                                                 now.side, now.movement))));
+  }
+}
+
+// Set puts each of the sample's fields into its own control and leaves Slow as typed.
+TEST_F(FormTest, SetTakesEverySampleFieldIntoItsControlButSlow) {
+  TForm1& f = *form_;
+  ShowPanel4();
+  Retype(f.SpinEdit4, QStringLiteral("2"));
+  for (int32_t n = 0; n < kSampleCount; ++n) {
+    SCOPED_TRACE(n);
+    const SamplePreset& p = *FindSamplePreset(n);
+    Retype(f.SpinEdit5, QString::number(n));
+    Press(Qt::Key_T, Qt::AltModifier);
+    const std::vector<int32_t> controls = {f.SpinEdit1->Value(),       f.SpinEdit2->Value(),
+                                           f.SpinEdit3->Value(),       f.SpinEdit4->Value(),
+                                           f.RadioGroup6->ItemIndex(), f.RadioGroup3->ItemIndex(),
+                                           f.RadioGroup4->ItemIndex()};
+    EXPECT_EQ(controls, (std::vector<int32_t>{*p.g1, *p.g2, *p.hole, 2, *p.colorStepIndex, *p.side,
+                                              *p.movement}));
+    // The snapshot reads the same controls back.
+    const Figure snapshot = f.Snapshot();
+    EXPECT_EQ(snapshot,
+              (Figure{*p.g1, *p.g2, *p.hole, 2, *p.colorStepIndex, *p.side, *p.movement}));
   }
 }
 

@@ -25,7 +25,7 @@ DesignLayer Layer(int32_t g1, int32_t g2, int32_t hole = 10, int32_t side = 0,
 // The length of the polyline through the painter's own points, unrounded.
 double ChordLength(const Design& design, const DesignLayer& layer) {
   const FigureGeometry f =
-      MakeFigureGeometry(design.width, design.height, LayerFigureSettings(layer));
+      MakeFigureGeometry(design.width, design.height, FigureSettingsOf(layer));
   double length = 0;
   CurvePoint previous = ExactCurvePointAt(f.curve, 0);
   for (int32_t i = 1; i <= f.lastPoint; ++i) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/color_wheel.h"
+#include "engine/design_paint.h"
 #include "engine/error.h"
 #include "engine/figure.h"
 #include "engine/figure_geometry.h"
@@ -42,8 +43,8 @@ namespace {
 // Sample `n` at a size and background, with Slow 1 as Save paints it.
 PictureSettings Sample(int32_t n, int32_t width, int32_t height, int32_t background) {
   const SamplePreset& p = *FindSamplePreset(n);
-  return {p.g1,       p.g2,  p.hole, 1, p.colorStepIndex, p.sideIndex, p.movementIndex,
-          background, width, height};
+  return {*p.g1,   *p.g2,       *p.hole,    1,     *p.colorStepIndex,
+          *p.side, *p.movement, background, width, height};
 }
 
 // The largest figure the window saves: 51,841 points.
@@ -69,7 +70,7 @@ QImage SavePixels(const PictureSettings& s) {
   TBitmap bitmap;
   bitmap.SetWidth(s.width);
   bitmap.SetHeight(s.height);
-  PaintFigure(bitmap.Canvas(), s.width, s.height, s.background, ToFigureSettings(s));
+  PaintFigure(bitmap.Canvas(), s.width, s.height, s.background, FigureSettingsOf(s));
   return bitmap.Pixels();
 }
 
@@ -115,7 +116,7 @@ TEST_F(PictureExportTest, FigureSettingsAreTheWindowsForTheSameChoices) {
     SCOPED_TRACE(FormatPictureSettings(s));
     SetWindow(form, s);
     const FigureSettings window = form.Snapshot();
-    const FigureSettings ours = ToFigureSettings(s);
+    const FigureSettings ours = FigureSettingsOf(s);
     EXPECT_EQ(ours.g1, window.g1);
     EXPECT_EQ(ours.g2, window.g2);
     EXPECT_EQ(ours.hole, window.hole);
@@ -196,7 +197,7 @@ TEST_F(PictureExportTest, SmoothedPngDiffersOnlyAlongTheCurve) {
       }
       return false;
     };
-    const FigureGeometry f = MakeFigureGeometry(w, h, ToFigureSettings(s));
+    const FigureGeometry f = MakeFigureGeometry(w, h, FigureSettingsOf(s));
     const int legendX = 2 * f.half - f.margin / 4;
     int64_t differing = 0;
     for (int y = 0; y < h; ++y) {
@@ -274,7 +275,7 @@ TEST_F(PictureExportTest, SvgHasAPathPerColourRunOnTheCurvesPointsAndTheLegendAs
     EXPECT_EQ(svg.description.toStdString(), FormatPictureSettings(s));
 
     // Segment i ends at point i and has point i's colour.
-    const FigureSettings figure = ToFigureSettings(s);
+    const FigureSettings figure = FigureSettingsOf(s);
     const FigureGeometry f = MakeFigureGeometry(s.width, s.height, figure);
     const auto colorIndex = [&](int32_t i) { return (i / figure.colorStep / s.slow) % 20; };
     std::vector<int32_t> runStarts;  // the first segment of each run
@@ -374,7 +375,7 @@ TEST_F(PictureExportTest, PdfIsOnePageOfThePicturesSizeWithTheLegendAsText) {
 
     const QString text =
         Poppler(QStringLiteral("pdftotext"), {QStringLiteral("picture.pdf"), QStringLiteral("-")});
-    const int32_t cycles = MakeFigureGeometry(s.width, s.height, ToFigureSettings(s)).cycles;
+    const int32_t cycles = MakeFigureGeometry(s.width, s.height, FigureSettingsOf(s)).cycles;
     EXPECT_TRUE(text.contains(QStringLiteral("Cycle : %1").arg(cycles))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Gear 2 : %1").arg(s.g2))) << text.toStdString();
   }

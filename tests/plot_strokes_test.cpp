@@ -124,7 +124,7 @@ double CopyDegrees(const DesignLayer& layer, int32_t k) {
 std::vector<std::vector<PlotPoint>> ExactCopies(const Design& design, const PageFit& fit) {
   const DesignLayer& layer = design.layers.front();
   const FigureGeometry f =
-      MakeFigureGeometry(design.width, design.height, LayerFigureSettings(layer));
+      MakeFigureGeometry(design.width, design.height, FigureSettingsOf(layer));
   std::vector<std::vector<PlotPoint>> copies;
   for (int32_t k = 0; k < layer.copies; ++k) {
     const double a = CopyDegrees(layer, k) * M_PI / 180, s = layer.scalePercent / 100.0;

@@ -396,6 +396,14 @@ std::variant<Design, DesignTextError> DesignReader(const std::string& path) {
     d.layers.resize(1);
     return d;
   }
+  if (path == "wide.gyrel") {
+    d.background = {BackgroundKind::kColor, 0x00302010};
+    d.width = 1280;
+    d.height = 960;
+    d.legend = false;
+    d.layers.resize(1);
+    return d;
+  }
   if (path == "full.gyrel") {
     d.layers.resize(kMaxDesignLayers);
     return d;
@@ -462,6 +470,15 @@ std::vector<LineCase> DesignLineRows() {
        -1,
        "1 Gyrel120043_10001.bmp: g1=120; g2=43; hole=10; slow=1; step=1; side=in; "
        "movement=real; background=white; size=800x600; copies=6; colours=#ff0000"},
+      // A sweep keeps the design's fields in every render; a single option replaces its own.
+      {{"--like", "wide.gyrel", "--hole", "3,4"},
+       -1,
+       "2 Gyrel120043_03001.png: g1=120; g2=43; hole=3; slow=1; step=1; side=in; "
+       "movement=real; background=#102030; size=1280x960; legend=off; copies=6; colours=#ff0000"},
+      {{"--like", "wide.gyrel", "--slow", "2,3", "--size", "640x480", "--side", "out"},
+       -1,
+       "2 Gyrel120043_10011_slow2.png: g1=120; g2=43; hole=10; slow=2; step=1; side=out; "
+       "movement=real; background=#102030; size=640x480; legend=off; copies=6; colours=#ff0000"},
       {{"--like", "full.gyrel", "--format", "gyrel"},
        -1,
        "1 Gyrel120043_10001.gyrel: " + three.substr(0, three.find('\n')) +

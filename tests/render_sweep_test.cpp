@@ -35,18 +35,19 @@ TEST(Sweep, TheLastOptionVariesFastest) {
                        "Gyrel040060_10501.png", "Gyrel040070_10001.png", "Gyrel040070_10501.png"}));
 }
 
-// The base (defaults and --like) first, then the sample, then every other option.
-TEST(Sweep, SampleOverridesTheBaseAndOptionsOverrideTheSample) {
+// --like's design first, then the sample, then every other option.
+TEST(Sweep, SampleOverridesTheDesignAndOptionsOverrideTheSample) {
   RenderOptions o;
-  o.base.slow = 7;
-  o.base.background = 1;
-  o.base.width = 640;
-  o.base.height = 480;
-  o.base.side = 1;
+  o.design.layers.resize(1);
+  o.design.layers[0].slow = 7;
+  o.design.layers[0].side = 1;
+  o.design.background = {BackgroundKind::kWhite, 0};
+  o.design.width = 640;
+  o.design.height = 480;
   o.samples = {0, 10};
   o.holes = {3};
-  o.movement = 1;
-  o.height = 200;
+  o.overrides.figure.movement = 1;
+  o.overrides.height = 200;
 
   const PictureSettings first = RenderSettings(o, 0);
   EXPECT_EQ(Name(first), "Gyrel130044_03501.png");  // sample 0 with hole 3
@@ -231,7 +232,7 @@ TEST(Sweep, NamesThatWouldClash) {
       // Samples 1 and 6 differ only in their movement.
       {"samples with one movement", options([](RenderOptions& o) {
          o.samples = {1, 6};
-         o.movement = 1;
+         o.overrides.figure.movement = 1;
        }),
        "--sample 1 and 6 would both be written as Gyrel128021_10201.png" + apart},
       {"samples with their own movements", options([](RenderOptions& o) {
@@ -240,7 +241,7 @@ TEST(Sweep, NamesThatWouldClash) {
        std::nullopt},
       {"samples with one gear each", options([](RenderOptions& o) {
          o.samples = {2, 7};
-         o.movement = 0;
+         o.overrides.figure.movement = 0;
          o.gear1 = {50, 60};
        }),
        "--sample 2 and 7 would both be written as Gyrel050034_10110.png" + apart},
@@ -252,7 +253,7 @@ TEST(Sweep, NamesThatWouldClash) {
       // The suffix tells slows apart, not samples whose names are the same.
       {"samples with one movement and slows", options([](RenderOptions& o) {
          o.samples = {1, 6};
-         o.movement = 1;
+         o.overrides.figure.movement = 1;
          o.slows = {1, 2};
        }),
        "--sample 1 and 6 would both be written as Gyrel128021_10201_slow1.png" + apart},
@@ -268,7 +269,7 @@ TEST(Sweep, TheNameOfTheChosenFormat) {
   o.sweep = true;
   o.format = PictureFormat::kSvg;
   o.samples = {1, 6};
-  o.movement = 1;
+  o.overrides.figure.movement = 1;
   ASSERT_TRUE(FindNameCollision(o));
   EXPECT_NE(FindNameCollision(o)->find("Gyrel128021_10201.svg"), std::string::npos);
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "engine/color_wheel.h"
@@ -63,6 +64,28 @@ QStringList ItemTexts(const std::array<std::string_view, N>& texts) {
   for (const std::string_view text : texts)
     items.append(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   return items;
+}
+
+// Which control holds each field of the figure: a box for the numbers, a choice for the items.
+template <typename Control>
+using FigureControl = std::pair<int32_t Figure::*, Control * TForm1::*>;
+constexpr FigureControl<TSpinEdit> kFigureBoxes[] = {{&Figure::g1, &TForm1::SpinEdit1},
+                                                     {&Figure::g2, &TForm1::SpinEdit2},
+                                                     {&Figure::hole, &TForm1::SpinEdit3},
+                                                     {&Figure::slow, &TForm1::SpinEdit4}};
+constexpr FigureControl<TRadioGroup> kFigureGroups[] = {
+    {&Figure::colorStepIndex, &TForm1::RadioGroup6},
+    {&Figure::side, &TForm1::RadioGroup3},
+    {&Figure::movement, &TForm1::RadioGroup4}};
+
+// The control of `field` among `controls`; nullptr when it is held by a control of another kind.
+template <typename Control>
+Control* ControlOf(std::span<const FigureControl<Control>> controls, const TForm1& form,
+                   int32_t Figure::*field) {
+  for (const auto& [f, control] : controls) {
+    if (f == field) return form.*control;
+  }
+  return nullptr;
 }
 
 std::string SelectedText(const TRadioGroup* group) {
@@ -324,33 +347,31 @@ void TForm1::Button2Click(QObject* /*sender*/) {
 void TForm1::Button6Click(QObject* /*sender*/) {
   const WindowState before = CurrentState();
   const int32_t number = SpinEdit5->Value();
-  if (const SamplePreset* sample = FindSamplePreset(number)) ApplySample(*sample);
+  if (const SamplePreset* sample = FindSamplePreset(number)) SetFigureControls(*sample);
   DrawStep(QStringLiteral("Sample %1").arg(number), before);
 }
 
-void TForm1::ApplySample(const SamplePreset& sample) {
-  // Each through the control's own setter, in this order, so that the gear boxes' change
-  // handlers run as the user's edits would; an error in one is shown and the rest still set.
-  SpinEdit1->SetValue(sample.g1);
-  SpinEdit2->SetValue(sample.g2);
-  SpinEdit3->SetValue(sample.hole);
-  RadioGroup6->SetItemIndex(sample.colorStepIndex);
-  RadioGroup3->SetItemIndex(sample.sideIndex);
-  RadioGroup4->SetItemIndex(sample.movementIndex);
+void TForm1::SetFigureControls(const FigureOverrides& figure) {
+  ForEachFigureField([&](const char*, auto field, auto given) {
+    const std::optional<int32_t>& value = figure.*given;
+    if (!value) return;
+    if (TSpinEdit* box = ControlOf<TSpinEdit>(kFigureBoxes, *this, field)) box->SetValue(*value);
+    if (TRadioGroup* group = ControlOf<TRadioGroup>(kFigureGroups, *this, field))
+      group->SetItemIndex(*value);
+  });
 }
 
 FigureSettings TForm1::Snapshot() const {
   FigureSettings s;
-  s.g1 = SpinEdit1->Value();
-  s.g2 = SpinEdit2->Value();
-  s.hole = SpinEdit3->Value();
-  s.slow = SpinEdit4->Value();
-  s.colorStepIndex = RadioGroup6->ItemIndex();
+  ForEachFigureField([&](const char*, auto field, auto) {
+    if (const TSpinEdit* box = ControlOf<TSpinEdit>(kFigureBoxes, *this, field))
+      s.*field = box->Value();
+    if (const TRadioGroup* group = ControlOf<TRadioGroup>(kFigureGroups, *this, field))
+      s.*field = group->ItemIndex();
+  });
   s.colorStepText = SelectedText(RadioGroup6);
   s.colorStep = QString::fromStdString(s.colorStepText).toInt();
-  s.side = RadioGroup3->ItemIndex();
   s.sideText = SelectedText(RadioGroup3);
-  s.movement = RadioGroup4->ItemIndex();
   s.movementText = SelectedText(RadioGroup4);
   const QFont font = Panel5->font();
   s.legendFont.name = font.family().toStdString();

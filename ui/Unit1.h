@@ -34,7 +34,6 @@ class TRadioGroup;
 class TSpinEdit;
 class QTimer;
 class QUndoStack;
-struct SamplePreset;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -188,7 +187,10 @@ class TForm1 : public QWidget {
   void CreateControls();
   void SetTabOrder();
   void BindHandlers();
-  void ApplySample(const SamplePreset& sample);
+  // Sets the controls of the fields `figure` gives, each through the control's own setter in the
+  // fields' order, so that the gear boxes' change handlers run as the user's edits would; an error
+  // in one is shown and the rest still set.
+  void SetFigureControls(const FigureOverrides& figure);
   // The size chosen under "Size ofPix", read from the item's text as Save reads it.
   QSize ChosenPictureSize() const;
   // The client area where no panel lies, which shows the picture.

@@ -339,14 +339,7 @@ DesignLayer TForm1::ControlsLayer() const {
 }
 
 void TForm1::ReadControlsInto(DesignLayer& layer) const {
-  const FigureSettings s = Snapshot();
-  layer.g1 = s.g1;
-  layer.g2 = s.g2;
-  layer.hole = s.hole;
-  layer.slow = s.slow;
-  layer.colorStepIndex = s.colorStepIndex;
-  layer.side = s.side;
-  layer.movement = s.movement;
+  static_cast<Figure&>(layer) = Snapshot();
 }
 
 void TForm1::ShowDesign(const Design& design) {

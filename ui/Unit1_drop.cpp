@@ -88,20 +88,8 @@ void TForm1::PictureDrop(const CarriedSettings& carried) {
 void TForm1::SetControls(const CarriedSettings& carried) {
   // Each through the control's own setter, as the samples are set, so that the gear boxes'
   // change handlers run; what the file does not carry stays as it is.
-  const auto setValue = [](TSpinEdit* box, const std::optional<int32_t>& value) {
-    if (value) box->SetValue(*value);
-  };
-  const auto setIndex = [](TRadioGroup* group, const std::optional<int32_t>& index) {
-    if (index) group->SetItemIndex(*index);
-  };
-  setValue(SpinEdit1, carried.g1);
-  setValue(SpinEdit2, carried.g2);
-  setValue(SpinEdit3, carried.hole);
-  setValue(SpinEdit4, carried.slow);
-  setIndex(RadioGroup6, carried.colorStepIndex);
-  setIndex(RadioGroup3, carried.side);
-  setIndex(RadioGroup4, carried.movement);
-  setIndex(RadioGroup1, carried.background);
+  SetFigureControls(carried);
+  if (carried.background) RadioGroup1->SetItemIndex(*carried.background);
   if (carried.width && carried.height) {
     // A size that is none of the choices leaves the choice alone.
     const QString item = QStringLiteral("%1*%2").arg(*carried.width).arg(*carried.height);

@@ -35,16 +35,7 @@ void TForm1::LayersClick() {
 void TForm1::SelectLayer(size_t index) {
   if (!design_ || index >= design_->layers.size()) return;
   selectedLayer_ = index;
-  const DesignLayer& layer = design_->layers[index];
-  CarriedSettings carried;
-  carried.g1 = layer.g1;
-  carried.g2 = layer.g2;
-  carried.hole = layer.hole;
-  carried.slow = layer.slow;
-  carried.colorStepIndex = layer.colorStepIndex;
-  carried.side = layer.side;
-  carried.movement = layer.movement;
-  SetControls(carried);
+  SetFigureControls(AllFieldsOf(design_->layers[index]));
 }
 
 void TForm1::ChangeLayers(const Design& design, const QString& stepName, size_t selected) {

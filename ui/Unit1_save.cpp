@@ -40,13 +40,8 @@ QSize TForm1::ChosenPictureSize() const {
 
 PictureSettings TForm1::SaveSettings() const {
   PictureSettings s;
-  s.g1 = SpinEdit1->Value();
-  s.g2 = SpinEdit2->Value();
-  s.hole = SpinEdit3->Value();
-  s.slow = 1;
-  s.colorStepIndex = RadioGroup6->ItemIndex();
-  s.side = RadioGroup3->ItemIndex();
-  s.movement = RadioGroup4->ItemIndex();
+  static_cast<Figure&>(s) = Snapshot();
+  s.slow = 1;  // Save always paints with Slow 1
   s.background = RadioGroup1->ItemIndex();
   const QSize size = ChosenPictureSize();
   s.width = size.width();

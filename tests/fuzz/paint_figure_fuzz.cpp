@@ -155,7 +155,7 @@ int FuzzDesign(FuzzedDataProvider& in) {
       (kind == BackgroundKind::kBlack || kind == BackgroundKind::kWhite)) {
     RasterCanvas figure(canvasWidth, canvasHeight, kUnpainted);
     const int32_t background = kind == BackgroundKind::kWhite ? 1 : 0;
-    const FigureSettings settings = LayerFigureSettings(design.layers[0]);
+    const FigureSettings settings = FigureSettingsOf(design.layers[0]);
     const Outcome single =
         Paint(figure, design.width, design.height, background, settings, CurveKernel::kScalar);
     // PaintFigure always writes the legend; compare where both paint the same.

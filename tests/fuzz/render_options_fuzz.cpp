@@ -58,7 +58,7 @@ void RequireList(const std::vector<int32_t>& values, int32_t lo, int32_t hi, con
 }
 
 void CheckOptions(const RenderOptions& o) {
-  RequireSettingsInRange(o.base);
+  RequireSettingsInRange(FirstLayerSettings(o.design));
   RequireList(o.samples, 0, kSampleCount - 1, "a sample out of range or twice");
   RequireList(o.gear1, 10, 144, "a gear 1 out of range or twice");
   RequireList(o.gear2, 10, 144, "a gear 2 out of range or twice");
@@ -67,8 +67,8 @@ void CheckOptions(const RenderOptions& o) {
   RequireList(o.stepIndexes, 0, 5, "a step index out of range or twice");
   // The single options have the ranges of the settings they stand for.
   CarriedSettings singles;
-  singles.side = o.side, singles.movement = o.movement, singles.background = o.background;
-  singles.width = o.width, singles.height = o.height;
+  static_cast<FigureOverrides&>(singles) = o.overrides.figure;
+  singles.width = o.overrides.width, singles.height = o.overrides.height;
   RequireCarriedInRange(singles);
   Require(InRange(o.jobs, 1, 256), "jobs out of range");
   // The files written are listed one per line.

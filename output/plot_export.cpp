@@ -303,12 +303,16 @@ PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices) {
   const std::optional<PageFit> fit =
       FitOnPage(choices.page, choices.orientation, choices.marginMm, design.width, design.height);
   if (!fit) throw GyrelError(kNoRoomOnPageMessage);
+  return PreparePlot(design, *fit, choices);
+}
+
+PreparedPlot PreparePlot(const Design& design, const PageFit& fit, const PlotChoices& choices) {
   if (const std::optional<std::string> refused = PlotStrokeRefusal(design)) {
     throw GyrelError(*refused);
   }
   PreparedPlot prepared;
-  prepared.fit = *fit;
-  Plot plot = MakePlot(design, *fit, choices.minStepMm, choices.legend);
+  prepared.fit = fit;
+  Plot plot = MakePlot(design, fit, choices.minStepMm, choices.legend);
   prepared.pens = std::move(plot.pens);
   std::vector<PlotStroke> legend = HersheyTextStrokes(plot.legend);
   if (!legend.empty()) {

@@ -50,6 +50,9 @@ struct PreparedPlot {
 // PlotStrokeRefusal's line before any work when the design has too many strokes, and the
 // painter's errors (a zero divisor).
 PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices);
+// The same on a page already fitted to the design's size (FitOnPage with the choices' page,
+// orientation and margin), so that a front end which checked the fit need not make it again.
+PreparedPlot PreparePlot(const Design& design, const PageFit& fit, const PlotChoices& choices);
 
 // The file's bytes. SVG and PDF carry the design's text as today's pictures do.
 std::vector<uint8_t> EncodePlot(const Design& design, const PreparedPlot& plot, PlotFormat format);

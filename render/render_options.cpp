@@ -54,6 +54,14 @@ QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// --page's value name, "A5|A4|...|WxHmm": help shows it and the completion offers its sheets.
+QString PageSizeValueName() {
+  QStringList names;
+  for (const NamedPageSize& page : NamedPageSizes())
+    names << Text(page.name);
+  return names.join('|') + '|' + Text(kCustomPageSizeForm);
+}
+
 // The values option `name` takes; empty for a flag or a name that is no option.
 QString ValueName(const QList<QCommandLineOption>& options, const QString& name) {
   for (const QCommandLineOption& option : options) {
@@ -415,8 +423,7 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
     const QString text = parser.value("page");
     const std::optional<PageSize> page = FindPageSize(text.toStdString());
     if (!page) {
-      return RefuseOption("--page", QuotedArgument(text) +
-                                        " is not A5, A4, A3, A2, Letter, Legal, Tabloid or WxHmm");
+      return RefuseOption("--page", QuotedArgument(text) + " is not " + PageSizeChoices());
     }
     c.page = *page;
   }
@@ -521,7 +528,7 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
                                           Number(c.page.width) + " x " + Number(c.page.height) +
                                           " mm page");
     }
-    if (!o.plot && parser.isSet("page")) o.pictureOnPage = fit;
+    o.page = fit;
   }
   if (!o.reportMap.empty()) {
     if (o.sweep) {
@@ -693,7 +700,7 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
       {"page",
        "The page for plots, and for SVG and PDF pictures: the picture scaled to fit inside the "
        "margins and centred (default for plots: A4).",
-       "A5|A4|A3|A2|Letter|Legal|Tabloid|WxHmm"},
+       PageSizeValueName()},
       {"orientation", "Which way the page is turned; auto draws the picture larger (default auto).",
        "portrait|landscape|auto"},
       {"margin", "Room left on every side of the page, in mm (default 10).", "MM"},

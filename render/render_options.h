@@ -38,8 +38,9 @@ struct RenderOptions {
   // The files are plots (--plot, or an HPGL or theta-rho format): strokes of one pen per colour.
   std::optional<PlotFormat> plot;
   PlotChoices plotChoices;
-  // --page without --plot: an SVG's or PDF's picture placed on that page.
-  std::optional<PageFit> pictureOnPage;
+  // The page fitted once to the renders' one size, for every render placed on paper: a plot (but
+  // a sand table's) and, with --page and no --plot, an SVG's or PDF's picture.
+  std::optional<PageFit> page;
   enum class Report { kNone, kText, kJson } report = Report::kNone;
   std::string reportMap;    // --report-map: the heat map's PNG, byte for byte; empty when not given
   double speedDown = 25;    // mm/s

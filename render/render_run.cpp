@@ -127,7 +127,7 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
         WriteToSink(sink, path, bytes);
       }
     } else if (options.plot) {
-      const PreparedPlot plot = PreparePlot(design, options.plotChoices);
+      const PreparedPlot plot = PreparePlot(design, *options.page, options.plotChoices);
       const std::vector<uint8_t> bytes = EncodePlot(design, plot, *options.plot);
       if (sink == OutputSink::kFile) {
         WriteFileAtomically(path, bytes);
@@ -154,15 +154,12 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
           written.report = FormatPlotReportJson(report, plot.fit.page, speeds, plot.legendPen);
         }
       }
-    } else if (options.pictureOnPage) {
-      // Sized for this render's picture: a sweep's pictures all share one size.
-      const PageFit fit = *FitOnPage(options.plotChoices.page, options.plotChoices.orientation,
-                                     options.plotChoices.marginMm, design.width, design.height);
+    } else if (options.page) {
       if (sink == OutputSink::kFile) {
-        WritePictureOnPage(path, design, options.format, options.antialias, fit);
+        WritePictureOnPage(path, design, options.format, options.antialias, *options.page);
       } else {
         WriteToSink(sink, path,
-                    EncodePictureOnPage(design, options.format, options.antialias, fit));
+                    EncodePictureOnPage(design, options.format, options.antialias, *options.page));
       }
     } else if (sink == OutputSink::kFile) {
       if (options.designText) {

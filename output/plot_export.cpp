@@ -76,11 +76,6 @@ std::string PenLabel(size_t index, TColor color) {
   return "Pen " + std::to_string(index + 1) + " " + Hex(color);
 }
 
-std::string PlotTitle(const Design& design) {
-  std::string name = PictureName(design, PictureFormat::kSvg);
-  return name.substr(0, name.size() - 4);
-}
-
 std::vector<uint8_t> ToBytes(std::string_view text) {
   return {text.begin(), text.end()};
 }
@@ -133,7 +128,7 @@ std::vector<uint8_t> EncodePlotSvg(const Design& design, const PreparedPlot& plo
   xml.writeAttribute(QStringLiteral("viewBox"),
                      QString::fromStdString("0 0 " + width + " " + height));
   xml.writeCharacters(QStringLiteral("\n"));
-  xml.writeTextElement(QStringLiteral("title"), QString::fromStdString(PlotTitle(design)));
+  xml.writeTextElement(QStringLiteral("title"), QString::fromStdString(DesignPictureTitle(design)));
   xml.writeCharacters(QStringLiteral("\n"));
   xml.writeTextElement(QStringLiteral("desc"), QString::fromStdString(FormatDesign(design)));
   xml.writeCharacters(QStringLiteral("\n"));
@@ -226,8 +221,8 @@ std::vector<uint8_t> EncodePlotPdf(const Design& design, const PreparedPlot& plo
     content += "EMC\n";
   }
   const std::string packed = Deflate(content);
-  const QByteArray xmp =
-      MakePdfXmpPacket(PlotTitle(design), FormatDesign(design), "Gyrel " + ProgramVersion());
+  const QByteArray xmp = MakePdfXmpPacket(DesignPictureTitle(design), FormatDesign(design),
+                                          "Gyrel " + ProgramVersion());
 
   std::string properties;
   for (size_t n = 0; n < pens; ++n)
@@ -241,7 +236,7 @@ std::vector<uint8_t> EncodePlotPdf(const Design& design, const PreparedPlot& plo
           properties + ">> >> /Contents 4 0 R >>",
       "<< /Length " + std::to_string(packed.size()) + " /Filter /FlateDecode >>\nstream\n" +
           packed + "\nendstream",
-      "<< /Title " + PdfString(PlotTitle(design)) + " /Producer " +
+      "<< /Title " + PdfString(DesignPictureTitle(design)) + " /Producer " +
           PdfString("Gyrel " + ProgramVersion()) + " >>",
       "<< /Type /Metadata /Subtype /XML /Length " + std::to_string(xmp.size()) + " >>\nstream\n" +
           xmp.toStdString() + "\nendstream",
@@ -371,7 +366,8 @@ std::vector<uint8_t> EncodeThetaRho(const Design& design) {
   std::stable_sort(paths.begin(), paths.end(),
                    [](const LayerPath& a, const LayerPath& b) { return a.reach < b.reach; });
 
-  std::string out = "# " + PlotTitle(design) + ": theta (radians) and rho (0 centre, 1 rim)\n";
+  std::string out =
+      "# " + DesignPictureTitle(design) + ": theta (radians) and rho (0 centre, 1 rim)\n";
   double theta = 0, last = 0;
   bool first = true;
   std::string previous;

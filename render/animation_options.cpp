@@ -93,8 +93,8 @@ std::optional<CommandLineExit> ParseTarget(const QCommandLineParser& parser, Ren
                                           "folder, named without ." +
                                           extension);
     }
-    o.format = PictureFormat::kPng;
     a.video.reset();
+    o.kind = &AnimationKind(a.video);
     return std::nullopt;
   }
   if (extension == "bmp" || extension == "svg" || extension == "pdf" || extension == "gyrel" ||
@@ -111,6 +111,7 @@ std::optional<CommandLineExit> ParseTarget(const QCommandLineParser& parser, Ren
     return RefuseOption("--output", "the " + VideoCodecName(*a.video) +
                                         " encoder is not in the installed FFmpeg libraries");
   }
+  o.kind = &AnimationKind(a.video);
   return std::nullopt;
 }
 

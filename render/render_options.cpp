@@ -361,25 +361,25 @@ std::optional<CommandLineExit> ParseJobs(const QCommandLineParser& parser, Rende
   return std::nullopt;
 }
 
-// "gyrel" for the design text, else a picture format.
-bool ReadFormatName(std::string name, RenderOptions& o) {
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (name == "gyrel") {
-    o.designText = true;
-    return true;
+// The extensions of the kinds --format and -o name, in table order, with `dot` before each;
+// `plots` takes the plots' too, else only the pictures' and the design text's.
+std::vector<std::string> KindExtensions(bool plots, const std::string& dot) {
+  std::vector<std::string> words;
+  for (const std::string_view extension : OutputKindExtensions()) {
+    if (plots || FindOutputKind(extension)->family != OutputFamily::kPlot) {
+      words.push_back(dot + std::string(extension));
+    }
   }
-  // Formats that are only ever plots.
-  const std::optional<PlotFormat> plot = PlotFormatFromName(name);
-  if (plot == PlotFormat::kHpgl || plot == PlotFormat::kThetaRho) {
-    o.plot = plot;
-    o.format = PictureFormat::kSvg;
-    return true;
+  return words;
+}
+
+// "a, b or c".
+std::string Listed(const std::vector<std::string>& words) {
+  std::string text;
+  for (size_t n = 0; n < words.size(); ++n) {
+    text += (n == 0 ? "" : n + 1 == words.size() ? " or " : ", ") + words[n];
   }
-  o.plot.reset();
-  const std::optional<PictureFormat> format = PictureFormatFromName(name);
-  if (format) o.format = *format;
-  return format.has_value();
+  return text;
 }
 
 // A length in mm: a plain decimal number, as written ("10", "0.25").
@@ -408,16 +408,18 @@ std::optional<CommandLineExit> RefusePlotOptions(const QCommandLineParser& parse
 std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser,
                                                 RenderOptions& o) {
   const bool plotFlag = parser.isSet("plot");
-  if (plotFlag && !o.plot) {
-    if (o.designText)
+  if (plotFlag && o.kind->family != OutputFamily::kPlot) {
+    if (o.kind->family == OutputFamily::kDesignText)
       return RefuseOption("--plot", "a plot is svg, pdf, hpgl or thr, not gyrel text");
-    if (o.format != PictureFormat::kSvg && o.format != PictureFormat::kPdf) {
+    const OutputKind* plot = PlotKindOf(*o.kind);
+    if (!plot) {
       return RefuseOption("--plot", "a plot is svg, pdf, hpgl or thr, not " +
-                                        PictureFormatExtension(o.format).substr(1) +
+                                        std::string(o.kind->name) +
                                         " (give --format or an -o ending in one of those)");
     }
-    o.plot = o.format == PictureFormat::kSvg ? PlotFormat::kSvg : PlotFormat::kPdf;
+    o.kind = plot;
   }
+  const bool isPlot = o.kind->family == OutputFamily::kPlot;
   PlotChoices& c = o.plotChoices;
   if (parser.isSet("page")) {
     const QString text = parser.value("page");
@@ -489,9 +491,9 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
   }
 
   // What only a plot takes.
-  const bool thetaRho = o.plot == PlotFormat::kThetaRho;
+  const bool thetaRho = o.kind->plot == PlotFormat::kThetaRho;
   for (const char* option : {"min-step", "report", "report-map", "speed"}) {
-    if (parser.isSet(option) && (!o.plot || thetaRho)) {
+    if (parser.isSet(option) && (!isPlot || thetaRho)) {
       return RefuseOption(std::string("--") + option,
                           thetaRho ? "theta-rho files have no pens to report on or thin"
                                    : "applies to plots only (give --plot)");
@@ -499,26 +501,26 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
   }
   const bool pageOptions =
       parser.isSet("page") || parser.isSet("orientation") || parser.isSet("margin");
-  if (pageOptions && thetaRho) {
+  if (pageOptions && isPlot && !o.kind->onPage) {
     return RefuseOption(parser.isSet("page")          ? "--page"
                         : parser.isSet("orientation") ? "--orientation"
                                                       : "--margin",
                         "a sand table has no page");
   }
-  if (pageOptions && !o.plot &&
-      (o.designText || (o.format != PictureFormat::kSvg && o.format != PictureFormat::kPdf))) {
-    return RefuseOption(parser.isSet("page")          ? "--page"
-                        : parser.isSet("orientation") ? "--orientation"
-                                                      : "--margin",
-                        "a page is for svg, pdf and plots, not " +
-                            (o.designText ? std::string("gyrel text")
-                                          : PictureFormatExtension(o.format).substr(1)));
+  if (pageOptions && !o.kind->onPage) {
+    return RefuseOption(
+        parser.isSet("page")          ? "--page"
+        : parser.isSet("orientation") ? "--orientation"
+                                      : "--margin",
+        "a page is for svg, pdf and plots, not " + (o.kind->family == OutputFamily::kDesignText
+                                                        ? std::string("gyrel text")
+                                                        : std::string(o.kind->name)));
   }
-  if (!o.plot && !parser.isSet("page") && pageOptions) {
+  if (!isPlot && !parser.isSet("page") && pageOptions) {
     return RefuseOption(parser.isSet("orientation") ? "--orientation" : "--margin",
                         "places the picture on a page: give --page or --plot");
   }
-  if ((o.plot && !thetaRho) || pageOptions) {
+  if ((isPlot && o.kind->onPage) || pageOptions) {
     // The page must hold the picture at every size the renders have.
     const Design design = RenderDesign(o, 0);
     const std::optional<PageFit> fit =
@@ -553,10 +555,11 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
   if (o.animation) return std::nullopt;
   if (parser.isSet("format")) {
     const QString text = parser.value("format");
-    if (!ReadFormatName(text.toStdString(), o)) {
-      return RefuseOption(
-          "--format", QuotedArgument(text) + " is not bmp, png, svg, pdf, gyrel, plt, hpgl or thr");
-    }
+    const OutputKind* kind = FindOutputKind(text.toStdString());
+    if (!kind)
+      return RefuseOption("--format",
+                          QuotedArgument(text) + " is not " + Listed(KindExtensions(true, "")));
+    o.kind = kind;
   }
   if (!parser.isSet("output")) return std::nullopt;
   o.output = ArgumentBytes(parser.value("output"));
@@ -571,9 +574,8 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
                             "files written are listed one per line)");
   }
   const std::string extension = Extension(out);
-  RenderOptions named = o;
-  named.designText = false;
-  const bool known = !extension.empty() && ReadFormatName(extension, named);
+  const OutputKind* named = extension.empty() ? nullptr : FindOutputKind(extension);
+  const bool known = named != nullptr;
   std::error_code error;
   const bool folder = out.back() == '/' || std::filesystem::is_directory(out, error);
   if (o.sweep) {
@@ -599,8 +601,7 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
     return std::nullopt;
   }
   if (parser.isSet("format")) {
-    if (known && (named.designText != o.designText || named.plot != o.plot ||
-                  (!o.designText && named.format != o.format))) {
+    if (known && named != o.kind) {
       return RefuseOption("--format", QuotedArgument(parser.value("format")) +
                                           " clashes with the extension of " + ::Quoted(out) +
                                           "; drop --format or change the extension");
@@ -608,20 +609,15 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
     return std::nullopt;
   }
   if (extension.empty()) {
-    return RefuseOption("--output",
-                        ::Quoted(out) +
-                            " has no extension; end it in .bmp, .png, .svg, .pdf or .gyrel, "
-                            "or give --format");
+    return RefuseOption("--output", ::Quoted(out) + " has no extension; end it in " +
+                                        Listed(KindExtensions(false, ".")) + ", or give --format");
   }
   if (!known) {
-    return RefuseOption("--output",
-                        ::Quoted(out) +
-                            " does not end in .bmp, .png, .svg, .pdf or .gyrel (--format "
-                            "writes it all the same)");
+    return RefuseOption("--output", ::Quoted(out) + " does not end in " +
+                                        Listed(KindExtensions(false, ".")) +
+                                        " (--format writes it all the same)");
   }
-  o.format = named.format;
-  o.designText = named.designText;
-  o.plot = named.plot;
+  o.kind = named;
   return std::nullopt;
 }
 
@@ -648,15 +644,14 @@ std::optional<CommandLineExit> CheckRenders(const RenderOptions& o) {
   }
   // A stroke has a segment at least: only designs with more points than the plot's budget of
   // strokes need their strokes counted. Theta-rho lines are not strokes to order.
-  if (o.plot && *o.plot != PlotFormat::kThetaRho && points > kMaxPlotStrokes) {
+  if (o.kind->plot && *o.kind->plot != PlotFormat::kThetaRho && points > kMaxPlotStrokes) {
     for (int64_t i = 0; i < std::min(RenderCount(o), kMaxRenders); ++i) {
       if (const std::optional<std::string> refused = PlotStrokeRefusal(RenderDesign(o, i))) {
         return CommandLineExit{kUsageExitStatus, kProgram + ": " + *refused};
       }
     }
   }
-  if (!o.designText && o.format == PictureFormat::kBmp &&
-      RenderDesign(o, 0).background.kind == BackgroundKind::kNone) {
+  if (!o.kind->withoutBackground && RenderDesign(o, 0).background.kind == BackgroundKind::kNone) {
     return RefuseOption(
         "--background",
         "'none' cannot be written as BMP, which has no transparency (write png, svg or "
@@ -666,6 +661,14 @@ std::optional<CommandLineExit> CheckRenders(const RenderOptions& o) {
     return CommandLineExit{kUsageExitStatus, kProgram + ": " + *collision};
   }
   return std::nullopt;
+}
+
+// --format's value name, "bmp|png|...|thr".
+QString FormatValueName() {
+  QStringList names;
+  for (const std::string& name : KindExtensions(true, ""))
+    names << QString::fromStdString(name);
+  return names.join('|');
 }
 
 }  // namespace
@@ -691,7 +694,7 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
       {"format",
        "Picture format, gyrel for the design text, or a plot's plt, hpgl or thr (default: the "
        "output file's extension; png in a folder).",
-       "bmp|png|svg|pdf|gyrel|plt|hpgl|thr"},
+       FormatValueName()},
       {"plot",
        "Write for a pen plotter: one layer (SVG), optional content group (PDF) or pen (HPGL) per "
        "colour, strokes ordered to cut pen-up travel, no fills, no background; the legend in "

@@ -13,6 +13,7 @@
 #include "engine/design.h"
 #include "output/animation_export.h"
 #include "output/design_text.h"
+#include "output/output_kinds.h"
 #include "output/picture_export.h"
 #include "output/picture_settings.h"
 #include "output/plot_export.h"
@@ -34,19 +35,18 @@ struct RenderOptions {
   std::optional<bool> legend;
   // Some sweep option was written as a list or a range, so -o names a directory.
   bool sweep = false;
-  PictureFormat format = PictureFormat::kPng;
-  // The files are plots (--plot, or an HPGL or theta-rho format): strokes of one pen per colour.
-  std::optional<PlotFormat> plot;
+  // What is written: a picture, the design text, a plot (--plot, or an HPGL or theta-rho format:
+  // strokes of one pen per colour) or an animation.
+  const OutputKind* kind = &PictureKind(PictureFormat::kPng);
   PlotChoices plotChoices;
   // The page fitted once to the renders' one size, for every render placed on paper: a plot (but
   // a sand table's) and, with --page and no --plot, an SVG's or PDF's picture.
   std::optional<PageFit> page;
   enum class Report { kNone, kText, kJson } report = Report::kNone;
-  std::string reportMap;    // --report-map: the heat map's PNG, byte for byte; empty when not given
-  double speedDown = 25;    // mm/s
-  double speedUp = 75;      // mm/s
-  bool designText = false;  // --format gyrel: the design text in place of a picture
-  std::string output;       // -o as given, byte for byte; empty when not given
+  std::string reportMap;  // --report-map: the heat map's PNG, byte for byte; empty when not given
+  double speedDown = 25;  // mm/s
+  double speedUp = 75;    // mm/s
+  std::string output;     // -o as given, byte for byte; empty when not given
   // A single picture's -o names a folder (it ends in '/' or is one), so the picture gets Save's
   // name inside it, as a sweep's pictures do.
   bool intoFolder = false;

@@ -148,9 +148,10 @@ TEST(RenderBudget, PlotEstimatesFollowTheRealFiles) {
       SCOPED_TRACE(QStringList(args.begin(), args.end()).join(' ').toStdString());
       const Design design = RenderDesign(options, 0);
       const double real = static_cast<double>(
-          *options.plot == PlotFormat::kThetaRho
+          *options.kind->plot == PlotFormat::kThetaRho
               ? EncodeThetaRho(design).size()
-              : EncodePlot(design, PreparePlot(design, options.plotChoices), *options.plot).size());
+              : EncodePlot(design, PreparePlot(design, options.plotChoices), *options.kind->plot)
+                    .size());
       const RenderEstimate estimate = EstimateRenders(options);
       EXPECT_GE(static_cast<double>(estimate.fileBytes), real * 0.7);
       EXPECT_LE(static_cast<double>(estimate.fileBytes), real * 5);
@@ -236,7 +237,8 @@ TEST(RenderBudget, PaintWorkPastTheBudgetIsRefused) {
        {"--pen", "20", "--copies", "360", "--antialias", "-o", "x.bmp"},
        nullptr},
       {"1,000 layers of 3 copies as PDF", pdf,
-       "gyrel-render: d.pdf would take 9.75 times the work one picture may (its points and its runs "
+       "gyrel-render: d.pdf would take 9.75 times the work one picture may (its points and its "
+       "runs "
        "of one colour); give a lower --slow, fewer --copies or layers, or a larger --step"},
       {"an animation's frames are painted", animation, "gyrel-render: a.gif would take"},
       // Within the plot's own stroke budget, past the paint budget as a picture.

@@ -357,7 +357,7 @@ TEST(RenderOptions, FormatJobsAndFlags) {
     const auto result = ParseRenderOptions(args, FakeReader);
     ASSERT_TRUE(std::holds_alternative<RenderOptions>(result));
     const RenderOptions& o = std::get<RenderOptions>(result);
-    EXPECT_EQ(o.format, c.format);
+    EXPECT_EQ(o.kind, &PictureKind(c.format));
     EXPECT_EQ(o.sweep, c.sweep);
     EXPECT_GE(o.jobs, 1);
     EXPECT_FALSE(o.antialias);
@@ -584,7 +584,7 @@ std::string Everything(const std::variant<RenderOptions, CommandLineExit>& resul
   text += " page " + std::to_string(c.page.width) + "x" + std::to_string(c.page.height) + " o" +
           std::to_string(static_cast<int>(c.orientation)) + " m" + std::to_string(c.marginMm) +
           " s" + std::to_string(c.minStepMm);
-  if (o.plot) text += " plot" + std::to_string(static_cast<int>(*o.plot));
+  if (o.kind->plot) text += " plot" + std::to_string(static_cast<int>(*o.kind->plot));
   if (o.animation) {
     text += " animate " + std::to_string(o.animation->seconds) + " fps" +
             std::to_string(o.animation->fps) + (o.animation->gears ? " gears" : "");

@@ -16,8 +16,8 @@ std::variant<Design, DesignTextError> NoDesigns(const std::string&) {
 }
 
 std::string FormatName(const RenderOptions& o) {
-  if (!o.plot) return o.page ? "picture on page" : "picture";
-  switch (*o.plot) {
+  if (!o.kind->plot) return o.page ? "picture on page" : "picture";
+  switch (*o.kind->plot) {
     case PlotFormat::kSvg:
       return "plot svg";
     case PlotFormat::kPdf:

@@ -1,6 +1,5 @@
 #include "render/animation_options.h"
 
-#include <QCommandLineParser>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -53,15 +52,15 @@ std::optional<CommandLineExit> ParseFps(const QString& text, AnimationSettings& 
 }
 
 // -o and --format for an animation.
-std::optional<CommandLineExit> ParseTarget(const QCommandLineParser& parser, RenderOptions& o,
+std::optional<CommandLineExit> ParseTarget(const RenderArguments& typed, RenderOptions& o,
                                            AnimationSettings& a) {
   const std::string format =
-      parser.isSet("format") ? Lower(parser.value("format").toStdString()) : std::string();
-  if (!parser.isSet("output")) {
+      typed.Has("format") ? Lower(typed.Value("format").toStdString()) : std::string();
+  if (!typed.Has("output")) {
     return RefuseOption(
         "--animate", std::string("give -o with ") + kFormats + ", or a folder with --format png");
   }
-  o.output = ArgumentBytes(parser.value("output"));
+  o.output = ArgumentBytes(typed.Value("output"));
   const std::string& out = o.output;
   if (out.empty()) return RefuseOption("--output", "the path is empty");
   if (out == "-") return RefuseOption("--output", "an animation is written to a file, not to '-'");
@@ -82,7 +81,7 @@ std::optional<CommandLineExit> ParseTarget(const QCommandLineParser& parser, Ren
                                           " (--format png writes a folder of PNG frames)");
     }
   } else if (!format.empty() && format != "png") {
-    return RefuseOption("--format", QuotedArgument(parser.value("format")) +
+    return RefuseOption("--format", QuotedArgument(typed.Value("format")) +
                                         " cannot move; --animate writes " + kFormats +
                                         " files, or PNG frames with --format png");
   }
@@ -130,29 +129,29 @@ QList<QCommandLineOption> AnimationCommandLineOptions() {
   };
 }
 
-std::optional<CommandLineExit> ParseAnimationOptions(const QCommandLineParser& parser,
+std::optional<CommandLineExit> ParseAnimationOptions(const RenderArguments& typed,
                                                      RenderOptions& o) {
-  if (!parser.isSet("animate")) {
+  if (!typed.Has("animate")) {
     for (const char* option : {"fps", "gears"}) {
-      if (parser.isSet(option)) {
+      if (typed.Has(option)) {
         return RefuseOption(std::string("--") + option, "goes with --animate only");
       }
     }
     return std::nullopt;
   }
   AnimationSettings a;
-  if (auto refused = ParseSeconds(parser.value("animate"), a)) return refused;
-  if (parser.isSet("fps")) {
-    if (auto refused = ParseFps(parser.value("fps"), a)) return refused;
+  if (auto refused = ParseSeconds(typed.Value("animate"), a)) return refused;
+  if (typed.Has("fps")) {
+    if (auto refused = ParseFps(typed.Value("fps"), a)) return refused;
   }
-  if (parser.isSet("gears")) {
-    const QString gears = parser.value("gears");
+  if (typed.Has("gears")) {
+    const QString gears = typed.Value("gears");
     if (gears != QLatin1String("on") && gears != QLatin1String("off")) {
       return RefuseOption("--gears", QuotedArgument(gears) + " is not on or off");
     }
     a.gears = gears == QLatin1String("on");
   }
-  if (auto refused = ParseTarget(parser, o, a)) return refused;
+  if (auto refused = ParseTarget(typed, o, a)) return refused;
   o.animation = a;
   return std::nullopt;
 }

@@ -130,10 +130,10 @@ CommandLineExit ParseError(const QCommandLineParser& parser,
 
 // --like: the whole design a .gyrel file or a picture carries; an existing file, named byte for
 // byte as given.
-std::optional<CommandLineExit> ParseLike(const QCommandLineParser& parser,
+std::optional<CommandLineExit> ParseLike(const RenderArguments& typed,
                                          const DesignReader& readDesign, RenderOptions& o) {
-  if (!parser.isSet("like")) return std::nullopt;
-  const std::string path = ArgumentBytes(parser.value("like"));
+  if (!typed.Has("like")) return std::nullopt;
+  const std::string path = ArgumentBytes(typed.Value("like"));
   auto read = readDesign(path);
   if (const auto* error = std::get_if<DesignTextError>(&read)) {
     if (error->errorNumber != 0) {
@@ -177,9 +177,9 @@ bool SamePlace(const std::string& a, const std::string& b) {
 }
 
 // --layer, each a layer above the bottom one and any --like gives, in the order given.
-std::optional<CommandLineExit> ParseLayers(const QCommandLineParser& parser, RenderOptions& o) {
+std::optional<CommandLineExit> ParseLayers(const RenderArguments& typed, RenderOptions& o) {
   if (o.design.layers.empty()) o.design.layers.emplace_back();
-  for (const QString& text : parser.values("layer")) {
+  for (const QString& text : typed.Values("layer")) {
     // One line each: the reader would split a longer text into fields that are no layer's.
     if (text.contains('\n') || text.contains('\r')) {
       return RefuseOption(
@@ -222,10 +222,10 @@ std::vector<int32_t> RenderOptions::*AxisValues(std::string_view option) {
 }
 
 // An option that sweeps, and --sample: its list into the axis.
-std::optional<CommandLineExit> ParseSweepOption(const QCommandLineParser& parser,
+std::optional<CommandLineExit> ParseSweepOption(const RenderArguments& typed,
                                                 std::string_view option, const ValueDomain& domain,
                                                 RenderOptions& o) {
-  const std::string text = parser.value(Text(option)).toStdString();
+  const std::string text = typed.Value(Text(option)).toStdString();
   auto values = ParseValueList(text, domain);
   if (const auto* error = std::get_if<ValueListError>(&values)) {
     return RefuseOption("--" + std::string(option), error->message);
@@ -307,18 +307,17 @@ std::optional<CommandLineExit> ParseWordOption(const SettingEntry& entry, const 
 }
 
 // The options of the settings table: a sweep's list, or one value.
-std::optional<CommandLineExit> ParseSettingOptions(const QCommandLineParser& parser,
-                                                   RenderOptions& o) {
-  if (parser.isSet("sample")) {
-    if (auto refused = ParseSweepOption(parser, "sample", {0, kSampleCount - 1, {}}, o))
+std::optional<CommandLineExit> ParseSettingOptions(const RenderArguments& typed, RenderOptions& o) {
+  if (typed.Has("sample")) {
+    if (auto refused = ParseSweepOption(typed, "sample", {0, kSampleCount - 1, {}}, o))
       return refused;
   }
   for (const SettingEntry& entry : SettingsTable()) {
-    if (entry.option.empty() || !parser.isSet(Text(entry.option))) continue;
-    const QString text = parser.value(Text(entry.option));
+    if (entry.option.empty() || !typed.Has(Text(entry.option))) continue;
+    const QString text = typed.Value(Text(entry.option));
     std::optional<CommandLineExit> refused;
     if (entry.sweeps) {
-      refused = ParseSweepOption(parser, entry.option, SweepDomain(entry), o);
+      refused = ParseSweepOption(typed, entry.option, SweepDomain(entry), o);
     } else if (entry.kind == SettingKind::kItem) {
       refused = ParseWordOption(entry, text, o);
     } else if (entry.kind == SettingKind::kBackground) {
@@ -347,10 +346,10 @@ std::optional<CommandLineExit> ParseSettingOptions(const QCommandLineParser& par
   return std::nullopt;
 }
 
-std::optional<CommandLineExit> ParseJobs(const QCommandLineParser& parser, RenderOptions& o) {
+std::optional<CommandLineExit> ParseJobs(const RenderArguments& typed, RenderOptions& o) {
   o.jobs = std::clamp(QThread::idealThreadCount(), 1, kMaxJobs);
-  if (!parser.isSet("jobs")) return std::nullopt;
-  const QString text = parser.value("jobs");
+  if (!typed.Has("jobs")) return std::nullopt;
+  const QString text = typed.Value("jobs");
   const WholeNumber jobs = ParseWholeNumber(text.toStdString());
   if (jobs.kind != WholeNumber::Kind::kValue || jobs.value < 1 || jobs.value > kMaxJobs) {
     return RefuseOption("--jobs",
@@ -395,19 +394,18 @@ std::optional<double> ReadMillimetres(const QString& text) {
 }
 
 // An animation is pictures, not pen strokes: the plot options have nothing to act on there.
-std::optional<CommandLineExit> RefusePlotOptions(const QCommandLineParser& parser) {
+std::optional<CommandLineExit> RefusePlotOptions(const RenderArguments& typed) {
   for (const char* name :
        {"plot", "page", "orientation", "margin", "min-step", "speed", "report", "report-map"}) {
-    if (parser.isSet(QLatin1String(name)))
+    if (typed.Has(QLatin1String(name)))
       return RefuseOption(std::string("--") + name, "does not go with --animate");
   }
   return std::nullopt;
 }
 
 // The plot and page options: what kind of plot, on which page, how thin, and its report.
-std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser,
-                                                RenderOptions& o) {
-  const bool plotFlag = parser.isSet("plot");
+std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, RenderOptions& o) {
+  const bool plotFlag = typed.Has("plot");
   if (plotFlag && o.kind->family != OutputFamily::kPlot) {
     if (o.kind->family == OutputFamily::kDesignText)
       return RefuseOption("--plot", "a plot is svg, pdf, hpgl or thr, not gyrel text");
@@ -421,32 +419,32 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
   }
   const bool isPlot = o.kind->family == OutputFamily::kPlot;
   PlotChoices& c = o.plotChoices;
-  if (parser.isSet("page")) {
-    const QString text = parser.value("page");
+  if (typed.Has("page")) {
+    const QString text = typed.Value("page");
     const std::optional<PageSize> page = FindPageSize(text.toStdString());
     if (!page) {
       return RefuseOption("--page", QuotedArgument(text) + " is not " + PageSizeChoices());
     }
     c.page = *page;
   }
-  if (parser.isSet("orientation")) {
-    const QString text = parser.value("orientation");
+  if (typed.Has("orientation")) {
+    const QString text = typed.Value("orientation");
     const std::optional<PageOrientation> orientation = FindPageOrientation(text.toStdString());
     if (!orientation)
       return RefuseOption("--orientation",
                           QuotedArgument(text) + " is not portrait, landscape or auto");
     c.orientation = *orientation;
   }
-  if (parser.isSet("margin")) {
-    const QString text = parser.value("margin");
+  if (typed.Has("margin")) {
+    const QString text = typed.Value("margin");
     const std::optional<double> margin = ReadMillimetres(text);
     if (!margin || *margin < 0) {
       return RefuseOption("--margin", QuotedArgument(text) + " is not a length in mm of 0 or more");
     }
     c.marginMm = *margin;
   }
-  if (parser.isSet("min-step")) {
-    const QString text = parser.value("min-step");
+  if (typed.Has("min-step")) {
+    const QString text = typed.Value("min-step");
     const std::optional<double> step = ReadMillimetres(text);
     if (!step || *step < 0) {
       return RefuseOption("--min-step",
@@ -454,8 +452,8 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
     }
     c.minStepMm = *step;
   }
-  if (parser.isSet("speed")) {
-    const QString text = parser.value("speed");
+  if (typed.Has("speed")) {
+    const QString text = typed.Value("speed");
     const QStringList parts = text.split(',');
     std::optional<double> down, up;
     if (parts.size() == 2) {
@@ -469,8 +467,8 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
     o.speedDown = *down;
     o.speedUp = *up;
   }
-  if (parser.isSet("report")) {
-    const QString text = parser.value("report");
+  if (typed.Has("report")) {
+    const QString text = typed.Value("report");
     if (text.compare(QLatin1String("text"), Qt::CaseInsensitive) == 0) {
       o.report = RenderOptions::Report::kText;
     } else if (text.compare(QLatin1String("json"), Qt::CaseInsensitive) == 0) {
@@ -479,8 +477,8 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
       return RefuseOption("--report", QuotedArgument(text) + " is not text or json");
     }
   }
-  if (parser.isSet("report-map")) {
-    o.reportMap = ArgumentBytes(parser.value("report-map"));
+  if (typed.Has("report-map")) {
+    o.reportMap = ArgumentBytes(typed.Value("report-map"));
     if (o.reportMap.empty()) return RefuseOption("--report-map", "the path is empty");
     // The map is always a PNG; another extension would name it as something it is not.
     const std::string extension = Extension(o.reportMap);
@@ -493,31 +491,30 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
   // What only a plot takes.
   const bool thetaRho = o.kind->plot == PlotFormat::kThetaRho;
   for (const char* option : {"min-step", "report", "report-map", "speed"}) {
-    if (parser.isSet(option) && (!isPlot || thetaRho)) {
+    if (typed.Has(option) && (!isPlot || thetaRho)) {
       return RefuseOption(std::string("--") + option,
                           thetaRho ? "theta-rho files have no pens to report on or thin"
                                    : "applies to plots only (give --plot)");
     }
   }
-  const bool pageOptions =
-      parser.isSet("page") || parser.isSet("orientation") || parser.isSet("margin");
+  const bool pageOptions = typed.Has("page") || typed.Has("orientation") || typed.Has("margin");
   if (pageOptions && isPlot && !o.kind->onPage) {
-    return RefuseOption(parser.isSet("page")          ? "--page"
-                        : parser.isSet("orientation") ? "--orientation"
-                                                      : "--margin",
+    return RefuseOption(typed.Has("page")          ? "--page"
+                        : typed.Has("orientation") ? "--orientation"
+                                                   : "--margin",
                         "a sand table has no page");
   }
   if (pageOptions && !o.kind->onPage) {
     return RefuseOption(
-        parser.isSet("page")          ? "--page"
-        : parser.isSet("orientation") ? "--orientation"
-                                      : "--margin",
+        typed.Has("page")          ? "--page"
+        : typed.Has("orientation") ? "--orientation"
+                                   : "--margin",
         "a page is for svg, pdf and plots, not " + (o.kind->family == OutputFamily::kDesignText
                                                         ? std::string("gyrel text")
                                                         : std::string(o.kind->name)));
   }
-  if (!isPlot && !parser.isSet("page") && pageOptions) {
-    return RefuseOption(parser.isSet("orientation") ? "--orientation" : "--margin",
+  if (!isPlot && !typed.Has("page") && pageOptions) {
+    return RefuseOption(typed.Has("orientation") ? "--orientation" : "--margin",
                         "places the picture on a page: give --page or --plot");
   }
   if ((isPlot && o.kind->onPage) || pageOptions) {
@@ -537,7 +534,7 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
       return RefuseOption("--report-map", "a sweep writes many plots; map one plot at a time");
     }
     // Writing the map must not replace the design read or the plot just written.
-    if (parser.isSet("like") && SamePlace(o.reportMap, ArgumentBytes(parser.value("like")))) {
+    if (typed.Has("like") && SamePlace(o.reportMap, ArgumentBytes(typed.Value("like")))) {
       return RefuseOption("--report-map", ::Quoted(o.reportMap) +
                                               " is the --like file; name the map apart from it");
     }
@@ -551,18 +548,18 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
 }
 
 // -o and --format together: where the pictures go and in which format.
-std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, RenderOptions& o) {
+std::optional<CommandLineExit> ParseOutput(const RenderArguments& typed, RenderOptions& o) {
   if (o.animation) return std::nullopt;
-  if (parser.isSet("format")) {
-    const QString text = parser.value("format");
+  if (typed.Has("format")) {
+    const QString text = typed.Value("format");
     const OutputKind* kind = FindOutputKind(text.toStdString());
     if (!kind)
       return RefuseOption("--format",
                           QuotedArgument(text) + " is not " + Listed(KindExtensions(true, "")));
     o.kind = kind;
   }
-  if (!parser.isSet("output")) return std::nullopt;
-  o.output = ArgumentBytes(parser.value("output"));
+  if (!typed.Has("output")) return std::nullopt;
+  o.output = ArgumentBytes(typed.Value("output"));
   const std::string& out = o.output;
   if (out.empty()) return RefuseOption("--output", "the path is empty");
   // The files written are listed one per line on stdout.
@@ -590,7 +587,7 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
     return std::nullopt;
   }
   if (out == "-") {
-    if (!parser.isSet("format")) {
+    if (!typed.Has("format")) {
       return RefuseOption("--output", "'-' writes to standard output; give --format as well");
     }
     o.toStdout = true;
@@ -600,9 +597,9 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
     o.intoFolder = true;
     return std::nullopt;
   }
-  if (parser.isSet("format")) {
+  if (typed.Has("format")) {
     if (known && named != o.kind) {
-      return RefuseOption("--format", QuotedArgument(parser.value("format")) +
+      return RefuseOption("--format", QuotedArgument(typed.Value("format")) +
                                           " clashes with the extension of " + ::Quoted(out) +
                                           "; drop --format or change the extension");
     }
@@ -755,8 +752,21 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
       });
 }
 
-std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringList& arguments,
-                                                                const DesignReader& readDesign) {
+bool RenderArguments::Has(const QString& name) const {
+  return given.contains(name);
+}
+
+QString RenderArguments::Value(const QString& name) const {
+  const auto found = given.find(name);
+  return found == given.end() || found->second.isEmpty() ? QString() : found->second.last();
+}
+
+QStringList RenderArguments::Values(const QString& name) const {
+  const auto found = given.find(name);
+  return found == given.end() ? QStringList() : found->second;
+}
+
+std::variant<RenderArguments, CommandLineExit> ReadRenderArguments(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "Draws Gyrel's gear curves into picture files. The --gear1, --gear2, --hole, --slow, "
@@ -791,30 +801,46 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
                                QuotedArgument(parser.positionalArguments().first()) +
                                " (see --help)"};
   }
+  RenderArguments typed;
+  for (const QCommandLineOption& option : options) {
+    const QString& name = option.names().last();
+    if (parser.isSet(name)) typed.given[name] = parser.values(name);
+  }
+  return typed;
+}
 
+std::variant<RenderOptions, CommandLineExit> CheckRenderRequest(const RenderArguments& typed,
+                                                                const DesignReader& readDesign) {
   RenderOptions o;
   // --animate takes -o and --format for itself (render/animation_options).
-  if (std::optional<CommandLineExit> refused = ParseAnimationOptions(parser, o)) return *refused;
+  if (std::optional<CommandLineExit> refused = ParseAnimationOptions(typed, o)) return *refused;
   // In the order they apply: --like's design, the layers above it, the settings, then where and
   // how the pictures are written.
   using Step = std::function<std::optional<CommandLineExit>()>;
   const Step steps[] = {
-      [&] { return ParseLike(parser, readDesign, o); },
-      [&] { return ParseLayers(parser, o); },
-      [&] { return ParseSettingOptions(parser, o); },
-      [&] { return ParseJobs(parser, o); },
-      [&] { return ParseOutput(parser, o); },
-      [&] { return o.animation ? RefusePlotOptions(parser) : ParsePlotOptions(parser, o); },
+      [&] { return ParseLike(typed, readDesign, o); },
+      [&] { return ParseLayers(typed, o); },
+      [&] { return ParseSettingOptions(typed, o); },
+      [&] { return ParseJobs(typed, o); },
+      [&] { return ParseOutput(typed, o); },
+      [&] { return o.animation ? RefusePlotOptions(typed) : ParsePlotOptions(typed, o); },
   };
   for (const Step& step : steps) {
     if (std::optional<CommandLineExit> refused = step()) return *refused;
   }
-  o.antialias = parser.isSet("antialias");
-  o.quiet = parser.isSet("quiet");
-  o.force = parser.isSet("force");
+  o.antialias = typed.Has("antialias");
+  o.quiet = typed.Has("quiet");
+  o.force = typed.Has("force");
   if (std::optional<CommandLineExit> refused = CheckRenders(o)) return *refused;
   if (std::optional<CommandLineExit> refused = CheckAnimation(o)) return *refused;
   return o;
+}
+
+std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringList& arguments,
+                                                                const DesignReader& readDesign) {
+  auto typed = ReadRenderArguments(arguments);
+  if (auto* exit = std::get_if<CommandLineExit>(&typed)) return *exit;
+  return CheckRenderRequest(std::get<RenderArguments>(typed), readDesign);
 }
 
 CommandLineExit RefuseOption(const std::string& option, const std::string& why) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -80,10 +81,30 @@ using DesignReader = std::function<std::variant<Design, DesignTextError>(const s
 // The settings a picture file carries (ReadPictureFileSettings), for tests that need no more.
 using PictureSettingsReader = std::function<PictureFileSettings(const std::string&)>;
 
+// The first stage of reading the command line: what was typed, before any of it is checked.
+// Each option given is there under its long name with its values in the order given (none for a
+// flag); --report alone is there as --report=text.
+struct RenderArguments {
+  std::map<QString, QStringList> given;
+
+  bool Has(const QString& name) const;
+  // The last value given: a later option overrides an earlier one.
+  QString Value(const QString& name) const;
+  QStringList Values(const QString& name) const;
+};
+
 // `arguments` program name first, as ArgumentsFromBytes gives them, so that paths keep their
-// bytes. Every check that needs no file written is made here: ranges, forms, the designs' limits,
-// the sweep's size and clashing file names. The file system is only asked whether -o names a
-// folder.
+// bytes. Ends with --help, --version or a refusal where the line is no line of options: an
+// unknown option, a missing value, a value given to a flag, a stray argument.
+std::variant<RenderArguments, CommandLineExit> ReadRenderArguments(const QStringList& arguments);
+// The second stage: the one checked request for what was typed, or the refusal of its first
+// option that cannot be. Every check that needs no file written is made here: ranges, forms, the
+// designs' limits, the sweep's size and clashing file names. The file system is only asked
+// whether -o names a folder.
+std::variant<RenderOptions, CommandLineExit> CheckRenderRequest(const RenderArguments& arguments,
+                                                                const DesignReader& readDesign);
+
+// Both stages, one after the other.
 std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringList& arguments,
                                                                 const DesignReader& readDesign);
 std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(

@@ -688,4 +688,58 @@ TEST(RenderOptions, ValuesThatLookLikeOptions) {
   CheckLines(cases, DesignReader, DesignSummary);
 }
 
+// The first stage keeps what was typed, values unchecked, and ends only for a line that is no
+// line of options; the second checks what the first kept, and needs no command line to do it.
+TEST(RenderOptions, ArgumentsReadThenOneCheckedRequest) {
+  const auto read = ReadRenderArguments({"gyrel-render", "--gear1", "30", "--gear1=banana", "-qo",
+                                         "x.png", "--report", "--layer", "g1=50", "--layer=g2=40"});
+  ASSERT_TRUE(std::holds_alternative<RenderArguments>(read));
+  const RenderArguments& typed = std::get<RenderArguments>(read);
+  EXPECT_EQ(typed.Values("gear1"), (QStringList{"30", "banana"}));
+  EXPECT_EQ(typed.Value("gear1"), "banana");
+  EXPECT_EQ(typed.Values("output"), QStringList{"x.png"});
+  EXPECT_EQ(typed.Values("layer"), (QStringList{"g1=50", "g2=40"}));
+  EXPECT_EQ(typed.Value("report"), "text");
+  EXPECT_TRUE(typed.Has("quiet"));
+  EXPECT_FALSE(typed.Has("force"));
+  EXPECT_FALSE(typed.Has("gear2"));
+  EXPECT_TRUE(typed.Value("gear2").isEmpty());
+
+  const ::DesignReader noDesigns = [](const std::string&) -> std::variant<Design, DesignTextError> {
+    return DesignTextError{"is not there"};
+  };
+  const auto checked = CheckRenderRequest(typed, noDesigns);
+  ASSERT_TRUE(std::holds_alternative<CommandLineExit>(checked));
+  EXPECT_EQ(std::get<CommandLineExit>(checked).text,
+            "gyrel-render: --gear1: 'banana' is not a whole number in 10..144");
+
+  // Built by hand, as no command line gives it.
+  RenderArguments plot;
+  plot.given = {{"gear1", {"60"}}, {"plot", {}}, {"output", {"a.plt"}}, {"page", {"A3"}}};
+  const auto request = CheckRenderRequest(plot, noDesigns);
+  ASSERT_TRUE(std::holds_alternative<RenderOptions>(request))
+      << std::get<CommandLineExit>(request).text;
+  const RenderOptions& o = std::get<RenderOptions>(request);
+  EXPECT_EQ(o.kind, &PlotKind(PlotFormat::kHpgl));
+  EXPECT_EQ(o.gear1, std::vector<int32_t>{60});
+  EXPECT_DOUBLE_EQ(o.plotChoices.page.width, 297);
+
+  // Ends at the first stage: no value checked yet, but no line of options either.
+  const struct {
+    QStringList line;
+    std::string text;
+  } ends[] = {
+      {{"gyrel-render", "--bogus"}, "gyrel-render: unknown option '--bogus' (see --help)"},
+      {{"gyrel-render", "--quiet=1"}, "gyrel-render: --quiet: takes no value"},
+      {{"gyrel-render", "stray"}, "gyrel-render: unexpected argument 'stray' (see --help)"},
+  };
+  for (const auto& c : ends) {
+    SCOPED_TRACE(c.text);
+    const auto ended = ReadRenderArguments(c.line);
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(ended));
+    EXPECT_EQ(std::get<CommandLineExit>(ended).status, kUsageExitStatus);
+    EXPECT_EQ(std::get<CommandLineExit>(ended).text, c.text);
+  }
+}
+
 }  // namespace

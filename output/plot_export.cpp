@@ -34,13 +34,6 @@ constexpr double kPointsPerMm = 72 / 25.4;
 // The legend's pen: black, the ink of a white sheet.
 constexpr TColor kLegendColor = 0;
 
-bool SameWord(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // Millimetres to three decimals (a micrometre), without trailing zeros.
 void AppendNumber(std::string& out, double value) {
   if (std::abs(value) < 0.0005) value = 0;
@@ -263,36 +256,6 @@ std::vector<uint8_t> EncodePlotPdf(const Design& design, const PreparedPlot& plo
 }
 
 }  // namespace
-
-std::optional<PlotFormat> PlotFormatFromName(std::string_view name) {
-  if (SameWord(name, "svg")) return PlotFormat::kSvg;
-  if (SameWord(name, "pdf")) return PlotFormat::kPdf;
-  if (SameWord(name, "hpgl") || SameWord(name, "plt")) return PlotFormat::kHpgl;
-  if (SameWord(name, "thr")) return PlotFormat::kThetaRho;
-  return std::nullopt;
-}
-
-std::optional<PlotFormat> PlotFormatFromPath(std::string_view path) {
-  const size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) {
-    return std::nullopt;
-  }
-  return PlotFormatFromName(path.substr(dot + 1));
-}
-
-std::string PlotFormatExtension(PlotFormat format) {
-  switch (format) {
-    case PlotFormat::kSvg:
-      return ".svg";
-    case PlotFormat::kPdf:
-      return ".pdf";
-    case PlotFormat::kHpgl:
-      return ".plt";
-    case PlotFormat::kThetaRho:
-      return ".thr";
-  }
-  return ".plt";
-}
 
 PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices) {
   const std::optional<PageFit> fit =

@@ -15,12 +15,7 @@
 
 enum class PlotFormat { kSvg, kPdf, kHpgl, kThetaRho };
 
-// "svg", "pdf", "hpgl" (also "plt") or "thr"; nullopt for anything else.
-std::optional<PlotFormat> PlotFormatFromName(std::string_view name);
-// The format a file name's extension asks for: .svg .pdf .plt .hpgl .thr (any case).
-std::optional<PlotFormat> PlotFormatFromPath(std::string_view path);
-// ".svg", ".pdf", ".plt", ".thr".
-std::string PlotFormatExtension(PlotFormat format);
+// Their names and extensions are the plot rows of the output kinds (output/output_kinds).
 
 struct PlotChoices {
   PageSize page{210, 297};  // A4

@@ -112,7 +112,7 @@ void TForm1::ExportForPlotterClick() {
       throw GyrelError(*refused);
     }
   }
-  const QString suffix = QString::fromStdString(PlotFormatExtension(format)).mid(1);
+  const QString suffix = QString::fromStdString(std::string(PlotKind(format).extensions.front()));
   const QString name = QString::fromStdString(OutputFileName(design, PlotKind(format)));
 
   QFileDialog dialog(this, QStringLiteral("Export for plotter"), QDir::currentPath(),

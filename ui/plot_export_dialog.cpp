@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "output/output_kinds.h"
+
 namespace {
 
 QDoubleSpinBox* Millimetres(double value, double most, QWidget* parent) {
@@ -76,8 +78,10 @@ PlotExportDialog::PlotExportDialog(QWidget* parent) : QDialog(parent) {
 }
 
 PlotFormat PlotExportDialog::Format() const {
-  return PlotFormatFromName(format_->currentData().toString().toStdString())
-      .value_or(PlotFormat::kSvg);
+  // The items name the plot rows; svg and pdf find their pictures' rows first.
+  const OutputKind* kind = FindOutputKind(format_->currentData().toString().toStdString());
+  if (kind && !kind->plot) kind = PlotKindOf(*kind);
+  return kind ? *kind->plot : PlotFormat::kSvg;
 }
 
 std::optional<PlotChoices> PlotExportDialog::Choices() const {

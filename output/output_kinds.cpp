@@ -178,10 +178,17 @@ const OutputKind& AnimationKind(std::optional<VideoFormat> video) {
   });
 }
 
-std::vector<std::string_view> OutputKindExtensions() {
+const OutputKind* FindVideoKind(std::string_view word) {
+  for (const OutputKind& kind : kKinds) {
+    if (kind.video && EqualsIgnoringCase(kind.name, word)) return &kind;
+  }
+  return nullptr;
+}
+
+std::vector<std::string_view> OutputKindExtensions(std::initializer_list<OutputFamily> families) {
   std::vector<std::string_view> extensions;
   for (const OutputKind& kind : kKinds) {
-    if (kind.family == F::kAnimation) continue;
+    if (std::find(families.begin(), families.end(), kind.family) == families.end()) continue;
     for (const std::string_view extension : kind.extensions) {
       if (!extension.empty() &&
           std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,7 +62,11 @@ const OutputKind& PictureKind(PictureFormat format);
 const OutputKind& PlotKind(PlotFormat format);
 // The animation kind of a video format; nullopt: PNG frames into a folder.
 const OutputKind& AnimationKind(std::optional<VideoFormat> video);
-// Every extension FindOutputKind takes, in table order: "bmp", "png", ..., "thr".
-std::vector<std::string_view> OutputKindExtensions();
+// The video an animation's word or extension names (mp4, webm, gif, webp; any case); nullptr
+// for anything else.
+const OutputKind* FindVideoKind(std::string_view word);
+// The extensions of the kinds of these families, in table order, each once: for pictures, the
+// design text and plots "bmp", "png", ..., "thr", for animations "mp4", ..., "webp".
+std::vector<std::string_view> OutputKindExtensions(std::initializer_list<OutputFamily> families);
 // The name Save would give the design, with the kind's extension.
 std::string OutputFileName(const Design& design, const OutputKind& kind);

@@ -14,7 +14,14 @@
 
 namespace {
 
-constexpr const char* kFormats = ".mp4, .webm, .gif or .webp";
+// The files an animation is written as: ".mp4, .webm, .gif or .webp".
+std::string VideoFiles() {
+  std::vector<std::string> files;
+  for (const std::string_view extension : OutputKindExtensions({OutputFamily::kAnimation})) {
+    files.emplace_back(".").append(extension);
+  }
+  return Listed(files);
+}
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -54,11 +61,12 @@ std::optional<CommandLineExit> ParseFps(const QString& text, AnimationSettings& 
 // -o and --format for an animation.
 std::optional<CommandLineExit> ParseTarget(const RenderArguments& typed, RenderOptions& o,
                                            AnimationSettings& a) {
+  const std::string videos = VideoFiles();
   const std::string format =
       typed.Has("format") ? Lower(typed.Value("format").toStdString()) : std::string();
   if (!typed.Has("output")) {
-    return RefuseOption(
-        "--animate", std::string("give -o with ") + kFormats + ", or a folder with --format png");
+    return RefuseOption("--animate",
+                        std::string("give -o with ") + videos + ", or a folder with --format png");
   }
   o.output = ArgumentBytes(typed.Value("output"));
   const std::string& out = o.output;
@@ -71,7 +79,7 @@ std::optional<CommandLineExit> ParseTarget(const RenderArguments& typed, RenderO
                                         "without one");
   }
   const std::string extension = Extension(out);
-  if (format == "mp4" || format == "webm" || format == "gif" || format == "webp") {
+  if (FindVideoKind(format)) {
     // The name says which video it is; --format only agrees with it.
     if (format != extension) {
       const std::string stem =
@@ -82,7 +90,7 @@ std::optional<CommandLineExit> ParseTarget(const RenderArguments& typed, RenderO
     }
   } else if (!format.empty() && format != "png") {
     return RefuseOption("--format", QuotedArgument(typed.Value("format")) +
-                                        " cannot move; --animate writes " + kFormats +
+                                        " cannot move; --animate writes " + videos +
                                         " files, or PNG frames with --format png");
   }
   if (format == "png") {
@@ -96,14 +104,15 @@ std::optional<CommandLineExit> ParseTarget(const RenderArguments& typed, RenderO
     o.kind = &AnimationKind(a.video);
     return std::nullopt;
   }
-  if (extension == "bmp" || extension == "svg" || extension == "pdf" || extension == "gyrel" ||
-      extension == "png") {
-    return RefuseOption("--animate", "a ." + extension + " file cannot move; write " + kFormats +
+  // A picture's or the design text's name, not a plot's (which is no animation's name either).
+  if (const OutputKind* still = FindOutputKind(extension);
+      still && still->family != OutputFamily::kPlot) {
+    return RefuseOption("--animate", "a ." + extension + " file cannot move; write " + videos +
                                          ", or PNG frames into a folder with --format png");
   }
   a.video = VideoFormatFromPath(out);
   if (!a.video) {
-    return RefuseOption("--output", ::Quoted(out) + " does not end in " + kFormats +
+    return RefuseOption("--output", ::Quoted(out) + " does not end in " + videos +
                                         " (or give a folder with --format png)");
   }
   if (!VideoEncoderInstalled(*a.video)) {

@@ -364,21 +364,14 @@ std::optional<CommandLineExit> ParseJobs(const RenderArguments& typed, RenderOpt
 // `plots` takes the plots' too, else only the pictures' and the design text's.
 std::vector<std::string> KindExtensions(bool plots, const std::string& dot) {
   std::vector<std::string> words;
-  for (const std::string_view extension : OutputKindExtensions()) {
-    if (plots || FindOutputKind(extension)->family != OutputFamily::kPlot) {
-      words.push_back(dot + std::string(extension));
-    }
+  const std::vector<std::string_view> extensions =
+      plots ? OutputKindExtensions(
+                  {OutputFamily::kPicture, OutputFamily::kDesignText, OutputFamily::kPlot})
+            : OutputKindExtensions({OutputFamily::kPicture, OutputFamily::kDesignText});
+  for (const std::string_view extension : extensions) {
+    words.push_back(dot + std::string(extension));
   }
   return words;
-}
-
-// "a, b or c".
-std::string Listed(const std::vector<std::string>& words) {
-  std::string text;
-  for (size_t n = 0; n < words.size(); ++n) {
-    text += (n == 0 ? "" : n + 1 == words.size() ? " or " : ", ") + words[n];
-  }
-  return text;
 }
 
 // A length in mm: a plain decimal number, as written ("10", "0.25").
@@ -841,6 +834,14 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
   auto typed = ReadRenderArguments(arguments);
   if (auto* exit = std::get_if<CommandLineExit>(&typed)) return *exit;
   return CheckRenderRequest(std::get<RenderArguments>(typed), readDesign);
+}
+
+std::string Listed(const std::vector<std::string>& words) {
+  std::string text;
+  for (size_t n = 0; n < words.size(); ++n) {
+    text += (n == 0 ? "" : n + 1 == words.size() ? " or " : ", ") + words[n];
+  }
+  return text;
 }
 
 CommandLineExit RefuseOption(const std::string& option, const std::string& why) {

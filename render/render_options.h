@@ -72,6 +72,8 @@ inline constexpr int kUsageExitStatus = 2;
 
 // A refusal naming its option: "gyrel-render: --option: why", with the usage status.
 CommandLineExit RefuseOption(const std::string& option, const std::string& why);
+// Words as a message lists them: "a, b or c".
+std::string Listed(const std::vector<std::string>& words);
 // An argument quoted for a message, with the bytes it was given as.
 std::string QuotedArgument(const QString& text);
 inline constexpr int64_t kMaxRenders = 1'000'000;

@@ -51,8 +51,16 @@ TEST(OutputKindsTest, WordsFindTheirKinds) {
       EXPECT_EQ(plot->picture, kind->picture);
     }
   }
-  EXPECT_EQ(OutputKindExtensions(), (std::vector<std::string_view>{"bmp", "png", "svg", "pdf",
-                                                                   "gyrel", "plt", "hpgl", "thr"}));
+  using Words = std::vector<std::string_view>;
+  EXPECT_EQ(OutputKindExtensions(
+                {OutputFamily::kPicture, OutputFamily::kDesignText, OutputFamily::kPlot}),
+            (Words{"bmp", "png", "svg", "pdf", "gyrel", "plt", "hpgl", "thr"}));
+  EXPECT_EQ(OutputKindExtensions({OutputFamily::kPlot}),
+            (Words{"svg", "pdf", "plt", "hpgl", "thr"}));
+  EXPECT_EQ(OutputKindExtensions({OutputFamily::kAnimation}),
+            (Words{"mp4", "webm", "gif", "webp"}));
+  EXPECT_EQ(FindVideoKind("WebM"), &AnimationKind(VideoFormat::kWebm));
+  EXPECT_EQ(FindVideoKind("png"), nullptr);
   EXPECT_EQ(AnimationKind(VideoFormat::kWebm).extensions.front(), "webm");
   EXPECT_TRUE(AnimationKind(std::nullopt).extensions.front().empty());
 }

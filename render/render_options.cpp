@@ -796,7 +796,7 @@ std::variant<RenderArguments, CommandLineExit> ReadRenderArguments(const QString
   }
   RenderArguments typed;
   for (const QCommandLineOption& option : options) {
-    const QString& name = option.names().last();
+    const QString name = option.names().last();  // names() is a copy
     if (parser.isSet(name)) typed.given[name] = parser.values(name);
   }
   return typed;

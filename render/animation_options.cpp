@@ -71,7 +71,14 @@ std::optional<CommandLineExit> ParseTarget(const RenderArguments& typed, RenderO
   o.output = ArgumentBytes(typed.Value("output"));
   const std::string& out = o.output;
   if (out.empty()) return RefuseOption("--output", "the path is empty");
-  if (out == "-") return RefuseOption("--output", "an animation is written to a file, not to '-'");
+  if (out == "-") {
+    // The kind --format asks for decides: its row says whether it takes standard output.
+    const OutputKind* asked =
+        format == "png" ? &AnimationKind(std::nullopt) : FindVideoKind(format);
+    if (!asked || !asked->toStdout) {
+      return RefuseOption("--output", "an animation is written to a file, not to '-'");
+    }
+  }
   if (std::any_of(out.begin(), out.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
     return RefuseOption("--output", ::Quoted(out) +

@@ -202,3 +202,7 @@ std::vector<std::string_view> OutputKindExtensions(std::initializer_list<OutputF
 std::string OutputFileName(const Design& design, const OutputKind& kind) {
   return DesignPictureTitle(design) + "." + std::string(kind.extensions.front());
 }
+
+std::string OutputFileName(const PictureSettings& settings, const OutputKind& kind) {
+  return DesignPictureTitle(settings) + "." + std::string(kind.extensions.front());
+}

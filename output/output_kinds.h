@@ -70,3 +70,4 @@ const OutputKind* FindVideoKind(std::string_view word);
 std::vector<std::string_view> OutputKindExtensions(std::initializer_list<OutputFamily> families);
 // The name Save would give the design, with the kind's extension.
 std::string OutputFileName(const Design& design, const OutputKind& kind);
+std::string OutputFileName(const PictureSettings& settings, const OutputKind& kind);

@@ -46,12 +46,10 @@ std::string PictureTitle(int32_t g1, int32_t g2, int32_t hole, int32_t colorStep
   return name.substr(0, name.size() - kBmpExtension.size());
 }
 
-std::string PictureTitle(const PictureSettings& s) {
-  return PictureTitle(s.g1, s.g2, s.hole, s.colorStepIndex, s.side, s.movement);
-}
-
 std::string PictureTitle(const Design& design) {
-  const DesignLayer l = design.layers.empty() ? DesignLayer{} : design.layers.front();
+  // A reference, not a copy: a sweep's name check asks for a million names.
+  static const DesignLayer kDefault;
+  const DesignLayer& l = design.layers.empty() ? kDefault : design.layers.front();
   return PictureTitle(l.g1, l.g2, l.hole, l.colorStepIndex, l.side, l.movement);
 }
 
@@ -71,10 +69,14 @@ struct Picture {
 };
 
 Picture FigurePicture(const PictureSettings& s) {
-  return {
-      s.width, s.height, PictureTitle(s), FormatPictureSettings(s), false, [&s](TCanvas& canvas) {
-        PaintFigure(canvas, s.width, s.height, s.background, ToFigureSettings(s));
-      }};
+  return {s.width,
+          s.height,
+          DesignPictureTitle(s),
+          FormatPictureSettings(s),
+          false,
+          [&s](TCanvas& canvas) {
+            PaintFigure(canvas, s.width, s.height, s.background, ToFigureSettings(s));
+          }};
 }
 
 Picture DesignPicture(const Design& design) {
@@ -277,7 +279,7 @@ std::string PictureFormatExtension(PictureFormat format) {
 }
 
 std::string PictureName(const PictureSettings& settings, PictureFormat format) {
-  return PictureTitle(settings) + PictureFormatExtension(format);
+  return DesignPictureTitle(settings) + PictureFormatExtension(format);
 }
 
 std::string PictureName(const Design& design, PictureFormat format) {
@@ -333,4 +335,8 @@ std::vector<uint8_t> EncodeDesignPng(const QImage& image, const Design& design) 
 
 std::string DesignPictureTitle(const Design& design) {
   return PictureTitle(design);
+}
+
+std::string DesignPictureTitle(const PictureSettings& s) {
+  return PictureTitle(s.g1, s.g2, s.hole, s.colorStepIndex, s.side, s.movement);
 }

@@ -102,7 +102,7 @@ bool Suffixed(const RenderOptions& options, const SweepAxis& axis) {
 // The name Save would give, with the sweep's suffix and the extension of what is written.
 std::string RenderFileName(const RenderOptions& options, int64_t index) {
   const PictureSettings settings = RenderSettings(options, index);
-  std::string name = OutputFileName(DesignFromPictureSettings(settings), *options.kind);
+  std::string name = OutputFileName(settings, *options.kind);
   const auto at = Positions(options, index);
   std::string suffix;
   for (size_t axis = 0; axis < kAxisCount; ++axis) {

@@ -9,13 +9,8 @@
 
 namespace {
 
-struct NamedPage {
-  std::string_view name;
-  PageSize size;
-};
-
 // ISO 216 and the North American sheets (8.5 x 11, 8.5 x 14 and 11 x 17 inches).
-constexpr std::array<NamedPage, 7> kPages = {{
+constexpr std::array<NamedPageSize, 7> kPages = {{
     {"A5", {148, 210}},
     {"A4", {210, 297}},
     {"A3", {297, 420}},
@@ -54,8 +49,22 @@ double FitScale(PageSize page, double margin, double w, double h) {
 
 }  // namespace
 
+std::span<const NamedPageSize> NamedPageSizes() {
+  return kPages;
+}
+
+std::string PageSizeChoices() {
+  std::string text;
+  for (const NamedPageSize& page : kPages) {
+    text += page.name;
+    text += ", ";
+  }
+  text.resize(text.size() - 2);
+  return text + " or " + std::string(kCustomPageSizeForm);
+}
+
 std::optional<PageSize> FindPageSize(std::string_view name) {
-  for (const NamedPage& page : kPages) {
+  for (const NamedPageSize& page : kPages) {
     if (SameWord(page.name, name)) return page.size;
   }
   if (name.size() < 2 || !SameWord(name.substr(name.size() - 2), "mm")) return std::nullopt;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 struct PageSize {
@@ -11,6 +13,19 @@ struct PageSize {
 };
 
 enum class PageOrientation { kPortrait, kLandscape, kAuto };
+
+struct NamedPageSize {
+  std::string_view name;
+  PageSize size;
+};
+
+// Every named sheet, in the order the front ends offer them: the one list the options, the
+// dialog and the completion read.
+std::span<const NamedPageSize> NamedPageSizes();
+// How a custom size is written, after the named ones.
+inline constexpr std::string_view kCustomPageSizeForm = "WxHmm";
+// The sizes a page takes, for messages: "A5, A4, ..., Tabloid or WxHmm".
+std::string PageSizeChoices();
 
 // A4, a4, Letter, ... or WxHmm ("300x200mm", decimals allowed); nullopt for anything else.
 std::optional<PageSize> FindPageSize(std::string_view name);

@@ -17,9 +17,7 @@ bool IsDesignFileName(std::string_view path) {
 }
 
 std::string DesignFileName(const Design& design) {
-  const std::string bmp = PictureName(FirstLayerSettings(design), PictureFormat::kBmp);
-  return bmp.substr(0, bmp.size() - PictureFormatExtension(PictureFormat::kBmp).size()) +
-         std::string(kDesignFileExtension);
+  return DesignPictureTitle(design) + std::string(kDesignFileExtension);
 }
 
 namespace {

@@ -46,6 +46,7 @@ std::string PictureTitle(const Figure& f) {
 }
 
 std::string PictureTitle(const Design& design) {
+  // A reference, not a copy: a sweep's name check asks for a million names.
   static const DesignLayer kDefault;
   return PictureTitle(design.layers.empty() ? kDefault : design.layers.front());
 }
@@ -66,10 +67,14 @@ struct Picture {
 };
 
 Picture FigurePicture(const PictureSettings& s) {
-  return {
-      s.width, s.height, PictureTitle(s), FormatPictureSettings(s), false, [&s](TCanvas& canvas) {
-        PaintFigure(canvas, s.width, s.height, s.background, FigureSettingsOf(s));
-      }};
+  return {s.width,
+          s.height,
+          DesignPictureTitle(s),
+          FormatPictureSettings(s),
+          false,
+          [&s](TCanvas& canvas) {
+            PaintFigure(canvas, s.width, s.height, s.background, FigureSettingsOf(s));
+          }};
 }
 
 Picture DesignPicture(const Design& design) {
@@ -272,7 +277,7 @@ std::string PictureFormatExtension(PictureFormat format) {
 }
 
 std::string PictureName(const PictureSettings& settings, PictureFormat format) {
-  return PictureTitle(settings) + PictureFormatExtension(format);
+  return DesignPictureTitle(settings) + PictureFormatExtension(format);
 }
 
 std::string PictureName(const Design& design, PictureFormat format) {
@@ -328,4 +333,8 @@ std::vector<uint8_t> EncodeDesignPng(const QImage& image, const Design& design) 
 
 std::string DesignPictureTitle(const Design& design) {
   return PictureTitle(design);
+}
+
+std::string DesignPictureTitle(const PictureSettings& s) {
+  return PictureTitle(s);
 }

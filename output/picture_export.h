@@ -62,3 +62,5 @@ std::vector<uint8_t> EncodePictureOnPage(const Design& design, PictureFormat for
 std::vector<uint8_t> EncodeDesignPng(const QImage& image, const Design& design);
 // The title every picture of the design carries: Save's name without its extension.
 std::string DesignPictureTitle(const Design& design);
+// The same for the settings of one figure.
+std::string DesignPictureTitle(const PictureSettings& settings);

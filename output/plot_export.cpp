@@ -34,13 +34,6 @@ constexpr double kPointsPerMm = 72 / 25.4;
 // The legend's pen: black, the ink of a white sheet.
 constexpr TColor kLegendColor = 0;
 
-bool SameWord(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // Millimetres to three decimals (a micrometre), without trailing zeros.
 void AppendNumber(std::string& out, double value) {
   if (std::abs(value) < 0.0005) value = 0;
@@ -74,11 +67,6 @@ std::string Hex(TColor color) {
 
 std::string PenLabel(size_t index, TColor color) {
   return "Pen " + std::to_string(index + 1) + " " + Hex(color);
-}
-
-std::string PlotTitle(const Design& design) {
-  std::string name = PictureName(design, PictureFormat::kSvg);
-  return name.substr(0, name.size() - 4);
 }
 
 std::vector<uint8_t> ToBytes(std::string_view text) {
@@ -133,7 +121,7 @@ std::vector<uint8_t> EncodePlotSvg(const Design& design, const PreparedPlot& plo
   xml.writeAttribute(QStringLiteral("viewBox"),
                      QString::fromStdString("0 0 " + width + " " + height));
   xml.writeCharacters(QStringLiteral("\n"));
-  xml.writeTextElement(QStringLiteral("title"), QString::fromStdString(PlotTitle(design)));
+  xml.writeTextElement(QStringLiteral("title"), QString::fromStdString(DesignPictureTitle(design)));
   xml.writeCharacters(QStringLiteral("\n"));
   xml.writeTextElement(QStringLiteral("desc"), QString::fromStdString(FormatDesign(design)));
   xml.writeCharacters(QStringLiteral("\n"));
@@ -226,8 +214,8 @@ std::vector<uint8_t> EncodePlotPdf(const Design& design, const PreparedPlot& plo
     content += "EMC\n";
   }
   const std::string packed = Deflate(content);
-  const QByteArray xmp =
-      MakePdfXmpPacket(PlotTitle(design), FormatDesign(design), "Gyrel " + ProgramVersion());
+  const QByteArray xmp = MakePdfXmpPacket(DesignPictureTitle(design), FormatDesign(design),
+                                          "Gyrel " + ProgramVersion());
 
   std::string properties;
   for (size_t n = 0; n < pens; ++n)
@@ -241,7 +229,7 @@ std::vector<uint8_t> EncodePlotPdf(const Design& design, const PreparedPlot& plo
           properties + ">> >> /Contents 4 0 R >>",
       "<< /Length " + std::to_string(packed.size()) + " /Filter /FlateDecode >>\nstream\n" +
           packed + "\nendstream",
-      "<< /Title " + PdfString(PlotTitle(design)) + " /Producer " +
+      "<< /Title " + PdfString(DesignPictureTitle(design)) + " /Producer " +
           PdfString("Gyrel " + ProgramVersion()) + " >>",
       "<< /Type /Metadata /Subtype /XML /Length " + std::to_string(xmp.size()) + " >>\nstream\n" +
           xmp.toStdString() + "\nendstream",
@@ -269,46 +257,20 @@ std::vector<uint8_t> EncodePlotPdf(const Design& design, const PreparedPlot& plo
 
 }  // namespace
 
-std::optional<PlotFormat> PlotFormatFromName(std::string_view name) {
-  if (SameWord(name, "svg")) return PlotFormat::kSvg;
-  if (SameWord(name, "pdf")) return PlotFormat::kPdf;
-  if (SameWord(name, "hpgl") || SameWord(name, "plt")) return PlotFormat::kHpgl;
-  if (SameWord(name, "thr")) return PlotFormat::kThetaRho;
-  return std::nullopt;
-}
-
-std::optional<PlotFormat> PlotFormatFromPath(std::string_view path) {
-  const size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) {
-    return std::nullopt;
-  }
-  return PlotFormatFromName(path.substr(dot + 1));
-}
-
-std::string PlotFormatExtension(PlotFormat format) {
-  switch (format) {
-    case PlotFormat::kSvg:
-      return ".svg";
-    case PlotFormat::kPdf:
-      return ".pdf";
-    case PlotFormat::kHpgl:
-      return ".plt";
-    case PlotFormat::kThetaRho:
-      return ".thr";
-  }
-  return ".plt";
-}
-
 PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices) {
   const std::optional<PageFit> fit =
       FitOnPage(choices.page, choices.orientation, choices.marginMm, design.width, design.height);
   if (!fit) throw GyrelError(kNoRoomOnPageMessage);
+  return PreparePlot(design, *fit, choices);
+}
+
+PreparedPlot PreparePlot(const Design& design, const PageFit& fit, const PlotChoices& choices) {
   if (const std::optional<std::string> refused = PlotStrokeRefusal(design)) {
     throw GyrelError(*refused);
   }
   PreparedPlot prepared;
-  prepared.fit = *fit;
-  Plot plot = MakePlot(design, *fit, choices.minStepMm, choices.legend);
+  prepared.fit = fit;
+  Plot plot = MakePlot(design, fit, choices.minStepMm, choices.legend);
   prepared.pens = std::move(plot.pens);
   std::vector<PlotStroke> legend = HersheyTextStrokes(plot.legend);
   if (!legend.empty()) {
@@ -367,7 +329,8 @@ std::vector<uint8_t> EncodeThetaRho(const Design& design) {
   std::stable_sort(paths.begin(), paths.end(),
                    [](const LayerPath& a, const LayerPath& b) { return a.reach < b.reach; });
 
-  std::string out = "# " + PlotTitle(design) + ": theta (radians) and rho (0 centre, 1 rim)\n";
+  std::string out =
+      "# " + DesignPictureTitle(design) + ": theta (radians) and rho (0 centre, 1 rim)\n";
   double theta = 0, last = 0;
   bool first = true;
   std::string previous;

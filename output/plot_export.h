@@ -15,12 +15,7 @@
 
 enum class PlotFormat { kSvg, kPdf, kHpgl, kThetaRho };
 
-// "svg", "pdf", "hpgl" (also "plt") or "thr"; nullopt for anything else.
-std::optional<PlotFormat> PlotFormatFromName(std::string_view name);
-// The format a file name's extension asks for: .svg .pdf .plt .hpgl .thr (any case).
-std::optional<PlotFormat> PlotFormatFromPath(std::string_view path);
-// ".svg", ".pdf", ".plt", ".thr".
-std::string PlotFormatExtension(PlotFormat format);
+// Their names and extensions are the plot rows of the output kinds (output/output_kinds).
 
 struct PlotChoices {
   PageSize page{210, 297};  // A4
@@ -50,6 +45,9 @@ struct PreparedPlot {
 // PlotStrokeRefusal's line before any work when the design has too many strokes, and the
 // painter's errors (a zero divisor).
 PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices);
+// The same on a page already fitted to the design's size (FitOnPage with the choices' page,
+// orientation and margin), so that a front end which checked the fit need not make it again.
+PreparedPlot PreparePlot(const Design& design, const PageFit& fit, const PlotChoices& choices);
 
 // The file's bytes. SVG and PDF carry the design's text as today's pictures do.
 std::vector<uint8_t> EncodePlot(const Design& design, const PreparedPlot& plot, PlotFormat format);

@@ -1,6 +1,5 @@
 #include "render/animation_options.h"
 
-#include <QCommandLineParser>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -15,7 +14,14 @@
 
 namespace {
 
-constexpr const char* kFormats = ".mp4, .webm, .gif or .webp";
+// The files an animation is written as: ".mp4, .webm, .gif or .webp".
+std::string VideoFiles() {
+  std::vector<std::string> files;
+  for (const std::string_view extension : OutputKindExtensions({OutputFamily::kAnimation})) {
+    files.emplace_back(".").append(extension);
+  }
+  return Listed(files);
+}
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -53,18 +59,26 @@ std::optional<CommandLineExit> ParseFps(const QString& text, AnimationSettings& 
 }
 
 // -o and --format for an animation.
-std::optional<CommandLineExit> ParseTarget(const QCommandLineParser& parser, RenderOptions& o,
+std::optional<CommandLineExit> ParseTarget(const RenderArguments& typed, RenderOptions& o,
                                            AnimationSettings& a) {
+  const std::string videos = VideoFiles();
   const std::string format =
-      parser.isSet("format") ? Lower(parser.value("format").toStdString()) : std::string();
-  if (!parser.isSet("output")) {
-    return RefuseOption(
-        "--animate", std::string("give -o with ") + kFormats + ", or a folder with --format png");
+      typed.Has("format") ? Lower(typed.Value("format").toStdString()) : std::string();
+  if (!typed.Has("output")) {
+    return RefuseOption("--animate",
+                        std::string("give -o with ") + videos + ", or a folder with --format png");
   }
-  o.output = ArgumentBytes(parser.value("output"));
+  o.output = ArgumentBytes(typed.Value("output"));
   const std::string& out = o.output;
   if (out.empty()) return RefuseOption("--output", "the path is empty");
-  if (out == "-") return RefuseOption("--output", "an animation is written to a file, not to '-'");
+  if (out == "-") {
+    // The kind --format asks for decides: its row says whether it takes standard output.
+    const OutputKind* asked =
+        format == "png" ? &AnimationKind(std::nullopt) : FindVideoKind(format);
+    if (!asked || !asked->toStdout) {
+      return RefuseOption("--output", "an animation is written to a file, not to '-'");
+    }
+  }
   if (std::any_of(out.begin(), out.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
     return RefuseOption("--output", ::Quoted(out) +
@@ -72,7 +86,7 @@ std::optional<CommandLineExit> ParseTarget(const QCommandLineParser& parser, Ren
                                         "without one");
   }
   const std::string extension = Extension(out);
-  if (format == "mp4" || format == "webm" || format == "gif" || format == "webp") {
+  if (FindVideoKind(format)) {
     // The name says which video it is; --format only agrees with it.
     if (format != extension) {
       const std::string stem =
@@ -82,8 +96,8 @@ std::optional<CommandLineExit> ParseTarget(const QCommandLineParser& parser, Ren
                                           " (--format png writes a folder of PNG frames)");
     }
   } else if (!format.empty() && format != "png") {
-    return RefuseOption("--format", QuotedArgument(parser.value("format")) +
-                                        " cannot move; --animate writes " + kFormats +
+    return RefuseOption("--format", QuotedArgument(typed.Value("format")) +
+                                        " cannot move; --animate writes " + videos +
                                         " files, or PNG frames with --format png");
   }
   if (format == "png") {
@@ -93,24 +107,26 @@ std::optional<CommandLineExit> ParseTarget(const QCommandLineParser& parser, Ren
                                           "folder, named without ." +
                                           extension);
     }
-    o.format = PictureFormat::kPng;
     a.video.reset();
+    o.kind = &AnimationKind(a.video);
     return std::nullopt;
   }
-  if (extension == "bmp" || extension == "svg" || extension == "pdf" || extension == "gyrel" ||
-      extension == "png") {
-    return RefuseOption("--animate", "a ." + extension + " file cannot move; write " + kFormats +
+  // A picture's or the design text's name, not a plot's (which is no animation's name either).
+  if (const OutputKind* still = FindOutputKind(extension);
+      still && still->family != OutputFamily::kPlot) {
+    return RefuseOption("--animate", "a ." + extension + " file cannot move; write " + videos +
                                          ", or PNG frames into a folder with --format png");
   }
   a.video = VideoFormatFromPath(out);
   if (!a.video) {
-    return RefuseOption("--output", ::Quoted(out) + " does not end in " + kFormats +
+    return RefuseOption("--output", ::Quoted(out) + " does not end in " + videos +
                                         " (or give a folder with --format png)");
   }
   if (!VideoEncoderInstalled(*a.video)) {
     return RefuseOption("--output", "the " + VideoCodecName(*a.video) +
                                         " encoder is not in the installed FFmpeg libraries");
   }
+  o.kind = &AnimationKind(a.video);
   return std::nullopt;
 }
 
@@ -129,29 +145,29 @@ QList<QCommandLineOption> AnimationCommandLineOptions() {
   };
 }
 
-std::optional<CommandLineExit> ParseAnimationOptions(const QCommandLineParser& parser,
+std::optional<CommandLineExit> ParseAnimationOptions(const RenderArguments& typed,
                                                      RenderOptions& o) {
-  if (!parser.isSet("animate")) {
+  if (!typed.Has("animate")) {
     for (const char* option : {"fps", "gears"}) {
-      if (parser.isSet(option)) {
+      if (typed.Has(option)) {
         return RefuseOption(std::string("--") + option, "goes with --animate only");
       }
     }
     return std::nullopt;
   }
   AnimationSettings a;
-  if (auto refused = ParseSeconds(parser.value("animate"), a)) return refused;
-  if (parser.isSet("fps")) {
-    if (auto refused = ParseFps(parser.value("fps"), a)) return refused;
+  if (auto refused = ParseSeconds(typed.Value("animate"), a)) return refused;
+  if (typed.Has("fps")) {
+    if (auto refused = ParseFps(typed.Value("fps"), a)) return refused;
   }
-  if (parser.isSet("gears")) {
-    const QString gears = parser.value("gears");
+  if (typed.Has("gears")) {
+    const QString gears = typed.Value("gears");
     if (gears != QLatin1String("on") && gears != QLatin1String("off")) {
       return RefuseOption("--gears", QuotedArgument(gears) + " is not on or off");
     }
     a.gears = gears == QLatin1String("on");
   }
-  if (auto refused = ParseTarget(parser, o, a)) return refused;
+  if (auto refused = ParseTarget(typed, o, a)) return refused;
   o.animation = a;
   return std::nullopt;
 }

@@ -7,15 +7,13 @@
 
 #include "render/render_options.h"
 
-class QCommandLineParser;
-
 // In the order --help lists them.
 QList<QCommandLineOption> AnimationCommandLineOptions();
 
 // Reads the three options and, with --animate, -o and --format in their place: a file named
 // .mp4, .webm, .gif or .webp, or a folder of PNG frames with --format png. A refusal names the
 // option, or the codec that is not installed.
-std::optional<CommandLineExit> ParseAnimationOptions(const QCommandLineParser& parser,
+std::optional<CommandLineExit> ParseAnimationOptions(const RenderArguments& typed,
                                                      RenderOptions& o);
 
 // What an animation must keep to once the design is known: one design, not a sweep; the frame

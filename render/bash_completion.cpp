@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "output/output_kinds.h"
 #include "render/render_options.h"
 
 namespace {
@@ -52,11 +53,14 @@ std::string BashCompletionScript() {
     QString reply;
     if (value == QLatin1String("FILE")) {
       // Designs and the pictures and animations that carry them, and folders on the way to them.
-      reply =
-          "$(compgen -f -X "
-          "'!*.@(bmp|png|svg|pdf|gyrel|mp4|webm|gif|webp|BMP|PNG|SVG|PDF|GYREL|MP4|WEBM|GIF|WEBP)' "
-          "-- \"$cur\") "
-          "$(compgen -d -- \"$cur\")";
+      QStringList carriers;
+      for (const std::string_view extension : OutputKindExtensions(
+               {OutputFamily::kPicture, OutputFamily::kDesignText, OutputFamily::kAnimation})) {
+        carriers << QString::fromLatin1(extension.data(), static_cast<qsizetype>(extension.size()));
+      }
+      carriers << carriers.join('|').toUpper().split('|');
+      reply = "$(compgen -f -X '!*.@(" + carriers.join('|') + ")' -- \"$cur\") " +
+              "$(compgen -d -- \"$cur\")";
     } else if (value == QLatin1String("PATH")) {
       reply = "$(compgen -f -- \"$cur\")";
     } else if (value == QLatin1String("FILE.png")) {

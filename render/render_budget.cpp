@@ -20,65 +20,18 @@ namespace {
 // Fonts, the painter and the encoder's own state, whatever the picture.
 constexpr uint64_t kMemoryPerRender = 8'000'000;
 
-// The file's bytes. The curve has 360 * Slow points per turn of the arm, and a run of one colour
-// is Step * Slow of them; the vector formats spend bytes on each point and on each run's path, a
-// plot on each point of its strokes. The factors are what this program's writers were measured to
-// spend, rounded up.
 uint64_t FileBytes(const PaintCost& load, const RenderOptions& options) {
-  if (options.designText) return 4096 + 1024 * static_cast<uint64_t>(options.design.layers.size());
-  if (options.plot) {
-    switch (*options.plot) {
-      // Points closer than the plotter's step are left out of the strokes, most of them at a
-      // high Slow; these are the bytes of a point that stays.
-      case PlotFormat::kSvg:
-        return 8192 + 36 * load.points;
-      case PlotFormat::kPdf:
-        return 8192 + 12 * load.points;
-      case PlotFormat::kHpgl:
-        return 4096 + 20 * load.points;
-      case PlotFormat::kThetaRho:
-        return 4096 + 20 * load.points;
-    }
-  }
-  switch (options.format) {
-    case PictureFormat::kBmp:
-      return 54 + 4 * load.pixels;
-    case PictureFormat::kPng:
-      // Mostly background, which compresses to almost nothing; the ink's pixels do not.
-      return 16384 + load.pixels / 12 + std::min(load.ink, load.pixels) / 3;
-    case PictureFormat::kSvg:
-      return 4096 + load.runs * 40 + load.points * 7;
-    case PictureFormat::kPdf:
-      return 8192 + load.runs * 16 + load.points * 9;
-  }
-  return 0;
+  return options.kind->fileBytes(load, options.design.layers.size());
 }
 
-// While it runs: the pixels and the file's bytes for BMP and PNG; for SVG and PDF the painter's
-// paths and the file held in memory, a few times the file; for a plot its strokes, their order
-// and the file.
 uint64_t RenderMemory(const PaintCost& load, const RenderOptions& options) {
-  const uint64_t file = FileBytes(load, options);
-  if (options.designText) return kMemoryPerRender + file;
-  if (options.plot) {
-    const uint64_t perPoint = *options.plot == PlotFormat::kThetaRho ? 96 : 48;
-    return kMemoryPerRender + perPoint * load.points + file;
-  }
-  switch (options.format) {
-    case PictureFormat::kBmp:
-    case PictureFormat::kPng:
-      return kMemoryPerRender + 2 * 4 * load.pixels;
-    case PictureFormat::kSvg:
-      return kMemoryPerRender + 4 * file;
-    case PictureFormat::kPdf:
-      return kMemoryPerRender + 8 * file;
-  }
-  return kMemoryPerRender;
+  return kMemoryPerRender + options.kind->memoryBytes(load, FileBytes(load, options));
 }
 
 // Plots and design text are not painted: their strokes and text have limits of their own.
 bool Painted(const RenderOptions& options) {
-  return !options.designText && !options.plot;
+  return options.kind->family == OutputFamily::kPicture ||
+         options.kind->family == OutputFamily::kAnimation;
 }
 
 // "12", "3.4": how many times the budget, as a person reads it.
@@ -141,8 +94,7 @@ std::optional<uint64_t> Smaller(std::optional<uint64_t> a, std::optional<uint64_
 
 RenderEstimate EstimateRenders(const RenderOptions& options) {
   RenderEstimate estimate;
-  // An animation's frames are painted as a PNG's pixels are.
-  const PictureFormat format = options.animation ? PictureFormat::kPng : options.format;
+  const PictureFormat format = options.kind->picture;
   Design bottom;
   SetRenderBottom(options, 0, bottom);
   // A sweep changes the bottom layer alone: the layers above cost the same in every render.

@@ -54,6 +54,14 @@ QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// --page's value name, "A5|A4|...|WxHmm": help shows it and the completion offers its sheets.
+QString PageSizeValueName() {
+  QStringList names;
+  for (const NamedPageSize& page : NamedPageSizes())
+    names << Text(page.name);
+  return names.join('|') + '|' + Text(kCustomPageSizeForm);
+}
+
 // The values option `name` takes; empty for a flag or a name that is no option.
 QString ValueName(const QList<QCommandLineOption>& options, const QString& name) {
   for (const QCommandLineOption& option : options) {
@@ -122,10 +130,10 @@ CommandLineExit ParseError(const QCommandLineParser& parser,
 
 // --like: the whole design a .gyrel file or a picture carries; an existing file, named byte for
 // byte as given.
-std::optional<CommandLineExit> ParseLike(const QCommandLineParser& parser,
+std::optional<CommandLineExit> ParseLike(const RenderArguments& typed,
                                          const DesignReader& readDesign, RenderOptions& o) {
-  if (!parser.isSet("like")) return std::nullopt;
-  const std::string path = ArgumentBytes(parser.value("like"));
+  if (!typed.Has("like")) return std::nullopt;
+  const std::string path = ArgumentBytes(typed.Value("like"));
   auto read = readDesign(path);
   if (const auto* error = std::get_if<DesignTextError>(&read)) {
     if (error->errorNumber != 0) {
@@ -168,9 +176,9 @@ bool SamePlace(const std::string& a, const std::string& b) {
 }
 
 // --layer, each a layer above the bottom one and any --like gives, in the order given.
-std::optional<CommandLineExit> ParseLayers(const QCommandLineParser& parser, RenderOptions& o) {
+std::optional<CommandLineExit> ParseLayers(const RenderArguments& typed, RenderOptions& o) {
   if (o.design.layers.empty()) o.design.layers.emplace_back();
-  for (const QString& text : parser.values("layer")) {
+  for (const QString& text : typed.Values("layer")) {
     // One line each: the reader would split a longer text into fields that are no layer's.
     if (text.contains('\n') || text.contains('\r')) {
       return RefuseOption(
@@ -213,10 +221,10 @@ std::vector<int32_t> RenderOptions::*AxisValues(std::string_view option) {
 }
 
 // An option that sweeps, and --sample: its list into the axis.
-std::optional<CommandLineExit> ParseSweepOption(const QCommandLineParser& parser,
+std::optional<CommandLineExit> ParseSweepOption(const RenderArguments& typed,
                                                 std::string_view option, const ValueDomain& domain,
                                                 RenderOptions& o) {
-  const std::string text = parser.value(Text(option)).toStdString();
+  const std::string text = typed.Value(Text(option)).toStdString();
   auto values = ParseValueList(text, domain);
   if (const auto* error = std::get_if<ValueListError>(&values)) {
     return RefuseOption("--" + std::string(option), error->message);
@@ -291,18 +299,17 @@ std::optional<CommandLineExit> ParseWordOption(const SettingEntry& entry, const 
 }
 
 // The options of the settings table: a sweep's list, or one value.
-std::optional<CommandLineExit> ParseSettingOptions(const QCommandLineParser& parser,
-                                                   RenderOptions& o) {
-  if (parser.isSet("sample")) {
-    if (auto refused = ParseSweepOption(parser, "sample", {0, kSampleCount - 1, {}}, o))
+std::optional<CommandLineExit> ParseSettingOptions(const RenderArguments& typed, RenderOptions& o) {
+  if (typed.Has("sample")) {
+    if (auto refused = ParseSweepOption(typed, "sample", {0, kSampleCount - 1, {}}, o))
       return refused;
   }
   for (const SettingEntry& entry : SettingsTable()) {
-    if (entry.option.empty() || !parser.isSet(Text(entry.option))) continue;
-    const QString text = parser.value(Text(entry.option));
+    if (entry.option.empty() || !typed.Has(Text(entry.option))) continue;
+    const QString text = typed.Value(Text(entry.option));
     std::optional<CommandLineExit> refused;
     if (entry.sweeps) {
-      refused = ParseSweepOption(parser, entry.option, SweepDomain(entry), o);
+      refused = ParseSweepOption(typed, entry.option, SweepDomain(entry), o);
     } else if (entry.kind == SettingKind::kItem) {
       refused = ParseWordOption(entry, text, o);
     } else if (entry.kind == SettingKind::kBackground) {
@@ -332,10 +339,10 @@ std::optional<CommandLineExit> ParseSettingOptions(const QCommandLineParser& par
   return std::nullopt;
 }
 
-std::optional<CommandLineExit> ParseJobs(const QCommandLineParser& parser, RenderOptions& o) {
+std::optional<CommandLineExit> ParseJobs(const RenderArguments& typed, RenderOptions& o) {
   o.jobs = std::clamp(QThread::idealThreadCount(), 1, kMaxJobs);
-  if (!parser.isSet("jobs")) return std::nullopt;
-  const QString text = parser.value("jobs");
+  if (!typed.Has("jobs")) return std::nullopt;
+  const QString text = typed.Value("jobs");
   const WholeNumber jobs = ParseWholeNumber(text.toStdString());
   if (jobs.kind != WholeNumber::Kind::kValue || jobs.value < 1 || jobs.value > kMaxJobs) {
     return RefuseOption("--jobs",
@@ -346,25 +353,18 @@ std::optional<CommandLineExit> ParseJobs(const QCommandLineParser& parser, Rende
   return std::nullopt;
 }
 
-// "gyrel" for the design text, else a picture format.
-bool ReadFormatName(std::string name, RenderOptions& o) {
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (name == "gyrel") {
-    o.designText = true;
-    return true;
+// The extensions of the kinds --format and -o name, in table order, with `dot` before each;
+// `plots` takes the plots' too, else only the pictures' and the design text's.
+std::vector<std::string> KindExtensions(bool plots, const std::string& dot) {
+  std::vector<std::string> words;
+  const std::vector<std::string_view> extensions =
+      plots ? OutputKindExtensions(
+                  {OutputFamily::kPicture, OutputFamily::kDesignText, OutputFamily::kPlot})
+            : OutputKindExtensions({OutputFamily::kPicture, OutputFamily::kDesignText});
+  for (const std::string_view extension : extensions) {
+    words.push_back(dot + std::string(extension));
   }
-  // Formats that are only ever plots.
-  const std::optional<PlotFormat> plot = PlotFormatFromName(name);
-  if (plot == PlotFormat::kHpgl || plot == PlotFormat::kThetaRho) {
-    o.plot = plot;
-    o.format = PictureFormat::kSvg;
-    return true;
-  }
-  o.plot.reset();
-  const std::optional<PictureFormat> format = PictureFormatFromName(name);
-  if (format) o.format = *format;
-  return format.has_value();
+  return words;
 }
 
 // A length in mm: a plain decimal number, as written ("10", "0.25").
@@ -380,57 +380,57 @@ std::optional<double> ReadMillimetres(const QString& text) {
 }
 
 // An animation is pictures, not pen strokes: the plot options have nothing to act on there.
-std::optional<CommandLineExit> RefusePlotOptions(const QCommandLineParser& parser) {
+std::optional<CommandLineExit> RefusePlotOptions(const RenderArguments& typed) {
   for (const char* name :
        {"plot", "page", "orientation", "margin", "min-step", "speed", "report", "report-map"}) {
-    if (parser.isSet(QLatin1String(name)))
+    if (typed.Has(QLatin1String(name)))
       return RefuseOption(std::string("--") + name, "does not go with --animate");
   }
   return std::nullopt;
 }
 
 // The plot and page options: what kind of plot, on which page, how thin, and its report.
-std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser,
-                                                RenderOptions& o) {
-  const bool plotFlag = parser.isSet("plot");
-  if (plotFlag && !o.plot) {
-    if (o.designText)
+std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, RenderOptions& o) {
+  const bool plotFlag = typed.Has("plot");
+  if (plotFlag && o.kind->family != OutputFamily::kPlot) {
+    if (o.kind->family == OutputFamily::kDesignText)
       return RefuseOption("--plot", "a plot is svg, pdf, hpgl or thr, not gyrel text");
-    if (o.format != PictureFormat::kSvg && o.format != PictureFormat::kPdf) {
+    const OutputKind* plot = PlotKindOf(*o.kind);
+    if (!plot) {
       return RefuseOption("--plot", "a plot is svg, pdf, hpgl or thr, not " +
-                                        PictureFormatExtension(o.format).substr(1) +
+                                        std::string(o.kind->name) +
                                         " (give --format or an -o ending in one of those)");
     }
-    o.plot = o.format == PictureFormat::kSvg ? PlotFormat::kSvg : PlotFormat::kPdf;
+    o.kind = plot;
   }
+  const bool isPlot = o.kind->family == OutputFamily::kPlot;
   PlotChoices& c = o.plotChoices;
-  if (parser.isSet("page")) {
-    const QString text = parser.value("page");
+  if (typed.Has("page")) {
+    const QString text = typed.Value("page");
     const std::optional<PageSize> page = FindPageSize(text.toStdString());
     if (!page) {
-      return RefuseOption("--page", QuotedArgument(text) +
-                                        " is not A5, A4, A3, A2, Letter, Legal, Tabloid or WxHmm");
+      return RefuseOption("--page", QuotedArgument(text) + " is not " + PageSizeChoices());
     }
     c.page = *page;
   }
-  if (parser.isSet("orientation")) {
-    const QString text = parser.value("orientation");
+  if (typed.Has("orientation")) {
+    const QString text = typed.Value("orientation");
     const std::optional<PageOrientation> orientation = FindPageOrientation(text.toStdString());
     if (!orientation)
       return RefuseOption("--orientation",
                           QuotedArgument(text) + " is not portrait, landscape or auto");
     c.orientation = *orientation;
   }
-  if (parser.isSet("margin")) {
-    const QString text = parser.value("margin");
+  if (typed.Has("margin")) {
+    const QString text = typed.Value("margin");
     const std::optional<double> margin = ReadMillimetres(text);
     if (!margin || *margin < 0) {
       return RefuseOption("--margin", QuotedArgument(text) + " is not a length in mm of 0 or more");
     }
     c.marginMm = *margin;
   }
-  if (parser.isSet("min-step")) {
-    const QString text = parser.value("min-step");
+  if (typed.Has("min-step")) {
+    const QString text = typed.Value("min-step");
     const std::optional<double> step = ReadMillimetres(text);
     if (!step || *step < 0) {
       return RefuseOption("--min-step",
@@ -438,8 +438,8 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
     }
     c.minStepMm = *step;
   }
-  if (parser.isSet("speed")) {
-    const QString text = parser.value("speed");
+  if (typed.Has("speed")) {
+    const QString text = typed.Value("speed");
     const QStringList parts = text.split(',');
     std::optional<double> down, up;
     if (parts.size() == 2) {
@@ -453,8 +453,8 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
     o.speedDown = *down;
     o.speedUp = *up;
   }
-  if (parser.isSet("report")) {
-    const QString text = parser.value("report");
+  if (typed.Has("report")) {
+    const QString text = typed.Value("report");
     if (text.compare(QLatin1String("text"), Qt::CaseInsensitive) == 0) {
       o.report = RenderOptions::Report::kText;
     } else if (text.compare(QLatin1String("json"), Qt::CaseInsensitive) == 0) {
@@ -463,8 +463,8 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
       return RefuseOption("--report", QuotedArgument(text) + " is not text or json");
     }
   }
-  if (parser.isSet("report-map")) {
-    o.reportMap = ArgumentBytes(parser.value("report-map"));
+  if (typed.Has("report-map")) {
+    o.reportMap = ArgumentBytes(typed.Value("report-map"));
     if (o.reportMap.empty()) return RefuseOption("--report-map", "the path is empty");
     // The map is always a PNG; another extension would name it as something it is not.
     const std::string extension = Extension(o.reportMap);
@@ -475,36 +475,35 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
   }
 
   // What only a plot takes.
-  const bool thetaRho = o.plot == PlotFormat::kThetaRho;
+  const bool thetaRho = o.kind->plot == PlotFormat::kThetaRho;
   for (const char* option : {"min-step", "report", "report-map", "speed"}) {
-    if (parser.isSet(option) && (!o.plot || thetaRho)) {
+    if (typed.Has(option) && (!isPlot || thetaRho)) {
       return RefuseOption(std::string("--") + option,
                           thetaRho ? "theta-rho files have no pens to report on or thin"
                                    : "applies to plots only (give --plot)");
     }
   }
-  const bool pageOptions =
-      parser.isSet("page") || parser.isSet("orientation") || parser.isSet("margin");
-  if (pageOptions && thetaRho) {
-    return RefuseOption(parser.isSet("page")          ? "--page"
-                        : parser.isSet("orientation") ? "--orientation"
-                                                      : "--margin",
+  const bool pageOptions = typed.Has("page") || typed.Has("orientation") || typed.Has("margin");
+  if (pageOptions && isPlot && !o.kind->onPage) {
+    return RefuseOption(typed.Has("page")          ? "--page"
+                        : typed.Has("orientation") ? "--orientation"
+                                                   : "--margin",
                         "a sand table has no page");
   }
-  if (pageOptions && !o.plot &&
-      (o.designText || (o.format != PictureFormat::kSvg && o.format != PictureFormat::kPdf))) {
-    return RefuseOption(parser.isSet("page")          ? "--page"
-                        : parser.isSet("orientation") ? "--orientation"
-                                                      : "--margin",
-                        "a page is for svg, pdf and plots, not " +
-                            (o.designText ? std::string("gyrel text")
-                                          : PictureFormatExtension(o.format).substr(1)));
+  if (pageOptions && !o.kind->onPage) {
+    return RefuseOption(
+        typed.Has("page")          ? "--page"
+        : typed.Has("orientation") ? "--orientation"
+                                   : "--margin",
+        "a page is for svg, pdf and plots, not " + (o.kind->family == OutputFamily::kDesignText
+                                                        ? std::string("gyrel text")
+                                                        : std::string(o.kind->name)));
   }
-  if (!o.plot && !parser.isSet("page") && pageOptions) {
-    return RefuseOption(parser.isSet("orientation") ? "--orientation" : "--margin",
+  if (!isPlot && !typed.Has("page") && pageOptions) {
+    return RefuseOption(typed.Has("orientation") ? "--orientation" : "--margin",
                         "places the picture on a page: give --page or --plot");
   }
-  if ((o.plot && !thetaRho) || pageOptions) {
+  if ((isPlot && o.kind->onPage) || pageOptions) {
     // The page must hold the picture at every size the renders have.
     const Design design = RenderDesign(o, 0);
     const std::optional<PageFit> fit =
@@ -514,14 +513,14 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
                                           Number(c.page.width) + " x " + Number(c.page.height) +
                                           " mm page");
     }
-    if (!o.plot && parser.isSet("page")) o.pictureOnPage = fit;
+    o.page = fit;
   }
   if (!o.reportMap.empty()) {
     if (o.sweep) {
       return RefuseOption("--report-map", "a sweep writes many plots; map one plot at a time");
     }
     // Writing the map must not replace the design read or the plot just written.
-    if (parser.isSet("like") && SamePlace(o.reportMap, ArgumentBytes(parser.value("like")))) {
+    if (typed.Has("like") && SamePlace(o.reportMap, ArgumentBytes(typed.Value("like")))) {
       return RefuseOption("--report-map", ::Quoted(o.reportMap) +
                                               " is the --like file; name the map apart from it");
     }
@@ -535,17 +534,18 @@ std::optional<CommandLineExit> ParsePlotOptions(const QCommandLineParser& parser
 }
 
 // -o and --format together: where the pictures go and in which format.
-std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, RenderOptions& o) {
+std::optional<CommandLineExit> ParseOutput(const RenderArguments& typed, RenderOptions& o) {
   if (o.animation) return std::nullopt;
-  if (parser.isSet("format")) {
-    const QString text = parser.value("format");
-    if (!ReadFormatName(text.toStdString(), o)) {
-      return RefuseOption(
-          "--format", QuotedArgument(text) + " is not bmp, png, svg, pdf, gyrel, plt, hpgl or thr");
-    }
+  if (typed.Has("format")) {
+    const QString text = typed.Value("format");
+    const OutputKind* kind = FindOutputKind(text.toStdString());
+    if (!kind)
+      return RefuseOption("--format",
+                          QuotedArgument(text) + " is not " + Listed(KindExtensions(true, "")));
+    o.kind = kind;
   }
-  if (!parser.isSet("output")) return std::nullopt;
-  o.output = ArgumentBytes(parser.value("output"));
+  if (!typed.Has("output")) return std::nullopt;
+  o.output = ArgumentBytes(typed.Value("output"));
   const std::string& out = o.output;
   if (out.empty()) return RefuseOption("--output", "the path is empty");
   // The files written are listed one per line on stdout.
@@ -557,9 +557,8 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
                             "files written are listed one per line)");
   }
   const std::string extension = Extension(out);
-  RenderOptions named = o;
-  named.designText = false;
-  const bool known = !extension.empty() && ReadFormatName(extension, named);
+  const OutputKind* named = extension.empty() ? nullptr : FindOutputKind(extension);
+  const bool known = named != nullptr;
   std::error_code error;
   const bool folder = out.back() == '/' || std::filesystem::is_directory(out, error);
   if (o.sweep) {
@@ -574,7 +573,7 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
     return std::nullopt;
   }
   if (out == "-") {
-    if (!parser.isSet("format")) {
+    if (!typed.Has("format")) {
       return RefuseOption("--output", "'-' writes to standard output; give --format as well");
     }
     o.toStdout = true;
@@ -584,30 +583,24 @@ std::optional<CommandLineExit> ParseOutput(const QCommandLineParser& parser, Ren
     o.intoFolder = true;
     return std::nullopt;
   }
-  if (parser.isSet("format")) {
-    if (known && (named.designText != o.designText || named.plot != o.plot ||
-                  (!o.designText && named.format != o.format))) {
-      return RefuseOption("--format", QuotedArgument(parser.value("format")) +
+  if (typed.Has("format")) {
+    if (known && named != o.kind) {
+      return RefuseOption("--format", QuotedArgument(typed.Value("format")) +
                                           " clashes with the extension of " + ::Quoted(out) +
                                           "; drop --format or change the extension");
     }
     return std::nullopt;
   }
   if (extension.empty()) {
-    return RefuseOption("--output",
-                        ::Quoted(out) +
-                            " has no extension; end it in .bmp, .png, .svg, .pdf or .gyrel, "
-                            "or give --format");
+    return RefuseOption("--output", ::Quoted(out) + " has no extension; end it in " +
+                                        Listed(KindExtensions(false, ".")) + ", or give --format");
   }
   if (!known) {
-    return RefuseOption("--output",
-                        ::Quoted(out) +
-                            " does not end in .bmp, .png, .svg, .pdf or .gyrel (--format "
-                            "writes it all the same)");
+    return RefuseOption("--output", ::Quoted(out) + " does not end in " +
+                                        Listed(KindExtensions(false, ".")) +
+                                        " (--format writes it all the same)");
   }
-  o.format = named.format;
-  o.designText = named.designText;
-  o.plot = named.plot;
+  o.kind = named;
   return std::nullopt;
 }
 
@@ -634,15 +627,14 @@ std::optional<CommandLineExit> CheckRenders(const RenderOptions& o) {
   }
   // A stroke has a segment at least: only designs with more points than the plot's budget of
   // strokes need their strokes counted. Theta-rho lines are not strokes to order.
-  if (o.plot && *o.plot != PlotFormat::kThetaRho && points > kMaxPlotStrokes) {
+  if (o.kind->plot && *o.kind->plot != PlotFormat::kThetaRho && points > kMaxPlotStrokes) {
     for (int64_t i = 0; i < std::min(RenderCount(o), kMaxRenders); ++i) {
       if (const std::optional<std::string> refused = PlotStrokeRefusal(RenderDesign(o, i))) {
         return CommandLineExit{kUsageExitStatus, kProgram + ": " + *refused};
       }
     }
   }
-  if (!o.designText && o.format == PictureFormat::kBmp &&
-      RenderDesign(o, 0).background.kind == BackgroundKind::kNone) {
+  if (!o.kind->withoutBackground && RenderDesign(o, 0).background.kind == BackgroundKind::kNone) {
     return RefuseOption(
         "--background",
         "'none' cannot be written as BMP, which has no transparency (write png, svg or "
@@ -652,6 +644,14 @@ std::optional<CommandLineExit> CheckRenders(const RenderOptions& o) {
     return CommandLineExit{kUsageExitStatus, kProgram + ": " + *collision};
   }
   return std::nullopt;
+}
+
+// --format's value name, "bmp|png|...|thr".
+QString FormatValueName() {
+  QStringList names;
+  for (const std::string& name : KindExtensions(true, ""))
+    names << QString::fromStdString(name);
+  return names.join('|');
 }
 
 }  // namespace
@@ -678,7 +678,7 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
       {"format",
        "Picture format, gyrel for the design text, or a plot's plt, hpgl or thr (default: the "
        "output file's extension; png in a folder).",
-       "bmp|png|svg|pdf|gyrel|plt|hpgl|thr"},
+       FormatValueName()},
       {"plot",
        "Write for a pen plotter: one layer (SVG), optional content group (PDF) or pen (HPGL) per "
        "colour, strokes ordered to cut pen-up travel, no fills, no background; the legend in "
@@ -687,7 +687,7 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
       {"page",
        "The page for plots, and for SVG and PDF pictures: the picture scaled to fit inside the "
        "margins and centred (default for plots: A4).",
-       "A5|A4|A3|A2|Letter|Legal|Tabloid|WxHmm"},
+       PageSizeValueName()},
       {"orientation", "Which way the page is turned; auto draws the picture larger (default auto).",
        "portrait|landscape|auto"},
       {"margin", "Room left on every side of the page, in mm (default 10).", "MM"},
@@ -739,8 +739,21 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
       });
 }
 
-std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringList& arguments,
-                                                                const DesignReader& readDesign) {
+bool RenderArguments::Has(const QString& name) const {
+  return given.contains(name);
+}
+
+QString RenderArguments::Value(const QString& name) const {
+  const auto found = given.find(name);
+  return found == given.end() || found->second.isEmpty() ? QString() : found->second.last();
+}
+
+QStringList RenderArguments::Values(const QString& name) const {
+  const auto found = given.find(name);
+  return found == given.end() ? QStringList() : found->second;
+}
+
+std::variant<RenderArguments, CommandLineExit> ReadRenderArguments(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "Draws Gyrel's gear curves into picture files. The --gear1, --gear2, --hole, --slow, "
@@ -775,30 +788,54 @@ std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringLis
                                QuotedArgument(parser.positionalArguments().first()) +
                                " (see --help)"};
   }
+  RenderArguments typed;
+  for (const QCommandLineOption& option : options) {
+    const QString name = option.names().last();  // names() is a copy
+    if (parser.isSet(name)) typed.given[name] = parser.values(name);
+  }
+  return typed;
+}
 
+std::variant<RenderOptions, CommandLineExit> CheckRenderRequest(const RenderArguments& typed,
+                                                                const DesignReader& readDesign) {
   RenderOptions o;
   // --animate takes -o and --format for itself (render/animation_options).
-  if (std::optional<CommandLineExit> refused = ParseAnimationOptions(parser, o)) return *refused;
+  if (std::optional<CommandLineExit> refused = ParseAnimationOptions(typed, o)) return *refused;
   // In the order they apply: --like's design, the layers above it, the settings, then where and
   // how the pictures are written.
   using Step = std::function<std::optional<CommandLineExit>()>;
   const Step steps[] = {
-      [&] { return ParseLike(parser, readDesign, o); },
-      [&] { return ParseLayers(parser, o); },
-      [&] { return ParseSettingOptions(parser, o); },
-      [&] { return ParseJobs(parser, o); },
-      [&] { return ParseOutput(parser, o); },
-      [&] { return o.animation ? RefusePlotOptions(parser) : ParsePlotOptions(parser, o); },
+      [&] { return ParseLike(typed, readDesign, o); },
+      [&] { return ParseLayers(typed, o); },
+      [&] { return ParseSettingOptions(typed, o); },
+      [&] { return ParseJobs(typed, o); },
+      [&] { return ParseOutput(typed, o); },
+      [&] { return o.animation ? RefusePlotOptions(typed) : ParsePlotOptions(typed, o); },
   };
   for (const Step& step : steps) {
     if (std::optional<CommandLineExit> refused = step()) return *refused;
   }
-  o.antialias = parser.isSet("antialias");
-  o.quiet = parser.isSet("quiet");
-  o.force = parser.isSet("force");
+  o.antialias = typed.Has("antialias");
+  o.quiet = typed.Has("quiet");
+  o.force = typed.Has("force");
   if (std::optional<CommandLineExit> refused = CheckRenders(o)) return *refused;
   if (std::optional<CommandLineExit> refused = CheckAnimation(o)) return *refused;
   return o;
+}
+
+std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringList& arguments,
+                                                                const DesignReader& readDesign) {
+  auto typed = ReadRenderArguments(arguments);
+  if (auto* exit = std::get_if<CommandLineExit>(&typed)) return *exit;
+  return CheckRenderRequest(std::get<RenderArguments>(typed), readDesign);
+}
+
+std::string Listed(const std::vector<std::string>& words) {
+  std::string text;
+  for (size_t n = 0; n < words.size(); ++n) {
+    text += (n == 0 ? "" : n + 1 == words.size() ? " or " : ", ") + words[n];
+  }
+  return text;
 }
 
 CommandLineExit RefuseOption(const std::string& option, const std::string& why) {

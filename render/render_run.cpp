@@ -20,6 +20,7 @@
 #include "output/atomic_file.h"
 #include "output/design_file.h"
 #include "output/design_text.h"
+#include "output/output_kinds.h"
 #include "output/picture_export.h"
 #include "output/plot_export.h"
 #include "output/plot_report_file.h"
@@ -119,62 +120,40 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
     const OutputSink sink =
         options.sweep || options.intoFolder ? OutputSink::kFile : SinkFor(path, options.toStdout);
     written.sink = sink;
-    if (options.plot == PlotFormat::kThetaRho) {
-      const std::vector<uint8_t> bytes = EncodeThetaRho(design);
-      if (sink == OutputSink::kFile) {
-        WriteFileAtomically(path, bytes);
-      } else {
-        WriteToSink(sink, path, bytes);
-      }
-    } else if (options.plot) {
-      const PreparedPlot plot = PreparePlot(design, options.plotChoices);
-      const std::vector<uint8_t> bytes = EncodePlot(design, plot, *options.plot);
-      if (sink == OutputSink::kFile) {
-        WriteFileAtomically(path, bytes);
-      } else {
-        WriteToSink(sink, path, bytes);
-      }
-      if (options.report != RenderOptions::Report::kNone || !options.reportMap.empty()) {
-        const CrossingMap crossings = CountCrossings(plot.pens, plot.fit.page);
-        if (!options.reportMap.empty()) {
-          // The plot is in place by now: a map that fails leaves it listed all the same.
-          try {
-            WriteFileAtomically(options.reportMap, EncodeHeatMapPng(crossings));
-            written.mapWritten = true;
-          } catch (...) {
-            written.mapFailure = FailureLine(options.reportMap);
-          }
-        }
-        const PlotReport report = MakePlotReport(plot.pens, plot.curveTravel, crossings,
-                                                 options.speedDown, options.speedUp);
-        const PlotReportSpeeds speeds{options.speedDown, options.speedUp};
-        if (options.report == RenderOptions::Report::kText) {
-          written.report = FormatPlotReportText(report, plot.fit.page, speeds, plot.legendPen);
-        } else if (options.report == RenderOptions::Report::kJson) {
-          written.report = FormatPlotReportJson(report, plot.fit.page, speeds, plot.legendPen);
-        }
-      }
-    } else if (options.pictureOnPage) {
-      // Sized for this render's picture: a sweep's pictures all share one size.
-      const PageFit fit = *FitOnPage(options.plotChoices.page, options.plotChoices.orientation,
-                                     options.plotChoices.marginMm, design.width, design.height);
-      if (sink == OutputSink::kFile) {
-        WritePictureOnPage(path, design, options.format, options.antialias, fit);
-      } else {
-        WriteToSink(sink, path,
-                    EncodePictureOnPage(design, options.format, options.antialias, fit));
-      }
-    } else if (sink == OutputSink::kFile) {
-      if (options.designText) {
-        WriteDesignFile(path, design);
-      } else {
-        WritePicture(path, design, options.format, options.antialias);
-      }
-    } else if (options.designText) {
-      const std::string text = FormatDesign(design) + '\n';
-      WriteToSink(sink, path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    const OutputKind& kind = *options.kind;
+    OutputChoices choices;
+    choices.antialias = options.antialias;
+    std::optional<PreparedPlot> plot;
+    if (kind.family == OutputFamily::kPlot && kind.onPage) {
+      plot = PreparePlot(design, *options.page, options.plotChoices);
+      choices.plot = &*plot;
+    } else if (options.page) {
+      choices.page = &*options.page;
+    }
+    if (sink == OutputSink::kFile) {
+      kind.write(path, design, choices);
     } else {
-      WriteToSink(sink, path, EncodePicture(design, options.format, options.antialias));
+      WriteToSink(sink, path, kind.encode(design, choices));
+    }
+    if (plot && (options.report != RenderOptions::Report::kNone || !options.reportMap.empty())) {
+      const CrossingMap crossings = CountCrossings(plot->pens, plot->fit.page);
+      if (!options.reportMap.empty()) {
+        // The plot is in place by now: a map that fails leaves it listed all the same.
+        try {
+          WriteFileAtomically(options.reportMap, EncodeHeatMapPng(crossings));
+          written.mapWritten = true;
+        } catch (...) {
+          written.mapFailure = FailureLine(options.reportMap);
+        }
+      }
+      const PlotReport report = MakePlotReport(plot->pens, plot->curveTravel, crossings,
+                                               options.speedDown, options.speedUp);
+      const PlotReportSpeeds speeds{options.speedDown, options.speedUp};
+      if (options.report == RenderOptions::Report::kText) {
+        written.report = FormatPlotReportText(report, plot->fit.page, speeds, plot->legendPen);
+      } else if (options.report == RenderOptions::Report::kJson) {
+        written.report = FormatPlotReportJson(report, plot->fit.page, speeds, plot->legendPen);
+      }
     }
     return written;
   };

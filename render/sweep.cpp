@@ -9,6 +9,7 @@
 #include "engine/sample_presets.h"
 #include "output/design_file.h"
 #include "output/design_text.h"
+#include "output/output_kinds.h"
 #include "output/picture_export.h"
 #include "output/settings_table.h"
 
@@ -87,15 +88,7 @@ bool Suffixed(const RenderOptions& options, const SweepAxis& axis) {
 
 // The name Save would give, with the sweep's suffix and the extension of what is written.
 std::string RenderFileName(const RenderOptions& options, int64_t index) {
-  const Design bottom = RenderBottom(options, index);
-  const PictureSettings settings = FirstLayerSettings(bottom);
-  std::string name;
-  if (options.plot) {
-    const std::string svg = PictureName(settings, PictureFormat::kSvg);
-    name = svg.substr(0, svg.size() - 4) + PlotFormatExtension(*options.plot);
-  } else {
-    name = options.designText ? DesignFileName(bottom) : PictureName(settings, options.format);
-  }
+  std::string name = OutputFileName(RenderBottom(options, index), *options.kind);
   const auto at = Positions(options, index);
   std::string suffix;
   for (size_t axis = 0; axis < kAxisCount; ++axis) {

@@ -44,8 +44,9 @@ gyrel_add_test(design_export_test
   LABELS output)
 
 # Plot files read back by hp2xx, Inkscape, pdfinfo and qpdf; theta-rho; the report's crossings.
+# The table of output kinds: what finds each kind, and each row writing its own format.
 gyrel_add_test(plot_export_test
-  SOURCES plot_export_test.cpp
+  SOURCES plot_export_test.cpp output_kinds_test.cpp
   LIBS gyrel_output gyrel_qt_test_main
   LABELS output)
 

@@ -58,7 +58,7 @@ TEST(ArgumentBytes, OutputKeepsItsBytesThroughTheParser) {
   const RenderOptions& o = std::get<RenderOptions>(parsed);
   EXPECT_EQ(o.output, "bad\xff.png");
   EXPECT_EQ(RenderPath(o, 0), "bad\xff.png");
-  EXPECT_EQ(o.format, PictureFormat::kPng);
+  EXPECT_EQ(o.kind, &PictureKind(PictureFormat::kPng));
 }
 
 }  // namespace

@@ -155,9 +155,10 @@ TEST(RenderBudget, PlotEstimatesFollowTheRealFiles) {
       SCOPED_TRACE(QStringList(args.begin(), args.end()).join(' ').toStdString());
       const Design design = RenderDesign(options, 0);
       const double real = static_cast<double>(
-          *options.plot == PlotFormat::kThetaRho
+          *options.kind->plot == PlotFormat::kThetaRho
               ? EncodeThetaRho(design).size()
-              : EncodePlot(design, PreparePlot(design, options.plotChoices), *options.plot).size());
+              : EncodePlot(design, PreparePlot(design, options.plotChoices), *options.kind->plot)
+                    .size());
       const RenderEstimate estimate = EstimateRenders(options);
       EXPECT_GE(static_cast<double>(estimate.fileBytes), real * 0.7);
       EXPECT_LE(static_cast<double>(estimate.fileBytes), real * 5);

@@ -66,6 +66,8 @@ TEST(RenderCompletion, OffersTheValuesOfOptionsThatHaveFixedOnes) {
       {{"--colours", ""}, {"wheel"}},
       {{"--format", ""}, {"bmp", "gyrel", "hpgl", "pdf", "plt", "png", "svg", "thr"}},
       {{"--sample", "1"}, {"1", "10"}},
+      {{"--page", "L"}, {"Legal", "Letter"}},
+      {{"--page", ""}, {"A2", "A3", "A4", "A5", "Legal", "Letter", "Tabloid"}},
       {{"--size", "1"}, {"1024x768", "1280x960"}},
       {{"--gear1", ""}, {}},
       {{"--turn", ""}, {}},

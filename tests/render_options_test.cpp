@@ -338,7 +338,7 @@ TEST_P(RenderOptionsFormat, FormatJobsAndFlags) {
   const auto result = ParseRenderOptions(args, FakeReader);
   ASSERT_TRUE(std::holds_alternative<RenderOptions>(result));
   const RenderOptions& o = std::get<RenderOptions>(result);
-  EXPECT_EQ(o.format, GetParam().format);
+  EXPECT_EQ(o.kind, &PictureKind(GetParam().format));
   EXPECT_EQ(o.sweep, GetParam().sweep);
   EXPECT_GE(o.jobs, 1);
   EXPECT_FALSE(o.antialias);
@@ -599,7 +599,7 @@ std::string Everything(const std::variant<RenderOptions, CommandLineExit>& resul
   text += " page " + std::to_string(c.page.width) + "x" + std::to_string(c.page.height) + " o" +
           std::to_string(static_cast<int>(c.orientation)) + " m" + std::to_string(c.marginMm) +
           " s" + std::to_string(c.minStepMm);
-  if (o.plot) text += " plot" + std::to_string(static_cast<int>(*o.plot));
+  if (o.kind->plot) text += " plot" + std::to_string(static_cast<int>(*o.kind->plot));
   if (o.animation) {
     text += " animate " + std::to_string(o.animation->seconds) + " fps" +
             std::to_string(o.animation->fps) + (o.animation->gears ? " gears" : "");
@@ -716,5 +716,59 @@ std::vector<LineCase> LookLikeOptionRows() {
 }
 INSTANTIATE_TEST_SUITE_P(ValuesThatLookLikeOptions, RenderOptionsDesignLine,
                          testing::ValuesIn(LookLikeOptionRows()), LineName);
+
+// The first stage keeps what was typed, values unchecked, and ends only for a line that is no
+// line of options; the second checks what the first kept, and needs no command line to do it.
+TEST(RenderOptions, ArgumentsReadThenOneCheckedRequest) {
+  const auto read = ReadRenderArguments({"gyrel-render", "--gear1", "30", "--gear1=banana", "-qo",
+                                         "x.png", "--report", "--layer", "g1=50", "--layer=g2=40"});
+  ASSERT_TRUE(std::holds_alternative<RenderArguments>(read));
+  const RenderArguments& typed = std::get<RenderArguments>(read);
+  EXPECT_EQ(typed.Values("gear1"), (QStringList{"30", "banana"}));
+  EXPECT_EQ(typed.Value("gear1"), "banana");
+  EXPECT_EQ(typed.Values("output"), QStringList{"x.png"});
+  EXPECT_EQ(typed.Values("layer"), (QStringList{"g1=50", "g2=40"}));
+  EXPECT_EQ(typed.Value("report"), "text");
+  EXPECT_TRUE(typed.Has("quiet"));
+  EXPECT_FALSE(typed.Has("force"));
+  EXPECT_FALSE(typed.Has("gear2"));
+  EXPECT_TRUE(typed.Value("gear2").isEmpty());
+
+  const ::DesignReader noDesigns = [](const std::string&) -> std::variant<Design, DesignTextError> {
+    return DesignTextError{"is not there"};
+  };
+  const auto checked = CheckRenderRequest(typed, noDesigns);
+  ASSERT_TRUE(std::holds_alternative<CommandLineExit>(checked));
+  EXPECT_EQ(std::get<CommandLineExit>(checked).text,
+            "gyrel-render: --gear1: 'banana' is not a whole number in 10..144");
+
+  // Built by hand, as no command line gives it.
+  RenderArguments plot;
+  plot.given = {{"gear1", {"60"}}, {"plot", {}}, {"output", {"a.plt"}}, {"page", {"A3"}}};
+  const auto request = CheckRenderRequest(plot, noDesigns);
+  ASSERT_TRUE(std::holds_alternative<RenderOptions>(request))
+      << std::get<CommandLineExit>(request).text;
+  const RenderOptions& o = std::get<RenderOptions>(request);
+  EXPECT_EQ(o.kind, &PlotKind(PlotFormat::kHpgl));
+  EXPECT_EQ(o.gear1, std::vector<int32_t>{60});
+  EXPECT_DOUBLE_EQ(o.plotChoices.page.width, 297);
+
+  // Ends at the first stage: no value checked yet, but no line of options either.
+  const struct {
+    QStringList line;
+    std::string text;
+  } ends[] = {
+      {{"gyrel-render", "--bogus"}, "gyrel-render: unknown option '--bogus' (see --help)"},
+      {{"gyrel-render", "--quiet=1"}, "gyrel-render: --quiet: takes no value"},
+      {{"gyrel-render", "stray"}, "gyrel-render: unexpected argument 'stray' (see --help)"},
+  };
+  for (const auto& c : ends) {
+    SCOPED_TRACE(c.text);
+    const auto ended = ReadRenderArguments(c.line);
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(ended));
+    EXPECT_EQ(std::get<CommandLineExit>(ended).status, kUsageExitStatus);
+    EXPECT_EQ(std::get<CommandLineExit>(ended).text, c.text);
+  }
+}
 
 }  // namespace

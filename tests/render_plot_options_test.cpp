@@ -17,8 +17,8 @@ std::variant<Design, DesignTextError> NoDesigns(const std::string&) {
 }
 
 std::string FormatName(const RenderOptions& o) {
-  if (!o.plot) return o.pictureOnPage ? "picture on page" : "picture";
-  switch (*o.plot) {
+  if (!o.kind->plot) return o.page ? "picture on page" : "picture";
+  switch (*o.kind->plot) {
     case PlotFormat::kSvg:
       return "plot svg";
     case PlotFormat::kPdf:
@@ -171,5 +171,48 @@ TEST_P(RenderPlotOptionsTest, LinesAcceptedAndRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plot, RenderPlotOptionsTest, testing::ValuesIn(PlotLines()), LineName);
+
+
+// The page is fitted once, while the line is read, and every render is written on that fit: a
+// plot and a picture on a page carry it, turned and scaled for the renders' size; what is not
+// put on paper carries none.
+TEST(RenderPlotOptionsTest, ThePageIsFittedOnceForEveryRender) {
+  const struct {
+    std::vector<QString> args;
+    bool fitted;
+    double width, height, scale;  // the fit's page in mm, and mm a pixel
+  } cases[] = {
+      // 800 x 600 is wider than tall: auto turns A4 landscape, where 190 mm over 600 pixels binds.
+      {{"--plot", "-o", "a.svg"}, true, 297, 210, 190.0 / 600},
+      {{"-o", "a.plt", "--orientation", "portrait"}, true, 210, 297, 190.0 / 800},
+      {{"-o", "a.pdf", "--page", "Letter", "--margin", "0", "--size", "100x400"},
+       true,
+       215.9,
+       279.4,
+       279.4 / 400},
+      {{"--gear1", "50-52", "--page", "A5", "--format", "svg", "-o", "out"},
+       true,
+       210,
+       148,
+       128.0 / 600},
+      {{"-o", "a.thr"}, false, 0, 0, 0},
+      {{"-o", "a.svg"}, false, 0, 0, 0},
+      {{"-o", "a.png"}, false, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    QStringList args{"gyrel-render"};
+    for (const QString& a : c.args)
+      args << a;
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const auto result = ParseRenderOptions(args, NoDesigns);
+    ASSERT_TRUE(std::holds_alternative<RenderOptions>(result));
+    const std::optional<PageFit>& page = std::get<RenderOptions>(result).page;
+    ASSERT_EQ(page.has_value(), c.fitted);
+    if (!page) continue;
+    EXPECT_DOUBLE_EQ(page->page.width, c.width);
+    EXPECT_DOUBLE_EQ(page->page.height, c.height);
+    EXPECT_DOUBLE_EQ(page->scale, c.scale);
+  }
+}
 
 }  // namespace

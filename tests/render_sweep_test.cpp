@@ -123,12 +123,12 @@ TEST(Sweep, UnnamedFieldsSweptAddTheirValues) {
        1, "out/Gyrel040043_10001.png"},
       {"design text",
        [](RenderOptions& o) {
-         o.designText = true, o.pens = {1, 2};
+         o.kind = FindOutputKind("gyrel"), o.pens = {1, 2};
        },
        1, "out/Gyrel100043_10001_pen2.gyrel"},
       {"plot",
        [](RenderOptions& o) {
-         o.plot = PlotFormat::kHpgl, o.scales = {50, 60};
+         o.kind = &PlotKind(PlotFormat::kHpgl), o.scales = {50, 60};
        },
        0, "out/Gyrel100043_10001_scale50.plt"},
   };
@@ -147,7 +147,7 @@ TEST(Sweep, SweepNamesReadBackAsTheirDesigns) {
   RenderOptions o;
   o.sweep = true;
   o.output = "out";
-  o.format = PictureFormat::kBmp;
+  o.kind = &PictureKind(PictureFormat::kBmp);
   o.gear1 = {30, 40}, o.slows = {1, 2}, o.turns = {-3750, 3000}, o.copies = {1, 6};
   o.scales = {5, 100}, o.pens = {1, 20}, o.holes = {0, 7};
   for (int64_t i = 0; i < RenderCount(o); ++i) {
@@ -267,7 +267,7 @@ TEST(Sweep, NamesThatWouldClash) {
 TEST(Sweep, TheNameOfTheChosenFormat) {
   RenderOptions o;
   o.sweep = true;
-  o.format = PictureFormat::kSvg;
+  o.kind = &PictureKind(PictureFormat::kSvg);
   o.samples = {1, 6};
   o.overrides.figure.movement = 1;
   ASSERT_TRUE(FindNameCollision(o));

@@ -191,6 +191,23 @@ TEST_F(WindowPlotExportTest, AnUnknownPageIsSaidAndNothingIsWritten) {
   EXPECT_TRUE(ScopedTemporaryCwd::Entries().isEmpty());
 }
 
+// The dialog offers the sheets gyrel-render takes, each one chosen as the size it names.
+TEST_F(WindowPlotExportTest, OffersEveryNamedSheetAsItsSize) {
+  PlotExportDialog dialog;
+  auto* page = dialog.findChild<QComboBox*>("page");
+  ASSERT_EQ(page->count(), static_cast<int>(NamedPageSizes().size()));
+  for (const NamedPageSize& sheet : NamedPageSizes()) {
+    const QString name = QString::fromUtf8(sheet.name.data(), sheet.name.size());
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_NE(page->findText(name), -1);
+    page->setCurrentText(name);
+    const std::optional<PlotChoices> choices = dialog.Choices();
+    ASSERT_TRUE(choices.has_value());
+    EXPECT_DOUBLE_EQ(choices->page.width, sheet.size.width);
+    EXPECT_DOUBLE_EQ(choices->page.height, sheet.size.height);
+  }
+}
+
 TEST_F(WindowPlotExportTest, ADesignPastTheStrokeBudgetIsRefusedBeforeTheFileIsChosen) {
   // Two layers of 20 copies of the largest figure: 2,073,600 strokes.
   Design design;

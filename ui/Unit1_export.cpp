@@ -12,6 +12,7 @@
 
 #include "engine/error.h"
 #include "engine/plot_budget.h"
+#include "output/output_kinds.h"
 #include "output/picture_export.h"
 #include "output/plot_export.h"
 #include "platform/application.h"
@@ -111,9 +112,8 @@ void TForm1::ExportForPlotterClick() {
       throw GyrelError(*refused);
     }
   }
-  const QString suffix = QString::fromStdString(PlotFormatExtension(format)).mid(1);
-  const std::string svg = PictureName(design, PictureFormat::kSvg);
-  const QString name = QString::fromStdString(svg.substr(0, svg.size() - 4)) + "." + suffix;
+  const QString suffix = QString::fromStdString(std::string(PlotKind(format).extensions.front()));
+  const QString name = QString::fromStdString(OutputFileName(design, PlotKind(format)));
 
   QFileDialog dialog(this, QStringLiteral("Export for plotter"), QDir::currentPath(),
                      QStringLiteral("%1 plot (*.%2)").arg(suffix.toUpper(), suffix));

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "output/output_kinds.h"
+
 namespace {
 
 QDoubleSpinBox* Millimetres(double value, double most, QWidget* parent) {
@@ -36,7 +38,9 @@ PlotExportDialog::PlotExportDialog(QWidget* parent) : QDialog(parent) {
   page_ = new QComboBox(this);
   page_->setObjectName(QStringLiteral("page"));
   page_->setEditable(true);
-  page_->addItems({"A5", "A4", "A3", "A2", "Letter", "Legal", "Tabloid"});
+  for (const NamedPageSize& page : NamedPageSizes()) {
+    page_->addItem(QString::fromUtf8(page.name.data(), static_cast<qsizetype>(page.name.size())));
+  }
   page_->setCurrentText(QStringLiteral("A4"));
   page_->setToolTip(QStringLiteral("A named sheet, or WxHmm such as 300x200mm"));
 
@@ -74,8 +78,10 @@ PlotExportDialog::PlotExportDialog(QWidget* parent) : QDialog(parent) {
 }
 
 PlotFormat PlotExportDialog::Format() const {
-  return PlotFormatFromName(format_->currentData().toString().toStdString())
-      .value_or(PlotFormat::kSvg);
+  // The items name the plot rows; svg and pdf find their pictures' rows first.
+  const OutputKind* kind = FindOutputKind(format_->currentData().toString().toStdString());
+  if (kind && !kind->plot) kind = PlotKindOf(*kind);
+  return kind ? *kind->plot : PlotFormat::kSvg;
 }
 
 std::optional<PlotChoices> PlotExportDialog::Choices() const {
@@ -92,8 +98,8 @@ std::optional<PlotChoices> PlotExportDialog::Choices() const {
 
 void PlotExportDialog::accept() {
   if (!Choices()) {
-    problem_->setText(QStringLiteral("%1 is not A5, A4, A3, A2, Letter, Legal, Tabloid or WxHmm")
-                          .arg(page_->currentText()));
+    problem_->setText(QStringLiteral("%1 is not %2")
+                          .arg(page_->currentText(), QString::fromStdString(PageSizeChoices())));
     problem_->show();
     return;
   }

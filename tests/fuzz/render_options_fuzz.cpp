@@ -100,9 +100,8 @@ void CheckBudget(const RenderOptions& o) {
   Require(!refused || (refused->starts_with("gyrel-render: ") &&
                        refused->find_first_of("\r\n") == std::string::npos),
           "a refusal for the paint budget is not one line of the program's");
-  if (!o.designText && !o.plot) {
-    const PictureFormat format = o.animation ? PictureFormat::kPng : o.format;
-    const bool fits = PictureCost(RenderDesign(o, 0), format, o.antialias).Fits();
+  if (o.kind->family == OutputFamily::kPicture || o.kind->family == OutputFamily::kAnimation) {
+    const bool fits = PictureCost(RenderDesign(o, 0), o.kind->picture, o.antialias).Fits();
     Require(refused || fits, "a picture past the paint budget was let through");
     Require(o.sweep || !refused || !fits, "a picture within the paint budget was refused");
   } else {

@@ -1,0 +1,208 @@
+#include "output/output_kinds.h"
+
+#include <algorithm>
+
+#include "output/atomic_file.h"
+#include "output/design_file.h"
+#include "output/design_text.h"
+#include "output/setting_values.h"
+
+namespace {
+
+template <PictureFormat kFormat>
+void WritePictureKind(const std::string& path, const Design& design, const OutputChoices& c) {
+  if (c.page) {
+    WritePictureOnPage(path, design, kFormat, c.antialias, *c.page);
+  } else {
+    WritePicture(path, design, kFormat, c.antialias);
+  }
+}
+
+template <PictureFormat kFormat>
+std::vector<uint8_t> EncodePictureKind(const Design& design, const OutputChoices& c) {
+  return c.page ? EncodePictureOnPage(design, kFormat, c.antialias, *c.page)
+                : EncodePicture(design, kFormat, c.antialias);
+}
+
+void WriteDesignText(const std::string& path, const Design& design, const OutputChoices&) {
+  WriteDesignFile(path, design);
+}
+
+std::vector<uint8_t> EncodeDesignText(const Design& design, const OutputChoices&) {
+  const std::string text = FormatDesign(design) + '\n';
+  return {text.begin(), text.end()};
+}
+
+// A pen plot's bytes come from its prepared strokes; a sand table's from the design alone.
+template <PlotFormat kFormat>
+std::vector<uint8_t> EncodePlotKind(const Design& design, const OutputChoices& c) {
+  if constexpr (kFormat == PlotFormat::kThetaRho) {
+    return EncodeThetaRho(design);
+  } else {
+    return EncodePlot(design, *c.plot, kFormat);
+  }
+}
+
+template <PlotFormat kFormat>
+void WritePlotKind(const std::string& path, const Design& design, const OutputChoices& c) {
+  WriteFileAtomically(path, EncodePlotKind<kFormat>(design, c));
+}
+
+// The estimates are what this program's writers were measured to spend, rounded up. The curve
+// has 360 * Slow points per turn of the arm, and a run of one colour is Step * Slow of them; the
+// vector formats spend bytes on each point and on each run's path, a plot on each point of its
+// strokes.
+uint64_t BmpBytes(const PaintCost& load, size_t) {
+  return 54 + 4 * load.pixels;
+}
+uint64_t PngBytes(const PaintCost& load, size_t) {
+  // Mostly background, which compresses to almost nothing; the ink's pixels do not.
+  return 16384 + load.pixels / 12 + std::min(load.ink, load.pixels) / 3;
+}
+uint64_t SvgBytes(const PaintCost& load, size_t) {
+  return 4096 + load.runs * 40 + load.points * 7;
+}
+uint64_t PdfBytes(const PaintCost& load, size_t) {
+  return 8192 + load.runs * 16 + load.points * 9;
+}
+uint64_t DesignTextBytes(const PaintCost&, size_t layers) {
+  return 4096 + 1024 * static_cast<uint64_t>(layers);
+}
+// Points closer than the plotter's step are left out of the strokes, most of them at a high Slow;
+// these are the bytes of a point that stays.
+template <uint64_t kHeader, uint64_t kPerPoint>
+uint64_t PlotBytes(const PaintCost& load, size_t) {
+  return kHeader + kPerPoint * load.points;
+}
+
+// While it runs: the pixels and the file's bytes for BMP and PNG; for SVG and PDF the painter's
+// paths and the file held in memory, a few times the file; for a plot its strokes, their order
+// and the file.
+uint64_t RasterMemory(const PaintCost& load, uint64_t) {
+  return 2 * 4 * load.pixels;
+}
+template <uint64_t kTimesFile>
+uint64_t VectorMemory(const PaintCost&, uint64_t file) {
+  return kTimesFile * file;
+}
+uint64_t FileMemory(const PaintCost&, uint64_t file) {
+  return file;
+}
+template <uint64_t kPerPoint>
+uint64_t PlotMemory(const PaintCost& load, uint64_t file) {
+  return kPerPoint * load.points + file;
+}
+
+using F = OutputFamily;
+using P = PictureFormat;
+using L = PlotFormat;
+using V = VideoFormat;
+
+// Pictures first: a name a picture and a plot share is the picture's unless --plot says so.
+// Columns: name, extensions, family, picture, plot, video, on a page, background none, stdout,
+// writer, encoder, file bytes, memory.
+// clang-format off
+constexpr OutputKind kKinds[] = {
+    {"bmp",   {"bmp"},         F::kPicture,    P::kBmp, {},            {},        false, false, true,
+     WritePictureKind<P::kBmp>,   EncodePictureKind<P::kBmp>,   BmpBytes,            RasterMemory},
+    {"png",   {"png"},         F::kPicture,    P::kPng, {},            {},        false, true,  true,
+     WritePictureKind<P::kPng>,   EncodePictureKind<P::kPng>,   PngBytes,            RasterMemory},
+    {"svg",   {"svg"},         F::kPicture,    P::kSvg, {},            {},        true,  true,  true,
+     WritePictureKind<P::kSvg>,   EncodePictureKind<P::kSvg>,   SvgBytes,            VectorMemory<4>},
+    {"pdf",   {"pdf"},         F::kPicture,    P::kPdf, {},            {},        true,  true,  true,
+     WritePictureKind<P::kPdf>,   EncodePictureKind<P::kPdf>,   PdfBytes,            VectorMemory<8>},
+    {"gyrel", {"gyrel"},       F::kDesignText, P::kPng, {},            {},        false, true,  true,
+     WriteDesignText,             EncodeDesignText,             DesignTextBytes,     FileMemory},
+    {"svg",   {"svg"},         F::kPlot,       P::kSvg, L::kSvg,       {},        true,  true,  true,
+     WritePlotKind<L::kSvg>,      EncodePlotKind<L::kSvg>,      PlotBytes<8192, 36>, PlotMemory<48>},
+    {"pdf",   {"pdf"},         F::kPlot,       P::kPdf, L::kPdf,       {},        true,  true,  true,
+     WritePlotKind<L::kPdf>,      EncodePlotKind<L::kPdf>,      PlotBytes<8192, 12>, PlotMemory<48>},
+    {"hpgl",  {"plt", "hpgl"}, F::kPlot,       P::kSvg, L::kHpgl,      {},        true,  true,  true,
+     WritePlotKind<L::kHpgl>,     EncodePlotKind<L::kHpgl>,     PlotBytes<4096, 20>, PlotMemory<48>},
+    {"thr",   {"thr"},         F::kPlot,       P::kSvg, L::kThetaRho,  {},        false, true,  true,
+     WritePlotKind<L::kThetaRho>, EncodePlotKind<L::kThetaRho>, PlotBytes<4096, 20>, PlotMemory<96>},
+    // An animation's frames are painted as a PNG's pixels are; the video encoder writes them.
+    {"mp4",   {"mp4"},         F::kAnimation,  P::kPng, {},            V::kMp4,   false, true,  false,
+     nullptr,                     nullptr,                      PngBytes,            RasterMemory},
+    {"webm",  {"webm"},        F::kAnimation,  P::kPng, {},            V::kWebm,  false, true,  false,
+     nullptr,                     nullptr,                      PngBytes,            RasterMemory},
+    {"gif",   {"gif"},         F::kAnimation,  P::kPng, {},            V::kGif,   false, true,  false,
+     nullptr,                     nullptr,                      PngBytes,            RasterMemory},
+    {"webp",  {"webp"},        F::kAnimation,  P::kPng, {},            V::kWebp,  false, true,  false,
+     nullptr,                     nullptr,                      PngBytes,            RasterMemory},
+    // PNG frames, into a folder.
+    {"png",   {},              F::kAnimation,  P::kPng, {},            {},        false, true,  false,
+     nullptr,                     nullptr,                      PngBytes,            RasterMemory},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const OutputKind> OutputKinds() {
+  return kKinds;
+}
+
+const OutputKind* FindOutputKind(std::string_view word) {
+  for (const OutputKind& kind : kKinds) {
+    if (kind.family == F::kAnimation) continue;
+    if (EqualsIgnoringCase(kind.name, word)) return &kind;
+    for (const std::string_view extension : kind.extensions) {
+      if (!extension.empty() && EqualsIgnoringCase(extension, word)) return &kind;
+    }
+  }
+  return nullptr;
+}
+
+const OutputKind* PlotKindOf(const OutputKind& kind) {
+  if (kind.family != F::kPicture) return nullptr;
+  for (const OutputKind& plot : kKinds) {
+    if (plot.family == F::kPlot && plot.name == kind.name) return &plot;
+  }
+  return nullptr;
+}
+
+const OutputKind& PictureKind(PictureFormat format) {
+  return *std::find_if(std::begin(kKinds), std::end(kKinds), [format](const OutputKind& kind) {
+    return kind.family == F::kPicture && kind.picture == format;
+  });
+}
+
+const OutputKind& PlotKind(PlotFormat format) {
+  return *std::find_if(std::begin(kKinds), std::end(kKinds),
+                       [format](const OutputKind& kind) { return kind.plot == format; });
+}
+
+const OutputKind& AnimationKind(std::optional<VideoFormat> video) {
+  return *std::find_if(std::begin(kKinds), std::end(kKinds), [video](const OutputKind& kind) {
+    return kind.family == F::kAnimation && kind.video == video;
+  });
+}
+
+const OutputKind* FindVideoKind(std::string_view word) {
+  for (const OutputKind& kind : kKinds) {
+    if (kind.video && EqualsIgnoringCase(kind.name, word)) return &kind;
+  }
+  return nullptr;
+}
+
+std::vector<std::string_view> OutputKindExtensions(std::initializer_list<OutputFamily> families) {
+  std::vector<std::string_view> extensions;
+  for (const OutputKind& kind : kKinds) {
+    if (std::find(families.begin(), families.end(), kind.family) == families.end()) continue;
+    for (const std::string_view extension : kind.extensions) {
+      if (!extension.empty() &&
+          std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) {
+        extensions.push_back(extension);
+      }
+    }
+  }
+  return extensions;
+}
+
+std::string OutputFileName(const Design& design, const OutputKind& kind) {
+  return DesignPictureTitle(design) + "." + std::string(kind.extensions.front());
+}
+
+std::string OutputFileName(const PictureSettings& settings, const OutputKind& kind) {
+  return DesignPictureTitle(settings) + "." + std::string(kind.extensions.front());
+}

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "render/render_options.h"
+#include "render/options/render_options.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/application.h"
 #include "platform/fonts.h"
-#include "ui/Unit1.h"
+#include "platform/widgets/application.h"
+#include "ui/window/Unit1.h"
 
 namespace {
 

@@ -35,17 +35,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/color_wheel.h"
-#include "engine/design_paint.h"
-#include "engine/figure.h"
-#include "engine/figure_geometry.h"
-#include "engine/paint_cost.h"
-#include "output/gear_overlay.h"
+#include "engine/geometry/figure_geometry.h"
+#include "engine/paint/color_wheel.h"
+#include "engine/paint/design_paint.h"
+#include "engine/paint/figure.h"
+#include "engine/paint/paint_cost.h"
+#include "output/animation/gear_overlay.h"
+#include "platform/canvas/raster_canvas.h"
 #include "platform/fonts.h"
 #include "platform/qt_color.h"
-#include "platform/raster_canvas.h"
-#include "ui/animation_player.h"
-#include "ui/design_picture.h"
+#include "ui/play/animation_player.h"
+#include "ui/window/design_picture.h"
 
 namespace {
 
@@ -386,9 +386,9 @@ int main(int argc, char** argv) {
   std::printf(
       "window layers=10 points_per_layer=%lld draw_ms=%.1f add_ms=%.1f undo_ms=%.1f "
       "add_ratio_to_draw=%.3f undo_ratio_to_draw=%.3f\n",
-      static_cast<long long>(MakeFigureGeometry(window.width, window.height,
-                                                FigureSettingsOf(windowLayers.layers[0]))
-                                 .lastPoint) +
+      static_cast<long long>(
+          MakeFigureGeometry(window.width, window.height, FigureSettingsOf(windowLayers.layers[0]))
+              .lastPoint) +
           1,
       draw, add, undo, add / draw, undo / draw);
 

@@ -1,5 +1,5 @@
 # One place for what every target gets: the language standard, the warning set, the include root
-# (includes start at the repository's top: "engine/figure.h") and the optional sanitizer switch
+# (includes start at the repository's top: "engine/paint/figure.h") and the optional sanitizer switch
 # (-DGYREL_SANITIZE=ON builds everything with ASan and UBSan).
 option(GYREL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 # The tree's root, wherever the build starts (the engine also builds as a project of its own).

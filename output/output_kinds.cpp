@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "output/atomic_file.h"
-#include "output/design_file.h"
-#include "output/design_text.h"
-#include "output/setting_values.h"
+#include "output/design/design_text.h"
+#include "output/design/setting_values.h"
+#include "output/files/atomic_file.h"
+#include "output/read/design_file.h"
 
 namespace {
 

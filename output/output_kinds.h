@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/design.h"
-#include "engine/paint_cost.h"
-#include "engine/plot_page.h"
-#include "output/picture_export.h"
-#include "output/plot_export.h"
-#include "output/video_encoder.h"
+#include "engine/design/design.h"
+#include "engine/paint/paint_cost.h"
+#include "engine/plot/plot_page.h"
+#include "output/animation/video_encoder.h"
+#include "output/picture/picture_export.h"
+#include "output/plot/plot_export.h"
 
 enum class OutputFamily { kPicture, kDesignText, kPlot, kAnimation };
 

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QRgb>
 
-#include "engine/canvas.h"
+#include "engine/paint/canvas.h"
 
 inline QRgb ToQRgb(TColor color) {
   const uint32_t c = static_cast<uint32_t>(color);

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QPaintDevice>
 
-#include "engine/canvas.h"
+#include "engine/paint/canvas.h"
 
 // Text cell height used for a font height of 0.
 inline constexpr int kDefaultFontCellHeight = 12;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "output/output_kinds.h"
-#include "render/render_options.h"
+#include "render/options/render_options.h"
 
 namespace {
 

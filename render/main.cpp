@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "platform/fonts.h"
-#include "render/argument_bytes.h"
+#include "render/options/argument_bytes.h"
 #include "render/render_command.h"
 
 namespace {

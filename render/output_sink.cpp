@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "output/atomic_file.h"
+#include "output/files/atomic_file.h"
 
 namespace {
 

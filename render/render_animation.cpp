@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "output/animation_export.h"
-#include "output/video_encoder.h"
-#include "render/animation_options.h"
+#include "output/animation/animation_export.h"
+#include "output/animation/video_encoder.h"
+#include "render/options/animation_options.h"
 #include "render/progress_line.h"
 #include "render/render_run.h"
 #include "render/sweep.h"

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "render/interrupt_signal.h"
-#include "render/render_options.h"
+#include "render/options/render_options.h"
 
 // Writes options.animation to options.output; on success the path on `out`. A failure is one line
 // on `err` (kWriteFailedExitStatus); Ctrl+C stops between frames, writes nothing and says so

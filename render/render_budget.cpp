@@ -10,9 +10,9 @@
 #include <limits>
 #include <sstream>
 
-#include "engine/paint_cost.h"
-#include "output/design_text.h"
-#include "output/picture_cost.h"
+#include "engine/paint/paint_cost.h"
+#include "output/design/design_text.h"
+#include "output/picture/picture_cost.h"
 #include "render/sweep.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "render/render_options.h"
+#include "render/options/render_options.h"
 
 // Rough figures, measured on this program's own writers: the largest memory one render of the
 // run takes while it runs, and the bytes of all its files together, each render's whole design

@@ -1,11 +1,11 @@
 #include "render/render_command.h"
 
-#include "output/design_file.h"
-#include "output/embedded_settings.h"
+#include "output/read/design_file.h"
+#include "output/read/embedded_settings.h"
 #include "render/interrupt_signal.h"
+#include "render/options/render_options.h"
 #include "render/render_animation.h"
 #include "render/render_budget.h"
-#include "render/render_options.h"
 #include "render/render_run.h"
 #include "render/sweep.h"
 

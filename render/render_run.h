@@ -6,7 +6,7 @@
 #include <string>
 
 #include "render/interrupt_signal.h"
-#include "render/render_options.h"
+#include "render/options/render_options.h"
 
 inline constexpr int kWriteFailedExitStatus = 1;
 

@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/design_points.h"
-#include "engine/sample_presets.h"
-#include "output/design_file.h"
-#include "output/design_text.h"
+#include "engine/design/design_points.h"
+#include "engine/design/sample_presets.h"
+#include "output/design/design_text.h"
+#include "output/design/settings_table.h"
 #include "output/output_kinds.h"
-#include "output/picture_export.h"
-#include "output/settings_table.h"
+#include "output/picture/picture_export.h"
+#include "output/read/design_file.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/design.h"
-#include "output/picture_settings.h"
-#include "render/render_options.h"
+#include "engine/design/design.h"
+#include "output/design/picture_settings.h"
+#include "render/options/render_options.h"
 
 // The colour step's degrees, in the order of the window's items.
 inline constexpr int32_t kStepDegrees[] = {1, 2, 3, 6, 9, 18};

@@ -27,12 +27,12 @@ gyrel_library(gyrel_print_test_support
 # A suite that prints needs the server and has it to itself.
 set(_gyrel_needs_cups_server FIXTURES_REQUIRED cups_test_server RESOURCE_LOCK cups_test_server)
 
-gyrel_add_test(printing_test SOURCES printing_test.cpp
+gyrel_add_test(printing_test SOURCES output/printing_test.cpp
   LIBS gyrel_output gyrel_print_test_support gyrel_qt_test_main LABELS print
   ENVIRONMENT "CUPS_SERVER=${GYREL_CUPS_TEST_SOCKET}" PROPERTIES ${_gyrel_needs_cups_server})
-gyrel_add_test(print_command_test SOURCES print_command_test.cpp
+gyrel_add_test(print_command_test SOURCES output/print_command_test.cpp
   LIBS gyrel_ui gyrel_gui_test_support gyrel_print_test_support gyrel_qt_test_main LABELS print
   ENVIRONMENT "CUPS_SERVER=${GYREL_CUPS_TEST_SOCKET}" PROPERTIES ${_gyrel_needs_cups_server})
-gyrel_add_test(printing_no_server_test SOURCES printing_no_server_test.cpp
+gyrel_add_test(printing_no_server_test SOURCES output/printing_no_server_test.cpp
   LIBS gyrel_ui gyrel_gui_test_support gyrel_print_test_support gyrel_qt_test_main LABELS print
   ENVIRONMENT "CUPS_SERVER=${GYREL_CUPS_ABSENT_SOCKET}")

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "output/bmp_file.h"
+#include "output/picture/bmp_file.h"
 #include "tests/fuzz/fuzz_require.h"
 
 namespace {

@@ -13,15 +13,15 @@
 #include <string>
 #include <string_view>
 
-#include "engine/color_wheel.h"
-#include "engine/design_paint.h"
-#include "engine/design_points.h"
+#include "engine/design/design_points.h"
+#include "engine/design/figure_options.h"
 #include "engine/error.h"
-#include "engine/figure.h"
-#include "engine/figure_geometry.h"
-#include "engine/figure_options.h"
-#include "engine/paint_cost.h"
-#include "platform/raster_canvas.h"
+#include "engine/geometry/figure_geometry.h"
+#include "engine/paint/color_wheel.h"
+#include "engine/paint/design_paint.h"
+#include "engine/paint/figure.h"
+#include "engine/paint/paint_cost.h"
+#include "platform/canvas/raster_canvas.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/offscreen_application.h"
 

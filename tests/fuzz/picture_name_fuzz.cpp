@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "output/picture_file_name.h"
-#include "output/picture_settings.h"
-#include "output/split_part.h"
+#include "output/design/picture_settings.h"
+#include "output/design/split_part.h"
+#include "output/picture/picture_file_name.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/settings_ranges.h"
 

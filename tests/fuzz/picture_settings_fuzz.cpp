@@ -16,14 +16,14 @@
 #include <string_view>
 #include <variant>
 
-#include "engine/design_points.h"
-#include "output/animation_metadata.h"
-#include "output/design_file.h"
-#include "output/design_text.h"
-#include "output/embedded_settings.h"
-#include "output/pdf_metadata.h"
-#include "output/picture_settings.h"
+#include "engine/design/design_points.h"
+#include "output/design/design_text.h"
+#include "output/design/picture_settings.h"
 #include "output/program_version.h"
+#include "output/read/animation_metadata.h"
+#include "output/read/design_file.h"
+#include "output/read/embedded_settings.h"
+#include "output/read/pdf_metadata.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/settings_ranges.h"
 

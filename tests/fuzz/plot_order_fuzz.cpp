@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "engine/error.h"
-#include "engine/plot_budget.h"
-#include "engine/plot_order.h"
-#include "engine/plot_page.h"
-#include "engine/plot_strokes.h"
-#include "output/plot_export.h"
+#include "engine/plot/plot_budget.h"
+#include "engine/plot/plot_order.h"
+#include "engine/plot/plot_page.h"
+#include "engine/plot/plot_strokes.h"
+#include "output/plot/plot_export.h"
 #include "tests/fuzz/fuzz_require.h"
 
 namespace {

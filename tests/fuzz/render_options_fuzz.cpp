@@ -15,12 +15,12 @@
 #include <variant>
 #include <vector>
 
-#include "engine/sample_presets.h"
-#include "output/picture_cost.h"
+#include "engine/design/sample_presets.h"
+#include "output/picture/picture_cost.h"
 #include "output/program_version.h"
-#include "render/argument_bytes.h"
+#include "render/options/argument_bytes.h"
+#include "render/options/render_options.h"
 #include "render/render_budget.h"
-#include "render/render_options.h"
 #include "render/sweep.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/settings_ranges.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "output/picture_settings.h"
+#include "output/design/picture_settings.h"
 #include "tests/fuzz/fuzz_require.h"
 
 inline bool InRange(int32_t value, int32_t lo, int32_t hi) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/spin_edit.h"
+#include "platform/widgets/spin_edit.h"
 #include "tests/fuzz/fuzz_require.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "render/render_options.h"
+#include "render/options/render_options.h"
 #include "tests/support/row_name.h"
 
 struct LineCase {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "output/animation_metadata.h"
-#include "output/embedded_settings.h"
+#include "output/read/animation_metadata.h"
+#include "output/read/embedded_settings.h"
 
 namespace crafted {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/design.h"
+#include "engine/design/design.h"
 
 inline DesignLayer CurveLayer(int32_t g1, int32_t g2, int32_t hole, int32_t side,
                               int32_t movement) {

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "platform/message_dialog.h"
+#include "platform/widgets/message_dialog.h"
 
 void ModalBoxCloser::Ok(MessageDialog& box) {
   QTest::mouseClick(box.OkButton(), Qt::LeftButton);

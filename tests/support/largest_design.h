@@ -3,7 +3,7 @@
 // hidden and the picture is 16 x 16, so that files of it stay quick to draw.
 #pragma once
 
-#include "engine/design.h"
+#include "engine/design/design.h"
 
 inline Design LargestDesign() {
   Design design;

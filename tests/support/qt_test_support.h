@@ -9,9 +9,9 @@
 #include <QStringList>
 #include <ostream>
 
-#include "engine/color_wheel.h"
-#include "engine/figure.h"
-#include "platform/raster_canvas.h"
+#include "engine/paint/color_wheel.h"
+#include "engine/paint/figure.h"
+#include "platform/canvas/raster_canvas.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) {
   *out << '"' << text.toStdString() << '"';

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/canvas.h"
-#include "engine/figure.h"
+#include "engine/paint/canvas.h"
+#include "engine/paint/figure.h"
 
 struct CanvasCall {
   enum Op {

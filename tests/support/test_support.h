@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/design/figure_settings.h"
 #include "engine/error.h"
-#include "engine/figure_settings.h"
 
 // A process id that no process has: the kernel hands out ids below pid_max only.
 inline std::string UnusedProcessId() {

@@ -11,8 +11,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "platform/beep.h"
-#include "platform/spin_edit.h"
+#include "platform/widgets/beep.h"
+#include "platform/widgets/spin_edit.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/qt_test_support.h"
 

@@ -1,7 +1,7 @@
 // Settings that divide by zero in the painter, shared by the call-level and pixel-level tests.
 #pragma once
 
-#include "engine/figure_settings.h"
+#include "engine/design/figure_settings.h"
 
 struct ZeroDivisorCase {
   const char* name;

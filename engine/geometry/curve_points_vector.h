@@ -1,0 +1,115 @@
+// The one body of the vector kernels, written over a lane type V. Each instruction set has a file
+// of its own (curve_points_avx2.cpp, curve_points_avx512.cpp) compiled for it, which defines V and
+// instantiates VectorCurvePoints<V> in its one exported function.
+//
+// V provides:
+//   Real               a vector of kLanes doubles on which + - * / are single IEEE operations
+//                      per lane (GCC's vector extensions, as the _mm*_add_pd etc. intrinsics are)
+//   Mask               the result of a comparison per lane
+//   kLanes             lanes per vector
+//   Set1(v)            v in every lane
+//   Index(n)           n, n + 1, ..., n + kLanes - 1 as doubles (no lane may exceed INT32_MAX)
+//   Cos(v), Sin(v)     glibc's vector cosine and sine
+//   Round(v)           to the nearest integer, an exact half to the even one
+//   AbsBelow(v, lim)   |v| < lim, ordered (false for NaN)
+//   And(a, b)          both comparisons held
+//   Bits(m)            bit n set where lane n held
+//   Store(p, v)        kLanes integral lanes into p[0 .. kLanes - 1] as int32_t
+//
+// Everything here has internal linkage, and the body calls no inline function of a shared header
+// (not even std::min): a copy of such a function compiled for AVX2 or AVX-512 could be the one
+// the linker keeps for the whole program, and run on a CPU without those instructions.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/geometry/curve_points_kernels.h"
+
+namespace {
+
+// Coordinates beyond this go through the scalar rounding, which saturates.
+constexpr double kMaxVectorCoordinate = 2e9;
+
+template <class V>
+void VectorCurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, int32_t* xs,
+                       int32_t* ys) {
+  using Real = typename V::Real;
+  using Mask = typename V::Mask;
+  constexpr int kLanes = V::kLanes;
+  constexpr int kAllLanes = (1 << kLanes) - 1;
+  constexpr int kRows = CurvePointGenerator::kRows;
+  const CurveGeometry& g = in.g;
+  const Real degree = V::Set1(kRadiansPerDegree);
+  const Real slow = V::Set1(g.slow);
+  const Real sigma = V::Set1(g.sigma);
+  const Real g1 = V::Set1(g.g1);
+  const Real g2 = V::Set1(g.g2);
+  const Real movement = V::Set1(g.movement);
+  const Real d = V::Set1(g.d);
+  const Real h = V::Set1(g.h);
+  const Real r2 = V::Set1(g.r2);
+  const Real f = V::Set1(g.f);
+  const Real tieLimit = V::Set1(0.5 - in.tolerance);
+  const Real maxCoordinate = V::Set1(kMaxVectorCoordinate);
+  // The placement, in the operations and order of PlaceCurvePoint.
+  const bool placed = !in.placement.identity;
+  const bool scaled = in.placement.scale != 1;
+  const Real centre = V::Set1(in.placement.centre);
+  const Real scale = V::Set1(in.placement.scale);
+  const Real turnCos = V::Set1(in.placement.cos);
+  const Real turnSin = V::Set1(in.placement.sin);
+
+  int32_t k = 0;
+  while (count - k >= kLanes) {
+    // One row exactly, in the operations and order of CurvePointAt.
+    const Real i = V::Index(first + k);
+    const Real t = (i * degree) / slow;
+    const Real phi = ((sigma * t) * g1) / g2 + movement * t;
+    const Real armCos0 = V::Cos(t), armSin0 = V::Sin(t);
+    const Real penCos0 = V::Cos(phi), penSin0 = V::Sin(phi);
+    const int rowsLeft = (count - k) / kLanes;
+    const int rows = rowsLeft < kRows ? rowsLeft : kRows;
+    for (int r = 0; r < rows; ++r, k += kLanes) {
+      Real armCos = armCos0, armSin = armSin0, penCos = penCos0, penSin = penSin0;
+      if (r > 0) {
+        const Real ac = V::Set1(in.armCos[r]), as = V::Set1(in.armSin[r]);
+        const Real pc = V::Set1(in.penCos[r]), ps = V::Set1(in.penSin[r]);
+        armCos = armCos0 * ac - armSin0 * as;
+        armSin = armSin0 * ac + armCos0 * as;
+        penCos = penCos0 * pc - penSin0 * ps;
+        penSin = penSin0 * pc + penCos0 * ps;
+      }
+      const Real xc = armCos * d + h;
+      const Real yc = armSin * d + h;
+      Real x = (penCos * r2) * f + xc;
+      Real y = (penSin * r2) * f + yc;
+      if (placed) {
+        const Real dx = x - centre;
+        const Real dy = y - centre;
+        Real tx = dx * turnCos - dy * turnSin;
+        Real ty = dx * turnSin + dy * turnCos;
+        // Times one is exact: a turn alone saves the two products.
+        if (scaled) {
+          tx = scale * tx;
+          ty = scale * ty;
+        }
+        x = centre + tx;
+        y = centre + ty;
+      }
+      const Real rx = V::Round(x);
+      const Real ry = V::Round(y);
+      // Ordered comparisons: a NaN fails them and sends the lane to the scalar path.
+      Mask ok = V::AbsBelow(x - rx, tieLimit);
+      ok = V::And(ok, V::AbsBelow(y - ry, tieLimit));
+      ok = V::And(ok, V::AbsBelow(x, maxCoordinate));
+      ok = V::And(ok, V::AbsBelow(y, maxCoordinate));
+      V::Store(xs + k, rx);
+      V::Store(ys + k, ry);
+      const int okLanes = V::Bits(ok);
+      if (okLanes != kAllLanes) FixCurveLanes(in, okLanes, kLanes, first + k, xs + k, ys + k);
+    }
+  }
+  ScalarCurvePoints(in, first + k, count - k, xs + k, ys + k);
+}
+
+}  // namespace

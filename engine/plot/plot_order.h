@@ -1,0 +1,36 @@
+// The order a plotter draws a pen's strokes in, chosen to cut the pen-up travel between them, and
+// that travel measured.
+#pragma once
+
+#include <vector>
+
+#include "engine/plot/plot_strokes.h"
+
+// Each pen in turn, from where the last one stopped (the home corner for the first): the stroke
+// with the nearest free end next, reversed when that end is its last point. A k-d tree over the
+// ends keeps each choice to a few dozen ends however they cluster, so the cost grows with the
+// strokes times their logarithm.
+void GreedyOrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome);
+
+// Shortens the pen-up travel of strokes already in a good order: a run of one to `window` + 1
+// consecutive strokes of a pen is drawn backwards (the run's order and each stroke turned round)
+// wherever that makes the two pen-up moves at its ends shorter, pass after pass until none does
+// or `passes` are done. Greedy order leaves long jumps back to strokes it passed by; this takes
+// most of them out at a cost linear in the strokes.
+void ImprovePlotOrder(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome, int window = 8,
+                      int passes = 1);
+
+// Each pen from where the previous one stops: GreedyOrderPlotStrokes, then ImprovePlotOrder,
+// kept only where it travels less than the strokes in curve order. Returns each pen's travel in
+// curve order from that same start, the figure the ordering is measured against.
+std::vector<double> OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome);
+
+// Pen-up travel in mm of strokes drawn as they stand, from `from` to the first and between them.
+double StrokesUpTravel(const std::vector<PlotStroke>& strokes, PlotPoint from);
+
+// Pen-up travel in mm of each pen as the strokes stand: from where the previous pen stopped (home
+// for the first) to its first stroke, and between its strokes.
+std::vector<double> PenUpTravel(const std::vector<PlotPen>& pens, PlotPoint home = kPlotHome);
+
+// Pen-down length in mm of each pen.
+std::vector<double> PenDownLength(const std::vector<PlotPen>& pens);

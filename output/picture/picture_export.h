@@ -1,0 +1,66 @@
+// Writing a picture in any of the formats Gyrel offers, with its settings inside where the
+// format allows.
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/design/design.h"
+#include "engine/plot/plot_page.h"
+#include "output/design/picture_settings.h"
+
+enum class PictureFormat { kBmp, kPng, kSvg, kPdf };
+
+// "bmp", "png", "svg" or "pdf" (lower case) to the format; nullopt for anything else.
+std::optional<PictureFormat> PictureFormatFromName(std::string_view name);
+// ".bmp", ".png", ".svg", ".pdf".
+std::string PictureFormatExtension(PictureFormat format);
+// The name Save would give for these settings, with the format's extension.
+std::string PictureName(const PictureSettings& settings, PictureFormat format);
+// The name Save would give for the design's first layer (a default one when it has none).
+std::string PictureName(const Design& design, PictureFormat format);
+
+// Why a BMP of a design without a background is refused: the format has no transparency.
+inline constexpr const char* kBmpWithoutBackgroundMessage =
+    "a BMP picture cannot be without a background: write PNG, SVG or PDF for background none";
+
+// Paints the picture at settings.width x settings.height and writes it to `path` atomically
+// (a temporary file renamed over the name), so an earlier file survives any failure. BMP is byte
+// for byte Save's file; `antialias` smooths PNG lines and SVG/PDF strokes. Raises GyrelError with
+// the program's messages (cannot create, write error, resources, zero divisor); a size below one
+// pixel or above the largest bitmap is refused as out of resources in every format.
+void WritePicture(const std::string& path, const PictureSettings& settings, PictureFormat format,
+                  bool antialias);
+// The bytes WritePicture would write, for a pipe or a terminal, where no file can be replaced
+// atomically. Raises the same errors.
+std::vector<uint8_t> EncodePicture(const PictureSettings& settings, PictureFormat format,
+                                   bool antialias);
+
+// The same for a design, at design.width x design.height, carrying the design's text. Background
+// none leaves the PNG's pixels off the curve and the legend transparent and the SVG and PDF
+// without a background; a BMP is refused for it with kBmpWithoutBackgroundMessage before any file
+// is touched. A design of one layer with the new fields at their defaults gives the same file as
+// the PictureSettings it came from.
+void WritePicture(const std::string& path, const Design& design, PictureFormat format,
+                  bool antialias);
+std::vector<uint8_t> EncodePicture(const Design& design, PictureFormat format, bool antialias);
+
+// An SVG or PDF of the design placed on a sheet of paper: the page `fit.page` in mm, the picture
+// scaled by fit.scale mm a pixel and moved to (fit.offsetX, fit.offsetY). The SVG keeps its pixel
+// coordinates inside, in a viewBox that maps them onto the page. Other formats are refused with
+// GyrelError.
+void WritePictureOnPage(const std::string& path, const Design& design, PictureFormat format,
+                        bool antialias, const PageFit& fit);
+std::vector<uint8_t> EncodePictureOnPage(const Design& design, PictureFormat format, bool antialias,
+                                         const PageFit& fit);
+// Pixels painted elsewhere (an animation's frame) as the PNG WritePicture makes of the design:
+// the same title, design text and software.
+std::vector<uint8_t> EncodeDesignPng(const QImage& image, const Design& design);
+// The title every picture of the design carries: Save's name without its extension.
+std::string DesignPictureTitle(const Design& design);
+// The same for the settings of one figure.
+std::string DesignPictureTitle(const PictureSettings& settings);

@@ -1,0 +1,847 @@
+#include "render/options/render_options.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/design/sample_presets.h"
+#include "engine/plot/plot_budget.h"
+#include "output/design/setting_values.h"
+#include "output/design/settings_table.h"
+#include "output/program_version.h"
+#include "render/options/animation_options.h"
+#include "render/options/argument_bytes.h"
+#include "render/options/value_list.h"
+#include "render/sweep.h"
+
+namespace {
+
+const std::string kProgram = "gyrel-render";
+constexpr int32_t kMaxJobs = 256;
+
+// A length as the messages write it: "10", "0.5".
+std::string Number(double value) {
+  std::string text = std::to_string(value);
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+// A word option's item index: `words` in item order, in any case, as the settings text reads them.
+std::variant<int32_t, CommandLineExit> WordIndex(const std::string& option, const QString& text,
+                                                 const std::array<const char*, 2>& words) {
+  for (int32_t i = 0; i < 2; ++i) {
+    if (text.compare(QLatin1String(words[i]), Qt::CaseInsensitive) == 0) return i;
+  }
+  return RefuseOption(option, QuotedArgument(text) + " is not " + words[0] + " or " + words[1]);
+}
+
+std::string OptionHelp(const SettingEntry& entry) {
+  return std::string(entry.help) + " (default " +
+         (entry.defaultText.empty() ? std::string("360 / copies")
+                                    : std::string(entry.defaultText)) +
+         ").";
+}
+
+// A table's string as Qt takes it.
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// --page's value name, "A5|A4|...|WxHmm": help shows it and the completion offers its sheets.
+QString PageSizeValueName() {
+  QStringList names;
+  for (const NamedPageSize& page : NamedPageSizes())
+    names << Text(page.name);
+  return names.join('|') + '|' + Text(kCustomPageSizeForm);
+}
+
+// The values option `name` takes; empty for a flag or a name that is no option.
+QString ValueName(const QList<QCommandLineOption>& options, const QString& name) {
+  for (const QCommandLineOption& option : options) {
+    if (option.names().contains(name)) return option.valueName();
+  }
+  return {};
+}
+
+// Whether `name` is an option of `options` that takes no value.
+bool IsFlag(const QList<QCommandLineOption>& options, const QString& name) {
+  return std::any_of(options.begin(), options.end(), [&](const QCommandLineOption& option) {
+    return option.names().contains(name) && option.valueName().isEmpty();
+  });
+}
+
+// Whether `argument` is an option whose value is the next argument: "--gear1", or "-qo" where
+// the first letter that takes a value is the last.
+bool ValueFollows(const QList<QCommandLineOption>& options, const QString& argument) {
+  if (argument.startsWith("--")) {
+    return !argument.contains('=') && !ValueName(options, argument.mid(2)).isEmpty();
+  }
+  if (argument.size() < 2 || !argument.startsWith('-')) return false;
+  for (qsizetype n = 1; n < argument.size(); ++n) {
+    if (!ValueName(options, argument.mid(n, 1)).isEmpty()) return n + 1 == argument.size();
+  }
+  return false;
+}
+
+// `options`: every option the parser knows, help and version included.
+CommandLineExit ParseError(const QCommandLineParser& parser,
+                           const QList<QCommandLineOption>& options, const QStringList& arguments) {
+  const QStringList unknown = parser.unknownOptionNames();
+  if (!unknown.isEmpty()) {
+    const QString& name = unknown.first();
+    return CommandLineExit{kUsageExitStatus,
+                           kProgram + ": unknown option " +
+                               QuotedArgument((name.size() == 1 ? "-" : "--") + name) +
+                               " (see --help)"};
+  }
+  // The parser takes whatever follows a value option as its value, so a value can only be
+  // missing after the last argument: "--gear1", or "-qj" where every letter before the last is a
+  // flag (any other letter would have taken the rest as its value, or be unknown).
+  const QString last = arguments.size() > 1 ? arguments.last() : QString();
+  QString bare;
+  if (last.startsWith("--")) {
+    bare = last.mid(2);
+  } else if (last.size() > 1 && last.startsWith('-') &&
+             std::all_of(last.begin() + 1, last.end() - 1,
+                         [&](QChar letter) { return IsFlag(options, letter); })) {
+    bare = last.right(1);
+  }
+  const QString valueName = ValueName(options, bare);
+  if (!valueName.isEmpty()) {
+    return RefuseOption(last.toStdString(), "missing value (" + valueName.toStdString() + ")");
+  }
+  for (const QString& argument : arguments.mid(1)) {
+    // What follows "--" is positional, whatever it looks like.
+    if (argument == QLatin1String("--")) break;
+    const qsizetype equals = argument.indexOf('=');
+    if (argument.startsWith("--") && equals > 2 && IsFlag(options, argument.mid(2, equals - 2))) {
+      return RefuseOption(argument.left(equals).toStdString(), "takes no value");
+    }
+  }
+  return CommandLineExit{kUsageExitStatus, kProgram + ": " + parser.errorText().toStdString()};
+}
+
+// --like: the whole design a .gyrel file or a picture carries; an existing file, named byte for
+// byte as given.
+std::optional<CommandLineExit> ParseLike(const RenderArguments& typed,
+                                         const DesignReader& readDesign, RenderOptions& o) {
+  if (!typed.Has("like")) return std::nullopt;
+  const std::string path = ArgumentBytes(typed.Value("like"));
+  auto read = readDesign(path);
+  if (const auto* error = std::get_if<DesignTextError>(&read)) {
+    if (error->errorNumber != 0) {
+      return RefuseOption("--like", ::Quoted(path) + ": " + std::strerror(error->errorNumber));
+    }
+    return RefuseOption("--like", ::Quoted(path) + " " + error->message);
+  }
+  o.design = std::move(std::get<Design>(read));
+  return std::nullopt;
+}
+
+// The text after the last dot of the path's last part; empty when there is none.
+std::string Extension(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return path.substr(dot + 1);
+}
+
+// Whether two paths name one file: the same file where one is there (links followed), else the
+// same place once both are made absolute and resolved as far as they exist. A dangling link
+// counts as the file it leads to, which writing through it would make.
+bool SamePlace(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error) && !error) return true;
+  const auto resolved = [&error](const std::string& path) {
+    std::filesystem::path at = std::filesystem::absolute(path, error);
+    // Links are followed as far as the system would (ELOOP); a missing file is simply no link.
+    std::error_code missing;
+    for (int links = 0; !error && links < 40 && std::filesystem::is_symlink(at, missing); ++links) {
+      const std::filesystem::path target = std::filesystem::read_symlink(at, error);
+      at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return error ? std::filesystem::path() : std::filesystem::weakly_canonical(at, error);
+  };
+  const std::filesystem::path first = resolved(a);
+  if (error) return false;
+  const std::filesystem::path second = resolved(b);
+  return !error && first == second;
+}
+
+// --layer, each a layer above the bottom one and any --like gives, in the order given.
+std::optional<CommandLineExit> ParseLayers(const RenderArguments& typed, RenderOptions& o) {
+  if (o.design.layers.empty()) o.design.layers.emplace_back();
+  for (const QString& text : typed.Values("layer")) {
+    // One line each: the reader would split a longer text into fields that are no layer's.
+    if (text.contains('\n') || text.contains('\r')) {
+      return RefuseOption(
+          "--layer", QuotedArgument(text) + " holds a line break; give each layer its own --layer");
+    }
+    if (text.trimmed().remove(QRegularExpression("^\\+|[;\\s]")).isEmpty()) {
+      return RefuseOption("--layer",
+                          QuotedArgument(text) + " holds no field; give at least one, as 'g1=96'");
+    }
+    DesignLayer layer;
+    if (const std::optional<DesignTextError> error = ReadLayerText(text.toStdString(), layer)) {
+      return RefuseOption("--layer", error->message);
+    }
+    o.design.layers.push_back(std::move(layer));
+  }
+  return std::nullopt;
+}
+
+// The values a sweeping setting's option takes, as its text form writes them.
+ValueDomain SweepDomain(const SettingEntry& entry) {
+  if (entry.kind != SettingKind::kItem) {
+    return {entry.lo, entry.hi, {}, entry.kind == SettingKind::kAngle};
+  }
+  // Items that are numbers (the step's degrees) are swept as numbers.
+  ValueDomain domain{INT32_MAX, INT32_MIN, {}};
+  for (const std::string_view word : entry.words) {
+    const int32_t value = ParseWholeNumber(word).value;
+    domain.only.push_back(value);
+    domain.lo = std::min(domain.lo, value);
+    domain.hi = std::max(domain.hi, value);
+  }
+  return domain;
+}
+
+std::vector<int32_t> RenderOptions::*AxisValues(std::string_view option) {
+  for (const SweepAxis& axis : SweepAxes()) {
+    if (axis.option == option) return axis.values;
+  }
+  return nullptr;
+}
+
+// An option that sweeps, and --sample: its list into the axis.
+std::optional<CommandLineExit> ParseSweepOption(const RenderArguments& typed,
+                                                std::string_view option, const ValueDomain& domain,
+                                                RenderOptions& o) {
+  const std::string text = typed.Value(Text(option)).toStdString();
+  auto values = ParseValueList(text, domain);
+  if (const auto* error = std::get_if<ValueListError>(&values)) {
+    return RefuseOption("--" + std::string(option), error->message);
+  }
+  o.*AxisValues(option) = std::move(std::get<std::vector<int32_t>>(values));
+  o.sweep = o.sweep || IsListOrRange(text);
+  return std::nullopt;
+}
+
+// --background: black, white, a colour or none.
+std::optional<CommandLineExit> ParseBackground(const QString& text, RenderOptions& o) {
+  Design design;
+  DesignLayer layer;
+  if (!ReadSetting(*FindSetting("background"), text.toStdString(), design, layer)) {
+    return RefuseOption("--background",
+                        QuotedArgument(text) + " is not black, white, #rrggbb or none");
+  }
+  o.overrides.background = design.background;
+  return std::nullopt;
+}
+
+std::optional<CommandLineExit> ParseSize(const QString& text, RenderOptions& o) {
+  const QStringList sides = text.split('x');
+  const SettingEntry& size = *FindSetting("size");
+  const ValueDomain domain{size.lo, size.hi, {}};
+  WholeNumber w{}, h{};
+  if (sides.size() != 2 ||
+      (w = ParseWholeNumber(sides[0].toStdString())).kind != WholeNumber::Kind::kValue ||
+      (h = ParseWholeNumber(sides[1].toStdString())).kind != WholeNumber::Kind::kValue ||
+      !domain.Allows(w.value) || !domain.Allows(h.value)) {
+    return RefuseOption(
+        "--size", QuotedArgument(text) + " is not WxH with each side in " + domain.Describe());
+  }
+  o.overrides.width = w.value;
+  o.overrides.height = h.value;
+  return std::nullopt;
+}
+
+// --colours: the wheel, or up to kMaxLayerColors colours.
+std::optional<CommandLineExit> ParseColours(const QString& text, RenderOptions& o) {
+  const std::string colours = text.toStdString();
+  const auto count = std::count(colours.begin(), colours.end(), ',') + 1;
+  if (count > kMaxLayerColors) {
+    return RefuseOption("--colours", std::to_string(count) + " colours, more than " +
+                                         std::to_string(kMaxLayerColors));
+  }
+  std::optional<std::vector<TColor>> read = ParseColorList(colours, kMaxLayerColors);
+  if (!read) {
+    return RefuseOption(
+        "--colours", QuotedArgument(text) + " is not wheel or colours #rrggbb separated by commas");
+  }
+  o.overrides.colors = std::move(*read);
+  return std::nullopt;
+}
+
+// --side, --movement and --legend: one of two words.
+std::optional<CommandLineExit> ParseWordOption(const SettingEntry& entry, const QString& text,
+                                               RenderOptions& o) {
+  // Help and messages name the legend's words on first.
+  const bool legend = entry.option == "legend";
+  const std::array<const char*, 2> words = {entry.words[legend ? 1 : 0].data(),
+                                            entry.words[legend ? 0 : 1].data()};
+  auto index = WordIndex("--" + std::string(entry.option), text, words);
+  if (const auto* exit = std::get_if<CommandLineExit>(&index)) return *exit;
+  const int32_t value = std::get<int32_t>(index);
+  if (legend) {
+    o.overrides.legend = value == 0;
+  } else if (std::optional<int32_t>* field = OverrideOf(o.overrides.figure, entry.figureField)) {
+    *field = value;
+  }
+  return std::nullopt;
+}
+
+// The options of the settings table: a sweep's list, or one value.
+std::optional<CommandLineExit> ParseSettingOptions(const RenderArguments& typed, RenderOptions& o) {
+  if (typed.Has("sample")) {
+    if (auto refused = ParseSweepOption(typed, "sample", {0, kSampleCount - 1, {}}, o))
+      return refused;
+  }
+  for (const SettingEntry& entry : SettingsTable()) {
+    if (entry.option.empty() || !typed.Has(Text(entry.option))) continue;
+    const QString text = typed.Value(Text(entry.option));
+    std::optional<CommandLineExit> refused;
+    if (entry.sweeps) {
+      refused = ParseSweepOption(typed, entry.option, SweepDomain(entry), o);
+    } else if (entry.kind == SettingKind::kItem) {
+      refused = ParseWordOption(entry, text, o);
+    } else if (entry.kind == SettingKind::kBackground) {
+      refused = ParseBackground(text, o);
+    } else if (entry.kind == SettingKind::kSize) {
+      refused = ParseSize(text, o);
+    } else if (entry.kind == SettingKind::kColors) {
+      refused = ParseColours(text, o);
+    } else if (entry.kind == SettingKind::kAngle) {
+      std::optional<int32_t>& every = o.overrides.every;
+      every = ParseHundredths(text.toStdString());
+      if (!every || *every < entry.lo || *every > entry.hi) {
+        refused =
+            RefuseOption("--" + std::string(entry.option),
+                         QuotedArgument(text) + " is not a number with up to two decimals in " +
+                             SettingValues(entry));
+      }
+    }
+    if (refused) return refused;
+  }
+  // The step is kept as its item's index.
+  const std::span<const std::string_view> steps = FindSetting("step")->words;
+  for (int32_t& degrees : o.stepIndexes) {
+    const std::string shown = std::to_string(degrees);
+    degrees = static_cast<int32_t>(std::find(steps.begin(), steps.end(), shown) - steps.begin());
+  }
+  return std::nullopt;
+}
+
+std::optional<CommandLineExit> ParseJobs(const RenderArguments& typed, RenderOptions& o) {
+  o.jobs = std::clamp(QThread::idealThreadCount(), 1, kMaxJobs);
+  if (!typed.Has("jobs")) return std::nullopt;
+  const QString text = typed.Value("jobs");
+  const WholeNumber jobs = ParseWholeNumber(text.toStdString());
+  if (jobs.kind != WholeNumber::Kind::kValue || jobs.value < 1 || jobs.value > kMaxJobs) {
+    return RefuseOption("--jobs",
+                        QuotedArgument(text) + " is not in 1.." + std::to_string(kMaxJobs));
+  }
+  o.jobs = jobs.value;
+  o.jobsGiven = true;
+  return std::nullopt;
+}
+
+// The extensions of the kinds --format and -o name, in table order, with `dot` before each;
+// `plots` takes the plots' too, else only the pictures' and the design text's.
+std::vector<std::string> KindExtensions(bool plots, const std::string& dot) {
+  std::vector<std::string> words;
+  const std::vector<std::string_view> extensions =
+      plots ? OutputKindExtensions(
+                  {OutputFamily::kPicture, OutputFamily::kDesignText, OutputFamily::kPlot})
+            : OutputKindExtensions({OutputFamily::kPicture, OutputFamily::kDesignText});
+  for (const std::string_view extension : extensions) {
+    words.push_back(dot + std::string(extension));
+  }
+  return words;
+}
+
+// A length in mm: a plain decimal number, as written ("10", "0.25").
+std::optional<double> ReadMillimetres(const QString& text) {
+  const std::string t = text.trimmed().toStdString();
+  if (t.empty() || t.find_first_not_of("-0123456789.") != std::string::npos) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (error != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// An animation is pictures, not pen strokes: the plot options have nothing to act on there.
+std::optional<CommandLineExit> RefusePlotOptions(const RenderArguments& typed) {
+  for (const char* name :
+       {"plot", "page", "orientation", "margin", "min-step", "speed", "report", "report-map"}) {
+    if (typed.Has(QLatin1String(name)))
+      return RefuseOption(std::string("--") + name, "does not go with --animate");
+  }
+  return std::nullopt;
+}
+
+// The plot and page options: what kind of plot, on which page, how thin, and its report.
+std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, RenderOptions& o) {
+  const bool plotFlag = typed.Has("plot");
+  if (plotFlag && o.kind->family != OutputFamily::kPlot) {
+    if (o.kind->family == OutputFamily::kDesignText)
+      return RefuseOption("--plot", "a plot is svg, pdf, hpgl or thr, not gyrel text");
+    const OutputKind* plot = PlotKindOf(*o.kind);
+    if (!plot) {
+      return RefuseOption("--plot", "a plot is svg, pdf, hpgl or thr, not " +
+                                        std::string(o.kind->name) +
+                                        " (give --format or an -o ending in one of those)");
+    }
+    o.kind = plot;
+  }
+  const bool isPlot = o.kind->family == OutputFamily::kPlot;
+  PlotChoices& c = o.plotChoices;
+  if (typed.Has("page")) {
+    const QString text = typed.Value("page");
+    const std::optional<PageSize> page = FindPageSize(text.toStdString());
+    if (!page) {
+      return RefuseOption("--page", QuotedArgument(text) + " is not " + PageSizeChoices());
+    }
+    c.page = *page;
+  }
+  if (typed.Has("orientation")) {
+    const QString text = typed.Value("orientation");
+    const std::optional<PageOrientation> orientation = FindPageOrientation(text.toStdString());
+    if (!orientation)
+      return RefuseOption("--orientation",
+                          QuotedArgument(text) + " is not portrait, landscape or auto");
+    c.orientation = *orientation;
+  }
+  if (typed.Has("margin")) {
+    const QString text = typed.Value("margin");
+    const std::optional<double> margin = ReadMillimetres(text);
+    if (!margin || *margin < 0) {
+      return RefuseOption("--margin", QuotedArgument(text) + " is not a length in mm of 0 or more");
+    }
+    c.marginMm = *margin;
+  }
+  if (typed.Has("min-step")) {
+    const QString text = typed.Value("min-step");
+    const std::optional<double> step = ReadMillimetres(text);
+    if (!step || *step < 0) {
+      return RefuseOption("--min-step",
+                          QuotedArgument(text) + " is not a length in mm of 0 or more");
+    }
+    c.minStepMm = *step;
+  }
+  if (typed.Has("speed")) {
+    const QString text = typed.Value("speed");
+    const QStringList parts = text.split(',');
+    std::optional<double> down, up;
+    if (parts.size() == 2) {
+      down = ReadMillimetres(parts[0]);
+      up = ReadMillimetres(parts[1]);
+    }
+    if (!down || !up || !(*down > 0) || !(*up > 0)) {
+      return RefuseOption("--speed",
+                          QuotedArgument(text) + " is not DOWN,UP: two speeds in mm/s above 0");
+    }
+    o.speedDown = *down;
+    o.speedUp = *up;
+  }
+  if (typed.Has("report")) {
+    const QString text = typed.Value("report");
+    if (text.compare(QLatin1String("text"), Qt::CaseInsensitive) == 0) {
+      o.report = RenderOptions::Report::kText;
+    } else if (text.compare(QLatin1String("json"), Qt::CaseInsensitive) == 0) {
+      o.report = RenderOptions::Report::kJson;
+    } else {
+      return RefuseOption("--report", QuotedArgument(text) + " is not text or json");
+    }
+  }
+  if (typed.Has("report-map")) {
+    o.reportMap = ArgumentBytes(typed.Value("report-map"));
+    if (o.reportMap.empty()) return RefuseOption("--report-map", "the path is empty");
+    // The map is always a PNG; another extension would name it as something it is not.
+    const std::string extension = Extension(o.reportMap);
+    if (QString::fromStdString(extension).compare(QLatin1String("png"), Qt::CaseInsensitive) != 0) {
+      return RefuseOption("--report-map",
+                          ::Quoted(o.reportMap) + " does not end in .png; the heat map is a PNG");
+    }
+  }
+
+  // What only a plot takes.
+  const bool thetaRho = o.kind->plot == PlotFormat::kThetaRho;
+  for (const char* option : {"min-step", "report", "report-map", "speed"}) {
+    if (typed.Has(option) && (!isPlot || thetaRho)) {
+      return RefuseOption(std::string("--") + option,
+                          thetaRho ? "theta-rho files have no pens to report on or thin"
+                                   : "applies to plots only (give --plot)");
+    }
+  }
+  const bool pageOptions = typed.Has("page") || typed.Has("orientation") || typed.Has("margin");
+  if (pageOptions && isPlot && !o.kind->onPage) {
+    return RefuseOption(typed.Has("page")          ? "--page"
+                        : typed.Has("orientation") ? "--orientation"
+                                                   : "--margin",
+                        "a sand table has no page");
+  }
+  if (pageOptions && !o.kind->onPage) {
+    return RefuseOption(
+        typed.Has("page")          ? "--page"
+        : typed.Has("orientation") ? "--orientation"
+                                   : "--margin",
+        "a page is for svg, pdf and plots, not " + (o.kind->family == OutputFamily::kDesignText
+                                                        ? std::string("gyrel text")
+                                                        : std::string(o.kind->name)));
+  }
+  if (!isPlot && !typed.Has("page") && pageOptions) {
+    return RefuseOption(typed.Has("orientation") ? "--orientation" : "--margin",
+                        "places the picture on a page: give --page or --plot");
+  }
+  if ((isPlot && o.kind->onPage) || pageOptions) {
+    // The page must hold the picture at every size the renders have.
+    const Design design = RenderDesign(o, 0);
+    const std::optional<PageFit> fit =
+        FitOnPage(c.page, c.orientation, c.marginMm, design.width, design.height);
+    if (!fit) {
+      return RefuseOption("--margin", Number(c.marginMm) + " mm leaves no room on a " +
+                                          Number(c.page.width) + " x " + Number(c.page.height) +
+                                          " mm page");
+    }
+    o.page = fit;
+  }
+  if (!o.reportMap.empty()) {
+    if (o.sweep) {
+      return RefuseOption("--report-map", "a sweep writes many plots; map one plot at a time");
+    }
+    // Writing the map must not replace the design read or the plot just written.
+    if (typed.Has("like") && SamePlace(o.reportMap, ArgumentBytes(typed.Value("like")))) {
+      return RefuseOption("--report-map", ::Quoted(o.reportMap) +
+                                              " is the --like file; name the map apart from it");
+    }
+    if (!o.toStdout && SamePlace(o.reportMap, RenderPath(o, 0))) {
+      return RefuseOption(
+          "--report-map",
+          ::Quoted(o.reportMap) + " is the plot's own file; name the map apart from it");
+    }
+  }
+  return std::nullopt;
+}
+
+// -o and --format together: where the pictures go and in which format.
+std::optional<CommandLineExit> ParseOutput(const RenderArguments& typed, RenderOptions& o) {
+  if (o.animation) return std::nullopt;
+  if (typed.Has("format")) {
+    const QString text = typed.Value("format");
+    const OutputKind* kind = FindOutputKind(text.toStdString());
+    if (!kind)
+      return RefuseOption("--format",
+                          QuotedArgument(text) + " is not " + Listed(KindExtensions(true, "")));
+    o.kind = kind;
+  }
+  if (!typed.Has("output")) return std::nullopt;
+  o.output = ArgumentBytes(typed.Value("output"));
+  const std::string& out = o.output;
+  if (out.empty()) return RefuseOption("--output", "the path is empty");
+  // The files written are listed one per line on stdout.
+  if (std::any_of(out.begin(), out.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+    return RefuseOption("--output",
+                        ::Quoted(out) +
+                            " holds a control character; name the file without one (the "
+                            "files written are listed one per line)");
+  }
+  const std::string extension = Extension(out);
+  const OutputKind* named = extension.empty() ? nullptr : FindOutputKind(extension);
+  const bool known = named != nullptr;
+  std::error_code error;
+  const bool folder = out.back() == '/' || std::filesystem::is_directory(out, error);
+  if (o.sweep) {
+    if (out == "-") {
+      return RefuseOption("--output", "a sweep cannot write to standard output; name a folder");
+    }
+    if (known && !folder) {
+      return RefuseOption("--output", "a sweep writes into a folder, and " + ::Quoted(out) +
+                                          " is named like a picture; name the folder without ." +
+                                          extension);
+    }
+    return std::nullopt;
+  }
+  if (out == "-") {
+    if (!typed.Has("format")) {
+      return RefuseOption("--output", "'-' writes to standard output; give --format as well");
+    }
+    o.toStdout = true;
+    return std::nullopt;
+  }
+  if (folder) {
+    o.intoFolder = true;
+    return std::nullopt;
+  }
+  if (typed.Has("format")) {
+    if (known && named != o.kind) {
+      return RefuseOption("--format", QuotedArgument(typed.Value("format")) +
+                                          " clashes with the extension of " + ::Quoted(out) +
+                                          "; drop --format or change the extension");
+    }
+    return std::nullopt;
+  }
+  if (extension.empty()) {
+    return RefuseOption("--output", ::Quoted(out) + " has no extension; end it in " +
+                                        Listed(KindExtensions(false, ".")) + ", or give --format");
+  }
+  if (!known) {
+    return RefuseOption("--output", ::Quoted(out) + " does not end in " +
+                                        Listed(KindExtensions(false, ".")) +
+                                        " (--format writes it all the same)");
+  }
+  o.kind = named;
+  return std::nullopt;
+}
+
+// What every render must keep to: a count, the design's limits, a format that holds the
+// background, names that differ.
+std::optional<CommandLineExit> CheckRenders(const RenderOptions& o) {
+  const int64_t count = RenderCount(o);
+  if (count > kMaxRenders) {
+    return CommandLineExit{kUsageExitStatus, kProgram + ": the sweep would write " +
+                                                 std::to_string(count) + " pictures, more than " +
+                                                 std::to_string(kMaxRenders)};
+  }
+  if (o.design.layers.size() > static_cast<size_t>(kMaxDesignLayers)) {
+    return RefuseOption("--layer", "the design would have " +
+                                       std::to_string(o.design.layers.size()) +
+                                       " layers, more than " + std::to_string(kMaxDesignLayers));
+  }
+  const int64_t points = LargestRenderPoints(o);
+  if (points > kMaxDesignPoints) {
+    return CommandLineExit{kUsageExitStatus,
+                           kProgram + ": the design would have " + std::to_string(points) +
+                               " points, more than " + std::to_string(kMaxDesignPoints) +
+                               " (give fewer --copies, a lower --slow or fewer layers)"};
+  }
+  // A stroke has a segment at least: only designs with more points than the plot's budget of
+  // strokes need their strokes counted. Theta-rho lines are not strokes to order.
+  if (o.kind->plot && *o.kind->plot != PlotFormat::kThetaRho && points > kMaxPlotStrokes) {
+    for (int64_t i = 0; i < std::min(RenderCount(o), kMaxRenders); ++i) {
+      if (const std::optional<std::string> refused = PlotStrokeRefusal(RenderDesign(o, i))) {
+        return CommandLineExit{kUsageExitStatus, kProgram + ": " + *refused};
+      }
+    }
+  }
+  if (!o.kind->withoutBackground && RenderDesign(o, 0).background.kind == BackgroundKind::kNone) {
+    return RefuseOption(
+        "--background",
+        "'none' cannot be written as BMP, which has no transparency (write png, svg or "
+        "pdf)");
+  }
+  if (const std::optional<std::string> collision = FindNameCollision(o)) {
+    return CommandLineExit{kUsageExitStatus, kProgram + ": " + *collision};
+  }
+  return std::nullopt;
+}
+
+// --format's value name, "bmp|png|...|thr".
+QString FormatValueName() {
+  QStringList names;
+  for (const std::string& name : KindExtensions(true, ""))
+    names << QString::fromStdString(name);
+  return names.join('|');
+}
+
+}  // namespace
+
+QList<QCommandLineOption> RenderCommandLineOptions() {
+  QList<QCommandLineOption> options;
+  // The value names are the values allowed, so that help and a missing value show them.
+  for (const SettingEntry& entry : SettingsTable()) {
+    if (entry.option.empty()) continue;
+    options.append(
+        {Text(entry.option), QString::fromStdString(OptionHelp(entry)), Text(entry.valueName)});
+  }
+  options.append({
+      {"sample", "A sample's gears, hole, step, side and movement.", "0..10"},
+      {"like", "Take the design from a design text (.gyrel) or a picture or animation Gyrel wrote.",
+       "FILE"},
+      {"layer", "A layer above the others, in the design text's form (repeatable).", "TEXT"},
+      {"antialias", "Smooth lines in PNG and strokes in SVG (PDF viewers smooth them anyway)."},
+      {{"o", "output"},
+       "The file; a folder (ending in / or existing) for Save's name in it, made when missing; "
+       "- for standard output (with --format). A sweep's -o is its folder (default: the current "
+       "directory).",
+       "PATH"},
+      {"format",
+       "Picture format, gyrel for the design text, or a plot's plt, hpgl or thr (default: the "
+       "output file's extension; png in a folder).",
+       FormatValueName()},
+      {"plot",
+       "Write for a pen plotter: one layer (SVG), optional content group (PDF) or pen (HPGL) per "
+       "colour, strokes ordered to cut pen-up travel, no fills, no background; the legend in "
+       "single strokes on its own last pen (--legend off leaves it out). At most 1000000 "
+       "strokes (one per run of a colour in each copy). .plt, .hpgl and .thr are always plots."},
+      {"page",
+       "The page for plots, and for SVG and PDF pictures: the picture scaled to fit inside the "
+       "margins and centred (default for plots: A4).",
+       PageSizeValueName()},
+      {"orientation", "Which way the page is turned; auto draws the picture larger (default auto).",
+       "portrait|landscape|auto"},
+      {"margin", "Room left on every side of the page, in mm (default 10).", "MM"},
+      {"min-step",
+       "Drop plot points closer than this to the last kept one, in mm; a stroke's last point is "
+       "always kept (default 0.1).",
+       "MM"},
+      {"report",
+       "Print the plot's report on stdout: strokes, pen-down and pen-up mm per pen, pen changes, "
+       "lifts, time, travel saved and the most crossings of any 1 mm square (--report alone "
+       "means text). json prints JSON alone: one object a line for each plot, with its path and "
+       "map.",
+       "text|json"},
+      {"report-map",
+       "Draw where the plot's crossings pile up as a heat map PNG, named apart from the plot and "
+       "the --like file: 4 pixels a mm, at most 4096 x 4096 (larger sheets get fewer pixels a mm).",
+       "FILE.png"},
+      {"speed", "Pen-down and pen-up speeds for the report's time, in mm/s (default 25,75).",
+       "DOWN,UP"},
+      {{"j", "jobs"},
+       "Renders at once (default: the number of cores); fewer when memory is short.",
+       "1..256"},
+      {{"q", "quiet"}, "No progress line."},
+      {"force", "Write a sweep even when it looks larger than the free disk space."},
+      // Not QCommandLineParser's own: its help option adds --help-all, which would list Qt's
+      // options, none of which gyrel-render takes.
+      {{"h", "help"}, "Displays help on commandline options."},
+      {{"v", "version"}, "Displays version information."},
+  });
+  // The animation's options before help and version.
+  const QList<QCommandLineOption> animation = AnimationCommandLineOptions();
+  for (qsizetype n = 0; n < animation.size(); ++n)
+    options.insert(options.size() - 2, animation[n]);
+  return options;
+}
+
+std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(
+    const QStringList& arguments, const PictureSettingsReader& readSettings) {
+  return ParseRenderOptions(
+      arguments, [&readSettings](const std::string& path) -> std::variant<Design, DesignTextError> {
+        const PictureFileSettings read = readSettings(path);
+        if (read.errorNumber != 0) return DesignTextError{"", false, false, read.errorNumber};
+        if (!read.settings) {
+          return DesignTextError{"is neither a picture Gyrel wrote nor a Gyrel name"};
+        }
+        Design design;
+        ApplyCarriedSettings(*read.settings, design);
+        return design;
+      });
+}
+
+bool RenderArguments::Has(const QString& name) const {
+  return given.contains(name);
+}
+
+QString RenderArguments::Value(const QString& name) const {
+  const auto found = given.find(name);
+  return found == given.end() || found->second.isEmpty() ? QString() : found->second.last();
+}
+
+QStringList RenderArguments::Values(const QString& name) const {
+  const auto found = given.find(name);
+  return found == given.end() ? QStringList() : found->second;
+}
+
+std::variant<RenderArguments, CommandLineExit> ReadRenderArguments(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Draws Gyrel's gear curves into picture files. The --gear1, --gear2, --hole, --slow, "
+      "--step, --turn, --copies, --scale, --pen and --sample options also take lists and ranges "
+      "(30,40,50  30-60  30-60/5) and then write every combination into the -o directory, "
+      "under Save's name; a sweep of --slow, --turn, --copies, --scale or --pen adds each "
+      "value to it (Gyrel100043_10001_turn30.png).");
+  const QList<QCommandLineOption> options = RenderCommandLineOptions();
+  parser.addOptions(options);
+
+  // --report alone is --report=text: the parser has no options with optional values. It takes
+  // the next argument as its value unless that is another option (no value starts with '-').
+  QStringList given = arguments;
+  for (qsizetype i = 1; i < given.size(); ++i) {
+    if (given[i] == QLatin1String("--")) break;
+    if (given[i] == QLatin1String("--report")) {
+      if (i + 1 == given.size() || given[i + 1].startsWith('-')) {
+        given[i] = QStringLiteral("--report=text");
+      } else {
+        ++i;
+      }
+    } else if (ValueFollows(options, given[i])) {
+      ++i;  // what follows is that option's value, whatever it looks like
+    }
+  }
+  if (!parser.parse(given)) return ParseError(parser, options, given);
+  if (parser.isSet("help")) return CommandLineExit{0, parser.helpText().trimmed().toStdString()};
+  if (parser.isSet("version")) return CommandLineExit{0, kProgram + " " + ProgramVersion()};
+  if (!parser.positionalArguments().isEmpty()) {
+    return CommandLineExit{kUsageExitStatus,
+                           kProgram + ": unexpected argument " +
+                               QuotedArgument(parser.positionalArguments().first()) +
+                               " (see --help)"};
+  }
+  RenderArguments typed;
+  for (const QCommandLineOption& option : options) {
+    const QString name = option.names().last();  // names() is a copy
+    if (parser.isSet(name)) typed.given[name] = parser.values(name);
+  }
+  return typed;
+}
+
+std::variant<RenderOptions, CommandLineExit> CheckRenderRequest(const RenderArguments& typed,
+                                                                const DesignReader& readDesign) {
+  RenderOptions o;
+  // --animate takes -o and --format for itself (render/animation_options).
+  if (std::optional<CommandLineExit> refused = ParseAnimationOptions(typed, o)) return *refused;
+  // In the order they apply: --like's design, the layers above it, the settings, then where and
+  // how the pictures are written.
+  using Step = std::function<std::optional<CommandLineExit>()>;
+  const Step steps[] = {
+      [&] { return ParseLike(typed, readDesign, o); },
+      [&] { return ParseLayers(typed, o); },
+      [&] { return ParseSettingOptions(typed, o); },
+      [&] { return ParseJobs(typed, o); },
+      [&] { return ParseOutput(typed, o); },
+      [&] { return o.animation ? RefusePlotOptions(typed) : ParsePlotOptions(typed, o); },
+  };
+  for (const Step& step : steps) {
+    if (std::optional<CommandLineExit> refused = step()) return *refused;
+  }
+  o.antialias = typed.Has("antialias");
+  o.quiet = typed.Has("quiet");
+  o.force = typed.Has("force");
+  if (std::optional<CommandLineExit> refused = CheckRenders(o)) return *refused;
+  if (std::optional<CommandLineExit> refused = CheckAnimation(o)) return *refused;
+  return o;
+}
+
+std::variant<RenderOptions, CommandLineExit> ParseRenderOptions(const QStringList& arguments,
+                                                                const DesignReader& readDesign) {
+  auto typed = ReadRenderArguments(arguments);
+  if (auto* exit = std::get_if<CommandLineExit>(&typed)) return *exit;
+  return CheckRenderRequest(std::get<RenderArguments>(typed), readDesign);
+}
+
+std::string Listed(const std::vector<std::string>& words) {
+  std::string text;
+  for (size_t n = 0; n < words.size(); ++n) {
+    text += (n == 0 ? "" : n + 1 == words.size() ? " or " : ", ") + words[n];
+  }
+  return text;
+}
+
+CommandLineExit RefuseOption(const std::string& option, const std::string& why) {
+  return {kUsageExitStatus, kProgram + ": " + option + ": " + why};
+}
+
+std::string QuotedArgument(const QString& text) {
+  return ::Quoted(ArgumentBytes(text));
+}

@@ -1,0 +1,279 @@
+// The animation timeline: frame counts with the held second, the points each frame reaches over
+// layers and copies, and the gears' pose worked out here from the gear formulas, for rolling and
+// slipping gears, inside and outside, turned and shrunk copies.
+#include "engine/animation/animation_timeline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "engine/design/design_points.h"
+#include "tests/support/design_cases.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// The angle a - b brought into (-pi, pi].
+double AngleBetween(double a, double b) {
+  double d = std::remainder(a - b, 2 * kPi);
+  if (d <= -kPi) d += 2 * kPi;
+  return d;
+}
+
+TEST(AnimationTimelineTest, FramesAreDurationTimesRateAndOneHeldSecond) {
+  struct Case {
+    std::string name;
+    double seconds;
+    int32_t fps;
+    int64_t drawing;
+  } const cases[] = {
+      {"ten seconds at 30", 10, 30, 300},
+      {"shortest at one a second", 0.5, 1, 1},
+      {"longest at 60", 600, 60, 36000},
+      {"half frames round up", 1.25, 30, 38},
+      {"a quarter frame rounds down", 0.51, 25, 13},
+      {"default rate", 2, 30, 60},
+  };
+  const Design design = OneLayerDesign(DesignLayer());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AnimationTimeline timeline(design, c.seconds, c.fps);
+    EXPECT_EQ(timeline.DrawingFrames(), c.drawing);
+    EXPECT_EQ(timeline.HoldFrames(), c.fps);
+    EXPECT_EQ(timeline.FrameCount(), c.drawing + c.fps);
+    EXPECT_EQ(timeline.Fps(), c.fps);
+  }
+}
+
+TEST(AnimationTimelineTest, FrameKReachesItsShareOfThePoints) {
+  // Defaults: 100/43 gives 360 * 43 + 1 points a copy.
+  const int64_t perCopy = 360 * 43 + 1;
+  struct Case {
+    std::string name;
+    int32_t copies;
+    double seconds;
+    int32_t fps;
+  } const cases[] = {
+      {"one copy, few frames", 1, 0.5, 14},
+      {"three copies", 3, 2, 30},
+      {"more frames than points per frame", 1, 600, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesignLayer layer;
+    layer.copies = c.copies;
+    const AnimationTimeline timeline(OneLayerDesign(layer), c.seconds, c.fps);
+    const int64_t points = perCopy * c.copies;
+    ASSERT_EQ(timeline.PointCount(), points);
+    const int64_t frames = timeline.DrawingFrames();
+    EXPECT_EQ(timeline.PointsAtFrame(0), 0);
+    for (int64_t k : {int64_t{1}, frames / 3, frames / 2, frames - 1}) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(timeline.PointsAtFrame(k), k * points / frames);
+    }
+    // The drawing ends on the whole curve, and the held frames keep it.
+    EXPECT_EQ(timeline.PointsAtFrame(frames), points);
+    EXPECT_EQ(timeline.PointsAtFrame(timeline.FrameCount() - 1), points);
+    for (int64_t k = 1; k < timeline.FrameCount(); ++k)
+      ASSERT_LE(timeline.PointsAtFrame(k - 1), timeline.PointsAtFrame(k)) << k;
+  }
+}
+
+TEST(AnimationTimelineTest, StrokesRunBottomLayerFirstCopyByCopyWithoutHiddenLayers) {
+  Design design;
+  DesignLayer bottom = CurveLayer(100, 50, 10, 0, 1);  // one cycle: 361 points
+  bottom.copies = 2;
+  DesignLayer hidden = CurveLayer(96, 36, 10, 0, 1);
+  hidden.hidden = true;
+  DesignLayer top = CurveLayer(144, 10, 5, 1, 0);
+  top.slow = 3;
+  DesignLayer wrapped = CurveLayer(143, 144, 10, 0, 1);
+  wrapped.slow = 50'000;  // a point count that wraps draws nothing
+  design.layers = {bottom, hidden, top, wrapped};
+
+  const AnimationTimeline timeline(design, 1, 30);
+  const auto& strokes = timeline.Strokes();
+  const int64_t bottomPoints = LayerPointCount(bottom) / 2;
+  ASSERT_EQ(strokes.size(), 3u);
+  struct Expected {
+    size_t layer;
+    int32_t copy;
+    int64_t first;
+    int64_t count;
+  } const expected[] = {{0, 0, 0, bottomPoints},
+                        {0, 1, bottomPoints, bottomPoints},
+                        {2, 0, 2 * bottomPoints, LayerPointCount(top)}};
+  for (size_t n = 0; n < strokes.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(strokes[n].layer, expected[n].layer);
+    EXPECT_EQ(strokes[n].copy, expected[n].copy);
+    EXPECT_EQ(strokes[n].firstPoint, expected[n].first);
+    EXPECT_EQ(strokes[n].lastPoint + int64_t{1}, expected[n].count);
+  }
+  EXPECT_EQ(timeline.PointCount(), 2 * bottomPoints + LayerPointCount(top));
+  EXPECT_EQ(&timeline.StrokeAt(0), &timeline.Strokes()[0]);
+  EXPECT_EQ(&timeline.StrokeAt(bottomPoints - 1), &timeline.Strokes()[0]);
+  EXPECT_EQ(&timeline.StrokeAt(bottomPoints), &timeline.Strokes()[1]);
+  EXPECT_EQ(&timeline.StrokeAt(timeline.PointCount() - 1), &timeline.Strokes()[2]);
+}
+
+TEST(AnimationTimelineTest, LayerByLayerEachVisibleLayerTakesItsOwnFrames) {
+  // A large layer under a small one with three copies, a hidden one between them.
+  DesignLayer large = CurveLayer(143, 144, 10, 0, 1);
+  DesignLayer hidden = CurveLayer(100, 43, 10, 0, 1);
+  hidden.hidden = true;
+  DesignLayer small = CurveLayer(100, 50, 10, 0, 1);
+  small.copies = 3;
+  Design design;
+  design.layers = {large, hidden, small};
+  const AnimationTimeline timeline(design, 1, 60);
+  const int64_t big = LayerPointCount(large), little = LayerPointCount(small);
+  constexpr int64_t per = 180;
+  EXPECT_EQ(timeline.LayerFrames(per), 2 * per);
+  struct Case {
+    int64_t frame;
+    int64_t points;
+  } const cases[] = {
+      {0, 0},
+      {1, big / per},
+      {per / 2, big / 2},
+      {per - 1, (per - 1) * big / per},
+      {per, big},  // the large layer whole, the small one not begun
+      {per + 1, big + little / per},
+      {per + 90, big + little / 2},
+      {2 * per - 1, big + (per - 1) * little / per},
+      {2 * per, big + little},
+      {5 * per, big + little},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    EXPECT_EQ(timeline.PointsAtFrameLayerByLayer(c.frame, per), c.points);
+  }
+}
+
+TEST(AnimationTimelineTest, EmptyOrAllHiddenDesignsHaveFramesButNoPoints) {
+  Design design;
+  design.layers = {DesignLayer()};
+  design.layers[0].hidden = true;
+  for (const Design& d : {Design(), design}) {
+    const AnimationTimeline timeline(d, 1, 10);
+    EXPECT_EQ(timeline.PointCount(), 0);
+    EXPECT_EQ(timeline.FrameCount(), 20);
+    EXPECT_EQ(timeline.PointsAtFrame(5), 0);
+    EXPECT_EQ(timeline.PointsAtFrame(19), 0);
+  }
+}
+
+TEST(AnimationTimelineTest, KnownPointsOfTheDefaultFigure) {
+  // 640 x 480: h 240, R 217, r1 217, r2 93.31, d 123.69.
+  const AnimationTimeline timeline(OneLayerDesign(DesignLayer()), 1, 30);
+  const double r2 = 43 * 217.0 / 100;
+  struct Case {
+    int64_t point;
+    int32_t x, y;
+  } const cases[] = {{0, 457, 240}, {90, 194, 282}, {180, 68, 320}, {15480, 457, 240}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    const GearPose pose = timeline.PoseAt(c.point);
+    EXPECT_EQ(pose.penPixel.x, c.x);
+    EXPECT_EQ(pose.penPixel.y, c.y);
+    EXPECT_DOUBLE_EQ(pose.fixedCentre.x, 240);
+    EXPECT_DOUBLE_EQ(pose.fixedCentre.y, 240);
+    EXPECT_DOUBLE_EQ(pose.fixedRadius, 217);
+    EXPECT_DOUBLE_EQ(pose.movingRadius, r2);
+    const double t = c.point * kPi / 180;
+    EXPECT_NEAR(pose.movingCentre.x, 240 + (217 - r2) * std::cos(t), 1e-9);
+    EXPECT_NEAR(pose.movingCentre.y, 240 + (217 - r2) * std::sin(t), 1e-9);
+  }
+}
+
+TEST(AnimationTimelineTest, TheMovingGearTurnsAsItRollsOrSlips) {
+  struct Case {
+    std::string name;
+    DesignLayer layer;
+    double turnsPerArmTurn;  // of the pen hole about the moving gear's centre
+  } const cases[] = {
+      {"inside, rolling", CurveLayer(100, 40, 7, 0, 1), 1 - 100.0 / 40},
+      {"inside, slipping", CurveLayer(100, 40, 7, 0, 0), -100.0 / 40},
+      {"outside, rolling", CurveLayer(90, 60, 10, 1, 1), 1 + 90.0 / 60},
+      {"outside, slipping", CurveLayer(90, 60, 10, 1, 0), 90.0 / 60},
+      {"inside, larger moving gear", CurveLayer(50, 80, 4, 0, 1), 1 - 50.0 / 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AnimationTimeline timeline(OneLayerDesign(c.layer, 900, 700), 3, 30);
+    const GearPose start = timeline.PoseAt(0);
+    for (int64_t point : {1, 37, 90, 200, 359}) {
+      SCOPED_TRACE(point);
+      const GearPose pose = timeline.PoseAt(point);
+      const double armTurn = point * kPi / 180;
+      EXPECT_NEAR(AngleBetween(pose.movingTurn, start.movingTurn + c.turnsPerArmTurn * armTurn), 0,
+                  1e-9);
+      // The pen hole sits on the spoke at its distance from the moving gear's centre.
+      const double reach = pose.movingRadius * c.layer.hole / 10.0;
+      EXPECT_NEAR(pose.pen.x, pose.movingCentre.x + reach * std::cos(pose.movingTurn), 1e-9);
+      EXPECT_NEAR(pose.pen.y, pose.movingCentre.y + reach * std::sin(pose.movingTurn), 1e-9);
+      EXPECT_EQ(pose.penPixel.x, static_cast<int32_t>(std::nearbyint(pose.pen.x)));
+      EXPECT_EQ(pose.penPixel.y, static_cast<int32_t>(std::nearbyint(pose.pen.y)));
+      // The moving gear touches the fixed one: centres r1 - r2 apart inside, r1 + r2 outside.
+      const double apart = std::hypot(pose.movingCentre.x - pose.fixedCentre.x,
+                                      pose.movingCentre.y - pose.fixedCentre.y);
+      const double expected = c.layer.side == 1 ? pose.fixedRadius + pose.movingRadius
+                                                : std::abs(pose.fixedRadius - pose.movingRadius);
+      EXPECT_NEAR(apart, expected, 1e-9);
+    }
+  }
+}
+
+TEST(AnimationTimelineTest, CopiesAreTurnedAndShrunkWithTheirGears) {
+  DesignLayer layer = CurveLayer(100, 43, 10, 0, 1);
+  layer.copies = 2;  // the second copy half a turn further
+  layer.turnCentidegrees = 9000;
+  layer.scalePercent = 50;
+  const AnimationTimeline plain(OneLayerDesign(CurveLayer(100, 43, 10, 0, 1)), 1, 30);
+  const AnimationTimeline placed(OneLayerDesign(layer), 1, 30);
+  const int64_t perCopy = plain.PointCount();
+  for (int64_t point : {0, 45, 1000}) {
+    SCOPED_TRACE(point);
+    const GearPose base = plain.PoseAt(point);
+    struct Copy {
+      int64_t offset;
+      double degrees;
+    } const copies[] = {{0, 90}, {perCopy, 270}};
+    for (const Copy& copy : copies) {
+      SCOPED_TRACE(copy.degrees);
+      const GearPose pose = placed.PoseAt(copy.offset + point);
+      const double a = copy.degrees * kPi / 180;
+      auto expectPlaced = [&](CurvePoint got, CurvePoint from) {
+        const double x = from.x - 240, y = from.y - 240;
+        EXPECT_NEAR(got.x, 240 + 0.5 * (x * std::cos(a) - y * std::sin(a)), 1e-9);
+        EXPECT_NEAR(got.y, 240 + 0.5 * (x * std::sin(a) + y * std::cos(a)), 1e-9);
+      };
+      expectPlaced(pose.movingCentre, base.movingCentre);
+      expectPlaced(pose.pen, base.pen);
+      EXPECT_DOUBLE_EQ(pose.fixedRadius, base.fixedRadius / 2);
+      EXPECT_DOUBLE_EQ(pose.movingRadius, base.movingRadius / 2);
+      EXPECT_NEAR(AngleBetween(pose.movingTurn, base.movingTurn + a), 0, 1e-9);
+    }
+  }
+}
+
+TEST(AnimationTimelineTest, PenColourIsTheSegmentsOwn) {
+  DesignLayer layer = CurveLayer(100, 50, 10, 0, 1);
+  layer.colorStepIndex = 5;  // 18 degrees a colour
+  layer.colors = {0x0000FF, 0x00FF00, 0xFF0000};
+  const AnimationTimeline timeline(OneLayerDesign(layer), 1, 30);
+  struct Case {
+    int64_t point;
+    TColor color;
+  } const cases[] = {{0, 0x0000FF}, {17, 0x0000FF}, {18, 0x00FF00}, {36, 0xFF0000}, {54, 0x0000FF}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    EXPECT_EQ(timeline.PoseAt(c.point).penColor, c.color);
+  }
+}
+
+}  // namespace

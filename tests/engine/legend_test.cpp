@@ -1,0 +1,86 @@
+// The legend as PaintFigure writes it: where its lines stand, their text heights and their texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/paint/figure.h"
+#include "tests/support/legend_cases.h"
+#include "tests/support/recording_canvas.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+std::vector<std::string> TextsOf(const RecordingCanvas& canvas) {
+  std::vector<std::string> texts;
+  for (const CanvasCall& call : canvas.Only(CanvasCall::kTextOut))
+    texts.push_back(call.text);
+  return texts;
+}
+
+class LegendLayout : public testing::TestWithParam<LegendCase> {};
+
+TEST_P(LegendLayout, LinesSitWhereTheTableSays) {
+  const LegendCase c = GetParam();
+  const RecordingCanvas canvas = Paint(c.w, c.h, 1, FigureSettings{});
+  const auto texts = canvas.Only(CanvasCall::kTextOut);
+  ASSERT_EQ(texts.size(), 10u);
+  for (int line = 1; line <= 10; ++line) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(texts[line - 1].a, c.x);
+    EXPECT_EQ(texts[line - 1].b, c.Top(line));
+  }
+  const auto heights = canvas.Only(CanvasCall::kFontHeight);
+  ASSERT_EQ(heights.size(), 2u);
+  EXPECT_EQ(heights[0].a, c.large);
+  EXPECT_EQ(heights[1].a, c.small);
+  // The heights are set around the right lines: large before line 1, small before line 9.
+  std::vector<int32_t> heightAtLine;
+  int32_t current = -1;
+  for (const CanvasCall& call : canvas.calls) {
+    if (call.op == CanvasCall::kFontHeight) current = call.a;
+    if (call.op == CanvasCall::kTextOut) heightAtLine.push_back(current);
+  }
+  EXPECT_EQ(heightAtLine, (std::vector<int32_t>{c.large, c.large, c.large, c.large, c.large,
+                                                c.large, c.large, c.large, c.small, c.small}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, LegendLayout, testing::ValuesIn(kLegendCases), LegendCaseName);
+
+TEST(Legend, TextsFollowTheSettings) {
+  // The window's defaults: 43, 100, 43, 10, 1, in and Real after the labels.
+  const std::vector<std::string> defaults = {
+      "Gyrel Graph Program",
+      " Cycle : 43",
+      " Gear 1 : 100",
+      " Gear 2 : 43",
+      " Hole : 10/10",
+      " 1color/?angle : 1",
+      " Gear 2 : in",
+      " Movement : Real type",
+      "Programmed by Rel Vandosk",
+      "with Windows XP + Pildex 5j",
+  };
+  EXPECT_EQ(TextsOf(Paint(640, 480, 1, FigureSettings{})), defaults);
+
+  const std::vector<std::string> changed = {
+      "Gyrel Graph Program",
+      " Cycle : 3",
+      " Gear 1 : 96",
+      " Gear 2 : 36",
+      " Hole : 0/10",
+      " 1color/?angle : 18",
+      " Gear 2 : out",
+      " Movement : Slipping type",
+      "Programmed by Rel Vandosk",
+      "with Windows XP + Pildex 5j",
+  };
+  const RecordingCanvas canvas = Paint(640, 480, 0, WindowSettings(96, 36, 0, 5, 1, 0));
+  EXPECT_EQ(TextsOf(canvas), changed);
+  const auto fonts = canvas.Only(CanvasCall::kAssignFont);
+  ASSERT_EQ(fonts.size(), 1u);
+  EXPECT_EQ(fonts[0].text, "Century");
+  EXPECT_EQ(fonts[0].a, 128);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "output/picture/picture_file_name.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+TEST(ZeroPad, Table) {
+  struct Case {
+    int32_t number, width;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {144, 3, "144"},  // as many digits as the width: no zeros
+      {10, 2, "10"},
+      {0, 2, "00"},
+      {10, 3, "010"},
+      {43, 3, "043"},
+      {1000, 3, "1000"},   // never cut short
+      {7, 7, "0000007"},   // six zeros exactly
+      {7, 10, "0000007"},  // never more than six
+      {7, 0, "7"},
+      {7, -3, "7"},
+      {-5, 3, "0-5"},  // zeros go in front of the sign
+      {-5, 2, "-5"},
+      {-5, 1, "-5"},
+      {INT32_MIN, 3, "-2147483648"},
+      {INT32_MIN, 12, "0-2147483648"},
+      {INT32_MIN, INT32_MAX, "000000-2147483648"},
+      {INT32_MAX, INT32_MIN, "2147483647"},
+      {5, INT32_MAX, "0000005"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ZeroPad(" << c.number << ", " << c.width << ")");
+    EXPECT_EQ(ZeroPad(c.number, c.width), c.expected);
+  }
+}
+
+TEST(MakePictureFileName, Table) {
+  struct Case {
+    int32_t g1, g2, hole, step, side, movement;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {100, 43, 10, 0, 0, 1, "Gyrel100043_10001.bmp"},  // the window at start-up
+      {144, 10, 0, 5, 1, 0, "Gyrel144010_00510.bmp"},
+      {96, 63, 7, 2, 0, 1, "Gyrel096063_07201.bmp"},
+      {96, 63, 7, 3, 0, 1, "Gyrel096063_07301.bmp"},      // the step's index, not its 6 degrees
+      {1000, 43, 10, 0, 0, 1, "Gyrel1000043_10001.bmp"},  // out of range: the name grows
+      {-5, 43, -1, 0, 0, 1, "Gyrel0-5043_-1001.bmp"},
+      {INT32_MIN, INT32_MAX, INT32_MIN, 0, 1, 1, "Gyrel-21474836482147483647_-2147483648011.bmp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(MakePictureFileName(c.g1, c.g2, c.hole, c.step, c.side, c.movement), c.expected);
+  }
+}
+
+TEST(MakePictureFileName, InRangeNamesHaveTwentyOneCharacters) {
+  for (int32_t g1 : {10, 99, 144})
+    for (int32_t hole : {0, 9, 10}) {
+      SCOPED_TRACE(testing::Message() << g1 << " " << hole);
+      EXPECT_EQ(MakePictureFileName(g1, g1, hole, 5, 1, 1).size(), 21u);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// The settings text pictures carry, the settings in a saved picture's name, and laying carried
+// settings over others.
+#include "output/design/picture_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "output/program_version.h"
+#include "tests/support/row_name.h"
+
+namespace {
+
+// Every field, so that a table's expectation and a failure both read as one line.
+std::string Describe(const CarriedSettings& c) {
+  std::ostringstream out;
+  const auto field = [&out](const char* name, const std::optional<int32_t>& value) {
+    out << name << '=' << (value ? std::to_string(*value) : "-") << ' ';
+  };
+  field("g1", c.g1);
+  field("g2", c.g2);
+  field("hole", c.hole);
+  field("slow", c.slow);
+  field("step", c.colorStepIndex);
+  field("side", c.side);
+  field("movement", c.movement);
+  field("background", c.background);
+  field("width", c.width);
+  field("height", c.height);
+  out << "version=" << c.version;
+  return out.str();
+}
+
+CarriedSettings AllOf(const PictureSettings& s, const std::string& version) {
+  CarriedSettings c;
+  c.g1 = s.g1;
+  c.g2 = s.g2;
+  c.hole = s.hole;
+  c.slow = s.slow;
+  c.colorStepIndex = s.colorStepIndex;
+  c.side = s.side;
+  c.movement = s.movement;
+  c.background = s.background;
+  c.width = s.width;
+  c.height = s.height;
+  c.version = version;
+  return c;
+}
+
+TEST(PictureSettingsTextTest, DefaultSettingsReadAsDocumented) {
+  EXPECT_EQ(FormatPictureSettings(PictureSettings{}),
+            "Gyrel " + ProgramVersion() +
+                "; g1=100; g2=43; hole=10; slow=1; step=1; side=in; movement=real; "
+                "background=black; size=800x600");
+}
+
+TEST(PictureSettingsTextTest, EverySettingInRangeReadsBack) {
+  std::vector<PictureSettings> cases;
+  cases.push_back({});
+  // Each end of each range, and every item of each choice.
+  cases.push_back({10, 144, 0, 100, 5, 1, 0, 1, 16, 16384});
+  cases.push_back({144, 10, 10, 1, 0, 0, 1, 0, 16384, 16});
+  for (int32_t step = 0; step < 6; ++step)
+    cases.push_back({128, 21, 9, 37, step, step % 2, (step / 2) % 2, (step + 1) % 2, 1280, 960});
+  for (const PictureSettings& s : cases) {
+    const std::string text = FormatPictureSettings(s);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Describe(ParsePictureSettings(text)), Describe(AllOf(s, ProgramVersion())));
+  }
+}
+
+struct TextCase {
+  const char* name;
+  std::string text;
+  std::string expected;  // Describe() of the result
+};
+
+TEST(PictureSettingsTextTest, EachFieldIsTakenOrLeftOnItsOwn) {
+  const std::string none =
+      "g1=- g2=- hole=- slow=- step=- side=- movement=- background=- width=- height=- version=";
+  const auto only = [&none](const std::string& name, const std::string& value) {
+    std::string expected = none;
+    const std::string key = name + "=- ";
+    expected.replace(expected.find(key), key.size(), name + "=" + value + " ");
+    return expected;
+  };
+  const TextCase cases[] = {
+      {"empty", "", none},
+      {"no fields", "just some words", none},
+      {"separators only", ";;; ; ;", none},
+      {"binary", std::string("g1=\0\xff\xfe;\x01\x02=\x80", 11), none},
+      {"lowest gear", "g1=10", only("g1", "10")},
+      {"highest gear", "g2=144", only("g2", "144")},
+      {"gear below range", "g1=9", none},
+      {"gear above range", "g1=145", none},
+      {"negative", "g1=-100", none},
+      {"plus sign", "g1=+100", none},
+      {"overflow", "g1=99999999999999999999", none},
+      {"exponent", "g1=1e2", none},
+      {"decimal point", "g1=100.0", none},
+      {"empty value", "g1=", none},
+      {"no value", "g1", none},
+      {"no key", "=100", none},
+      {"leading zeros", "g2=043", only("g2", "43")},
+      {"hole 0", "hole=0", only("hole", "0")},
+      {"hole above range", "hole=11", none},
+      {"slow 0", "slow=0", none},
+      {"slow 100", "slow=100", only("slow", "100")},
+      {"slow above range", "slow=101", none},
+      {"step item", "step=18", only("step", "5")},
+      {"step not an item", "step=4", none},
+      {"step as index", "step=0", none},
+      {"side out", "side=OUT", only("side", "1")},
+      {"side unknown", "side=up", none},
+      {"movement slipping", "movement=Slipping", only("movement", "0")},
+      {"movement unknown", "movement=rolling", none},
+      {"background white", "background=White", only("background", "1")},
+      {"background unknown", "background=grey", none},
+      {"size smallest", "size=16x16",
+       "g1=- g2=- hole=- slow=- step=- side=- movement=- "
+       "background=- width=16 height=16 version="},
+      {"size upper case X", "size=800X600",
+       "g1=- g2=- hole=- slow=- step=- side=- movement=- "
+       "background=- width=800 height=600 version="},
+      {"size too small", "size=15x600", none},
+      {"size too large", "size=800x16385", none},
+      {"size one number", "size=800", none},
+      {"size without width", "size=x600", none},
+      {"size with three numbers", "size=800x600x2", none},
+      {"unknown key", "colour=red; g1=50", only("g1", "50")},
+      {"key in any case, spaces around", "  G1 = 120 ;\tHOLE= 7 ",
+       "g1=120 g2=- hole=7 slow=- step=- side=- movement=- background=- width=- height=- "
+       "version="},
+      {"a bad field leaves the others", "g1=100; g2=abc; hole=5",
+       "g1=100 g2=- hole=5 slow=- step=- side=- movement=- background=- width=- height=- "
+       "version="},
+      {"the last good value counts", "g1=50; g1=60; g1=999", only("g1", "60")},
+      {"version", "Gyrel 2.0.1.7", none + "2.0.1.7"},
+      {"version in another case", "gyrel 1.9", none + "1.9"},
+      {"program without version", "Gyrel", none},
+      {"version with a space", "Gyrel 1.9 beta", none},
+      {"version with markup", "Gyrel <b>1</b>", none},
+      {"version too long", "Gyrel " + std::string(40, '1'), none},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Describe(ParsePictureSettings(c.text)), c.expected);
+  }
+}
+
+struct NameCase {
+  const char* name;
+  std::optional<std::vector<int32_t>> expected;  // g1, g2, hole, step, side, movement
+};
+
+using V = std::vector<int32_t>;
+const NameCase kNameCases[] = {
+    {"Gyrel100043_10001.bmp", V{100, 43, 10, 0, 0, 1}},
+    {"Gyrel143144_00510.png", V{143, 144, 0, 5, 1, 0}},
+    {"Gyrel010010_00000", V{10, 10, 0, 0, 0, 0}},
+    {"Gyrel100043_10001.tar.gz", V{100, 43, 10, 0, 0, 1}},
+    {"Gyrel100043_10001.", V{100, 43, 10, 0, 0, 1}},
+    {"/tmp/some.dir/Gyrel128021_10201.svg", V{128, 21, 10, 2, 0, 1}},
+    {"relative/Gyrel124034_10111.pdf", V{124, 34, 10, 1, 1, 1}},
+    // Renamed by a copy or a download: the Gyrel part still counts.
+    {"Gyrel100043_10001.BMP", V{100, 43, 10, 0, 0, 1}},
+    {"Gyrel100043_10001 (1).bmp", V{100, 43, 10, 0, 0, 1}},
+    {"Gyrel100043_10001(12).png", V{100, 43, 10, 0, 0, 1}},
+    {"Gyrel100043_10001 - Copy.bmp", V{100, 43, 10, 0, 0, 1}},
+    {"Gyrel100043_10001-1.bmp", V{100, 43, 10, 0, 0, 1}},
+    {"Gyrel100043_10001.bmp.1", V{100, 43, 10, 0, 0, 1}},
+    // Values beyond the controls' ranges.
+    {"Gyrel999043_10001.bmp", std::nullopt},
+    {"Gyrel009043_10001.bmp", std::nullopt},
+    {"Gyrel100145_10001.bmp", std::nullopt},
+    {"Gyrel100043_11001.bmp", std::nullopt},
+    {"Gyrel100043_10601.bmp", std::nullopt},
+    {"Gyrel100043_10721.bmp", std::nullopt},
+    {"Gyrel100043_10021.bmp", std::nullopt},
+    {"Gyrel100043_10002.bmp", std::nullopt},
+    // Other shapes.
+    {"", std::nullopt},
+    {"gyrel100043_10001.bmp", std::nullopt},
+    {"XGyrel100043_10001.bmp", std::nullopt},
+    {"Gyrel10043_10001.bmp", std::nullopt},
+    {"Gyrel1000043_10001.bmp", std::nullopt},
+    {"Gyrel100043-10001.bmp", std::nullopt},
+    {"Gyrel100043_1001.bmp", std::nullopt},
+    {"Gyrel100043_100011.bmp", std::nullopt},
+    {"Gyrel100043_10001x.bmp", std::nullopt},
+    {"Gyrel100043_10001_2.bmp", std::nullopt},
+    {"Gyrel100043_10001copy.bmp", std::nullopt},
+    {"Gyrel10a043_10001.bmp", std::nullopt},
+    {"Gyrel-10043_10001.bmp", std::nullopt},
+    {"Gyrel+10043_10001.bmp", std::nullopt},
+    // The name is the part after the last folder.
+    {"Gyrel100043_10001.bmp/", std::nullopt},
+    {"Gyrel100043_10001.bmp/picture.bmp", std::nullopt},
+};
+
+class PictureNameSettingsTest : public testing::TestWithParam<NameCase> {};
+
+TEST_P(PictureNameSettingsTest, SavesNamesReadBackAndOthersDoNot) {
+  const NameCase& c = GetParam();
+  const std::optional<CarriedSettings> got = SettingsFromPictureName(c.name);
+  ASSERT_EQ(got.has_value(), c.expected.has_value());
+  if (!got) return;
+  const std::vector<int32_t>& e = *c.expected;
+  CarriedSettings expected;
+  expected.g1 = e[0];
+  expected.g2 = e[1];
+  expected.hole = e[2];
+  expected.colorStepIndex = e[3];
+  expected.side = e[4];
+  expected.movement = e[5];
+  EXPECT_EQ(Describe(*got), Describe(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PictureNameSettingsTest, testing::ValuesIn(kNameCases),
+                         RowNumbered());
+
+TEST(ApplyCarriedSettingsTest, OverwritesOnlyTheCarriedFields) {
+  PictureSettings settings{120, 41, 7, 5, 3, 0, 0, 1, 1024, 768};
+  CarriedSettings carried;
+  carried.g2 = 99;
+  carried.movement = 1;
+  carried.width = 640;
+  carried.version = "9.9";
+  ApplyCarriedSettings(carried, settings);
+  EXPECT_EQ(Describe(AllOf(settings, "")),
+            Describe(AllOf({120, 99, 7, 5, 3, 0, 1, 1, 640, 768}, "")));
+
+  // A BMP's name carries the shape of the curve and nothing else.
+  ApplyCarriedSettings(*SettingsFromPictureName("Gyrel030144_10400.bmp"), settings);
+  EXPECT_EQ(Describe(AllOf(settings, "")),
+            Describe(AllOf({30, 144, 10, 5, 4, 0, 0, 1, 640, 768}, "")));
+}
+
+}  // namespace

@@ -1,0 +1,610 @@
+// Plot files read by the programs that consume them: hp2xx draws the HPGL as the plot's own
+// strokes lie, Inkscape finds one layer per pen and renders the SVG, pdfinfo and qpdf read the
+// PDF's page and groups. Also the theta-rho path, the settings the files carry, and the report's
+// crossings.
+#include "output/plot/plot_export.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/error.h"
+#include "engine/paint/color_wheel.h"
+#include "engine/plot/plot_report.h"
+#include "output/design/design_text.h"
+#include "output/picture/picture_export.h"
+#include "output/plot/plot_report_file.h"
+#include "output/read/embedded_settings.h"
+
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+// A tool the suite needs is installed by install-deps --tests: missing is a failure, not a skip.
+ToolRun Tool(const QString& program, const QStringList& args) {
+  ToolRun run;
+  const QString path = QStandardPaths::findExecutable(program);
+  EXPECT_FALSE(path.isEmpty()) << program.toStdString() << " is not installed";
+  if (path.isEmpty()) return run;
+  QProcess process;
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.start(path, args);
+  if (!process.waitForFinished(120'000)) return run;
+  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = process.readAllStandardOutput();
+  run.err = process.readAllStandardError();
+  return run;
+}
+
+void Save(const QString& path, const std::vector<uint8_t>& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+Design ThreeColours() {
+  Design design;
+  DesignLayer layer;
+  layer.colors = {0x0000FF, 0x00AA00, 0xFF0000};
+  design.layers.push_back(layer);
+  design.legend = false;
+  return design;
+}
+
+Design Wheel() {
+  Design design;
+  design.layers.emplace_back();
+  return design;
+}
+
+// The ink of a picture as a set of pixels: anything darker than mid grey.
+std::vector<QPoint> Ink(const QImage& image) {
+  std::vector<QPoint> ink;
+  const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+  for (int y = 0; y < gray.height(); ++y) {
+    const uchar* line = gray.constScanLine(y);
+    for (int x = 0; x < gray.width(); ++x) {
+      if (line[x] < 128) ink.emplace_back(x, y);
+    }
+  }
+  return ink;
+}
+
+// The share of `a`'s ink pixels with ink of `b` within `reach` pixels, after moving `a` by
+// `shift`.
+double Covered(const std::vector<QPoint>& a, const QImage& b, QPoint shift, int reach) {
+  const QImage gray = b.convertToFormat(QImage::Format_Grayscale8);
+  size_t near = 0;
+  for (QPoint p : a) {
+    const QPoint q = p + shift;
+    bool found = false;
+    for (int dy = -reach; dy <= reach && !found; ++dy) {
+      for (int dx = -reach; dx <= reach && !found; ++dx) {
+        const int x = q.x() + dx, y = q.y() + dy;
+        found = x >= 0 && y >= 0 && x < gray.width() && y < gray.height() &&
+                gray.constScanLine(y)[x] < 128;
+      }
+    }
+    near += found;
+  }
+  return a.empty() ? 0 : double(near) / double(a.size());
+}
+
+QPoint TopLeft(const std::vector<QPoint>& ink) {
+  QPoint corner(INT_MAX, INT_MAX);
+  for (QPoint p : ink)
+    corner = {std::min(corner.x(), p.x()), std::min(corner.y(), p.y())};
+  return corner;
+}
+
+// The plot's own strokes drawn one pixel wide at `dpi`, black on white, over the whole page.
+QImage DrawPlot(const PreparedPlot& plot, double dpi) {
+  const double k = dpi / 25.4;
+  QImage image(static_cast<int>(std::ceil(plot.fit.page.width * k)),
+               static_cast<int>(std::ceil(plot.fit.page.height * k)), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setPen(QPen(Qt::black, 1));
+  for (const PlotPen& pen : plot.pens) {
+    for (const PlotStroke& stroke : pen.strokes) {
+      QPolygonF line;
+      for (PlotPoint p : stroke.points)
+        line << QPointF(p.x * k, p.y * k);
+      painter.drawPolyline(line);
+    }
+  }
+  return image;
+}
+
+// The HPGL read back: per pen, its strokes in mm, y down the page again.
+std::vector<std::vector<std::vector<PlotPoint>>> ReadHpgl(const std::string& text,
+                                                          double pageHeight) {
+  std::vector<std::vector<std::vector<PlotPoint>>> pens;
+  std::stringstream commands(text);
+  std::string command;
+  auto numbers = [](const std::string& args) {
+    std::vector<double> values;
+    std::stringstream in(args);
+    std::string part;
+    while (std::getline(in, part, ','))
+      values.push_back(std::stod(part));
+    return values;
+  };
+  PlotPoint at{};
+  while (std::getline(commands, command, ';')) {
+    while (!command.empty() && std::isspace(static_cast<unsigned char>(command.front())))
+      command.erase(0, 1);
+    if (command.empty()) continue;
+    const std::string name = command.substr(0, 2);
+    const std::vector<double> v = numbers(command.substr(2));
+    if (name == "SP") {
+      const int pen = static_cast<int>(v.at(0));
+      if (pen > 0) {
+        EXPECT_EQ(pen, static_cast<int>(pens.size()) + 1);
+        pens.emplace_back();
+      }
+    } else if (name == "PU") {
+      if (v.size() == 2) at = {v[0] / 40, pageHeight - v[1] / 40};
+    } else if (name == "PD") {
+      std::vector<PlotPoint> stroke = {at};
+      for (size_t i = 0; i + 1 < v.size(); i += 2) {
+        at = {v[i] / 40, pageHeight - v[i + 1] / 40};
+        stroke.push_back(at);
+      }
+      pens.back().push_back(stroke);
+    }
+  }
+  return pens;
+}
+
+TEST(PlotHpglTest, CommandsGiveBackEveryStrokeToAPlotterUnit) {
+  const Design design = Wheel();
+  struct Case {
+    const char* page;
+    PageOrientation orientation;
+  } const cases[] = {{"A4", PageOrientation::kAuto},
+                     {"A3", PageOrientation::kPortrait},
+                     {"150x100mm", PageOrientation::kLandscape}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    PlotChoices choices;
+    choices.page = *FindPageSize(c.page);
+    choices.orientation = c.orientation;
+    const PreparedPlot plot = PreparePlot(design, choices);
+    const std::vector<uint8_t> bytes = EncodePlot(design, plot, PlotFormat::kHpgl);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.rfind("IN;", 0), 0u);
+    EXPECT_TRUE(text.ends_with("SP0;\n"));
+    const auto pens = ReadHpgl(text, plot.fit.page.height);
+    ASSERT_EQ(pens.size(), plot.pens.size());
+    for (size_t n = 0; n < pens.size(); ++n) {
+      ASSERT_EQ(pens[n].size(), plot.pens[n].strokes.size());
+      for (size_t s = 0; s < pens[n].size(); ++s) {
+        const auto& want = plot.pens[n].strokes[s].points;
+        ASSERT_EQ(pens[n][s].size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+          ASSERT_NEAR(pens[n][s][i].x, want[i].x, 0.0125 + 1e-9);
+          ASSERT_NEAR(pens[n][s][i].y, want[i].y, 0.0125 + 1e-9);
+        }
+      }
+    }
+  }
+}
+
+TEST(PlotHpglTest, Hp2xxDrawsWhatThePlotHolds) {
+  // hp2xx knows eight pens: three colours keep every pen its own. Both pictures are drawn at
+  // 100 dpi, one pixel wide; hp2xx's frame may sit a few pixels off, so the two are aligned by
+  // their ink's top left corner. Tolerance: 98% of each picture's ink within 2 pixels (0.5 mm)
+  // of the other's.
+  const Design design = ThreeColours();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* page : {"A4", "A5"}) {
+    SCOPED_TRACE(page);
+    PlotChoices choices;
+    choices.page = *FindPageSize(page);
+    const PreparedPlot plot = PreparePlot(design, choices);
+    ASSERT_LE(plot.pens.size(), 8u);
+    const QString plt = dir.filePath("plot.plt"), png = dir.filePath("hp2xx.png");
+    Save(plt, EncodePlot(design, plot, PlotFormat::kHpgl));
+    const ToolRun run =
+        Tool("hp2xx", {"-q", "-m", "png", "-t", "-d", "100", "-c", "11111111", "-x", "0", "-X",
+                       QString::number(plot.fit.page.width * 40), "-y", "0", "-Y",
+                       QString::number(plot.fit.page.height * 40), "-f", png, plt});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QImage theirs(png);
+    ASSERT_FALSE(theirs.isNull());
+    const QImage ours = DrawPlot(plot, 100);
+    const std::vector<QPoint> theirInk = Ink(theirs), ourInk = Ink(ours);
+    ASSERT_GT(ourInk.size(), 1000u);
+    const QPoint shift = TopLeft(ourInk) - TopLeft(theirInk);
+    EXPECT_LE(std::abs(shift.x()) + std::abs(shift.y()), 8);
+    EXPECT_GE(Covered(theirInk, ours, shift, 2), 0.98);
+    EXPECT_GE(Covered(ourInk, theirs, -shift, 2), 0.98);
+  }
+}
+
+TEST(PlotSvgTest, InkscapeFindsOneLayerPerPenAndRendersThem) {
+  const Design design = Wheel();
+  const PreparedPlot plot = PreparePlot(design, PlotChoices{});
+  QTemporaryDir dir;
+  const QString svg = dir.filePath("plot.svg"), png = dir.filePath("plot.png");
+  Save(svg, EncodePlot(design, plot, PlotFormat::kSvg));
+
+  const ToolRun query = Tool("inkscape", {"--query-all", svg});
+  ASSERT_EQ(query.status, 0) << query.err.toStdString();
+  std::vector<QString> layers;
+  for (const QByteArray& line : query.out.split('\n')) {
+    const QString id = QString::fromUtf8(line.split(',').first());
+    if (id.startsWith("pen")) layers.push_back(id);
+  }
+  // 20 wheel colours and the legend's pen.
+  ASSERT_EQ(plot.pens.size(), 21u);
+  ASSERT_EQ(layers.size(), plot.pens.size());
+  for (size_t n = 0; n < layers.size(); ++n)
+    EXPECT_EQ(layers[n], QStringLiteral("pen%1").arg(n + 1));
+
+  // The layer labels Inkscape shows, and the page in millimetres.
+  const std::vector<uint8_t> bytes = EncodePlot(design, plot, PlotFormat::kSvg);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("inkscape:groupmode=\"layer\" id=\"pen3\" inkscape:label=\"Pen 3 #ff8800\""),
+            std::string::npos);
+  EXPECT_NE(text.find("width=\"297mm\" height=\"210mm\" viewBox=\"0 0 297 210\""),
+            std::string::npos);
+  EXPECT_EQ(text.find("fill:#"), std::string::npos);
+  EXPECT_EQ(text.find("<rect"), std::string::npos);
+
+  const ToolRun render =
+      Tool("inkscape", {"--export-type=png", "--export-dpi=50", "--export-filename=" + png, svg});
+  ASSERT_EQ(render.status, 0) << render.err.toStdString();
+  const QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  // 297 x 210 mm at 50 dpi.
+  EXPECT_NEAR(image.width(), 585, 1);
+  EXPECT_NEAR(image.height(), 413, 1);
+  // The curve's colours are on it: pure red of the first pen somewhere in the middle.
+  size_t reddish = 0, painted = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.alpha() > 0) ++painted;
+      if (c.alpha() > 200 && c.red() > 200 && c.green() < 60 && c.blue() < 60) ++reddish;
+    }
+  }
+  EXPECT_GT(reddish, 20u);
+  EXPECT_GT(painted, 2000u);
+}
+
+TEST(PlotPdfTest, PageSizeInMillimetresAndOneGroupPerPen) {
+  const Design design = Wheel();
+  QTemporaryDir dir;
+  struct Case {
+    const char* page;
+    PageOrientation orientation;
+    double w, h;  // mm
+  } const cases[] = {{"A4", PageOrientation::kPortrait, 210, 297},
+                     {"A3", PageOrientation::kAuto, 420, 297},
+                     {"Letter", PageOrientation::kLandscape, 279.4, 215.9},
+                     {"123.4x56.7mm", PageOrientation::kAuto, 123.4, 56.7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    PlotChoices choices;
+    choices.page = *FindPageSize(c.page);
+    choices.orientation = c.orientation;
+    choices.marginMm = 5;
+    const PreparedPlot plot = PreparePlot(design, choices);
+    const QString pdf = dir.filePath("plot.pdf");
+    Save(pdf, EncodePlot(design, plot, PlotFormat::kPdf));
+
+    const ToolRun info = Tool("pdfinfo", {pdf});
+    ASSERT_EQ(info.status, 0) << info.err.toStdString();
+    const QRegularExpressionMatch size =
+        QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(QString(info.out));
+    ASSERT_TRUE(size.hasMatch()) << info.out.toStdString();
+    EXPECT_NEAR(size.captured(1).toDouble() * 25.4 / 72, c.w, 0.01);
+    EXPECT_NEAR(size.captured(2).toDouble() * 25.4 / 72, c.h, 0.01);
+
+    const ToolRun check = Tool("qpdf", {"--check", pdf});
+    EXPECT_EQ(check.status, 0) << check.out.toStdString() << check.err.toStdString();
+    const ToolRun json = Tool("qpdf", {"--json=1", "--json-key=objects", pdf});
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject objects =
+        QJsonDocument::fromJson(json.out).object().value("objects").toObject();
+    // By object number: the groups are written in pen order.
+    std::map<int, QString> numbered;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+      const QJsonObject dictionary = it.value().toObject();
+      if (dictionary.value("/Type").toString() == "/OCG") {
+        numbered[it.key().split(' ').first().toInt()] = dictionary.value("/Name").toString();
+      }
+    }
+    std::vector<QString> groups;
+    for (const auto& [number, name] : numbered)
+      groups.push_back(name);
+    ASSERT_EQ(groups.size(), plot.pens.size());
+    // In pen order, each named by its number and colour as the layers are.
+    for (size_t n = 0; n < groups.size(); ++n) {
+      char hex[8];
+      const TColor color = plot.pens[n].color;
+      std::snprintf(hex, sizeof hex, "#%02x%02x%02x", color & 0xFF, (color >> 8) & 0xFF,
+                    (color >> 16) & 0xFF);
+      EXPECT_EQ(groups[n], QStringLiteral("Pen %1 %2").arg(n + 1).arg(hex));
+    }
+    EXPECT_EQ(groups[2], QStringLiteral("Pen 3 #ff8800"));
+  }
+}
+
+TEST(PlotFilesTest, SvgAndPdfCarryTheDesignText) {
+  Design design = Wheel();
+  design.layers.front().g1 = 72;
+  design.layers.front().copies = 3;
+  for (PlotFormat format : {PlotFormat::kSvg, PlotFormat::kPdf}) {
+    const std::vector<uint8_t> bytes = EncodePlot(design, PlotChoices{}, format);
+    const QByteArray head(reinterpret_cast<const char*>(bytes.data()),
+                          static_cast<qsizetype>(bytes.size()));
+    EXPECT_EQ(EmbeddedSettingsText(head), FormatDesign(design));
+  }
+}
+
+TEST(PlotFilesTest, NoRoomOnThePageIsRefused) {
+  PlotChoices choices;
+  choices.marginMm = 106;  // more than half of A4's short side
+  EXPECT_THROW(PreparePlot(Wheel(), choices), GyrelError);
+}
+
+// Theta-rho lines as numbers.
+std::vector<std::pair<double, double>> ReadThetaRho(const std::vector<uint8_t>& bytes) {
+  std::vector<std::pair<double, double>> rows;
+  std::stringstream in(std::string(bytes.begin(), bytes.end()));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::stringstream fields(line);
+    double theta = 0, rho = 0;
+    fields >> theta >> rho;
+    EXPECT_TRUE(fields.eof() || fields.good()) << line;
+    rows.emplace_back(theta, rho);
+  }
+  return rows;
+}
+
+TEST(PlotThetaRhoTest, OneContinuousPathLayersFromTheCentreOut) {
+  Design design;
+  DesignLayer outer;  // bottom layer, full size
+  DesignLayer inner;
+  inner.g1 = 96;
+  inner.g2 = 30;
+  inner.scalePercent = 40;
+  design.layers = {outer, inner};
+  const auto rows = ReadThetaRho(EncodeThetaRho(design));
+  ASSERT_GT(rows.size(), 1000u);
+  double largest = 0;
+  size_t firstOuter = rows.size();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto [theta, rho] = rows[i];
+    ASSERT_GE(rho, 0);
+    ASSERT_LE(rho, 1);
+    largest = std::max(largest, rho);
+    // Unwrapped: no step between lines jumps by a half turn or more.
+    if (i > 0) {
+      ASSERT_LT(std::abs(theta - rows[i - 1].first), M_PI) << i;
+    }
+    if (rho > 0.45 && firstOuter == rows.size()) firstOuter = i;
+  }
+  EXPECT_DOUBLE_EQ(largest, 1);
+  // The inner (40%) layer first: nothing beyond its reach until the outer layer begins, and the
+  // outer one is drawn to the end.
+  ASSERT_LT(firstOuter, rows.size());
+  EXPECT_GT(firstOuter, 100u);
+  // A curve that turns round its centre many times: theta runs far past one turn.
+  EXPECT_GT(std::abs(rows.back().first - rows.front().first), 4 * M_PI);
+}
+
+TEST(PlotReportTest, CrossingsCountEachEntryIntoASquare) {
+  std::vector<PlotPen> pens(2);
+  // Across ten squares of row 5; then back along row 5 with the second pen; a zigzag inside
+  // square (2, 8) that never leaves it; and one that leaves it and comes back.
+  pens[0].strokes = {{{{0.5, 5.5}, {9.5, 5.5}}},
+                     {{{2.1, 8.1}, {2.9, 8.9}, {2.1, 8.9}, {2.9, 8.1}}}};
+  pens[1].strokes = {{{{9.5, 5.2}, {3.5, 5.2}}}, {{{4.5, 8.5}, {5.5, 8.5}, {4.5, 8.5}}}};
+  const CrossingMap map = CountCrossings(pens, {20.5, 10});
+  EXPECT_EQ(map.columns, 21);
+  EXPECT_EQ(map.rows, 10);
+  for (int x = 0; x < 10; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(map.At(x, 5), x >= 3 ? 2 : 1);
+  }
+  EXPECT_EQ(map.At(10, 5), 0);
+  EXPECT_EQ(map.At(2, 8), 1);
+  EXPECT_EQ(map.At(4, 8), 2);
+  EXPECT_EQ(map.At(5, 8), 1);
+  EXPECT_EQ(map.Largest(), 2);
+
+  const PlotReport report = MakePlotReport(pens, {20, 30}, map, 10, 100);
+  ASSERT_EQ(report.pens.size(), 2u);
+  EXPECT_EQ(report.pens[0].strokes, 2);
+  EXPECT_EQ(report.penChanges, 1);
+  EXPECT_EQ(report.lifts, 4);
+  const double down = 9 + (std::hypot(0.8, 0.8) * 2 + 0.8) + 6 + 2;
+  EXPECT_NEAR(report.pens[0].downMm + report.pens[1].downMm, down, 1e-9);
+  const double up = std::hypot(0.5, 5.5) + std::hypot(9.5 - 2.1, 5.5 - 8.1) +
+                    std::hypot(9.5 - 2.9, 5.2 - 8.1) + std::hypot(3.5 - 4.5, 5.2 - 8.5);
+  EXPECT_NEAR(report.pens[0].upMm + report.pens[1].upMm, up, 1e-9);
+  EXPECT_NEAR(report.seconds, down / 10 + up / 100, 1e-9);
+  EXPECT_NEAR(report.savedUpMm, 50 - up, 1e-9);
+
+  // The heat map: white where nothing passes, darker where more does.
+  const std::vector<uint8_t> png = EncodeHeatMapPng(map);
+  const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
+  ASSERT_EQ(image.width(), 21 * kHeatMapPixelsPerMm);
+  const int k = kHeatMapPixelsPerMm;
+  EXPECT_EQ(image.pixel(15 * k, 1 * k), qRgb(255, 255, 255));
+  EXPECT_LT(qGray(image.pixel(5 * k, 5 * k)), qGray(image.pixel(1 * k, 5 * k)));
+  EXPECT_LT(qGray(image.pixel(1 * k, 5 * k)), 255);
+
+  const std::string json = FormatPlotReportJson(report, {20.5, 10}, {10, 100}, false);
+  const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+  EXPECT_EQ(root.value("pen_lifts").toInt(), 4);
+  EXPECT_EQ(root.value("max_crossings_per_mm2").toInt(), 2);
+  EXPECT_EQ(root.value("pens").toArray().size(), 2);
+}
+
+TEST(PlotReportTest, HeatMapKeepsWithinItsPixels) {
+  struct Case {
+    int32_t columns, rows;
+    int32_t pixelsPerMm, mmPerPixel, width, height;
+  } const cases[] = {
+      {21, 10, 4, 1, 84, 40},            // a small sheet at full detail
+      {841, 1189, 4, 1, 3364, 4756},     // A0 just fits at 4 a millimetre
+      {1500, 1500, 2, 1, 3000, 3000},    //
+      {4000, 3000, 1, 1, 4000, 3000},    //
+      {4097, 4096, 1, 2, 2049, 2048},    // one column too many for a pixel a millimetre
+      {10000, 10000, 1, 3, 3334, 3334},  // the largest sheet
+      {10000, 1, 4, 1, 40000, 4},        // long and thin: the pixels count, not a side
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+    CrossingMap map;
+    map.columns = c.columns, map.rows = c.rows;
+    const HeatMapScale scale = ChooseHeatMapScale(map);
+    EXPECT_EQ(scale.pixelsPerMm, c.pixelsPerMm);
+    EXPECT_EQ(scale.mmPerPixel, c.mmPerPixel);
+    EXPECT_EQ(scale.width, c.width);
+    EXPECT_EQ(scale.height, c.height);
+    EXPECT_LE(int64_t{scale.width} * scale.height, kMaxHeatMapPixels);
+  }
+  // Pooled, a pixel shows the most crossed of its squares.
+  CrossingMap map;
+  map.columns = 4097, map.rows = 4096;
+  map.counts.assign(size_t{4097} * 4096, 0);
+  map.counts[size_t{1} * 4097 + 4096] = 9;  // row 1, the last column
+  map.counts[0] = 1;
+  const std::vector<uint8_t> png = EncodeHeatMapPng(map);
+  const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
+  ASSERT_EQ(image.size(), QSize(2049, 2048));
+  EXPECT_EQ(image.pixel(2048, 0), qRgb(0, 0, 0));
+  EXPECT_NE(image.pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(1, 0), qRgb(255, 255, 255));
+}
+
+TEST(PlotReportTest, TravelLineSaysLessMoreOrTheSame) {
+  struct Case {
+    const char* name;
+    double up, curve;
+    const char* line;
+  } const cases[] = {
+      {"less", 10550.9, 147702.0,
+       "Pen-up travel: 10550.9 mm, 137151.1 mm (93%) less than in curve order (147702.0 mm)"},
+      {"more", 10619.6, 8869.9,
+       "Pen-up travel: 10619.6 mm, 1749.7 mm (20%) more than in curve order (8869.9 mm)"},
+      {"rounds to none", 500.02, 500.0,
+       "Pen-up travel: 500.0 mm, the same as in curve order (500.0 mm)"},
+      {"nothing to travel", 0, 0, "Pen-up travel: 0.0 mm, the same as in curve order (0.0 mm)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotReport report;
+    report.pens.push_back({0x0000FF, 3, 10, c.up});
+    report.curveOrderUpMm = c.curve;
+    report.savedUpMm = c.curve - c.up;
+    const std::string text = FormatPlotReportText(report, {210, 297}, {25, 75}, false);
+    EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
+  }
+}
+
+TEST(PlotLegendTest, SingleStrokeLegendOnItsOwnLastPen) {
+  Design design = Wheel();
+  const PreparedPlot plot = PreparePlot(design, PlotChoices{});
+  ASSERT_TRUE(plot.legendPen);
+  const PlotPen& legend = plot.pens.back();
+  EXPECT_EQ(legend.color, 0);
+  ASSERT_GT(legend.strokes.size(), 100u);
+  // Right of the curve's square (the picture is 800 x 600, the square 600 wide) and on the page.
+  const double squareRight = plot.fit.offsetX + plot.fit.scale * 600;
+  for (const PlotStroke& stroke : legend.strokes) {
+    for (PlotPoint p : stroke.points) {
+      ASSERT_GT(p.x, squareRight - 10);
+      ASSERT_LT(p.x, plot.fit.page.width);
+      ASSERT_GT(p.y, 0);
+      ASSERT_LT(p.y, plot.fit.page.height);
+    }
+  }
+  PlotChoices off;
+  off.legend = false;
+  const PreparedPlot without = PreparePlot(design, off);
+  EXPECT_FALSE(without.legendPen);
+  EXPECT_EQ(without.pens.size(), plot.pens.size() - 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PictureOnPageTest, TodaysPictureScaledOntoTheSheet) {
+  Design design = Wheel();
+  design.width = 640;
+  design.height = 480;
+  const PageFit fit =
+      *FitOnPage(*FindPageSize("A5"), PageOrientation::kPortrait, 10, design.width, design.height);
+
+  // SVG: the same document but for the root's size, now the sheet in mm, and a viewBox that
+  // puts the picture's pixels where the fit says.
+  const std::vector<uint8_t> plain = EncodePicture(design, PictureFormat::kSvg, false);
+  const std::vector<uint8_t> placed = EncodePictureOnPage(design, PictureFormat::kSvg, false, fit);
+  const std::string a(plain.begin(), plain.end()), b(placed.begin(), placed.end());
+  const std::string root = "width=\"640\" height=\"480\" viewBox=\"0 0 640 480\"";
+  const size_t at = a.find(root);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(b.substr(0, at), a.substr(0, at));
+  const size_t end = b.find('>', at);
+  EXPECT_EQ(b.substr(end), a.substr(at + root.size()));
+  const QRegularExpressionMatch m =
+      QRegularExpression(R"re(width="148mm" height="210mm" viewBox="(\S+) (\S+) (\S+) (\S+)")re")
+          .match(QString::fromStdString(b.substr(at, end - at)));
+  ASSERT_TRUE(m.hasMatch()) << b.substr(at, end - at);
+  // Pixel (x, y) lands at mm = (x - minX) * 148 / width of the box.
+  const double minX = m.captured(1).toDouble(), minY = m.captured(2).toDouble();
+  const double boxW = m.captured(3).toDouble(), boxH = m.captured(4).toDouble();
+  EXPECT_NEAR(148 / boxW, fit.scale, 1e-9);
+  EXPECT_NEAR(210 / boxH, fit.scale, 1e-9);
+  EXPECT_NEAR((0 - minX) * fit.scale, fit.offsetX, 1e-6);
+  EXPECT_NEAR((0 - minY) * fit.scale, fit.offsetY, 1e-6);
+  EXPECT_NEAR((640 - minX) * fit.scale, 148 - 10, 1e-6);  // the width fills the margins
+
+  // PDF: the sheet's size as pdfinfo reads it.
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("page.pdf");
+  Save(pdf, EncodePictureOnPage(design, PictureFormat::kPdf, false, fit));
+  const ToolRun info = Tool("pdfinfo", {pdf});
+  ASSERT_EQ(info.status, 0) << info.err.toStdString();
+  const QRegularExpressionMatch size =
+      QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(QString(info.out));
+  ASSERT_TRUE(size.hasMatch());
+  // Qt writes the page in whole points.
+  EXPECT_NEAR(size.captured(1).toDouble() * 25.4 / 72, 148, 0.36);
+  EXPECT_NEAR(size.captured(2).toDouble() * 25.4 / 72, 210, 0.36);
+  EXPECT_THROW(EncodePictureOnPage(design, PictureFormat::kPng, false, fit), GyrelError);
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// A sweep's renders: the order of the combinations, what each takes from the sample and the
+// single options, where each is written, and sweeps whose file names would clash.
+#include "render/sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "output/design/design_text.h"
+#include "output/design/settings_table.h"
+#include "tests/support/row_name.h"
+
+namespace {
+
+std::string Name(const PictureSettings& s) {
+  return PictureName(s, PictureFormat::kPng);
+}
+
+TEST(Sweep, TheLastOptionVariesFastest) {
+  RenderOptions o;
+  o.sweep = true;
+  o.gear1 = {30, 40};
+  o.gear2 = {50, 60, 70};
+  o.stepIndexes = {0, 5};
+  ASSERT_EQ(RenderCount(o), 12);
+  std::vector<std::string> names;
+  for (int64_t i = 0; i < RenderCount(o); ++i)
+    names.push_back(Name(RenderSettings(o, i)));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "Gyrel030050_10001.png", "Gyrel030050_10501.png", "Gyrel030060_10001.png",
+                       "Gyrel030060_10501.png", "Gyrel030070_10001.png", "Gyrel030070_10501.png",
+                       "Gyrel040050_10001.png", "Gyrel040050_10501.png", "Gyrel040060_10001.png",
+                       "Gyrel040060_10501.png", "Gyrel040070_10001.png", "Gyrel040070_10501.png"}));
+}
+
+// --like's design first, then the sample, then every other option.
+TEST(Sweep, SampleOverridesTheDesignAndOptionsOverrideTheSample) {
+  RenderOptions o;
+  o.design.layers.resize(1);
+  o.design.layers[0].slow = 7;
+  o.design.layers[0].side = 1;
+  o.design.background = {BackgroundKind::kWhite, 0};
+  o.design.width = 640;
+  o.design.height = 480;
+  o.samples = {0, 10};
+  o.holes = {3};
+  o.overrides.figure.movement = 1;
+  o.overrides.height = 200;
+
+  const PictureSettings first = RenderSettings(o, 0);
+  EXPECT_EQ(Name(first), "Gyrel130044_03501.png");  // sample 0 with hole 3
+  const PictureSettings second = RenderSettings(o, 1);
+  EXPECT_EQ(Name(second), "Gyrel120041_03301.png");  // sample 10, slipping made real
+  for (const PictureSettings& s : {first, second}) {
+    EXPECT_EQ(s.slow, 7);
+    EXPECT_EQ(s.background, 1);
+    EXPECT_EQ(s.width, 640);
+    EXPECT_EQ(s.height, 200);
+  }
+}
+
+TEST(Sweep, PathsGoWhereTheOutputSays) {
+  struct Case {
+    bool sweep;
+    const char* output;
+    const char* path;
+  };
+  const Case cases[] = {
+      {false, "", "Gyrel100043_10001.png"},
+      {false, "picture.png", "picture.png"},
+      {false, "out/a.png", "out/a.png"},
+      {true, "", "Gyrel100043_10001.png"},
+      {true, "out", "out/Gyrel100043_10001.png"},
+      {true, "out/", "out/Gyrel100043_10001.png"},
+      {true, "/tmp/x.png", "/tmp/x.png/Gyrel100043_10001.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    RenderOptions o;
+    o.sweep = c.sweep;
+    o.output = c.output;
+    EXPECT_EQ(RenderPath(o, 0), c.path);
+  }
+}
+
+// Save's name, then "_<field><value>" for each field it leaves out that the sweep varies, values
+// as the design text writes them, before the extension of what is written.
+TEST(Sweep, UnnamedFieldsSweptAddTheirValues) {
+  struct Case {
+    const char* what;
+    void (*change)(RenderOptions&);
+    int64_t index;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"a negative fraction",
+       [](RenderOptions& o) {
+         o.turns = {-3750, 3000};
+       },
+       0, "out/Gyrel100043_10001_turn-37.5.png"},
+      {"a whole turn",
+       [](RenderOptions& o) {
+         o.turns = {-3750, 3000};
+       },
+       1, "out/Gyrel100043_10001_turn30.png"},
+      {"every field in order, the last fastest",
+       [](RenderOptions& o) {
+         o.pens = {1, 20}, o.slows = {1, 2}, o.scales = {5, 100}, o.copies = {1, 360};
+         o.turns = {1, 2};
+       },
+       31, "out/Gyrel100043_10001_slow2_turn0.02_copies360_scale100_pen20.png"},
+      {"beside named fields",
+       [](RenderOptions& o) {
+         o.gear1 = {30, 40}, o.copies = {3, 6};
+       },
+       2, "out/Gyrel040043_10001_copies3.png"},
+      {"one value is no suffix",
+       [](RenderOptions& o) {
+         o.gear1 = {30, 40}, o.copies = {3}, o.turns = {4500};
+       },
+       1, "out/Gyrel040043_10001.png"},
+      {"design text",
+       [](RenderOptions& o) {
+         o.kind = FindOutputKind("gyrel"), o.pens = {1, 2};
+       },
+       1, "out/Gyrel100043_10001_pen2.gyrel"},
+      {"plot",
+       [](RenderOptions& o) {
+         o.kind = &PlotKind(PlotFormat::kHpgl), o.scales = {50, 60};
+       },
+       0, "out/Gyrel100043_10001_scale50.plt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderOptions o;
+    o.sweep = true;
+    o.output = "out";
+    c.change(o);
+    EXPECT_EQ(RenderPath(o, c.index), c.path);
+  }
+}
+
+// A BMP carries nothing but its name: every name a sweep gives reads back as its render's design.
+TEST(Sweep, SweepNamesReadBackAsTheirDesigns) {
+  RenderOptions o;
+  o.sweep = true;
+  o.output = "out";
+  o.kind = &PictureKind(PictureFormat::kBmp);
+  o.gear1 = {30, 40}, o.slows = {1, 2}, o.turns = {-3750, 3000}, o.copies = {1, 6};
+  o.scales = {5, 100}, o.pens = {1, 20}, o.holes = {0, 7};
+  for (int64_t i = 0; i < RenderCount(o); ++i) {
+    const std::string path = RenderPath(o, i);
+    SCOPED_TRACE(path);
+    const std::optional<Design> read = DesignFromSweepName(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(FormatDesign(*read), FormatDesign(RenderDesign(o, i)));
+  }
+}
+
+struct SweepNameCase {
+  const char* name;
+  std::optional<std::string> turnAndCopies;  // as the design text writes them
+};
+
+const SweepNameCase kSweepNames[] = {
+    {"Gyrel100043_10001_turn-37.5_copies6.bmp", "-37.5 6"},
+    {"dir/Gyrel100043_10001_copies6 (1).BMP", "0 6"},
+    {"Gyrel100043_10001_turn30", "30 1"},
+    {"Gyrel100043_10001.bmp", std::nullopt},  // Save's own name: read as it always was
+    {"Gyrel100043_10001_turn.bmp", std::nullopt},
+    {"Gyrel100043_10001_turn-.bmp", std::nullopt},
+    {"Gyrel100043_10001_turn400.bmp", std::nullopt},
+    {"Gyrel100043_10001_copies0.bmp", std::nullopt},
+    {"Gyrel100043_10001_copies6_turn30.bmp", std::nullopt},  // out of order
+    {"Gyrel100043_10001_turn30_turn40.bmp", std::nullopt},
+    {"Gyrel100043_10001_turn30x.bmp", std::nullopt},
+    {"Gyrel100043_10001_every30.bmp", std::nullopt},
+    {"Gyrel999043_10001_turn30.bmp", std::nullopt},
+};
+
+class SweepNameTest : public testing::TestWithParam<SweepNameCase> {};
+
+TEST_P(SweepNameTest, NamesThatAreNoSweepsName) {
+  const SweepNameCase& c = GetParam();
+  const std::optional<Design> read = DesignFromSweepName(c.name);
+  ASSERT_EQ(read.has_value(), c.turnAndCopies.has_value());
+  if (!read) return;
+  const DesignLayer& layer = read->layers.front();
+  EXPECT_EQ(WriteSetting(*FindSetting("turn"), *read, layer) + " " +
+                WriteSetting(*FindSetting("copies"), *read, layer),
+            *c.turnAndCopies);
+  EXPECT_EQ(layer.g1, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SweepNameTest, testing::ValuesIn(kSweepNames), RowNumbered());
+
+TEST(Sweep, NamesThatWouldClash) {
+  struct Case {
+    const char* what;
+    RenderOptions options;
+    std::optional<std::string> collision;
+  };
+  auto options = [](auto change) {
+    RenderOptions o;
+    o.sweep = true;
+    change(o);
+    return o;
+  };
+  const std::string apart = "; the file name cannot tell them apart";
+  const Case cases[] = {
+      {"one picture", options([](RenderOptions&) {}), std::nullopt},
+      {"gears", options([](RenderOptions& o) {
+         o.gear1 = {30, 40}, o.gear2 = {50, 60};
+       }),
+       std::nullopt},
+      {"every sample",
+       options([](RenderOptions& o) { o.samples = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}; }),
+       std::nullopt},
+      {"one slow", options([](RenderOptions& o) { o.slows = {5}; }), std::nullopt},
+      // Fields Save's name leaves out get a suffix of their own.
+      {"slow", options([](RenderOptions& o) {
+         o.slows = {1, 2};
+       }),
+       std::nullopt},
+      {"every unnamed field", options([](RenderOptions& o) {
+         o.gear1 = {30, 40}, o.slows = {9, 3}, o.turns = {0, -3750}, o.copies = {1, 2},
+         o.scales = {50, 100}, o.pens = {1, 3};
+       }),
+       std::nullopt},
+      // Samples 1 and 6 differ only in their movement.
+      {"samples with one movement", options([](RenderOptions& o) {
+         o.samples = {1, 6};
+         o.overrides.figure.movement = 1;
+       }),
+       "--sample 1 and 6 would both be written as Gyrel128021_10201.png" + apart},
+      {"samples with their own movements", options([](RenderOptions& o) {
+         o.samples = {1, 6};
+       }),
+       std::nullopt},
+      {"samples with one gear each", options([](RenderOptions& o) {
+         o.samples = {2, 7};
+         o.overrides.figure.movement = 0;
+         o.gear1 = {50, 60};
+       }),
+       "--sample 2 and 7 would both be written as Gyrel050034_10110.png" + apart},
+      {"samples and slows", options([](RenderOptions& o) {
+         o.samples = {1, 6};
+         o.slows = {1, 2};
+       }),
+       std::nullopt},
+      // The suffix tells slows apart, not samples whose names are the same.
+      {"samples with one movement and slows", options([](RenderOptions& o) {
+         o.samples = {1, 6};
+         o.overrides.figure.movement = 1;
+         o.slows = {1, 2};
+       }),
+       "--sample 1 and 6 would both be written as Gyrel128021_10201_slow1.png" + apart},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FindNameCollision(c.options), c.collision);
+  }
+}
+
+TEST(Sweep, TheNameOfTheChosenFormat) {
+  RenderOptions o;
+  o.sweep = true;
+  o.kind = &PictureKind(PictureFormat::kSvg);
+  o.samples = {1, 6};
+  o.overrides.figure.movement = 1;
+  ASSERT_TRUE(FindNameCollision(o));
+  EXPECT_NE(FindNameCollision(o)->find("Gyrel128021_10201.svg"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,960 @@
+// Designs in the real window: Draw, Add to picture, Undo and Redo, Open and Save design, a dropped
+// design, and Save painting the whole design; driven by key and mouse events on the offscreen
+// platform, with every picture checked against the engine's own painting of the expected design.
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/paint/design_paint.h"
+#include "output/design/design_text.h"
+#include "output/picture/bmp_file.h"
+#include "output/picture/picture_export.h"
+#include "output/read/design_file.h"
+#include "platform/canvas/raster_canvas.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/push_button.h"
+#include "platform/widgets/radio_group.h"
+#include "platform/widgets/spin_edit.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/support/qt_test_support.h"
+#include "tests/support/scoped_temporary_cwd.h"
+#include "ui/layers/layers_panel.h"
+#include "ui/window/Unit1.h"
+#include "ui/window/design_picture.h"
+
+namespace {
+
+DesignLayer Layer(int32_t g1, int32_t g2, int32_t hole, int32_t stepIndex, int32_t side,
+                  int32_t movement) {
+  DesignLayer layer;
+  layer.g1 = g1;
+  layer.g2 = g2;
+  layer.hole = hole;
+  layer.colorStepIndex = stepIndex;
+  layer.side = side;
+  layer.movement = movement;
+  return layer;
+}
+
+Design DesignOf(std::vector<DesignLayer> layers) {
+  Design design;
+  design.layers = std::move(layers);
+  return design;
+}
+
+// What the engine paints for `design` on a w x h picture cleared to its background.
+QImage EnginePicture(Design design, int w, int h) {
+  design.width = w;
+  design.height = h;
+  RasterCanvas canvas(w, h, DesignBackgroundColor(design.background));
+  PaintDesign(canvas, design);
+  return canvas.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+// What a file dialog offered before the test answered it, and the boxes that came up after it.
+struct DialogRun {
+  bool answered = false;
+  bool nonNative = false;
+  QString offered;  // the name in the dialog's name box
+  QStringList boxes;
+};
+
+class DesignWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    boxes_.emplace();
+    ASSERT_TRUE(ShowAndActivate(form_));
+  }
+
+  void TearDown() override {
+    // A box nobody expected is a fault in the test or the window.
+    EXPECT_EQ(boxes_->Texts(), QStringList());
+  }
+
+  // Runs `command`, which opens a file dialog: the dialog gets `path` typed in and is accepted,
+  // and every box that comes up after it is recorded and closed.
+  DialogRun WithFileDialog(const QString& path, const std::function<void()>& command) {
+    DialogRun run;
+    std::optional<ModalBoxCloser> after;
+    AnsweringModals(command, [&](QWidget* modal) {
+      if (after) return;
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        run.answered = true;
+        run.nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        run.offered = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+      }
+      after.emplace();
+    });
+    if (after) run.boxes = after->Texts();
+    return run;
+  }
+
+  // Runs `command` with `answer` called on the modal window on screen at every pass of the event
+  // loop, in place of the fixture's closer (which would reject a dialog).
+  void AnsweringModals(const std::function<void()>& command,
+                       const std::function<void(QWidget*)>& answer) {
+    boxes_.reset();
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal != nullptr && modal->isVisible()) answer(modal);
+    });
+    driver.start();
+    command();
+    driver.stop();
+    boxes_.emplace();
+  }
+
+  // Runs `command`, which opens a file dialog: `path` is typed into the dialog's name box and
+  // Enter pressed there, with the focus in the box or, with `focused` false, still in the filter
+  // box (as keys typed before the box has taken the focus come). Returns the texts of the boxes
+  // that came up after it, each answered with its default button, and "still open" when the dialog
+  // did not close on the Enter.
+  QStringList TypingIntoFileDialog(const QString& path, bool focused,
+                                   const std::function<void()>& command) {
+    QStringList said;
+    QPointer<QFileDialog> typedInto;
+    bool typed = false;
+    QElapsedTimer sinceEnter;
+    AnsweringModals(command, [&](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        said << box->text();
+        box->defaultButton()->click();
+      } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !typed) {
+        typed = true;
+        typedInto = dialog;
+        dialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialog)) said << QStringLiteral("dialog not active");
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (focused) {
+          name->setFocus();
+        } else {
+          dialog->findChild<QWidget*>(QStringLiteral("fileTypeCombo"))->setFocus();
+        }
+        name->selectAll();
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+        sinceEnter.start();
+      } else if (modal == typedInto && sinceEnter.elapsed() > 1000) {
+        said << QStringLiteral("still open");
+        typedInto->reject();
+      }
+    });
+    if (!typed) said << QStringLiteral("no dialog");
+    return said;
+  }
+
+  // Types `text` over the whole text of the box, as a user does, leaving the focus in it.
+  void Retype(TSpinEdit* box, const QString& text) { ReplaceText(box->Editor(), text); }
+
+  // A key as the keyboard sends it to whatever has the focus.
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &form_;
+    QTest::keyClick(target, key, modifiers);
+  }
+  void Undo() { Press(Qt::Key_Z, Qt::ControlModifier); }
+  void Redo() { Press(Qt::Key_Y, Qt::ControlModifier); }
+  void Add() { Press(Qt::Key_D, Qt::ControlModifier); }
+  void Draw() { QTest::mouseClick(form_.Button1, Qt::LeftButton); }
+
+  // Sets the gear boxes by typing and the colour step, side and movement by the mouse.
+  void Choose(const DesignLayer& layer) {
+    Retype(form_.SpinEdit3, QString::number(layer.hole));
+    Retype(form_.SpinEdit2, QString::number(layer.g2));
+    if (form_.Panel4->isHidden()) QTest::mouseClick(form_.Panel3, Qt::LeftButton);
+    for (QAbstractButton* button :
+         {form_.RadioGroup6->Button(layer.colorStepIndex), form_.RadioGroup3->Button(layer.side),
+          form_.RadioGroup4->Button(layer.movement)}) {
+      QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Last, so that the focus is in a box being edited when the shortcut comes.
+    Retype(form_.SpinEdit1, QString::number(layer.g1));
+  }
+
+  // Draw, the second layer (96, 30, 7, 2, 1, 0) added over it, and the layers panel open.
+  LayersPanel* OpenPanelOnTwoLayers() {
+    Draw();
+    Choose(Layer(96, 30, 7, 2, 1, 0));
+    Add();
+    form_.LayersAction()->trigger();
+    return form_.Layers();
+  }
+
+  // A click on the panel's row (rows run top first).
+  static void ClickRow(QListWidget* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+  }
+
+  testing::AssertionResult Shows(const Design& expected) {
+    if (!form_.CurrentDesign()) return testing::AssertionFailure() << "no design";
+    if (form_.CurrentDesign()->layers != expected.layers)
+      return testing::AssertionFailure() << "layers differ:\n"
+                                         << FormatDesign(*form_.CurrentDesign()) << "\nvs\n"
+                                         << FormatDesign(expected);
+    const QImage& picture = form_.Picture();
+    return SameImage(picture, EnginePicture(expected, picture.width(), picture.height()));
+  }
+
+  ScopedTemporaryCwd cwd_;
+  std::optional<ModalBoxCloser> boxes_;
+  TForm1 form_;
+};
+
+TEST_F(DesignWindowTest, DrawAddAddUndoRedoUndoShowTheEngineRenderingAtEveryStep) {
+  const DesignLayer a = Layer(100, 43, 10, 0, 0, 1);
+  const DesignLayer b = Layer(96, 30, 7, 2, 1, 0);
+  const DesignLayer c = Layer(120, 41, 5, 4, 0, 1);
+  EXPECT_FALSE(form_.UndoAction()->isEnabled());
+  EXPECT_FALSE(form_.RedoAction()->isEnabled());
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    Design expected;
+    const char* undo;  // the Undo entry afterwards; "" when greyed
+    const char* redo;
+  };
+  const Step steps[] = {
+      {"Draw", [&] { Draw(); }, DesignOf({a}), "Undo Draw", ""},
+      {"Add b",
+       [&] {
+         Choose(b);
+         Add();
+       },
+       DesignOf({a, b}), "Undo Add layer 2", ""},
+      {"Add c",
+       [&] {
+         Choose(c);
+         Add();
+       },
+       DesignOf({a, b, c}), "Undo Add layer 3", ""},
+      {"Undo", [&] { Undo(); }, DesignOf({a, b}), "Undo Add layer 2", "Redo Add layer 3"},
+      {"Redo", [&] { Redo(); }, DesignOf({a, b, c}), "Undo Add layer 3", ""},
+      {"Undo", [&] { Undo(); }, DesignOf({a, b}), "Undo Add layer 2", "Redo Add layer 3"},
+      // The other key for Redo, and Undo twice down to the blank window.
+      {"Ctrl+Shift+Z", [&] { Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); },
+       DesignOf({a, b, c}), "Undo Add layer 3", ""},
+      {"Redo with nothing to redo", [&] { Redo(); }, DesignOf({a, b, c}), "Undo Add layer 3", ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_TRUE(Shows(step.expected));
+    EXPECT_EQ(form_.UndoAction()->isEnabled(), *step.undo != '\0');
+    EXPECT_EQ(form_.RedoAction()->isEnabled(), *step.redo != '\0');
+    if (*step.undo) {
+      EXPECT_EQ(form_.UndoAction()->text(), QString::fromUtf8(step.undo));
+    }
+    if (*step.redo) {
+      EXPECT_EQ(form_.RedoAction()->text(), QString::fromUtf8(step.redo));
+    }
+  }
+  // The shortcuts came while G1 was being edited, and left the focus there.
+  EXPECT_EQ(QApplication::focusWidget(), form_.SpinEdit1->Editor());
+
+  // Undoing every step gives back the blank window of the start.
+  for (int i = 0; i < 3; ++i)
+    Undo();
+  EXPECT_FALSE(form_.UndoAction()->isEnabled());
+  EXPECT_FALSE(form_.CurrentDesign().has_value());
+  const QImage& picture = form_.Picture();
+  EXPECT_TRUE(SameImage(
+      picture, RasterCanvas(picture.width(), picture.height(), form_.WindowColor()).Image()));
+}
+
+// The window's Ctrl+Z and Ctrl+D win over the box's own: the typed text stays and is read as Draw
+// reads it.
+TEST_F(DesignWindowTest, ShortcutsInABoxBeingEditedAreTheWindows) {
+  Draw();
+  Retype(form_.SpinEdit1, QStringLiteral("96"));
+  Add();
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("96"));
+  EXPECT_EQ(QApplication::focusWidget(), form_.SpinEdit1->Editor());
+  DesignLayer b = Layer(96, 43, 10, 0, 0, 1);
+  EXPECT_TRUE(Shows(DesignOf({Layer(100, 43, 10, 0, 0, 1), b})));
+
+  // The box's own undo would give back "96" from "9"; the window's takes the layer away and puts
+  // the box back as it was before the Add.
+  QTest::keyClick(form_.SpinEdit1->Editor(), Qt::Key_Backspace);
+  ASSERT_EQ(form_.SpinEdit1->Text(), QStringLiteral("9"));
+  Undo();
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("96"));
+  EXPECT_TRUE(Shows(DesignOf({Layer(100, 43, 10, 0, 0, 1)})));
+  EXPECT_EQ(QApplication::focusWidget(), form_.SpinEdit1->Editor());
+}
+
+// A preset's step puts back every control it set, typed texts and the cycle count as shown.
+TEST_F(DesignWindowTest, UndoOfAPresetPutsTheControlsBack) {
+  Draw();
+  Retype(form_.SpinEdit2, QStringLiteral("5"));
+  Retype(form_.SpinEdit3, QStringLiteral("07"));
+  QTest::mouseClick(form_.Panel3, Qt::LeftButton);
+  QTest::mouseClick(form_.RadioGroup3->Button(1), Qt::LeftButton);
+  const auto controls = [this] {
+    return QStringList{form_.SpinEdit1->Text(),
+                       form_.SpinEdit2->Text(),
+                       form_.SpinEdit3->Text(),
+                       form_.SpinEdit4->Text(),
+                       QString::number(form_.RadioGroup6->ItemIndex()),
+                       QString::number(form_.RadioGroup3->ItemIndex()),
+                       QString::number(form_.RadioGroup4->ItemIndex()),
+                       form_.Panel2->Caption()};
+  };
+  const QStringList before = controls();
+  const QImage pictureBefore = form_.Picture().copy();
+
+  Retype(form_.SpinEdit5, QStringLiteral("4"));
+  QTest::mouseClick(form_.Button6, Qt::LeftButton);
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Sample 4"));
+  const QStringList sample = controls();
+  ASSERT_NE(sample, before);
+  const Design drawn = *form_.CurrentDesign();
+
+  Undo();
+  EXPECT_EQ(controls(), before);
+  EXPECT_TRUE(SameImage(form_.Picture(), pictureBefore));
+  Redo();
+  EXPECT_EQ(controls(), sample);
+  EXPECT_TRUE(Shows(drawn));
+}
+
+TEST_F(DesignWindowTest, SaveDesignAndOpenDesignRoundTrip) {
+  Design two = DesignOf({Layer(100, 43, 10, 0, 0, 1), Layer(96, 30, 7, 2, 1, 0)});
+  Draw();
+  Choose(two.layers[1]);
+  Add();
+  ASSERT_TRUE(Shows(two));
+  const QString path = QDir::current().absoluteFilePath(QStringLiteral("two.gyrel"));
+  const DialogRun saved =
+      WithFileDialog(path, [&] { Press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); });
+  EXPECT_TRUE(saved.answered);
+  EXPECT_TRUE(saved.nonNative);
+  EXPECT_EQ(saved.offered, QStringLiteral("Gyrel100043_10001.gyrel"));
+  EXPECT_EQ(saved.boxes, QStringList());
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QStringLiteral("two.gyrel")});
+  two.width = 800;
+  two.height = 600;
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile("two.gyrel").toStdString(), FormatDesign(two) + "\n");
+
+  // Into a fresh window.
+  TForm1 other;
+  ASSERT_TRUE(ShowAndActivate(other));
+  const DialogRun opened = WithFileDialog(
+      path, [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier); });
+  EXPECT_TRUE(opened.answered);
+  EXPECT_TRUE(opened.nonNative);
+  EXPECT_EQ(opened.boxes, QStringList());
+  ASSERT_TRUE(other.CurrentDesign().has_value());
+  EXPECT_EQ(*other.CurrentDesign(), two);
+  const QImage& picture = other.Picture();
+  EXPECT_TRUE(SameImage(picture, EnginePicture(two, picture.width(), picture.height())));
+  EXPECT_EQ(other.UndoAction()->text(), QStringLiteral("Undo Open design two.gyrel"));
+  // The controls take the first layer.
+  EXPECT_EQ(other.SpinEdit1->Text(), QStringLiteral("100"));
+  EXPECT_EQ(other.SpinEdit2->Text(), QStringLiteral("43"));
+}
+
+// A file that cannot be opened, or a design too large to draw: the error box names the file, and
+// the design and its picture stay.
+TEST_F(DesignWindowTest, DesignFilesThatCannotBeOpenedLeaveTheDesign) {
+  Draw();
+  const Design drawn = *form_.CurrentDesign();
+  std::string tooMany = FormatDesign(drawn) + "\n";
+  for (int i = 0; i < kMaxDesignLayers; ++i)
+    tooMany += "+ g1=50\n";
+  ScopedTemporaryCwd::WriteFile("many.gyrel", QByteArray::fromStdString(tooMany));
+  // 51 layers of the largest figure at Slow 100: past the point budget.
+  std::string tooLarge = "Gyrel 1; g1=144; g2=143; slow=100\n";
+  for (int i = 0; i < 50; ++i)
+    tooLarge += "+ g1=144; g2=143; slow=100\n";
+  ScopedTemporaryCwd::WriteFile("large.gyrel", QByteArray::fromStdString(tooLarge));
+  ScopedTemporaryCwd::WriteFile("empty.gyrel", QByteArray());
+  ScopedTemporaryCwd::WriteFile("notes.png", QByteArray("not a picture"));
+  QDir().mkdir(QStringLiteral("folder.gyrel"));
+
+  // Refused files say why, in the words gyrel-render uses for them.
+  const std::pair<const char*, const char*> cases[] = {
+      {"many.gyrel", " のデザインは大きすぎます"},
+      {"large.gyrel", " のデザインは大きすぎます"},
+      {"empty.gyrel", " を開けません: carries no Gyrel settings"},
+      {"notes.png", " を開けません: is neither a picture Gyrel wrote nor a Gyrel name"},
+      {"missing.gyrel", " を開けません: No such file or directory"},
+      {"folder.gyrel", " を開けません: Is a directory"},
+  };
+  for (const auto& [name, words] : cases) {
+    SCOPED_TRACE(name);
+    const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(name));
+    const QStringList expected{QStringLiteral("ファイル ") + path + QString::fromUtf8(words) + "."};
+    if (QFileInfo(path).isFile()) {
+      EXPECT_EQ(WithFileDialog(path, [&] { form_.OpenDesignAction()->trigger(); }).boxes, expected);
+    } else {
+      // The dialog takes only a file that is there (and goes into a folder); a file gone by the
+      // time it is read, or a folder named in a drop, is the window's to report.
+      Guarded([&] { form_.OpenDesign(QFile::encodeName(path).toStdString(), "Open"); });
+      EXPECT_EQ(boxes_->Texts(), expected);
+      boxes_->Clear();
+    }
+    EXPECT_TRUE(Shows(drawn));
+    EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Draw"));
+  }
+}
+
+// Add and the layers panel stop at the layers and points that Open design takes, and say so; the
+// design, its step and the panel stay as they were.
+TEST_F(DesignWindowTest, AddAndThePanelKeepToWhatOpenDesignTakes) {
+  // The largest figure the controls give: 5,184,001 points at Slow 100.
+  const std::string largest = "g1=143; g2=144; slow=100";
+  std::string thousand = "Gyrel 1; g1=50; g2=50\n";
+  for (int i = 1; i < kMaxDesignLayers; ++i)
+    thousand += "+ g1=50; g2=50\n";
+  std::string nine = "Gyrel 1; " + largest + "\n";
+  for (int i = 1; i < 9; ++i)
+    nine += "+ " + largest + "\n";
+  const QString layersFull = QStringLiteral("デザインは大きすぎます: レイヤーは 1000 枚まで.");
+  const QString pointsFull = QStringLiteral("デザインは大きすぎます: 点は 50000000 個まで.");
+  const auto copies = [this](const char* text) {
+    form_.LayersAction()->trigger();
+    QLineEdit* line = form_.Layers()->Field("copies");
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, QString::fromLatin1(text));
+    QTest::keyClick(line, Qt::Key_Return);
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::function<void()> act;
+    QString box;
+  };
+  const Case cases[] = {
+      {"a 1001st layer", thousand, [&] { Add(); }, layersFull},
+      {"a 10th largest layer", nine, [&] { Add(); }, pointsFull},
+      {"copies past the points", "Gyrel 1; " + largest + "\n", [&] { copies("10"); }, pointsFull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTemporaryCwd::WriteFile("limit.gyrel", QByteArray::fromStdString(c.text));
+    form_.OpenDesign("limit.gyrel", QStringLiteral("Open limit"));
+    const Design opened = *form_.CurrentDesign();
+    c.act();
+    EXPECT_EQ(boxes_->Texts(), QStringList{c.box});
+    boxes_->Clear();
+    EXPECT_EQ(*form_.CurrentDesign(), opened);
+    EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Open limit"));
+    if (form_.Layers() != nullptr) {
+      EXPECT_EQ(form_.Layers()->Field("copies")->text(), QStringLiteral("1"));
+    }
+  }
+  // One step short of the limit is still taken.
+  form_.Layers()->close();
+  Retype(form_.SpinEdit1, QStringLiteral("10"));
+  form_.OpenDesign("limit.gyrel", QStringLiteral("Open limit"));
+  copies("9");
+  EXPECT_EQ(boxes_->Texts(), QStringList());
+  EXPECT_EQ(form_.CurrentDesign()->layers.front().copies, 9);
+}
+
+// A design too large to paint at once is painted off the window's thread: the window takes keys
+// and commands meanwhile, and a newer command drops the painting for its own picture.
+TEST_F(DesignWindowTest, ALargeDesignIsPaintedWhileTheWindowAnswers) {
+  Draw();
+  const Design drawn = *form_.CurrentDesign();
+  const QImage drawnPicture = form_.Picture().copy();
+  // A thousand layers of three copies at the widest pen in 64 colours: many seconds of painting.
+  std::string colours = "colours=";
+  for (int i = 0; i < kMaxLayerColors; ++i)
+    colours += (i ? ",#" : "#") + QString::number(0x102030 + i * 0x030507, 16).toStdString();
+  std::string text = "Gyrel 1; copies=3; pen=20; " + colours + "\n";
+  for (int i = 1; i < kMaxDesignLayers; ++i)
+    text += "+ copies=3; pen=20; turn=" + std::to_string(i % 360) + "; " + colours + "\n";
+  ScopedTemporaryCwd::WriteFile("large.gyrel", QByteArray::fromStdString(text));
+
+  form_.OpenDesign("large.gyrel", QStringLiteral("Open design large.gyrel"));
+  ASSERT_TRUE(form_.PaintProgress().has_value());
+  EXPECT_EQ(form_.CurrentDesign()->layers.size(), static_cast<size_t>(kMaxDesignLayers));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Open design large.gyrel"));
+  // Until it is painted, the picture before it stays.
+  EXPECT_TRUE(SameImage(form_.Picture(), drawnPicture));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form_.PaintProgress().value_or(1) > 0; }, 60000));
+
+  // A bar along the foot of the drawing area shows it; its track reaches the right end.
+  const QPoint footRight(form_.Panel1->x() - 1, form_.height() - 2);
+  const auto shown = [&] { return form_.grab().toImage().pixel(footRight); };
+  EXPECT_EQ(shown(), form_.palette().color(QPalette::Mid).rgb());
+
+  // Typed while it paints, the keys reach the box; the painting goes on.
+  Retype(form_.SpinEdit3, QStringLiteral("4"));
+  EXPECT_EQ(form_.SpinEdit3->Text(), QStringLiteral("4"));
+  ASSERT_TRUE(form_.PaintProgress().has_value());
+  EXPECT_LT(*form_.PaintProgress(), 1);
+
+  // Undo's picture is kept, so it is shown at once and the painting is dropped.
+  Undo();
+  EXPECT_FALSE(form_.PaintProgress().has_value());
+  EXPECT_TRUE(Shows(drawn));
+  EXPECT_EQ(form_.SpinEdit3->Text(), QStringLiteral("10"));
+  EXPECT_EQ(shown(), form_.Picture().pixel(footRight * form_.PictureRatio()));
+}
+
+// A painting off the window's thread ends on the engine's picture of the design wanted last,
+// whatever came while it went on.
+TEST_F(DesignWindowTest, APaintingOffTheWindowsThreadEndsOnTheDesignWantedLast) {
+  const auto wide = [](int32_t g1, int32_t g2, int32_t side) {
+    DesignLayer layer = Layer(g1, g2, 10, 0, side, 1);
+    layer.copies = 30;
+    layer.pen = 20;
+    return layer;
+  };
+  Design a = DesignOf({wide(120, 41, 0)});
+  Design b = DesignOf({wide(124, 34, 1), Layer(100, 43, 10, 0, 0, 1)});
+  for (Design* design : {&a, &b}) {
+    design->width = form_.Picture().width();
+    design->height = form_.Picture().height();
+    ASSERT_GT(DesignPicture().Plan(*design).Cost(), kPaintAtOnceCost);
+  }
+  WriteDesignFile("a.gyrel", a);
+  WriteDesignFile("b.gyrel", b);
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    const Design& expected;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, a},
+      {"a newer design", [&] { form_.OpenDesign("b.gyrel", QStringLiteral("Open b")); }, b},
+      {"a new size", [&] { form_.resize(form_.width() + 40, form_.height() + 30); }, a},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Draw();
+    form_.OpenDesign("a.gyrel", QStringLiteral("Open a"));
+    ASSERT_TRUE(form_.PaintProgress().has_value());
+    c.meanwhile();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form_.PaintProgress().has_value(); }, 120000));
+    EXPECT_TRUE(Shows(c.expected));
+    // The whole drawing area, at the size it has now.
+    EXPECT_EQ(form_.Picture().size(), form_.size() * form_.PictureRatio());
+  }
+}
+
+TEST_F(DesignWindowTest, ADroppedThreeLayerPictureGivesItsLayersAsOneStep) {
+  Design three = DesignOf(
+      {Layer(96, 30, 7, 2, 1, 0), Layer(100, 43, 10, 0, 0, 1), Layer(120, 41, 5, 4, 0, 1)});
+  three.layers[1].turnCentidegrees = 1500;
+  three.layers[1].copies = 6;
+  three.layers[2].colors = {0x0088FF, 0xFF0000};
+  three.layers[2].scalePercent = 50;
+  WritePicture("three.png", three, PictureFormat::kPng, false);
+  Draw();
+  const Design drawn = *form_.CurrentDesign();
+
+  QMimeData data;
+  data.setUrls(
+      {QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("three.png")))});
+  const QPoint at(200, 200);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form_, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form_, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+
+  EXPECT_TRUE(Shows(three));
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("96"));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Drop three.png"));
+  Undo();
+  EXPECT_TRUE(Shows(drawn));
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("100"));
+}
+
+// Save paints every layer, with Slow 1 and at the chosen size, and names the file after the first.
+TEST_F(DesignWindowTest, SavePaintsTheWholeDesign) {
+  Design two = DesignOf({Layer(96, 30, 7, 2, 1, 0), Layer(100, 43, 10, 0, 0, 1)});
+  Choose(two.layers[0]);
+  Retype(form_.SpinEdit4, QStringLiteral("3"));
+  Draw();
+  Choose(two.layers[1]);
+  Add();
+  QTest::mouseClick(form_.Button4, Qt::LeftButton);
+
+  two.width = 800;
+  two.height = 600;
+  RasterCanvas expected(800, 600);
+  PaintDesign(expected, two);
+  const std::string name = PictureName(two, PictureFormat::kBmp);
+  EXPECT_EQ(name, "Gyrel096030_07210.bmp");
+  const QByteArray file = ScopedTemporaryCwd::ReadFile(name);
+  const std::vector<uint8_t> bytes = EncodeBmp(expected.Image());
+  EXPECT_TRUE(file == QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                 static_cast<qsizetype>(bytes.size())));
+}
+
+// The layers panel: every edit is one step, and the picture is the engine's painting of the design
+// after it.
+TEST_F(DesignWindowTest, LayersPanelEditsRedrawAtOnce) {
+  const DesignLayer a = Layer(100, 43, 10, 0, 0, 1);
+  const DesignLayer b = Layer(96, 30, 7, 2, 1, 0);
+  const DesignLayer c = Layer(120, 41, 5, 4, 0, 1);
+  Draw();
+  Choose(b);
+  Add();
+  Choose(c);
+  Add();
+  Press(Qt::Key_L, Qt::ControlModifier);
+  LayersPanel* panel = form_.Layers();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->isVisible());
+  ASSERT_EQ(panel->List->count(), 3);
+  EXPECT_EQ(panel->List->item(0)->text(), QStringLiteral("G1 120  G2 41  Hole 5  in"));
+  EXPECT_EQ(panel->List->item(2)->text(), QStringLiteral("G1 100  G2 43  Hole 10  in"));
+
+  // Selecting the bottom layer puts its settings into the controls.
+  QListWidget* list = panel->List;
+  ClickRow(list, 2);
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("100"));
+  EXPECT_EQ(form_.SpinEdit2->Text(), QStringLiteral("43"));
+  EXPECT_EQ(form_.RadioGroup6->ItemIndex(), 0);
+
+  const auto edit = [&](const char* field, const char* text) {
+    QLineEdit* line = panel->Field(field);
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, QString::fromLatin1(text));
+    QTest::keyClick(line, Qt::Key_Return);
+  };
+  Design d = DesignOf({b, a, c});
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::function<void()> expect;  // changes `d` to the design expected after the step
+    const char* undo;
+  };
+  const Step steps[] = {
+      {"up", [&] { QTest::mouseClick(panel->UpButton, Qt::LeftButton); }, [] {},
+       "Undo Move layer 1 up"},
+      {"hide", [&] { list->item(0)->setCheckState(Qt::Unchecked); },
+       [&] { d.layers[2].hidden = true; }, "Undo Hide layer 3"},
+      {"turn", [&] { edit("turn", "15.5"); }, [&] { d.layers[1].turnCentidegrees = 1550; },
+       "Undo Set turn of layer 2"},
+      {"copies", [&] { edit("copies", "3"); }, [&] { d.layers[1].copies = 3; },
+       "Undo Set copies of layer 2"},
+      {"colours", [&] { edit("colours", "#ff8800, #0000ff"); },
+       [&] {
+         d.layers[1].colors = {0x0088FF, 0xFF0000};
+       },
+       "Undo Set colours of layer 2"},
+      // A refused text changes nothing, and stays to be corrected.
+      {"bad colours", [&] { edit("colours", "red"); }, [] {}, "Undo Set colours of layer 2"},
+      {"background", [&] { edit("background", "#204060"); },
+       [&] {
+         d.background = {BackgroundKind::kColor, 0x604020};
+       },
+       "Undo Set background"},
+      {"legend", [&] { edit("legend", "off"); }, [&] { d.legend = false; }, "Undo Set legend"},
+      {"show", [&] { list->item(0)->setCheckState(Qt::Checked); },
+       [&] { d.layers[2].hidden = false; }, "Undo Show layer 3"},
+      {"delete", [&] { QTest::mouseClick(panel->DeleteButton, Qt::LeftButton); },
+       [&] { d.layers.erase(d.layers.begin() + 1); }, "Undo Delete layer 2"},
+  };
+  std::vector<Design> seen;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    seen.push_back(*form_.CurrentDesign());
+    step.act();
+    step.expect();
+    EXPECT_TRUE(Shows(d));
+    EXPECT_EQ(form_.CurrentDesign()->background, d.background);
+    EXPECT_EQ(form_.CurrentDesign()->legend, d.legend);
+    EXPECT_EQ(form_.UndoAction()->text(), QString::fromLatin1(step.undo));
+  }
+  // Another layer chosen: its own texts.
+  EXPECT_EQ(panel->Field("colours")->text(), QStringLiteral("wheel"));
+  EXPECT_EQ(panel->FieldProblem("colours"), QString());
+  EXPECT_EQ(list->count(), 2);
+
+  // Undo from the panel takes every step back, one at a time.
+  for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
+    if (*it == *form_.CurrentDesign()) continue;  // the refused edit made no step
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Shows(*it));
+    EXPECT_EQ(*form_.CurrentDesign(), *it);
+  }
+}
+
+// The window's settings go into the selected layer; deleting every layer leaves the background,
+// and Save then has nothing to draw.
+TEST_F(DesignWindowTest, ApplyAndTheEmptyDesign) {
+  LayersPanel* panel = OpenPanelOnTwoLayers();
+  ASSERT_NE(panel, nullptr);
+  QListWidget* list = panel->List;
+  ClickRow(list, 1);
+  Retype(form_.SpinEdit1, QStringLiteral("60"));
+  QTest::mouseClick(panel->TakeControlsButton, Qt::LeftButton);
+  EXPECT_TRUE(Shows(DesignOf({Layer(60, 43, 10, 0, 0, 1), Layer(96, 30, 7, 2, 1, 0)})));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Set layer 1 from the window"));
+
+  QTest::mouseClick(panel->DeleteButton, Qt::LeftButton);
+  QTest::mouseClick(panel->DeleteButton, Qt::LeftButton);
+  EXPECT_TRUE(Shows(Design()));
+  EXPECT_FALSE(panel->DeleteButton->isEnabled());
+  for (QWidget* command :
+       {static_cast<QWidget*>(form_.Button4), static_cast<QWidget*>(form_.Button3)}) {
+    QTest::mouseClick(command, Qt::LeftButton);
+    EXPECT_EQ(boxes_->Texts(), QStringList{QStringLiteral("描画するレイヤーがありません.")});
+    boxes_->Clear();
+  }
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList());
+}
+
+// A text a field cannot take changes nothing and stays there, with the reason beside it, while
+// the focus goes elsewhere; corrected, it takes effect; another layer chosen shows that layer's.
+TEST_F(DesignWindowTest, LayersPanelKeepsARefusedTextAndSaysWhy) {
+  LayersPanel* panel = OpenPanelOnTwoLayers();
+  ASSERT_NE(panel, nullptr);
+  QListWidget* list = panel->List;
+  const Design drawn = *form_.CurrentDesign();
+  const struct {
+    const char* field;
+    const char* bad;
+    const char* reason;
+    const char* good;
+    std::function<void(Design&)> change;
+  } cases[] = {
+      {"colours", "red", "Takes wheel|#rrggbb,...", "#ff0000",
+       [](Design& d) { d.layers[1].colors = {0x0000FF}; }},
+      {"copies", "9999", "Takes 1..360", "4", [](Design& d) { d.layers[1].copies = 4; }},
+      {"every", "x", "Takes -360..360, or nothing for 360 / copies", "45",
+       [](Design& d) { d.layers[1].everyCentidegrees = 4500; }},
+      {"background", "#12", "Takes black|white|#rrggbb|none", "#123456",
+       [](Design& d) {
+         d.background = {BackgroundKind::kColor, 0x563412};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    QLineEdit* field = panel->Field(c.field);
+    ReplaceText(field, QString::fromLatin1(c.bad));
+    // Away from the field: the text stays, and says why it is not taken.
+    ClickRow(list, 0);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(field->text(), QString::fromLatin1(c.bad));
+    EXPECT_EQ(panel->FieldProblem(c.field), QString::fromLatin1(c.reason));
+    EXPECT_TRUE(Shows(drawn));
+    EXPECT_EQ(*form_.CurrentDesign(), drawn);
+
+    // Corrected: the reason goes, the value is taken as one step, and undo takes it back.
+    ReplaceText(field, QString::fromLatin1(c.good));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(panel->FieldProblem(c.field), QString());
+    Design changed = drawn;
+    c.change(changed);
+    EXPECT_EQ(*form_.CurrentDesign(), changed);
+    EXPECT_TRUE(Shows(changed));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(*form_.CurrentDesign(), drawn);
+  }
+
+  // A refused text is dropped when another layer is chosen, and that layer's value shown.
+  ReplaceText(panel->Field("copies"), QStringLiteral("0"));
+  ASSERT_NE(panel->FieldProblem("copies"), QString());
+  ClickRow(list, 1);
+  EXPECT_EQ(panel->Field("copies")->text(), QStringLiteral("1"));
+  EXPECT_EQ(panel->FieldProblem("copies"), QString());
+}
+
+// A field takes effect at Enter or when it is left, as one step each time; taking the window's
+// settings when the layer already has them is no step, so the first undo after an edit takes the
+// edit back.
+TEST_F(DesignWindowTest, LayersPanelEditsAreStepsAndTakingTheControlsNeverAnEmptyOne) {
+  LayersPanel* panel = OpenPanelOnTwoLayers();
+  ASSERT_NE(panel, nullptr);
+  const Design added = *form_.CurrentDesign();
+  QLineEdit* turn = panel->Field("turn");
+  turn->setFocus();
+  turn->selectAll();
+  QTest::keyClicks(turn, QStringLiteral("12.50"));
+  EXPECT_EQ(*form_.CurrentDesign(), added);
+  QTest::keyClick(turn, Qt::Key_Return);
+  Design turned = added;
+  turned.layers[1].turnCentidegrees = 1250;
+  EXPECT_TRUE(Shows(turned));
+  EXPECT_EQ(turn->text(), QStringLiteral("12.5"));
+
+  // The controls stand for the selected layer already: nothing to take, and said so.
+  QTest::mouseClick(panel->TakeControlsButton, Qt::LeftButton);
+  EXPECT_EQ(panel->Status->text(), QStringLiteral("Layer 2 already has the window's settings."));
+  EXPECT_EQ(*form_.CurrentDesign(), turned);
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Set turn of layer 2"));
+
+  // A second edit of the same field is a step of its own.
+  turn->setFocus();
+  turn->selectAll();
+  QTest::keyClicks(turn, QStringLiteral("30"));
+  QTest::keyClick(turn, Qt::Key_Return);
+  Design again = added;
+  again.layers[1].turnCentidegrees = 3000;
+  EXPECT_TRUE(Shows(again));
+
+  Undo();
+  EXPECT_TRUE(Shows(turned));
+  EXPECT_EQ(turn->text(), QStringLiteral("12.5"));
+  Undo();
+  EXPECT_TRUE(Shows(added));
+  EXPECT_EQ(turn->text(), QStringLiteral("0"));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Add layer 2"));
+}
+
+// Closing with unsaved changes to a design of several layers asks; one layer never does.
+TEST_F(DesignWindowTest, TheCloseQuestion) {
+  struct Case {
+    const char* answer;
+    bool closes;
+    QStringList files;
+  };
+  const Case cases[] = {
+      {"Cancel", false, {}},
+      {"Discard", true, {}},
+      {"Save", true, {QStringLiteral("kept.gyrel")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ScopedTemporaryCwd cwd;
+    TForm1 form;
+    ASSERT_TRUE(ShowAndActivate(form));
+    // One layer: no question.
+    form.Button1Click(nullptr);
+    EXPECT_TRUE(form.close());
+    ASSERT_TRUE(ShowAndActivate(form));
+    form.AddToPictureClick();
+
+    QStringList questions;
+    bool closed = false;
+    AnsweringModals(
+        [&] { closed = form.close(); },
+        [&](QWidget* modal) {
+          if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            questions << box->text();
+            ButtonWithText(*box, QString::fromLatin1(c.answer))->click();
+          } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->selectFile(QDir::current().absoluteFilePath(QStringLiteral("kept.gyrel")));
+            static_cast<QDialog*>(dialog)->accept();
+          }
+        });
+    EXPECT_EQ(closed, c.closes);
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Save the design?")});
+    EXPECT_EQ(ScopedTemporaryCwd::Entries(), c.files);
+    // Saved, the design closes without a question.
+    if (!c.files.isEmpty()) {
+      ASSERT_TRUE(ShowAndActivate(form));
+      EXPECT_TRUE(form.close());
+    }
+  }
+}
+
+// Live drawing: every change redraws the selected layer, changes that come together are one
+// redraw, a run of them is one step, and a figure that cannot be painted yet says nothing.
+TEST_F(DesignWindowTest, LiveDrawing) {
+  EXPECT_FALSE(form_.LiveDrawingAction()->isChecked());
+  Draw();
+  Choose(Layer(96, 30, 7, 2, 1, 0));
+  Add();
+  form_.LiveDrawingAction()->trigger();
+  ASSERT_TRUE(form_.LiveDrawingAction()->isChecked());
+
+  const auto settle = [this](const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i)
+      QTest::qWait(10);
+    return done();
+  };
+  const DesignLayer a = Layer(100, 43, 10, 0, 0, 1);
+  Retype(form_.SpinEdit1, QStringLiteral("120"));
+  ASSERT_TRUE(settle([&] { return form_.CurrentDesign()->layers[1].g1 == 120; }));
+  Retype(form_.SpinEdit2, QStringLiteral("41"));
+  QTest::mouseClick(form_.RadioGroup6->Button(4), Qt::LeftButton);
+  QTest::mouseClick(form_.RadioGroup3->Button(0), Qt::LeftButton);
+  QTest::mouseClick(form_.RadioGroup4->Button(1), Qt::LeftButton);
+  Retype(form_.SpinEdit3, QStringLiteral("5"));
+  const Design live = DesignOf({a, Layer(120, 41, 5, 4, 0, 1)});
+  ASSERT_TRUE(settle([&] { return form_.CurrentDesign() == live; }));
+  EXPECT_TRUE(Shows(live));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Live change to layer 2"));
+
+  // G2 0 cannot be drawn: the picture stays, and only the cycle count's own box comes up.
+  Retype(form_.SpinEdit2, QStringLiteral("0"));
+  QTest::qWait(50);
+  EXPECT_TRUE(Shows(live));
+  EXPECT_EQ(boxes_->Texts(), QStringList{kDivByZeroBox});
+  boxes_->Clear();
+
+  // One undo takes the whole run back, controls and all.
+  Undo();
+  EXPECT_TRUE(Shows(DesignOf({a, Layer(96, 30, 7, 2, 1, 0)})));
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("96"));
+  EXPECT_EQ(form_.SpinEdit2->Text(), QStringLiteral("30"));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Add layer 2"));
+  // Putting the controls back is no change of its own.
+  QTest::qWait(50);
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Add layer 2"));
+}
+
+}  // namespace
+
+namespace {
+
+// Open design takes the typed path of a file that is there at once, whatever the dialog's view of
+// the folder says: right after Save design wrote the file, and with keys that came before the name
+// box had the focus (which leave the dialog's list selecting the folders typed on the way).
+TEST_F(DesignWindowTest, OpenDesignTakesTheTypedPathOfAFileThatIsThere) {
+  const QString path = QDir::current().absoluteFilePath(QStringLiteral("Gyrel100043_10001.gyrel"));
+  const struct {
+    const char* name;
+    bool focused;
+  } cases[] = {{"typed into the name box", true},
+               {"typed before the name box has the focus", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 5; ++round) {
+      SCOPED_TRACE(round);
+      Draw();
+      // Written anew each round, so that the dialog opens on a folder that has just changed.
+      QFile::remove(path);
+      ASSERT_EQ(WithFileDialog(path, [&] { form_.SaveDesignAction()->trigger(); }).boxes,
+                QStringList());
+      Retype(form_.SpinEdit1, QStringLiteral("60"));
+      Draw();
+      EXPECT_EQ(TypingIntoFileDialog(path, c.focused, [&] { form_.OpenDesignAction()->trigger(); }),
+                QStringList());
+      EXPECT_EQ(form_.UndoAction()->text(),
+                QStringLiteral("Undo Open design Gyrel100043_10001.gyrel"));
+      EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("100"));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// Export for plotter… on the real window: the menu entry, its dialog of choices and the same save
+// dialog as Export, giving the very file gyrel-render writes for the same design and choices.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "output/read/design_file.h"
+#include "platform/widgets/spin_edit.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/support/scoped_temporary_cwd.h"
+#include "ui/dialogs/plot_export_dialog.h"
+#include "ui/window/Unit1.h"
+
+namespace {
+
+const QPoint kDrawingPoint(100, 120);
+
+struct Choice {
+  const char* name;
+  QString format;  // the format box's item data
+  QString page;
+  QString orientation;
+  double margin, minStep;
+  bool legend;
+  QStringList renderArgs;  // gyrel-render's options for the same choices
+  QString file;
+};
+
+// So that a case prints by its name, not its bytes.
+void PrintTo(const Choice& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WindowPlotExportTest : public testing::TestWithParam<Choice> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(ShowAndActivate(form_)); }
+
+  // Opens the drawing area's menu, chooses Export for plotter…, and lets `choose` answer the
+  // choices dialog and `save` the save dialog. Returns whether the save dialog came up.
+  // A message box on the way is recorded in `boxes` and closed.
+  bool ExportForPlotter(const std::function<void(PlotExportDialog&)>& choose,
+                        const std::function<void(QFileDialog&)>& save,
+                        QStringList* boxes = nullptr) {
+    bool saved = false;
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible()) return;
+      if (auto* dialog = qobject_cast<PlotExportDialog*>(modal)) {
+        choose(*dialog);
+      } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && boxes) {
+        *boxes << box->text();
+        box->accept();
+      } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        saved = true;
+        EXPECT_TRUE(files->testOption(QFileDialog::DontUseNativeDialog));
+        save(*files);
+      }
+    });
+    driver.start();
+    QTest::mouseClick(form_.windowHandle(), Qt::RightButton, {}, kDrawingPoint);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) {
+      ADD_FAILURE() << "no menu";
+      return false;
+    }
+    QAction* entry = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->text() == QStringLiteral("Export for plotter\u2026")) entry = action;
+    }
+    if (entry == nullptr) {
+      ADD_FAILURE() << "no Export for plotter entry";
+      menu->close();
+      return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    return saved;
+  }
+
+  ScopedTemporaryCwd cwd_;
+  TForm1 form_;
+};
+
+void Fill(PlotExportDialog& dialog, const Choice& c) {
+  auto* format = dialog.findChild<QComboBox*>("format");
+  format->setCurrentIndex(format->findData(c.format));
+  dialog.findChild<QComboBox*>("page")->setCurrentText(c.page);
+  auto* orientation = dialog.findChild<QComboBox*>("orientation");
+  orientation->setCurrentIndex(orientation->findText(c.orientation));
+  dialog.findChild<QDoubleSpinBox*>("margin")->setValue(c.margin);
+  dialog.findChild<QDoubleSpinBox*>("minStep")->setValue(c.minStep);
+  dialog.findChild<QCheckBox*>("legend")->setChecked(c.legend);
+  dialog.accept();
+}
+
+TEST_P(WindowPlotExportTest, WritesWhatGyrelRenderWrites) {
+  const Choice& c = GetParam();
+  form_.SpinEdit1->SetValue(96);
+  form_.SpinEdit2->SetValue(30);
+  form_.SpinEdit3->SetValue(7);
+  const QString target = QDir::current().absoluteFilePath(c.file);
+  QString offered;
+  ASSERT_TRUE(ExportForPlotter([&](PlotExportDialog& dialog) { Fill(dialog, c); },
+                               [&](QFileDialog& dialog) {
+                                 offered = dialog.selectedFiles().value(0);
+                                 dialog.selectFile(target);
+                                 static_cast<QDialog&>(dialog).accept();
+                               }));
+  // Save's name with the plot's extension.
+  EXPECT_TRUE(offered.endsWith("Gyrel096030_07001" + c.file.mid(c.file.lastIndexOf('.'))))
+      << offered.toStdString();
+  const QByteArray written = ScopedTemporaryCwd::ReadFile(c.file.toStdString());
+  ASSERT_FALSE(written.isEmpty());
+
+  // The same design through gyrel-render.
+  WriteDesignFile("same.gyrel", form_.PictureDesign());
+  QProcess render;
+  render.start(QStringLiteral(GYREL_RENDER),
+               QStringList{"--like", "same.gyrel", "-o", "render-" + c.file} + c.renderArgs);
+  ASSERT_TRUE(render.waitForFinished(60'000));
+  ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+  EXPECT_EQ(written, ScopedTemporaryCwd::ReadFile(("render-" + c.file).toStdString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, WindowPlotExportTest,
+    testing::Values(Choice{"SvgOnA4", "svg", "A4", "auto", 10, 0.1, true, {"--plot"}, "plot.svg"},
+                    Choice{"HpglOnA3Portrait",
+                           "hpgl",
+                           "A3",
+                           "portrait",
+                           15,
+                           0.3,
+                           true,
+                           {"--page", "A3", "--orientation", "portrait", "--margin", "15",
+                            "--min-step", "0.3"},
+                           "plot.plt"},
+                    Choice{"PdfCustomPage",
+                           "pdf",
+                           "300x200mm",
+                           "landscape",
+                           5,
+                           0,
+                           true,
+                           {"--plot", "--page", "300x200mm", "--orientation", "landscape",
+                            "--margin", "5", "--min-step", "0"},
+                           "plot.pdf"},
+                    Choice{"HpglWithoutLegend",
+                           "hpgl",
+                           "A5",
+                           "auto",
+                           10,
+                           0.1,
+                           false,
+                           {"--page", "A5", "--legend", "off"},
+                           "nolegend.plt"},
+                    Choice{"ThetaRho", "thr", "A4", "auto", 10, 0.1, true, {}, "plot.thr"}),
+    [](const testing::TestParamInfo<Choice>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowPlotExportTest, AnUnknownPageIsSaidAndNothingIsWritten) {
+  QString problem;
+  const bool saved = ExportForPlotter(
+      [&](PlotExportDialog& dialog) {
+        if (!problem.isEmpty()) return;
+        dialog.findChild<QComboBox*>("page")->setCurrentText("B9");
+        dialog.accept();
+        // Still open, saying why.
+        EXPECT_TRUE(dialog.isVisible());
+        problem = dialog.findChild<QLabel*>("problem")->text();
+        dialog.reject();
+      },
+      [](QFileDialog& dialog) { dialog.reject(); });
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(problem, QStringLiteral("B9 is not A5, A4, A3, A2, Letter, Legal, Tabloid or WxHmm"));
+  EXPECT_TRUE(ScopedTemporaryCwd::Entries().isEmpty());
+}
+
+// The dialog offers the sheets gyrel-render takes, each one chosen as the size it names.
+TEST_F(WindowPlotExportTest, OffersEveryNamedSheetAsItsSize) {
+  PlotExportDialog dialog;
+  auto* page = dialog.findChild<QComboBox*>("page");
+  ASSERT_EQ(page->count(), static_cast<int>(NamedPageSizes().size()));
+  for (const NamedPageSize& sheet : NamedPageSizes()) {
+    const QString name = QString::fromUtf8(sheet.name.data(), sheet.name.size());
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_NE(page->findText(name), -1);
+    page->setCurrentText(name);
+    const std::optional<PlotChoices> choices = dialog.Choices();
+    ASSERT_TRUE(choices.has_value());
+    EXPECT_DOUBLE_EQ(choices->page.width, sheet.size.width);
+    EXPECT_DOUBLE_EQ(choices->page.height, sheet.size.height);
+  }
+}
+
+TEST_F(WindowPlotExportTest, ADesignPastTheStrokeBudgetIsRefusedBeforeTheFileIsChosen) {
+  // Two layers of 20 copies of the largest figure: 2,073,600 strokes.
+  Design design;
+  DesignLayer largest;
+  largest.g1 = 143, largest.g2 = 144, largest.copies = 20;
+  design.layers = {largest, largest};
+  WriteDesignFile("large.gyrel", design);
+  form_.OpenDesign("large.gyrel", QStringLiteral("Open design"));
+  ASSERT_EQ(form_.PictureDesign().layers.size(), 2u);
+  QStringList boxes;
+  const bool saved = ExportForPlotter(
+      [](PlotExportDialog& dialog) {
+        auto* format = dialog.findChild<QComboBox*>("format");
+        format->setCurrentIndex(format->findData(QStringLiteral("hpgl")));
+        dialog.accept();
+      },
+      [](QFileDialog& dialog) { dialog.reject(); }, &boxes);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                       "the plot would have 2073600 strokes, more than 1000000 (fewer copies or "
+                       "layers, or more degrees per colour)")});
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QStringLiteral("large.gyrel")});
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// The layers panel's side in the window: opening it beside the window, and what its requests do
+// to the design and the controls.
+#include <QAction>
+
+#include "platform/widgets/accelerators.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/radio_group.h"
+#include "ui/layers/layers_panel.h"
+#include "ui/window/Unit1.h"
+
+void TForm1::LayersClick() {
+  if (layersPanel_ == nullptr) {
+    layersPanel_ = new LayersPanel(this);
+    // The window's commands and their keys work from the panel too.
+    layersPanel_->addActions(actions());
+    WindowShortcutsFirst::Install(layersPanel_);
+    layersPanel_->OnSelect = [this](size_t index) { Guarded([&] { SelectLayer(index); }); };
+    layersPanel_->OnChange = [this](const Design& design, const QString& name, size_t selected) {
+      Guarded([&] { ChangeLayers(design, name, selected); });
+      // A change refused leaves the panel showing the design as it still is.
+      RefreshLayersPanel();
+    };
+    layersPanel_->OnTakeControls = [this] {
+      bool changed = true;
+      Guarded([&] { changed = TakeControlsIntoLayer(); });
+      return changed;
+    };
+    layersPanel_->move(frameGeometry().topRight());
+  }
+  RefreshLayersPanel();
+  layersPanel_->show();
+  layersPanel_->raise();
+}
+
+void TForm1::SelectLayer(size_t index) {
+  if (!design_ || index >= design_->layers.size()) return;
+  selectedLayer_ = index;
+  SetFigureControls(AllFieldsOf(design_->layers[index]));
+}
+
+void TForm1::ChangeLayers(const Design& design, const QString& stepName, size_t selected) {
+  const WindowState before = CurrentState();
+  // Black and white are BG Color's choice, which Draw and Save read.
+  if (design.background.kind == BackgroundKind::kBlack) RadioGroup1->SetItemIndex(0);
+  if (design.background.kind == BackgroundKind::kWhite) RadioGroup1->SetItemIndex(1);
+  FitPictureToClientArea();
+  try {
+    PushStep(stepName, before, design, selected);
+  } catch (...) {
+    RestoreState(before);
+    throw;
+  }
+}
+
+bool TForm1::TakeControlsIntoLayer() {
+  if (!design_ || selectedLayer_ >= design_->layers.size()) return false;
+  const WindowState before = CurrentState();
+  Design design = *design_;
+  ReadControlsInto(design.layers[selectedLayer_]);
+  // No step that undo would take back without a change to see.
+  if (design == *design_) return false;
+  FitPictureToClientArea();
+  PushStep(QStringLiteral("Set layer %1 from the window").arg(selectedLayer_ + 1), before,
+           std::move(design), selectedLayer_);
+  return true;
+}
+
+void TForm1::RefreshLayersPanel() {
+  if (layersPanel_ != nullptr) layersPanel_->Show(design_ ? *design_ : Design(), selectedLayer_);
+}

@@ -81,7 +81,10 @@ void CheckGreedy(const PlotPen& curve) {
         best = std::min(best, std::hypot(e.x - at.x, e.y - at.y));
     }
     const PlotPoint start = got.points.front();
-    Require(std::hypot(start.x - at.x, start.y - at.y) == best, "the greedy missed a nearer end");
+    // The search compares squared distances, hypot rounds on its own: two ends as far off may
+    // differ by an ulp or two here.
+    Require(std::hypot(start.x - at.x, start.y - at.y) <= best * (1 + 1e-12),
+            "the greedy missed a nearer end");
     const std::vector<double> key = Key(got);
     for (size_t s = 0; s < curve.strokes.size(); ++s) {
       if (!used[s] && keys[s] == key) {

@@ -41,6 +41,7 @@
 #include "tests/support/qt_test_support.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "tests/support/test_support.h"
+#include "tests/support/todays_settings.h"
 #include "tests/support/widgets_test_support.h"
 #include "ui/window/Unit1.h"
 
@@ -501,21 +502,21 @@ TEST_F(DropTest, APictureGyrelWroteSetsEveryControlItCarriesAndDraws) {
   };
   const Case cases[] = {
       {PictureFormat::kPng,
-       {96, 30, 7, 3, 2, 1, 0, 1, 1024, 768},
+       TodaysSettings(96, 30, 7, 3, 2, 1, 0, 1, 1024, 768),
        {96, 30, 7, 3, 2, 1, 0, 1, 2, "5"}},
       {PictureFormat::kSvg,
-       {144, 11, 0, 1, 5, 0, 1, 1, 640, 480},
+       TodaysSettings(144, 11, 0, 1, 5, 0, 1, 1, 640, 480),
        {144, 11, 0, 1, 5, 0, 1, 1, 0, "11"}},
       {PictureFormat::kPdf,
-       {50, 75, 5, 4, 3, 1, 1, 0, 1280, 960},
+       TodaysSettings(50, 75, 5, 4, 3, 1, 1, 0, 1280, 960),
        {50, 75, 5, 4, 3, 1, 1, 0, 3, "3"}},
       // A size that is none of the choices leaves the choice as it was.
       {PictureFormat::kPng,
-       {120, 41, 7, 1, 4, 0, 0, 1, 500, 400},
+       TodaysSettings(120, 41, 7, 1, 4, 0, 0, 1, 500, 400),
        {120, 41, 7, 1, 4, 0, 0, 1, 1, "41"}},
       // A BMP carries only what its name says: Slow, background and size stay.
       {PictureFormat::kBmp,
-       {124, 34, 10, 9, 1, 1, 0, 1, 1024, 768},
+       TodaysSettings(124, 34, 10, 9, 1, 1, 0, 1, 1024, 768),
        {124, 34, 10, 2, 1, 1, 0, 0, 1, "17"}},
   };
   for (const auto& c : cases) {
@@ -549,7 +550,7 @@ TEST_F(DropTest, AnythingElseIsRefusedWithABeepAndChangesNothing) {
   QImage photo(40, 30, QImage::Format_RGB32);
   photo.fill(Qt::red);
   ASSERT_TRUE(photo.save(QStringLiteral("photo.png")));
-  const PictureSettings settings{96, 30, 7, 3, 2, 1, 0, 1, 640, 480};
+  const PictureSettings settings = TodaysSettings(96, 30, 7, 3, 2, 1, 0, 1, 640, 480);
   const std::string png = PictureName(settings, PictureFormat::kPng);
   WritePicture(png, settings, PictureFormat::kPng, false);
   const std::string svg = PictureName(settings, PictureFormat::kSvg);
@@ -597,7 +598,7 @@ TEST_F(DropTest, AnythingElseIsRefusedWithABeepAndChangesNothing) {
 
 // A picture that no longer carries settings when it is dropped is refused with a beep.
 TEST_F(DropTest, APictureGoneByTheDropIsRefusedWithABeep) {
-  const PictureSettings settings{96, 30, 7, 3, 2, 1, 0, 1, 640, 480};
+  const PictureSettings settings = TodaysSettings(96, 30, 7, 3, 2, 1, 0, 1, 640, 480);
   struct Case {
     const char* what;
     std::function<void()> meanwhile;
@@ -683,7 +684,7 @@ int OpensOf(const QString& path, const std::function<void()>& run) {
 
 // The drop reads the file it takes once, for the design and the settings alike.
 TEST_F(DropTest, ADropReadsTheFileOnce) {
-  const PictureSettings settings{96, 30, 7, 3, 2, 1, 0, 1, 640, 480};
+  const PictureSettings settings = TodaysSettings(96, 30, 7, 3, 2, 1, 0, 1, 640, 480);
   for (PictureFormat format :
        {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf, PictureFormat::kBmp}) {
     const std::string name = PictureName(settings, format);

@@ -11,6 +11,8 @@
 
 #include "engine/error.h"
 #include "engine/geometry/figure_geometry.h"
+#include "engine/paint/design_paint.h"
+#include "tests/support/design_cases.h"
 #include "tests/support/recording_canvas.h"
 #include "tests/support/test_support.h"
 #include "tests/support/zero_divisor_cases.h"
@@ -325,11 +327,9 @@ TEST_P(KernelAgreement, SamePixelsOnTracks) {
       SCOPED_TRACE(testing::Message()
                    << "track " << c.track << " " << c.g1 << " sides " << c.sides << " / " << c.g2
                    << " slow " << c.slow << " placed " << !placement.identity);
-      FigureSettings s = CurveSettings(c.g1, c.g2, c.hole, c.slow, c.side, c.movement);
-      s.track = c.track;
-      s.sides = c.sides;
-      s.corner = c.corner;
-      s.bulge = c.bulge;
+      FigureSettings s = FigureSettingsOf(
+          TrackLayer(c.track, c.g1, c.sides, c.corner, c.bulge, c.g2, c.hole, c.side, c.movement));
+      s.slow = c.slow;
       const FigureGeometry f = MakeFigureGeometry(632, 453, s);
       const CurvePointGenerator scalar(f.curve, CurveKernel::kScalar, placement);
       const CurvePointGenerator vector(f.curve, GetParam(), placement);

@@ -205,6 +205,18 @@ TEST(PaintFigure, ZeroDivisorStopsAfterTheBlackFill) {
   }
 }
 
+// A track that cannot be drawn stops the painter where a zero divisor does, with its own line.
+TEST(PaintFigure, RefusedTrackStopsAfterTheBlackFill) {
+  const FigureSettings s = FigureSettingsOf(TrackLayer(2, 100, 3, 48, 100, 43, 10, 1, 1));
+  RecordingCanvas canvas;
+  EXPECT_EQ(ErrorMessageOf([&] { PaintFigure(canvas, 640, 480, 0, s); }),
+            "bulge must be more than g1 (100) for a lobed track");
+  EXPECT_EQ(canvas.Only(CanvasCall::kRectangle).size(), 1u);
+  EXPECT_TRUE(canvas.Only(CanvasCall::kLineTo).empty());
+  EXPECT_TRUE(canvas.Only(CanvasCall::kMoveTo).empty());
+  EXPECT_TRUE(canvas.Only(CanvasCall::kTextOut).empty());
+}
+
 TEST(PaintFigure, WrappedNegativeCountDrawsNoCurveButTheLegend) {
   FigureSettings s;
   s.g1 = s.g2 = 100;
@@ -331,6 +343,11 @@ TEST_P(KernelAgreement, SamePixelsOnTracks) {
           TrackLayer(c.track, c.g1, c.sides, c.corner, c.bulge, c.g2, c.hole, c.side, c.movement));
       s.slow = c.slow;
       const FigureGeometry f = MakeFigureGeometry(632, 453, s);
+      // The painter hands the surface the one-point-at-a-time loop's calls.
+      if (placement.identity && f.lastPoint < 100000) {
+        EXPECT_TRUE(Paint(632, 453, 0, s, CurveKernel::kScalar).calls ==
+                    Paint(632, 453, 0, s, GetParam()).calls);
+      }
       const CurvePointGenerator scalar(f.curve, CurveKernel::kScalar, placement);
       const CurvePointGenerator vector(f.curve, GetParam(), placement);
       // The whole of a small figure, or its start and a stretch deep into a large one, in
@@ -382,18 +399,32 @@ class ExactRecordingCanvas : public RecordingCanvas {
 
 TEST(PaintFigure, ExactPointsRoundToThePixelPath) {
   struct Case {
-    int32_t w, h, g1, g2, hole, slow, step, side;
+    int32_t w, h;
+    FigureSettings s;
+  };
+  auto ring = [](int32_t g1, int32_t g2, int32_t hole, int32_t slow, int32_t step, int32_t side) {
+    FigureSettings s = CurveSettings(g1, g2, hole, slow, side, 1);
+    s.colorStep = step;
+    return s;
+  };
+  // Tracks, on the painter's one-point-at-a-time loop and on its exact path alike.
+  auto track = [](const DesignLayer& layer, int32_t slow) {
+    FigureSettings s = FigureSettingsOf(layer);
+    s.slow = slow;
+    return s;
   };
   const Case cases[] = {
-      {640, 480, 100, 43, 10, 1, 1, 0},
-      {1280, 960, 143, 144, 7, 1, 18, 1},
-      {800, 600, 100, 100, 5, 3, 2, 0},  // exact halves all round the circle
-      {3000, 2000, 96, 63, 7, 2, 3, 0},  // a pen wider than one pixel
+      {640, 480, ring(100, 43, 10, 1, 1, 0)},
+      {1280, 960, ring(143, 144, 7, 1, 18, 1)},
+      {800, 600, ring(100, 100, 5, 3, 2, 0)},  // exact halves all round the circle
+      {3000, 2000, ring(96, 63, 7, 2, 3, 0)},  // a pen wider than one pixel
+      {640, 480, track(TrackLayer(1, 100, 3, 48, 200, 43, 8, 0, 1), 1)},
+      {1280, 960, track(TrackLayer(2, 88, 5, 10, 300, 41, 6, 1, 0), 2)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.g1 << "/" << c.g2);
-    FigureSettings s = CurveSettings(c.g1, c.g2, c.hole, c.slow, c.side, 1);
-    s.colorStep = c.step;
+    const FigureSettings& s = c.s;
+    SCOPED_TRACE(testing::Message()
+                 << c.w << "x" << c.h << " " << s.g1 << "/" << s.g2 << " track " << s.track);
     ExactRecordingCanvas exact;
     PaintFigure(exact, c.w, c.h, 0, s);
     // The pixel path draws a first LineTo onto its start point, which draws nothing.

@@ -35,6 +35,7 @@
 #include "platform/canvas/bitmap.h"
 #include "platform/widgets/radio_group.h"
 #include "platform/widgets/spin_edit.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "ui/window/Unit1.h"
 
@@ -105,61 +106,78 @@ class PictureExportTest : public testing::Test {
   ScopedTemporaryCwd cwd_;
 };
 
-TEST_F(PictureExportTest, FigureSettingsAreTheWindowsForTheSameChoices) {
-  TForm1 form;
+// A table of pictures, each row in a directory of its own.
+class PictureExportSettingsTest : public PictureExportTest,
+                                  public testing::WithParamInterface<PictureSettings> {};
+
+// A row's number and its settings, two rows may hold the same settings; without the program's
+// version that leads the settings text, so that a row keeps its name from one version to the next.
+std::string SettingsRowName(const testing::TestParamInfo<PictureSettings>& info) {
+  const std::string text = FormatPictureSettings(info.param);
+  const size_t fields = text.find("g1=");
+  return NumberedRowName(info.index, fields == std::string::npos ? text : text.substr(fields));
+}
+
+// The defaults, every sample and every colour step.
+std::vector<PictureSettings> WindowChoices() {
   std::vector<PictureSettings> cases = {PictureSettings{}};
   for (int32_t n = 0; n < kSampleCount; ++n)
     cases.push_back(Sample(n, 800, 600, 0));
   for (int32_t step = 0; step < 6; ++step)
     cases.push_back({100, 43, 10, 7, step, step % 2, 1 - step % 2, 0, 800, 600});
-  for (const PictureSettings& s : cases) {
-    SCOPED_TRACE(FormatPictureSettings(s));
-    SetWindow(form, s);
-    const FigureSettings window = form.Snapshot();
-    const FigureSettings ours = FigureSettingsOf(s);
-    EXPECT_EQ(ours.g1, window.g1);
-    EXPECT_EQ(ours.g2, window.g2);
-    EXPECT_EQ(ours.hole, window.hole);
-    EXPECT_EQ(ours.slow, window.slow);
-    EXPECT_EQ(ours.colorStep, window.colorStep);
-    EXPECT_EQ(ours.colorStepIndex, window.colorStepIndex);
-    EXPECT_EQ(ours.colorStepText, window.colorStepText);
-    EXPECT_EQ(ours.side, window.side);
-    EXPECT_EQ(ours.sideText, window.sideText);
-    EXPECT_EQ(ours.movement, window.movement);
-    EXPECT_EQ(ours.movementText, window.movementText);
-    const TFont& a = ours.legendFont;
-    const TFont& b = window.legendFont;
-    EXPECT_EQ(a.name, b.name);
-    EXPECT_EQ(a.charset, b.charset);
-    EXPECT_EQ(std::vector<bool>({a.bold, a.italic, a.underline, a.strikeOut}),
-              std::vector<bool>({b.bold, b.italic, b.underline, b.strikeOut}));
-    EXPECT_EQ(a.pitch, b.pitch);
-    EXPECT_EQ(a.height, b.height);
-    EXPECT_EQ(a.color, b.color);
-  }
+  return cases;
 }
 
-TEST_F(PictureExportTest, BmpIsSavesFileByteForByte) {
+TEST_P(PictureExportSettingsTest, FigureSettingsAreTheWindowsForTheSameChoices) {
   TForm1 form;
-  const PictureSettings cases[] = {
-      PictureSettings{},
-      Sample(1, 1024, 768, 1),
-      Sample(10, 640, 480, 0),
-      Sample(4, 1280, 960, 1),
-  };
-  for (const PictureSettings& s : cases) {
-    SCOPED_TRACE(FormatPictureSettings(s));
-    SetWindow(form, s);
-    // Save forces Slow to 1 whatever the box says.
-    form.SpinEdit4->SetValue(5);
-    form.Button4Click(nullptr);
-    const QByteArray saved = ScopedTemporaryCwd::ReadFile(PictureName(s, PictureFormat::kBmp));
-    ASSERT_EQ(saved.size(), 54 + 4 * s.width * s.height);
-    WritePicture("written.bmp", s, PictureFormat::kBmp, false);
-    EXPECT_TRUE(ScopedTemporaryCwd::ReadFile("written.bmp") == saved);
-  }
+  const PictureSettings& s = GetParam();
+  SetWindow(form, s);
+  const FigureSettings window = form.Snapshot();
+  const FigureSettings ours = FigureSettingsOf(s);
+  EXPECT_EQ(ours.g1, window.g1);
+  EXPECT_EQ(ours.g2, window.g2);
+  EXPECT_EQ(ours.hole, window.hole);
+  EXPECT_EQ(ours.slow, window.slow);
+  EXPECT_EQ(ours.colorStep, window.colorStep);
+  EXPECT_EQ(ours.colorStepIndex, window.colorStepIndex);
+  EXPECT_EQ(ours.colorStepText, window.colorStepText);
+  EXPECT_EQ(ours.side, window.side);
+  EXPECT_EQ(ours.sideText, window.sideText);
+  EXPECT_EQ(ours.movement, window.movement);
+  EXPECT_EQ(ours.movementText, window.movementText);
+  const TFont& a = ours.legendFont;
+  const TFont& b = window.legendFont;
+  EXPECT_EQ(a.name, b.name);
+  EXPECT_EQ(a.charset, b.charset);
+  EXPECT_EQ(std::vector<bool>({a.bold, a.italic, a.underline, a.strikeOut}),
+            std::vector<bool>({b.bold, b.italic, b.underline, b.strikeOut}));
+  EXPECT_EQ(a.pitch, b.pitch);
+  EXPECT_EQ(a.height, b.height);
+  EXPECT_EQ(a.color, b.color);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowChoices, PictureExportSettingsTest,
+                         testing::ValuesIn(WindowChoices()), SettingsRowName);
+
+class PictureExportBmpTest : public PictureExportSettingsTest {};
+
+TEST_P(PictureExportBmpTest, BmpIsSavesFileByteForByte) {
+  TForm1 form;
+  const PictureSettings& s = GetParam();
+  SetWindow(form, s);
+  // Save forces Slow to 1 whatever the box says.
+  form.SpinEdit4->SetValue(5);
+  form.Button4Click(nullptr);
+  const QByteArray saved = ScopedTemporaryCwd::ReadFile(PictureName(s, PictureFormat::kBmp));
+  ASSERT_EQ(saved.size(), 54 + 4 * s.width * s.height);
+  WritePicture("written.bmp", s, PictureFormat::kBmp, false);
+  EXPECT_TRUE(ScopedTemporaryCwd::ReadFile("written.bmp") == saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureExportBmpTest,
+                         testing::Values(PictureSettings{}, Sample(1, 1024, 768, 1),
+                                         Sample(10, 640, 480, 0), Sample(4, 1280, 960, 1)),
+                         SettingsRowName);
 
 TEST_F(PictureExportTest, PngHoldsTheBmpsPixels) {
   for (const PictureSettings& s : {PictureSettings{}, Sample(2, 640, 480, 1)}) {
@@ -353,57 +371,66 @@ TEST_F(PictureExportTest, SvgAsksForCrispEdgesUnlessSmoothed) {
   EXPECT_EQ(ReadSvg(crisp).pathData, ReadSvg(smooth).pathData);
 }
 
-TEST_F(PictureExportTest, PdfIsOnePageOfThePicturesSizeWithTheLegendAsText) {
-  // A size that is no multiple of 4 pixels has no page of whole points.
-  const PictureSettings cases[] = {PictureSettings{}, Sample(3, 1280, 960, 1),
-                                   Sample(7, 801, 599, 0)};
-  for (const PictureSettings& s : cases) {
-    SCOPED_TRACE(FormatPictureSettings(s));
-    WritePicture("picture.pdf", s, PictureFormat::kPdf, false);
-    const QString info = Poppler(QStringLiteral("pdfinfo"), {QStringLiteral("picture.pdf")});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
-        << info.toStdString();
-    // 96 pixels to the inch.
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
-    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
-    EXPECT_NEAR(size.captured(1).toDouble(), s.width * 0.75, 0.5);
-    EXPECT_NEAR(size.captured(2).toDouble(), s.height * 0.75, 0.5);
-    const QString title = QString::fromStdString(PictureName(s, PictureFormat::kPdf)).chopped(4);
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+") + title + "\n")))
-        << info.toStdString();
+class PictureExportPdfTest : public PictureExportSettingsTest {};
 
-    const QString text =
-        Poppler(QStringLiteral("pdftotext"), {QStringLiteral("picture.pdf"), QStringLiteral("-")});
-    const int32_t cycles = MakeFigureGeometry(s.width, s.height, FigureSettingsOf(s)).cycles;
-    EXPECT_TRUE(text.contains(QStringLiteral("Cycle : %1").arg(cycles))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Gear 2 : %1").arg(s.g2))) << text.toStdString();
+TEST_P(PictureExportPdfTest, PdfIsOnePageOfThePicturesSizeWithTheLegendAsText) {
+  const PictureSettings& s = GetParam();
+  WritePicture("picture.pdf", s, PictureFormat::kPdf, false);
+  const QString info = Poppler(QStringLiteral("pdfinfo"), {QStringLiteral("picture.pdf")});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
+      << info.toStdString();
+  // 96 pixels to the inch.
+  const QRegularExpressionMatch size =
+      QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+  ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+  EXPECT_NEAR(size.captured(1).toDouble(), s.width * 0.75, 0.5);
+  EXPECT_NEAR(size.captured(2).toDouble(), s.height * 0.75, 0.5);
+  const QString title = QString::fromStdString(PictureName(s, PictureFormat::kPdf)).chopped(4);
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+") + title + "\n")))
+      << info.toStdString();
+
+  const QString text =
+      Poppler(QStringLiteral("pdftotext"), {QStringLiteral("picture.pdf"), QStringLiteral("-")});
+  const int32_t cycles = MakeFigureGeometry(s.width, s.height, FigureSettingsOf(s)).cycles;
+  EXPECT_TRUE(text.contains(QStringLiteral("Cycle : %1").arg(cycles))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Gear 2 : %1").arg(s.g2))) << text.toStdString();
+}
+
+// A size that is no multiple of 4 pixels has no page of whole points.
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureExportPdfTest,
+                         testing::Values(PictureSettings{}, Sample(3, 1280, 960, 1),
+                                         Sample(7, 801, 599, 0)),
+                         SettingsRowName);
+
+class PictureExportLargestTest : public PictureExportTest,
+                                 public testing::WithParamInterface<int32_t> {};
+
+TEST_P(PictureExportLargestTest, LargestFigureStaysSmall) {
+  const int32_t step = GetParam();
+  PictureSettings s = LargestFigure();
+  s.colorStepIndex = step;
+  WritePicture("largest.svg", s, PictureFormat::kSvg, false);
+  WritePicture("largest.pdf", s, PictureFormat::kPdf, false);
+  const qint64 svg = QFile(QStringLiteral("largest.svg")).size();
+  const qint64 pdf = QFile(QStringLiteral("largest.pdf")).size();
+  const size_t paths = ReadSvg(ScopedTemporaryCwd::ReadFile("largest.svg")).pathData.size();
+  std::cout << "largest figure, step index " << step << ": SVG " << svg << " bytes in " << paths
+            << " paths, PDF " << pdf << " bytes\n";
+  EXPECT_LT(pdf, 1024 * 1024);
+  if (step > 0) {
+    EXPECT_LT(svg, 2 * 1024 * 1024);
+  } else {
+    // At one degree per colour every segment is a run of its own: 51,840 paths, each of which
+    // needs its start, its end and its colour.
+    EXPECT_EQ(paths, 51840u);
+    EXPECT_LT(svg, 2'500'000);
   }
 }
 
-TEST_F(PictureExportTest, LargestFigureStaysSmall) {
-  for (int32_t step = 0; step < 6; ++step) {
-    SCOPED_TRACE("step index " + std::to_string(step));
-    PictureSettings s = LargestFigure();
-    s.colorStepIndex = step;
-    WritePicture("largest.svg", s, PictureFormat::kSvg, false);
-    WritePicture("largest.pdf", s, PictureFormat::kPdf, false);
-    const qint64 svg = QFile(QStringLiteral("largest.svg")).size();
-    const qint64 pdf = QFile(QStringLiteral("largest.pdf")).size();
-    const size_t paths = ReadSvg(ScopedTemporaryCwd::ReadFile("largest.svg")).pathData.size();
-    std::cout << "largest figure, step index " << step << ": SVG " << svg << " bytes in " << paths
-              << " paths, PDF " << pdf << " bytes\n";
-    EXPECT_LT(pdf, 1024 * 1024);
-    if (step > 0) {
-      EXPECT_LT(svg, 2 * 1024 * 1024);
-    } else {
-      // At one degree per colour every segment is a run of its own: 51,840 paths, each of which
-      // needs its start, its end and its colour.
-      EXPECT_EQ(paths, 51840u);
-      EXPECT_LT(svg, 2'500'000);
-    }
-  }
-}
+INSTANTIATE_TEST_SUITE_P(StepIndices, PictureExportLargestTest, testing::Range(int32_t{0}, 6),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                           return "step" + std::to_string(info.param);
+                         });
 
 const PictureFormat kFormats[] = {PictureFormat::kBmp, PictureFormat::kPng, PictureFormat::kSvg,
                                   PictureFormat::kPdf};

@@ -12,24 +12,34 @@
 #include "platform/widgets/panel.h"
 #include "platform/widgets/radio_group.h"
 #include "platform/widgets/spin_edit.h"
+#include "tests/support/row_name.h"
 #include "tests/support/widgets_test_support.h"
 
 namespace {
 
-TEST(AcceleratorKeyTest, IsTheLetterAfterTheAmpersand) {
-  const struct {
-    const char* caption;
-    QChar key;
-  } cases[] = {
-      {"&Draw", QLatin1Char('D')}, {"e&Xit", QLatin1Char('X')}, {"se&T", QLatin1Char('T')},
-      {"&hide", QLatin1Char('H')}, {"a&&b", QChar()},           {"&&a&b", QLatin1Char('B')},
-      {"Plain", QChar()},          {"end&", QChar()},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.caption);
-    EXPECT_EQ(TButton(QString::fromUtf8(c.caption)).AcceleratorKey(), c.key);
-  }
+struct AcceleratorCase {
+  const char* caption;
+  QChar key;
+};
+
+const AcceleratorCase kAcceleratorCases[] = {
+    {"&Draw", QLatin1Char('D')}, {"e&Xit", QLatin1Char('X')}, {"se&T", QLatin1Char('T')},
+    {"&hide", QLatin1Char('H')}, {"a&&b", QChar()},           {"&&a&b", QLatin1Char('B')},
+    {"Plain", QChar()},          {"end&", QChar()},
+};
+
+class AcceleratorKeyTest : public testing::TestWithParam<AcceleratorCase> {};
+
+TEST_P(AcceleratorKeyTest, IsTheLetterAfterTheAmpersand) {
+  const AcceleratorCase& c = GetParam();
+  EXPECT_EQ(TButton(QString::fromUtf8(c.caption)).AcceleratorKey(), c.key);
 }
+
+// Each row's number first: "a&&b" and "&&a&b" make the same name.
+INSTANTIATE_TEST_SUITE_P(Captions, AcceleratorKeyTest, testing::ValuesIn(kAcceleratorCases),
+                         [](const testing::TestParamInfo<AcceleratorCase>& info) {
+                           return NumberedRowName(info.index, info.param.caption);
+                         });
 
 // A side panel in small: a gear box, the buttons, a radio group, and a second panel that can be
 // hidden with its own button.

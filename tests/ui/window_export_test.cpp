@@ -572,7 +572,38 @@ INSTANTIATE_TEST_SUITE_P(Pictures, DropPictureTest, testing::ValuesIn(kDroppedPi
 
 // Let through to the drop and refused there with a beep; only a drag that offers no copy is
 // refused on entering, since a move would have the source delete the file.
-TEST_F(DropTest, AnythingElseIsRefusedWithABeepAndChangesNothing) {
+// What is dragged: local files by name, where "png" and "svg" stand for the pictures Gyrel wrote,
+// a text naming the PNG, or a remote picture's address.
+struct RefusedDragCase {
+  enum Kind { kFiles, kText, kRemote };
+  const char* name;
+  Kind kind;
+  QStringList files;
+  Qt::DropActions actions;
+};
+
+const Qt::DropActions kAnyAction = Qt::CopyAction | Qt::MoveAction;
+
+const RefusedDragCase kRefusedDragCases[] = {
+    {"unrelated file", RefusedDragCase::kFiles, {"notes.txt"}, kAnyAction},
+    {"a PNG Gyrel did not write", RefusedDragCase::kFiles, {"photo.png"}, kAnyAction},
+    {"a folder named like a picture",
+     RefusedDragCase::kFiles,
+     {"Gyrel124034_10110.bmp"},
+     kAnyAction},
+    {"a missing file named like a picture",
+     RefusedDragCase::kFiles,
+     {"Gyrel048098_09500.bmp"},
+     kAnyAction},
+    {"two pictures", RefusedDragCase::kFiles, {"png", "svg"}, kAnyAction},
+    {"a picture offered only to move", RefusedDragCase::kFiles, {"png"}, Qt::MoveAction},
+    {"plain text", RefusedDragCase::kText, {}, kAnyAction},
+    {"a remote picture", RefusedDragCase::kRemote, {}, kAnyAction},
+};
+
+class DropRefusedTest : public DropTest, public testing::WithParamInterface<RefusedDragCase> {};
+
+TEST_P(DropRefusedTest, AnythingElseIsRefusedWithABeepAndChangesNothing) {
   ScopedTemporaryCwd::WriteFile("notes.txt", "g1=96; g2=30");
   QImage photo(40, 30, QImage::Format_RGB32);
   photo.fill(Qt::red);
@@ -584,44 +615,37 @@ TEST_F(DropTest, AnythingElseIsRefusedWithABeepAndChangesNothing) {
   WritePicture(svg, settings, PictureFormat::kSvg, false);
   ASSERT_TRUE(QDir().mkdir(QStringLiteral("Gyrel124034_10110.bmp")));
 
-  struct Case {
-    const char* what;
-    std::unique_ptr<QMimeData> data;
-    Qt::DropActions actions;
-  };
-  std::vector<Case> cases;
-  const Qt::DropActions any = Qt::CopyAction | Qt::MoveAction;
-  cases.push_back({"unrelated file", FileDrag({QStringLiteral("notes.txt")}), any});
-  cases.push_back({"a PNG Gyrel did not write", FileDrag({QStringLiteral("photo.png")}), any});
-  cases.push_back(
-      {"a folder named like a picture", FileDrag({QStringLiteral("Gyrel124034_10110.bmp")}), any});
-  cases.push_back({"a missing file named like a picture",
-                   FileDrag({QStringLiteral("Gyrel048098_09500.bmp")}), any});
-  cases.push_back(
-      {"two pictures", FileDrag({QString::fromStdString(png), QString::fromStdString(svg)}), any});
-  cases.push_back(
-      {"a picture offered only to move", FileDrag({QString::fromStdString(png)}), Qt::MoveAction});
-  auto text = std::make_unique<QMimeData>();
-  text->setText(InCwd(png));
-  cases.push_back({"plain text", std::move(text), any});
-  auto remote = std::make_unique<QMimeData>();
-  remote->setUrls({QUrl(QStringLiteral("https://example.org/Gyrel124034_10110.bmp"))});
-  cases.push_back({"a remote picture", std::move(remote), any});
+  const RefusedDragCase& c = GetParam();
+  std::unique_ptr<QMimeData> data;
+  if (c.kind == RefusedDragCase::kFiles) {
+    QStringList names;
+    for (const QString& file : c.files) {
+      names << (file == QLatin1String("png")   ? QString::fromStdString(png)
+                : file == QLatin1String("svg") ? QString::fromStdString(svg)
+                                               : file);
+    }
+    data = FileDrag(names);
+  } else if (c.kind == RefusedDragCase::kText) {
+    data = std::make_unique<QMimeData>();
+    data->setText(InCwd(png));
+  } else {
+    data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl(QStringLiteral("https://example.org/Gyrel124034_10110.bmp"))});
+  }
 
   form_.SpinEdit4->SetValue(2);
   form_.Button1Click(nullptr);
   const QStringList state = ControlState(form_);
   const QImage picture = form_.Picture().copy();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    BeepCounter beeps;
-    const bool copyOffered = (c.actions & Qt::CopyAction) != 0;
-    EXPECT_EQ(DragAndDrop(*c.data, c.actions), std::make_pair(copyOffered, false));
-    EXPECT_EQ(beeps.Count(), copyOffered ? 1 : 0);
-    EXPECT_EQ(ControlState(form_), state);
-    EXPECT_TRUE(SameImage(form_.Picture(), picture));
-  }
+  BeepCounter beeps;
+  const bool copyOffered = (c.actions & Qt::CopyAction) != 0;
+  EXPECT_EQ(DragAndDrop(*data, c.actions), std::make_pair(copyOffered, false));
+  EXPECT_EQ(beeps.Count(), copyOffered ? 1 : 0);
+  EXPECT_EQ(ControlState(form_), state);
+  EXPECT_TRUE(SameImage(form_.Picture(), picture));
 }
+
+INSTANTIATE_TEST_SUITE_P(Drags, DropRefusedTest, testing::ValuesIn(kRefusedDragCases), RowNamed());
 
 // A picture that no longer carries settings when it is dropped is refused with a beep.
 TEST_F(DropTest, APictureGoneByTheDropIsRefusedWithABeep) {

@@ -14,6 +14,7 @@
 #include "engine/geometry/figure_geometry.h"
 #include "engine/paint/design_paint.h"
 #include "tests/support/design_cases.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -39,28 +40,35 @@ double ChordLength(const Design& design, const DesignLayer& layer) {
 // draws, and at ten points a degree hardly longer. The cases cover inside and outside, rolling and
 // slipping, the moving gear larger than the fixed one, the pen at the centre, and the one figure
 // whose pen moves at a constant speed (outside, slipping, equal gears).
-TEST(PaintCostTest, InkOfAThinPenIsTheCurvesLength) {
-  struct Case {
-    const char* what;
-    DesignLayer layer;
-  };
-  const Case cases[] = {
-      {"the window's start", Layer(100, 43)},     {"outside", Layer(96, 30, 10, 1)},
-      {"slipping", Layer(97, 89, 7, 0, 0)},       {"moving gear larger", Layer(60, 144, 10)},
-      {"pen at the centre", Layer(100, 43, 0)},   {"constant speed", Layer(72, 72, 10, 1, 0)},
-      {"nearly equal gears", Layer(143, 144, 4)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    DesignLayer layer = c.layer;
-    layer.slow = 10;
-    const Design design = OneLayerDesign(layer);
-    const double chords = ChordLength(design, layer);
-    const double ink = static_cast<double>(DesignPaintCost(design).ink);
-    EXPECT_GE(ink, chords - 1);
-    EXPECT_LE(ink, chords * 1.01 + 1);
-  }
+struct ThinPenCase {
+  const char* what;
+  DesignLayer layer;
+};
+
+const ThinPenCase kThinPenCases[] = {
+    {"the window's start", Layer(100, 43)},     {"outside", Layer(96, 30, 10, 1)},
+    {"slipping", Layer(97, 89, 7, 0, 0)},       {"moving gear larger", Layer(60, 144, 10)},
+    {"pen at the centre", Layer(100, 43, 0)},   {"constant speed", Layer(72, 72, 10, 1, 0)},
+    {"nearly equal gears", Layer(143, 144, 4)},
+};
+
+class PaintCostInkTest : public testing::TestWithParam<ThinPenCase> {};
+
+TEST_P(PaintCostInkTest, InkOfAThinPenIsTheCurvesLength) {
+  const ThinPenCase& c = GetParam();
+  DesignLayer layer = c.layer;
+  layer.slow = 10;
+  const Design design = OneLayerDesign(layer);
+  const double chords = ChordLength(design, layer);
+  const double ink = static_cast<double>(DesignPaintCost(design).ink);
+  EXPECT_GE(ink, chords - 1);
+  EXPECT_LE(ink, chords * 1.01 + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PaintCostInkTest, testing::ValuesIn(kThinPenCases),
+                         [](const testing::TestParamInfo<ThinPenCase>& info) {
+                           return RowName(info.param.what);
+                         });
 
 // Each visible layer and each copy is painted, a hidden layer is not; a shrunk copy is shorter,
 // a wider pen lays down more ink, and the picture's pixels count whatever is drawn.

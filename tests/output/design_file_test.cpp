@@ -14,6 +14,7 @@
 #include "output/read/embedded_settings.h"
 #include "tests/support/crafted_pictures.h"
 #include "tests/support/largest_design.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/scoped_temporary_cwd.h"
 
 namespace {
@@ -51,7 +52,7 @@ Design ReadBack(const std::string& path) {
 void ExpectEveryPictureCarries(const Design& design) {
   for (const PictureFormat format :
        {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
-    const std::string path = "design" + PictureFormatExtension(format);
+    const std::string path = "design" + DotExtension(format);
     SCOPED_TRACE(path);
     WritePicture(path, design, format, false);
     EXPECT_EQ(ReadBack(path), design);
@@ -120,7 +121,7 @@ TEST(DesignFileTest, TheLargestDesignReadsBackFromEveryFileGyrelWrites) {
 
   for (const PictureFormat format :
        {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
-    const std::string path = PictureName(design, format);
+    const std::string path = PictureFileName(design, format);
     SCOPED_TRACE(path);
     WritePicture(path, design, format, false);
     EXPECT_EQ(ReadBack(path), design);
@@ -146,7 +147,7 @@ TEST(DesignFileTest, PicturesFromBeforeDesignsReadAsOneLayer) {
   const PictureSettings settings{124, 34, 9, 3, 2, 1, 0, 1, 640, 480};
   for (const PictureFormat format :
        {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
-    const std::string path = "old" + PictureFormatExtension(format);
+    const std::string path = "old" + DotExtension(format);
     SCOPED_TRACE(path);
     WritePicture(path, settings, format, false);
     EXPECT_EQ(ReadBack(path), DesignFromPictureSettings(settings));

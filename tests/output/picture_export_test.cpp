@@ -35,6 +35,7 @@
 #include "platform/canvas/bitmap.h"
 #include "platform/widgets/radio_group.h"
 #include "platform/widgets/spin_edit.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "ui/window/Unit1.h"
 
@@ -154,7 +155,7 @@ TEST_F(PictureExportTest, BmpIsSavesFileByteForByte) {
     // Save forces Slow to 1 whatever the box says.
     form.SpinEdit4->SetValue(5);
     form.Button4Click(nullptr);
-    const QByteArray saved = ScopedTemporaryCwd::ReadFile(PictureName(s, PictureFormat::kBmp));
+    const QByteArray saved = ScopedTemporaryCwd::ReadFile(PictureFileName(s, PictureFormat::kBmp));
     ASSERT_EQ(saved.size(), 54 + 4 * s.width * s.height);
     WritePicture("written.bmp", s, PictureFormat::kBmp, false);
     EXPECT_TRUE(ScopedTemporaryCwd::ReadFile("written.bmp") == saved);
@@ -271,7 +272,8 @@ TEST_F(PictureExportTest, SvgHasAPathPerColourRunOnTheCurvesPointsAndTheLegendAs
     SCOPED_TRACE(FormatPictureSettings(s));
     WritePicture("picture.svg", s, PictureFormat::kSvg, false);
     const SvgParts svg = ReadSvg(ScopedTemporaryCwd::ReadFile("picture.svg"));
-    EXPECT_EQ(svg.title, QString::fromStdString(PictureName(s, PictureFormat::kSvg)).chopped(4));
+    EXPECT_EQ(svg.title,
+              QString::fromStdString(PictureFileName(s, PictureFormat::kSvg)).chopped(4));
     EXPECT_EQ(svg.description.toStdString(), FormatPictureSettings(s));
 
     // Segment i ends at point i and has point i's colour.
@@ -369,7 +371,8 @@ TEST_F(PictureExportTest, PdfIsOnePageOfThePicturesSizeWithTheLegendAsText) {
     ASSERT_TRUE(size.hasMatch()) << info.toStdString();
     EXPECT_NEAR(size.captured(1).toDouble(), s.width * 0.75, 0.5);
     EXPECT_NEAR(size.captured(2).toDouble(), s.height * 0.75, 0.5);
-    const QString title = QString::fromStdString(PictureName(s, PictureFormat::kPdf)).chopped(4);
+    const QString title =
+        QString::fromStdString(PictureFileName(s, PictureFormat::kPdf)).chopped(4);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+") + title + "\n")))
         << info.toStdString();
 
@@ -429,7 +432,7 @@ TEST_F(PictureExportTest, EachFormatGivesBackTheSettingsItCarries) {
   const PictureSettings s = Unusual();
   for (const PictureFormat format : kFormats) {
     // Under a name that says nothing, so that only what is inside counts.
-    const std::string path = "picture" + PictureFormatExtension(format);
+    const std::string path = "picture" + DotExtension(format);
     SCOPED_TRACE(path);
     WritePicture(path, s, format, false);
     const std::optional<CarriedSettings> carried = ReadPictureSettings(path);
@@ -444,7 +447,7 @@ TEST_F(PictureExportTest, EachFormatGivesBackTheSettingsItCarries) {
     EXPECT_EQ(FormatPictureSettings(laid), FormatPictureSettings(s));
   }
   // A BMP under Save's name carries what the name says.
-  const std::string saved = PictureName(s, PictureFormat::kBmp);
+  const std::string saved = PictureFileName(s, PictureFormat::kBmp);
   WritePicture(saved, s, PictureFormat::kBmp, false);
   const std::optional<CarriedSettings> carried = ReadPictureSettings(saved);
   ASSERT_TRUE(carried.has_value());
@@ -557,7 +560,7 @@ TEST_F(PictureExportTest, AnyFileGivesItsNamesSettingsOrNone) {
     for (const bool withName : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (withName ? " under Save's name" : " under another"));
       const std::string path =
-          withName ? "dir/" + PictureName(named, PictureFormat::kPng) : "dir/broken.svg";
+          withName ? "dir/" + PictureFileName(named, PictureFormat::kPng) : "dir/broken.svg";
       ASSERT_TRUE(QDir().mkpath(QStringLiteral("dir")));
       c.make(path);
       const std::optional<CarriedSettings> carried = ReadPictureSettings(path);
@@ -586,7 +589,7 @@ TEST_F(PictureExportTest, PngChunkClaimingMoreThanTheFileNeverReachesLibpng) {
         if (text.contains(QStringLiteral("libpng"))) libpngMessages << text;
       });
   const PictureSettings named = Sample(6, 800, 600, 0);
-  const std::string path = PictureName(named, PictureFormat::kPng);
+  const std::string path = PictureFileName(named, PictureFormat::kPng);
   for (const quint32 claimed :
        {0x65700016u, 0x7FFFFFFFu, 0x80000000u, static_cast<quint32>(whole.size())}) {
     SCOPED_TRACE(claimed);
@@ -606,13 +609,13 @@ TEST_F(PictureExportTest, CutFilesGiveTheirOwnSettingsOrNone) {
   const PictureSettings s = Unusual();
   for (const PictureFormat format :
        {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
-    const std::string whole = "whole" + PictureFormatExtension(format);
+    const std::string whole = "whole" + DotExtension(format);
     WritePicture(whole, s, format, false);
     const QByteArray bytes = ScopedTemporaryCwd::ReadFile(whole);
     for (const qsizetype length :
          {qsizetype{0}, qsizetype{1}, qsizetype{8}, qsizetype{40}, qsizetype{200}, qsizetype{600},
           bytes.size() / 2, bytes.size() - 1}) {
-      const std::string cut = "cut" + PictureFormatExtension(format);
+      const std::string cut = "cut" + DotExtension(format);
       SCOPED_TRACE(cut + " of " + std::to_string(length) + " bytes");
       Write(cut, bytes.left(length));
       EXPECT_TRUE(ConsistentWith(ReadPictureSettings(cut), s));
@@ -623,7 +626,7 @@ TEST_F(PictureExportTest, CutFilesGiveTheirOwnSettingsOrNone) {
 TEST_F(PictureExportTest, AFailedWriteLeavesTheEarlierFileWhole) {
   const QByteArray earlier("an earlier picture");
   for (const PictureFormat format : kFormats) {
-    const std::string path = "kept" + PictureFormatExtension(format);
+    const std::string path = "kept" + DotExtension(format);
     SCOPED_TRACE(path);
     Write(path, earlier);
     // A file without write permission is kept, from root too.
@@ -643,7 +646,7 @@ TEST_F(PictureExportTest, AFailedWriteLeavesTheEarlierFileWhole) {
     }
     EXPECT_EQ(ScopedTemporaryCwd::ReadFile(path), earlier);
 
-    const std::string nowhere = "no/such/folder/picture" + PictureFormatExtension(format);
+    const std::string nowhere = "no/such/folder/picture" + DotExtension(format);
     EXPECT_EQ(MessageOf([&] { WritePicture(nowhere, PictureSettings{}, format, false); }),
               "ファイル " + nowhere + " を作成できません");
   }
@@ -672,10 +675,9 @@ TEST_F(PictureExportTest, PicturesThatCannotBeMadeAreRefusedBeforeAnyFile) {
   };
   for (const Case& c : cases) {
     for (const PictureFormat format : kFormats) {
-      SCOPED_TRACE(c.name + PictureFormatExtension(format));
+      SCOPED_TRACE(c.name + DotExtension(format));
       EXPECT_EQ(MessageOf([&] {
-                  WritePicture("picture" + PictureFormatExtension(format), c.settings, format,
-                               false);
+                  WritePicture("picture" + DotExtension(format), c.settings, format, false);
                 }),
                 c.message);
     }
@@ -690,7 +692,7 @@ TEST_F(PictureExportTest, PicturesWrittenInParallelAreThoseWrittenAlone) {
   for (int32_t n = 0; n < 4; ++n)
     settings.push_back(Sample(n, 640, 480, n % 2));
   const auto name = [](size_t job, PictureFormat format, const char* kind) {
-    return std::string(kind) + std::to_string(job) + PictureFormatExtension(format);
+    return std::string(kind) + std::to_string(job) + DotExtension(format);
   };
   for (size_t job = 0; job < settings.size(); ++job) {
     for (const PictureFormat format : kFormats)
@@ -715,7 +717,7 @@ TEST_F(PictureExportTest, PicturesWrittenInParallelAreThoseWrittenAlone) {
          {PictureFormat::kBmp, PictureFormat::kPng, PictureFormat::kSvg}) {
       EXPECT_TRUE(ScopedTemporaryCwd::ReadFile(name(job, format, "together")) ==
                   ScopedTemporaryCwd::ReadFile(name(job, format, "alone")))
-          << PictureFormatExtension(format);
+          << DotExtension(format);
     }
     // A PDF differs by its time of making; its page and settings must not.
     const std::optional<CarriedSettings> carried =
@@ -730,16 +732,27 @@ TEST_F(PictureExportTest, PicturesWrittenInParallelAreThoseWrittenAlone) {
 }
 
 TEST(PictureFormatTest, NamesExtensionsAndSavesName) {
-  for (const PictureFormat format : kFormats) {
-    const std::string extension = PictureFormatExtension(format);
-    EXPECT_EQ(PictureFormatFromName(extension.substr(1)), format);
-    EXPECT_EQ(PictureName(PictureSettings{}, format), "Gyrel100043_10001" + extension);
+  const struct {
+    PictureFormat format;
+    const char* extension;
+  } cases[] = {
+      {PictureFormat::kBmp, ".bmp"},
+      {PictureFormat::kPng, ".png"},
+      {PictureFormat::kSvg, ".svg"},
+      {PictureFormat::kPdf, ".pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extension);
+    EXPECT_EQ(DotExtension(c.format), c.extension);
+    EXPECT_EQ(FindOutputKind(c.extension + 1), &PictureKind(c.format));
+    EXPECT_EQ(PictureFileName(PictureSettings{}, c.format),
+              std::string("Gyrel100043_10001") + c.extension);
   }
-  for (const char* name : {"", "BMP", "Png", ".svg", "pdf ", "jpg", "bmpx"}) {
+  for (const char* name : {"", ".svg", "pdf ", "jpg", "bmpx"}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(PictureFormatFromName(name).has_value());
+    EXPECT_EQ(FindOutputKind(name), nullptr);
   }
-  EXPECT_EQ(PictureName(Unusual(), PictureFormat::kSvg), "Gyrel124034_09310.svg");
+  EXPECT_EQ(PictureFileName(Unusual(), PictureFormat::kSvg), "Gyrel124034_09310.svg");
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "platform/widgets/spin_edit.h"
 #include "tests/support/crafted_pictures.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/qt_test_support.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "tests/support/test_support.h"
@@ -299,12 +300,12 @@ TEST_F(ExportTest, WritesSavesPictureUnderSavesName) {
   QStringList written;
   for (int entry = 0; entry < 3; ++entry) {
     const PictureFormat format = kEntryFormats[entry];
-    const std::string name = base + PictureFormatExtension(format);
+    const std::string name = base + DotExtension(format);
     SCOPED_TRACE(name);
     EXPECT_EQ(Export(entry, Accept), QStringList());
     EXPECT_EQ(seen_.directory, QDir::currentPath());
     EXPECT_EQ(seen_.fileName, QString::fromStdString(name));
-    const QString upper = QString::fromStdString(PictureFormatExtension(format)).mid(1).toUpper();
+    const QString upper = QString::fromStdString(DotExtension(format)).mid(1).toUpper();
     EXPECT_EQ(seen_.filters,
               QStringList{QStringLiteral("%1 picture (*.%2)").arg(upper, upper.toLower())});
     EXPECT_TRUE(seen_.nonNative);
@@ -519,7 +520,7 @@ TEST_F(DropTest, APictureGyrelWroteSetsEveryControlItCarriesAndDraws) {
        {124, 34, 10, 2, 1, 1, 0, 0, 1, "17"}},
   };
   for (const auto& c : cases) {
-    const std::string name = PictureName(c.written, c.format);
+    const std::string name = PictureFileName(c.written, c.format);
     SCOPED_TRACE(name);
     SetStartingState();
     WritePicture(name, c.written, c.format, false);
@@ -550,9 +551,9 @@ TEST_F(DropTest, AnythingElseIsRefusedWithABeepAndChangesNothing) {
   photo.fill(Qt::red);
   ASSERT_TRUE(photo.save(QStringLiteral("photo.png")));
   const PictureSettings settings{96, 30, 7, 3, 2, 1, 0, 1, 640, 480};
-  const std::string png = PictureName(settings, PictureFormat::kPng);
+  const std::string png = PictureFileName(settings, PictureFormat::kPng);
   WritePicture(png, settings, PictureFormat::kPng, false);
-  const std::string svg = PictureName(settings, PictureFormat::kSvg);
+  const std::string svg = PictureFileName(settings, PictureFormat::kSvg);
   WritePicture(svg, settings, PictureFormat::kSvg, false);
   ASSERT_TRUE(QDir().mkdir(QStringLiteral("Gyrel124034_10110.bmp")));
 
@@ -686,7 +687,7 @@ TEST_F(DropTest, ADropReadsTheFileOnce) {
   const PictureSettings settings{96, 30, 7, 3, 2, 1, 0, 1, 640, 480};
   for (PictureFormat format :
        {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf, PictureFormat::kBmp}) {
-    const std::string name = PictureName(settings, format);
+    const std::string name = PictureFileName(settings, format);
     SCOPED_TRACE(name);
     WritePicture(name, settings, format, false);
     const auto data = FileDrag({QString::fromStdString(name)});

@@ -134,6 +134,7 @@ using P = PictureFormat;
 using L = PlotFormat;
 using V = VideoFormat;
 
+// The design text's extension is the one design files are read by.
 // Pictures first: a name a picture and a plot share is the picture's unless --plot says so.
 // Columns: name, label, extensions, family, picture, plot, video, on a page, background none,
 // stdout; writer, encoder, work, file bytes, memory. A plot or an animation costs the work of the
@@ -148,7 +149,7 @@ constexpr OutputKind kKinds[] = {
      WritePictureKind<P::kSvg>, EncodePictureKind<P::kSvg>, SvgWork, SvgBytes, VectorMemory<4>},
     {"pdf",   "PDF picture", {"pdf"}, F::kPicture, P::kPdf, {}, {}, true, true, true,
      WritePictureKind<P::kPdf>, EncodePictureKind<P::kPdf>, PdfWork, PdfBytes, VectorMemory<8>},
-    {"gyrel", "Gyrel design", {"gyrel"}, F::kDesignText, P::kPng, {}, {}, false, true, true,
+    {"gyrel", "Gyrel design", {kDesignFileExtension.substr(1)}, F::kDesignText, P::kPng, {}, {}, false, true, true,
      WriteDesignText, EncodeDesignText, PngWork, DesignTextBytes, FileMemory},
     {"svg",   "SVG, one Inkscape layer per pen", {"svg"}, F::kPlot, P::kSvg, L::kSvg, {},
      true, true, true,
@@ -212,6 +213,11 @@ const OutputKind& PictureKind(PictureFormat format) {
 const OutputKind& PlotKind(PlotFormat format) {
   return *std::find_if(std::begin(kKinds), std::end(kKinds),
                        [format](const OutputKind& kind) { return kind.plot == format; });
+}
+
+const OutputKind& DesignTextKind() {
+  return *std::find_if(std::begin(kKinds), std::end(kKinds),
+                       [](const OutputKind& kind) { return kind.family == F::kDesignText; });
 }
 
 const OutputKind& AnimationKind(std::optional<VideoFormat> video) {

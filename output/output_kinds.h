@@ -66,6 +66,8 @@ const OutputKind* PlotKindOf(const OutputKind& kind);
 // The picture kind of a format, and the plot kind of a plot format.
 const OutputKind& PictureKind(PictureFormat format);
 const OutputKind& PlotKind(PlotFormat format);
+// The design text's kind: the .gyrel file.
+const OutputKind& DesignTextKind();
 // The animation kind of a video format; nullopt: PNG frames into a folder.
 const OutputKind& AnimationKind(std::optional<VideoFormat> video);
 // The video an animation's word or extension names (mp4, webm, gif, webp; any case); nullptr

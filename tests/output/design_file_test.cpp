@@ -10,6 +10,7 @@
 #include <string>
 
 #include "output/animation/animation_export.h"
+#include "output/output_kinds.h"
 #include "output/picture/picture_export.h"
 #include "output/read/embedded_settings.h"
 #include "tests/support/crafted_pictures.h"
@@ -69,7 +70,7 @@ std::string RefusalOf(const std::string& path) {
 TEST(DesignFileTest, GyrelFileHoldsTheTextAndReadsBack) {
   const ScopedTemporaryCwd cwd;
   const Design design = TwoLayers();
-  EXPECT_EQ(DesignFileName(design), "Gyrel128024_10001.gyrel");
+  EXPECT_EQ(OutputFileName(design, DesignTextKind()), "Gyrel128024_10001.gyrel");
   WriteDesignFile("two.gyrel", design);
   EXPECT_EQ(ScopedTemporaryCwd::ReadFile("two.gyrel").toStdString(), FormatDesign(design) + "\n");
   EXPECT_EQ(ReadBack("two.gyrel"), design);

@@ -65,6 +65,10 @@ const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
                               QStringLiteral("Play")};
 const PictureFormat kEntryFormats[] = {PictureFormat::kPng, PictureFormat::kSvg,
                                        PictureFormat::kPdf};
+// Their file dialogs' filters.
+const char* const kEntryFilters[] = {"PNG picture (*.png)", "SVG picture (*.svg)",
+                                     "PDF picture (*.pdf)"};
+const int kSaveDesignEntry = 12;
 
 // A point of the client area left of every panel.
 const QPoint kDrawingPoint(100, 120);
@@ -294,6 +298,18 @@ class ExportTest : public WindowTest {
 
 // Every format under the name Save gives, with Save's settings and Slow 1; the PNG holds Save's
 // very pixels.
+// Save design offers Save's name as a .gyrel file and writes the design text there.
+TEST_F(ExportTest, SaveDesignOffersSavesNameAsADesignFile) {
+  ChooseSettings();
+  EXPECT_EQ(Export(kSaveDesignEntry, Accept), QStringList());
+  EXPECT_EQ(seen_.fileName, QStringLiteral("Gyrel096030_07210.gyrel"));
+  EXPECT_EQ(seen_.filters, QStringList{QStringLiteral("Gyrel design (*.gyrel)")});
+  EXPECT_TRUE(seen_.nonNative);
+  EXPECT_TRUE(seen_.saving);
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QStringLiteral("Gyrel096030_07210.gyrel")});
+  EXPECT_TRUE(ScopedTemporaryCwd::ReadFile("Gyrel096030_07210.gyrel").startsWith("Gyrel"));
+}
+
 TEST_F(ExportTest, WritesSavesPictureUnderSavesName) {
   ChooseSettings();
   const std::string base = "Gyrel096030_07210";
@@ -305,9 +321,7 @@ TEST_F(ExportTest, WritesSavesPictureUnderSavesName) {
     EXPECT_EQ(Export(entry, Accept), QStringList());
     EXPECT_EQ(seen_.directory, QDir::currentPath());
     EXPECT_EQ(seen_.fileName, QString::fromStdString(name));
-    const QString upper = QString::fromStdString(DotExtension(format)).mid(1).toUpper();
-    EXPECT_EQ(seen_.filters,
-              QStringList{QStringLiteral("%1 picture (*.%2)").arg(upper, upper.toLower())});
+    EXPECT_EQ(seen_.filters, QStringList{QString::fromUtf8(kEntryFilters[entry])});
     EXPECT_TRUE(seen_.nonNative);
     EXPECT_TRUE(seen_.saving);
 

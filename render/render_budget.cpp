@@ -12,7 +12,7 @@
 
 #include "engine/paint/paint_cost.h"
 #include "output/design/design_text.h"
-#include "output/picture/picture_cost.h"
+#include "output/output_kinds.h"
 #include "render/sweep.h"
 
 namespace {
@@ -105,7 +105,7 @@ RenderEstimate EstimateRenders(const RenderOptions& options) {
   for (int64_t i = 0; i < count; ++i) {
     SetRenderBottom(options, i, bottom);
     const PaintCost load = DesignPaintCost(bottom) + above;
-    const PaintCost cost = PictureCost(load, format, options.antialias);
+    const PaintCost cost = options.kind->work(load, options.antialias);
     if (Painted(options) && !cost.Fits()) {
       const std::string path = RenderPath(options, i);
       const bool vector = format == PictureFormat::kSvg || format == PictureFormat::kPdf;

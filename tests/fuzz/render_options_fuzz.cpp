@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "engine/design/sample_presets.h"
-#include "output/picture/picture_cost.h"
+#include "engine/paint/paint_cost.h"
+#include "output/output_kinds.h"
 #include "output/program_version.h"
 #include "render/options/argument_bytes.h"
 #include "render/options/render_options.h"
@@ -101,7 +102,7 @@ void CheckBudget(const RenderOptions& o) {
                        refused->find_first_of("\r\n") == std::string::npos),
           "a refusal for the paint budget is not one line of the program's");
   if (o.kind->family == OutputFamily::kPicture || o.kind->family == OutputFamily::kAnimation) {
-    const bool fits = PictureCost(RenderDesign(o, 0), o.kind->picture, o.antialias).Fits();
+    const bool fits = o.kind->work(DesignPaintCost(RenderDesign(o, 0)), o.antialias).Fits();
     Require(refused || fits, "a picture past the paint budget was let through");
     Require(o.sweep || !refused || !fits, "a picture within the paint budget was refused");
   } else {

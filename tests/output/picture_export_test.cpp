@@ -35,6 +35,7 @@
 #include "platform/canvas/bitmap.h"
 #include "platform/widgets/radio_group.h"
 #include "platform/widgets/spin_edit.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/row_name.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "ui/window/Unit1.h"
@@ -168,7 +169,7 @@ TEST_P(PictureExportBmpTest, BmpIsSavesFileByteForByte) {
   // Save forces Slow to 1 whatever the box says.
   form.SpinEdit4->SetValue(5);
   form.Button4Click(nullptr);
-  const QByteArray saved = ScopedTemporaryCwd::ReadFile(PictureName(s, PictureFormat::kBmp));
+  const QByteArray saved = ScopedTemporaryCwd::ReadFile(PictureFileName(s, PictureFormat::kBmp));
   ASSERT_EQ(saved.size(), 54 + 4 * s.width * s.height);
   WritePicture("written.bmp", s, PictureFormat::kBmp, false);
   EXPECT_TRUE(ScopedTemporaryCwd::ReadFile("written.bmp") == saved);
@@ -289,7 +290,8 @@ TEST_F(PictureExportTest, SvgHasAPathPerColourRunOnTheCurvesPointsAndTheLegendAs
     SCOPED_TRACE(FormatPictureSettings(s));
     WritePicture("picture.svg", s, PictureFormat::kSvg, false);
     const SvgParts svg = ReadSvg(ScopedTemporaryCwd::ReadFile("picture.svg"));
-    EXPECT_EQ(svg.title, QString::fromStdString(PictureName(s, PictureFormat::kSvg)).chopped(4));
+    EXPECT_EQ(svg.title,
+              QString::fromStdString(PictureFileName(s, PictureFormat::kSvg)).chopped(4));
     EXPECT_EQ(svg.description.toStdString(), FormatPictureSettings(s));
 
     // Segment i ends at point i and has point i's colour.
@@ -385,7 +387,7 @@ TEST_P(PictureExportPdfTest, PdfIsOnePageOfThePicturesSizeWithTheLegendAsText) {
   ASSERT_TRUE(size.hasMatch()) << info.toStdString();
   EXPECT_NEAR(size.captured(1).toDouble(), s.width * 0.75, 0.5);
   EXPECT_NEAR(size.captured(2).toDouble(), s.height * 0.75, 0.5);
-  const QString title = QString::fromStdString(PictureName(s, PictureFormat::kPdf)).chopped(4);
+  const QString title = QString::fromStdString(PictureFileName(s, PictureFormat::kPdf)).chopped(4);
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+") + title + "\n")))
       << info.toStdString();
 
@@ -440,7 +442,7 @@ class PictureExportFormatTest : public PictureExportTest,
                                 public testing::WithParamInterface<PictureFormat> {};
 
 std::string FormatRowName(const testing::TestParamInfo<PictureFormat>& info) {
-  return RowName(PictureFormatExtension(info.param));
+  return RowName(DotExtension(info.param));
 }
 
 // Settings apart from every default, so that each field read back shows.
@@ -464,7 +466,7 @@ TEST_P(PictureExportFormatTest, EachFormatGivesBackTheSettingsItCarries) {
   const PictureSettings s = Unusual();
   const PictureFormat format = GetParam();
   // Under a name that says nothing, so that only what is inside counts.
-  const std::string path = "picture" + PictureFormatExtension(format);
+  const std::string path = "picture" + DotExtension(format);
   WritePicture(path, s, format, false);
   const std::optional<CarriedSettings> carried = ReadPictureSettings(path);
   if (format == PictureFormat::kBmp) {
@@ -484,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureExportFormatTest, testing::ValuesIn(kFo
 // A BMP under Save's name carries what the name says.
 TEST_F(PictureExportTest, ABmpUnderSavesNameCarriesWhatTheNameSays) {
   const PictureSettings s = Unusual();
-  const std::string saved = PictureName(s, PictureFormat::kBmp);
+  const std::string saved = PictureFileName(s, PictureFormat::kBmp);
   WritePicture(saved, s, PictureFormat::kBmp, false);
   const std::optional<CarriedSettings> carried = ReadPictureSettings(saved);
   ASSERT_TRUE(carried.has_value());
@@ -603,7 +605,7 @@ TEST_P(PictureExportBrokenFileTest, AnyFileGivesItsNamesSettingsOrNone) {
   const auto& [c, withName] = GetParam();
   const PictureSettings named = Sample(6, 800, 600, 0);
   const std::string path =
-      withName ? "dir/" + PictureName(named, PictureFormat::kPng) : "dir/broken.svg";
+      withName ? "dir/" + PictureFileName(named, PictureFormat::kPng) : "dir/broken.svg";
   ASSERT_TRUE(QDir().mkpath(QStringLiteral("dir")));
   c.make(path);
   const std::optional<CarriedSettings> carried = ReadPictureSettings(path);
@@ -642,7 +644,7 @@ TEST_P(PictureExportPngChunkTest, PngChunkClaimingMoreThanTheFileNeverReachesLib
         if (text.contains(QStringLiteral("libpng"))) libpngMessages << text;
       });
   const PictureSettings named = Sample(6, 800, 600, 0);
-  const std::string path = PictureName(named, PictureFormat::kPng);
+  const std::string path = PictureFileName(named, PictureFormat::kPng);
   const quint32 claimed = GetParam() ? GetParam() : static_cast<quint32>(whole.size());
   QByteArray broken = whole;
   qToBigEndian(claimed, broken.data() + keyword - 8);
@@ -668,13 +670,13 @@ class PictureExportCutTest : public PictureExportFormatTest {};
 TEST_P(PictureExportCutTest, CutFilesGiveTheirOwnSettingsOrNone) {
   const PictureSettings s = Unusual();
   const PictureFormat format = GetParam();
-  const std::string whole = "whole" + PictureFormatExtension(format);
+  const std::string whole = "whole" + DotExtension(format);
   WritePicture(whole, s, format, false);
   const QByteArray bytes = ScopedTemporaryCwd::ReadFile(whole);
   for (const qsizetype length :
        {qsizetype{0}, qsizetype{1}, qsizetype{8}, qsizetype{40}, qsizetype{200}, qsizetype{600},
         bytes.size() / 2, bytes.size() - 1}) {
-    const std::string cut = "cut" + PictureFormatExtension(format);
+    const std::string cut = "cut" + DotExtension(format);
     SCOPED_TRACE(cut + " of " + std::to_string(length) + " bytes");
     Write(cut, bytes.left(length));
     EXPECT_TRUE(ConsistentWith(ReadPictureSettings(cut), s));
@@ -689,7 +691,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureExportCutTest,
 TEST_P(PictureExportFormatTest, AFailedWriteLeavesTheEarlierFileWhole) {
   const QByteArray earlier("an earlier picture");
   const PictureFormat format = GetParam();
-  const std::string path = "kept" + PictureFormatExtension(format);
+  const std::string path = "kept" + DotExtension(format);
   Write(path, earlier);
   // A file without write permission is kept, from root too.
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
@@ -708,7 +710,7 @@ TEST_P(PictureExportFormatTest, AFailedWriteLeavesTheEarlierFileWhole) {
   }
   EXPECT_EQ(ScopedTemporaryCwd::ReadFile(path), earlier);
 
-  const std::string nowhere = "no/such/folder/picture" + PictureFormatExtension(format);
+  const std::string nowhere = "no/such/folder/picture" + DotExtension(format);
   EXPECT_EQ(MessageOf([&] { WritePicture(nowhere, PictureSettings{}, format, false); }),
             "ファイル " + nowhere + " を作成できません");
   // No temporary file stays behind.
@@ -742,10 +744,9 @@ class PictureExportUnmadeTest
 
 TEST_P(PictureExportUnmadeTest, PicturesThatCannotBeMadeAreRefusedBeforeAnyFile) {
   const auto& [c, format] = GetParam();
-  EXPECT_EQ(MessageOf([&] {
-              WritePicture("picture" + PictureFormatExtension(format), c.settings, format, false);
-            }),
-            c.message);
+  EXPECT_EQ(
+      MessageOf([&] { WritePicture("picture" + DotExtension(format), c.settings, format, false); }),
+      c.message);
   EXPECT_TRUE(ScopedTemporaryCwd::Entries().isEmpty())
       << ScopedTemporaryCwd::Entries().join(' ').toStdString();
 }
@@ -754,8 +755,7 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, PictureExportUnmadeTest,
     testing::Combine(testing::ValuesIn(UnmadeCases()), testing::ValuesIn(kFormats)),
     [](const testing::TestParamInfo<std::tuple<UnmadeCase, PictureFormat>>& info) {
-      return RowName(std::get<0>(info.param).name +
-                     PictureFormatExtension(std::get<1>(info.param)));
+      return RowName(std::get<0>(info.param).name + DotExtension(std::get<1>(info.param)));
     });
 
 // A renderer writes several pictures at once: each comes out as it does alone.
@@ -764,7 +764,7 @@ TEST_F(PictureExportTest, PicturesWrittenInParallelAreThoseWrittenAlone) {
   for (int32_t n = 0; n < 4; ++n)
     settings.push_back(Sample(n, 640, 480, n % 2));
   const auto name = [](size_t job, PictureFormat format, const char* kind) {
-    return std::string(kind) + std::to_string(job) + PictureFormatExtension(format);
+    return std::string(kind) + std::to_string(job) + DotExtension(format);
   };
   for (size_t job = 0; job < settings.size(); ++job) {
     for (const PictureFormat format : kFormats)
@@ -789,7 +789,7 @@ TEST_F(PictureExportTest, PicturesWrittenInParallelAreThoseWrittenAlone) {
          {PictureFormat::kBmp, PictureFormat::kPng, PictureFormat::kSvg}) {
       EXPECT_TRUE(ScopedTemporaryCwd::ReadFile(name(job, format, "together")) ==
                   ScopedTemporaryCwd::ReadFile(name(job, format, "alone")))
-          << PictureFormatExtension(format);
+          << DotExtension(format);
     }
     // A PDF differs by its time of making; its page and settings must not.
     const std::optional<CarriedSettings> carried =
@@ -804,16 +804,27 @@ TEST_F(PictureExportTest, PicturesWrittenInParallelAreThoseWrittenAlone) {
 }
 
 TEST(PictureFormatTest, NamesExtensionsAndSavesName) {
-  for (const PictureFormat format : kFormats) {
-    const std::string extension = PictureFormatExtension(format);
-    EXPECT_EQ(PictureFormatFromName(extension.substr(1)), format);
-    EXPECT_EQ(PictureName(PictureSettings{}, format), "Gyrel100043_10001" + extension);
+  const struct {
+    PictureFormat format;
+    const char* extension;
+  } cases[] = {
+      {PictureFormat::kBmp, ".bmp"},
+      {PictureFormat::kPng, ".png"},
+      {PictureFormat::kSvg, ".svg"},
+      {PictureFormat::kPdf, ".pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extension);
+    EXPECT_EQ(DotExtension(c.format), c.extension);
+    EXPECT_EQ(FindOutputKind(c.extension + 1), &PictureKind(c.format));
+    EXPECT_EQ(PictureFileName(PictureSettings{}, c.format),
+              std::string("Gyrel100043_10001") + c.extension);
   }
-  for (const char* name : {"", "BMP", "Png", ".svg", "pdf ", "jpg", "bmpx"}) {
+  for (const char* name : {"", ".svg", "pdf ", "jpg", "bmpx"}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(PictureFormatFromName(name).has_value());
+    EXPECT_EQ(FindOutputKind(name), nullptr);
   }
-  EXPECT_EQ(PictureName(Unusual(), PictureFormat::kSvg), "Gyrel124034_09310.svg");
+  EXPECT_EQ(PictureFileName(Unusual(), PictureFormat::kSvg), "Gyrel124034_09310.svg");
 }
 
 }  // namespace

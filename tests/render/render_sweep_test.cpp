@@ -10,12 +10,13 @@
 
 #include "output/design/design_text.h"
 #include "output/design/settings_table.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/row_name.h"
 
 namespace {
 
 std::string Name(const PictureSettings& s) {
-  return PictureName(s, PictureFormat::kPng);
+  return PictureFileName(s, PictureFormat::kPng);
 }
 
 TEST(Sweep, TheLastOptionVariesFastest) {

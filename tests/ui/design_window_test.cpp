@@ -37,6 +37,7 @@
 #include "platform/widgets/radio_group.h"
 #include "platform/widgets/spin_edit.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/qt_test_support.h"
 #include "tests/support/row_name.h"
 #include "tests/support/scoped_temporary_cwd.h"
@@ -608,7 +609,7 @@ TEST_F(DesignWindowTest, SavePaintsTheWholeDesign) {
   two.height = 600;
   RasterCanvas expected(800, 600);
   PaintDesign(expected, two);
-  const std::string name = PictureName(two, PictureFormat::kBmp);
+  const std::string name = PictureFileName(two, PictureFormat::kBmp);
   EXPECT_EQ(name, "Gyrel096030_07210.bmp");
   const QByteArray file = ScopedTemporaryCwd::ReadFile(name);
   const std::vector<uint8_t> bytes = EncodeBmp(expected.Image());

@@ -38,6 +38,7 @@
 #include "platform/widgets/spin_edit.h"
 #include "tests/support/crafted_pictures.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/qt_test_support.h"
 #include "tests/support/row_name.h"
 #include "tests/support/scoped_temporary_cwd.h"
@@ -65,6 +66,10 @@ const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
                               QStringLiteral("Play")};
 const PictureFormat kEntryFormats[] = {PictureFormat::kPng, PictureFormat::kSvg,
                                        PictureFormat::kPdf};
+// Their file dialogs' filters.
+const char* const kEntryFilters[] = {"PNG picture (*.png)", "SVG picture (*.svg)",
+                                     "PDF picture (*.pdf)"};
+const int kSaveDesignEntry = 12;
 
 // A point of the client area left of every panel.
 const QPoint kDrawingPoint(100, 120);
@@ -303,6 +308,18 @@ class ExportTest : public WindowTest {
   DialogSeen seen_;
 };
 
+// Save design offers Save's name as a .gyrel file and writes the design text there.
+TEST_F(ExportTest, SaveDesignOffersSavesNameAsADesignFile) {
+  ChooseSettings();
+  EXPECT_EQ(Export(kSaveDesignEntry, Accept), QStringList());
+  EXPECT_EQ(seen_.fileName, QStringLiteral("Gyrel096030_07210.gyrel"));
+  EXPECT_EQ(seen_.filters, QStringList{QStringLiteral("Gyrel design (*.gyrel)")});
+  EXPECT_TRUE(seen_.nonNative);
+  EXPECT_TRUE(seen_.saving);
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QStringLiteral("Gyrel096030_07210.gyrel")});
+  EXPECT_TRUE(ScopedTemporaryCwd::ReadFile("Gyrel096030_07210.gyrel").startsWith("Gyrel"));
+}
+
 // Every format under the name Save gives, with Save's settings and Slow 1; the PNG holds Save's
 // very pixels.
 TEST_F(ExportTest, WritesSavesPictureUnderSavesName) {
@@ -311,14 +328,12 @@ TEST_F(ExportTest, WritesSavesPictureUnderSavesName) {
   QStringList written;
   for (int entry = 0; entry < 3; ++entry) {
     const PictureFormat format = kEntryFormats[entry];
-    const std::string name = base + PictureFormatExtension(format);
+    const std::string name = base + DotExtension(format);
     SCOPED_TRACE(name);
     EXPECT_EQ(Export(entry, Accept), QStringList());
     EXPECT_EQ(seen_.directory, QDir::currentPath());
     EXPECT_EQ(seen_.fileName, QString::fromStdString(name));
-    const QString upper = QString::fromStdString(PictureFormatExtension(format)).mid(1).toUpper();
-    EXPECT_EQ(seen_.filters,
-              QStringList{QStringLiteral("%1 picture (*.%2)").arg(upper, upper.toLower())});
+    EXPECT_EQ(seen_.filters, QStringList{QString::fromUtf8(kEntryFilters[entry])});
     EXPECT_TRUE(seen_.nonNative);
     EXPECT_TRUE(seen_.saving);
 
@@ -543,7 +558,7 @@ class DropPictureTest : public DropTest, public testing::WithParamInterface<Drop
 
 TEST_P(DropPictureTest, APictureGyrelWroteSetsEveryControlItCarriesAndDraws) {
   const DroppedPictureCase& c = GetParam();
-  const std::string name = PictureName(c.written, c.format);
+  const std::string name = PictureFileName(c.written, c.format);
   SetStartingState();
   WritePicture(name, c.written, c.format, false);
   const auto data = FileDrag({QString::fromStdString(name)});
@@ -566,8 +581,7 @@ TEST_P(DropPictureTest, APictureGyrelWroteSetsEveryControlItCarriesAndDraws) {
 // Each row's number first, then its format: two rows are PNGs.
 INSTANTIATE_TEST_SUITE_P(Pictures, DropPictureTest, testing::ValuesIn(kDroppedPictureCases),
                          [](const testing::TestParamInfo<DroppedPictureCase>& info) {
-                           return NumberedRowName(info.index,
-                                                  PictureFormatExtension(info.param.format));
+                           return NumberedRowName(info.index, DotExtension(info.param.format));
                          });
 
 // Let through to the drop and refused there with a beep; only a drag that offers no copy is
@@ -609,9 +623,9 @@ TEST_P(DropRefusedTest, AnythingElseIsRefusedWithABeepAndChangesNothing) {
   photo.fill(Qt::red);
   ASSERT_TRUE(photo.save(QStringLiteral("photo.png")));
   const PictureSettings settings{96, 30, 7, 3, 2, 1, 0, 1, 640, 480};
-  const std::string png = PictureName(settings, PictureFormat::kPng);
+  const std::string png = PictureFileName(settings, PictureFormat::kPng);
   WritePicture(png, settings, PictureFormat::kPng, false);
-  const std::string svg = PictureName(settings, PictureFormat::kSvg);
+  const std::string svg = PictureFileName(settings, PictureFormat::kSvg);
   WritePicture(svg, settings, PictureFormat::kSvg, false);
   ASSERT_TRUE(QDir().mkdir(QStringLiteral("Gyrel124034_10110.bmp")));
 
@@ -747,7 +761,7 @@ class DropFormatTest : public DropTest, public testing::WithParamInterface<Pictu
 TEST_P(DropFormatTest, ADropReadsTheFileOnce) {
   const PictureSettings settings{96, 30, 7, 3, 2, 1, 0, 1, 640, 480};
   const PictureFormat format = GetParam();
-  const std::string name = PictureName(settings, format);
+  const std::string name = PictureFileName(settings, format);
   WritePicture(name, settings, format, false);
   const auto data = FileDrag({QString::fromStdString(name)});
   std::pair<bool, bool> taken;
@@ -761,7 +775,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, DropFormatTest,
                          testing::Values(PictureFormat::kPng, PictureFormat::kSvg,
                                          PictureFormat::kPdf, PictureFormat::kBmp),
                          [](const testing::TestParamInfo<PictureFormat>& info) {
-                           return RowName(PictureFormatExtension(info.param));
+                           return RowName(DotExtension(info.param));
                          });
 
 }  // namespace

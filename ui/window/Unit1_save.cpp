@@ -4,6 +4,7 @@
 #include "engine/paint/design_paint.h"
 #include "output/design/setting_values.h"
 #include "output/design/split_part.h"
+#include "output/output_kinds.h"
 #include "output/picture/bmp_file.h"
 #include "output/picture/picture_export.h"
 #include "output/picture/picture_file_name.h"
@@ -61,5 +62,5 @@ void TForm1::Button4Click(QObject* /*sender*/) {
   bitmap.SetWidth(design.width);
   bitmap.SetHeight(design.height);
   PaintDesign(bitmap.Canvas(), design);
-  SaveBmpFile(PictureName(design, PictureFormat::kBmp), bitmap.Pixels());
+  SaveBmpFile(OutputFileName(design, PictureKind(PictureFormat::kBmp)), bitmap.Pixels());
 }

@@ -11,6 +11,7 @@
 #include "output/design/settings_table.h"
 #include "output/output_kinds.h"
 #include "output/picture/picture_export.h"
+#include "output/picture/picture_file_name.h"
 #include "output/read/design_file.h"
 
 namespace {
@@ -182,8 +183,8 @@ std::optional<std::string> FindNameCollision(const RenderOptions& options) {
 std::optional<Design> DesignFromSweepName(std::string_view path) {
   const size_t slash = path.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  constexpr size_t kSaveNameLength = std::string_view("Gyrel100043_10001").size();
-  if (name.size() <= kSaveNameLength) return std::nullopt;
+  const size_t saveNameLength = PictureNameLength();
+  if (name.size() <= saveNameLength) return std::nullopt;
   const auto digits = [&](size_t at) {
     while (at < name.size() && name[at] >= '0' && name[at] <= '9')
       ++at;
@@ -191,7 +192,7 @@ std::optional<Design> DesignFromSweepName(std::string_view path) {
   };
   Design design;
   design.layers.emplace_back();
-  size_t at = kSaveNameLength;
+  size_t at = saveNameLength;
   bool any = false;
   // The suffixes come in the order of the axes, each at most once.
   for (const SweepAxis& axis : kSweepAxes) {
@@ -215,7 +216,7 @@ std::optional<Design> DesignFromSweepName(std::string_view path) {
   if (!any) return std::nullopt;
   // What is left must be what Save's name may go on with (an extension, " (1)").
   const std::string save =
-      std::string(name.substr(0, kSaveNameLength)) + std::string(name.substr(at));
+      std::string(name.substr(0, saveNameLength)) + std::string(name.substr(at));
   const std::optional<CarriedSettings> carried = SettingsFromPictureName(save);
   if (!carried) return std::nullopt;
   ApplyCarriedSettings(*carried, design);

@@ -163,6 +163,9 @@ std::optional<std::string> FindNameCollision(const RenderOptions& options) {
   const size_t axes = AxisCount(options);
   const size_t width = nameFields.size() + axes;
   std::vector<int32_t> keys(static_cast<size_t>(count) * width, 0);
+  std::vector<bool> suffixed(axes);
+  for (size_t axis = 0; axis < axes; ++axis)
+    suffixed[axis] = Suffixed(options, axis);
   Design scratch;
   for (int64_t i = 0; i < count; ++i) {
     SetRenderBottom(options, i, scratch);
@@ -170,7 +173,7 @@ std::optional<std::string> FindNameCollision(const RenderOptions& options) {
     for (const PictureNameField& f : nameFields)
       *key++ = scratch.layers.front().*f.field;
     for (size_t axis = 0; axis < axes; ++axis, ++key) {
-      if (Suffixed(options, axis)) *key = static_cast<int32_t>(Position(options, i, axis));
+      if (suffixed[axis]) *key = static_cast<int32_t>(Position(options, i, axis));
     }
   }
   const auto row = [&](int64_t i) {
@@ -182,8 +185,8 @@ std::optional<std::string> FindNameCollision(const RenderOptions& options) {
   // Equal keys in render order, so that the first clash names the earliest renders.
   std::sort(order.begin(), order.end(), [&](int64_t a, int64_t b) {
     const auto ka = row(a), kb = row(b);
-    if (std::equal(ka.begin(), ka.end(), kb.begin())) return a < b;
-    return std::lexicographical_compare(ka.begin(), ka.end(), kb.begin(), kb.end());
+    const auto [x, y] = std::mismatch(ka.begin(), ka.end(), kb.begin());
+    return x == ka.end() ? a < b : *x < *y;
   });
   const auto same = std::adjacent_find(order.begin(), order.end(), [&](int64_t a, int64_t b) {
     const auto ka = row(a), kb = row(b);

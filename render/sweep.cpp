@@ -124,8 +124,8 @@ std::string RenderFileName(const RenderOptions& options, int64_t index) {
 
 int64_t RenderCount(const RenderOptions& options) {
   int64_t count = 1;
-  // Lists hold distinct values of small domains: ten lists of at most 72,001 values (turn in
-  // hundredths) would pass 64 bits, so the product stops growing past any limit.
+  // Lists hold distinct values of small domains, but a handful of lists of up to 72,001 values
+  // (turn in hundredths) would pass 64 bits, so the product stops growing past any limit.
   for (size_t axis = 0; axis < AxisCount(options); ++axis) {
     const auto size = std::max<int64_t>(1, static_cast<int64_t>(AxisValues(options, axis).size()));
     count = count > INT64_MAX / size ? INT64_MAX : count * size;

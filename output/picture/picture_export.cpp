@@ -39,7 +39,7 @@ std::span<const uint8_t> Bytes(const QByteArray& bytes) {
 
 // The name Save gives, without its extension: the title every format carries.
 std::string PictureTitle(const Figure& f) {
-  std::string name = MakePictureFileName(f.g1, f.g2, f.hole, f.colorStepIndex, f.side, f.movement);
+  std::string name = MakePictureFileName(f);
   name.erase(name.rfind('.'));
   return name;
 }

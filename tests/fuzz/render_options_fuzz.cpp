@@ -61,11 +61,11 @@ void RequireList(const std::vector<int32_t>& values, int32_t lo, int32_t hi, con
 void CheckOptions(const RenderOptions& o) {
   RequireSettingsInRange(FirstLayerSettings(o.design));
   RequireList(o.samples, 0, kSampleCount - 1, "a sample out of range or twice");
-  RequireList(o.gear1, 10, 144, "a gear 1 out of range or twice");
-  RequireList(o.gear2, 10, 144, "a gear 2 out of range or twice");
-  RequireList(o.holes, 0, 10, "a hole out of range or twice");
-  RequireList(o.slows, 1, 100, "a slow out of range or twice");
-  RequireList(o.stepIndexes, 0, 5, "a step index out of range or twice");
+  RequireList(o.Sweep("gear1"), 10, 144, "a gear 1 out of range or twice");
+  RequireList(o.Sweep("gear2"), 10, 144, "a gear 2 out of range or twice");
+  RequireList(o.Sweep("hole"), 0, 10, "a hole out of range or twice");
+  RequireList(o.Sweep("slow"), 1, 100, "a slow out of range or twice");
+  RequireList(o.Sweep("step"), 0, 5, "a step index out of range or twice");
   // The single options have the ranges of the settings they stand for.
   CarriedSettings singles;
   static_cast<FigureOverrides&>(singles) = o.overrides.figure;

@@ -7,7 +7,7 @@
 #include <optional>
 
 // The one list of a figure's fields, in the order the window's controls and the settings line
-// take them: name, default.
+// take them: name, default. A track other than the ring is g1 teeth all round.
 #define GYREL_FIGURE_FIELDS(FIELD)                                                   \
   FIELD(g1, 100)           /* teeth of the fixed gear, 10..144 */                    \
   FIELD(g2, 43)            /* teeth of the moving gear, 10..144 */                   \
@@ -15,7 +15,11 @@
   FIELD(slow, 1)           /* points per degree of arm travel, 1..100 */             \
   FIELD(colorStepIndex, 0) /* item index: 1, 2, 3, 6, 9 or 18 degrees per colour */  \
   FIELD(side, 0)           /* 0 in, 1 out */                                         \
-  FIELD(movement, 1)       /* 0 slipping, 1 real rolling */
+  FIELD(movement, 1)       /* 0 slipping, 1 real rolling */                          \
+  FIELD(track, 0)          /* 0 ring (g1's circle), 1 polygon, 2 lobed */            \
+  FIELD(sides, 3)          /* sides of a polygon or lobed track, 2..12 */            \
+  FIELD(corner, 48)        /* teeth of a corner's circle */                          \
+  FIELD(bulge, 200)        /* teeth of a lobed side's circle */
 
 struct Figure {
 #define GYREL_FIGURE_MEMBER(name, value) int32_t name = value;

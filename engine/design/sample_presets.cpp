@@ -5,20 +5,34 @@
 
 namespace {
 
-constexpr std::array<SamplePreset, kSampleCount> kSamplePresets = {{
-    {.g1 = 130, .g2 = 44, .hole = 8, .slow = {}, .colorStepIndex = 5, .side = 0, .movement = 1},
-    {.g1 = 128, .g2 = 21, .hole = 10, .slow = {}, .colorStepIndex = 2, .side = 0, .movement = 1},
-    {.g1 = 124, .g2 = 34, .hole = 10, .slow = {}, .colorStepIndex = 1, .side = 1, .movement = 1},
-    {.g1 = 48, .g2 = 98, .hole = 9, .slow = {}, .colorStepIndex = 5, .side = 0, .movement = 1},
-    {.g1 = 30, .g2 = 144, .hole = 10, .slow = {}, .colorStepIndex = 4, .side = 0, .movement = 1},
-    {.g1 = 106, .g2 = 75, .hole = 10, .slow = {}, .colorStepIndex = 2, .side = 1, .movement = 1},
+// Every sample rolls on a ring, whatever track the layer had, and leaves the speed alone.
+constexpr SamplePreset Sample(int32_t g1, int32_t g2, int32_t hole, int32_t colorStepIndex,
+                              int32_t side, int32_t movement) {
+  SamplePreset sample;
+  sample.g1 = g1;
+  sample.g2 = g2;
+  sample.hole = hole;
+  sample.colorStepIndex = colorStepIndex;
+  sample.side = side;
+  sample.movement = movement;
+  sample.track = 0;
+  return sample;
+}
+
+constexpr std::array<SamplePreset, kSampleCount> kSamplePresets = {
+    Sample(130, 44, 8, 5, 0, 1),
+    Sample(128, 21, 10, 2, 0, 1),
+    Sample(124, 34, 10, 1, 1, 1),
+    Sample(48, 98, 9, 5, 0, 1),
+    Sample(30, 144, 10, 4, 0, 1),
+    Sample(106, 75, 10, 2, 1, 1),
     // 6 to 9 repeat 1 to 4 with slipping in place of real rolling.
-    {.g1 = 128, .g2 = 21, .hole = 10, .slow = {}, .colorStepIndex = 2, .side = 0, .movement = 0},
-    {.g1 = 124, .g2 = 34, .hole = 10, .slow = {}, .colorStepIndex = 1, .side = 1, .movement = 0},
-    {.g1 = 48, .g2 = 98, .hole = 9, .slow = {}, .colorStepIndex = 5, .side = 0, .movement = 0},
-    {.g1 = 30, .g2 = 144, .hole = 10, .slow = {}, .colorStepIndex = 4, .side = 0, .movement = 0},
-    {.g1 = 120, .g2 = 41, .hole = 7, .slow = {}, .colorStepIndex = 3, .side = 0, .movement = 0},
-}};
+    Sample(128, 21, 10, 2, 0, 0),
+    Sample(124, 34, 10, 1, 1, 0),
+    Sample(48, 98, 9, 5, 0, 0),
+    Sample(30, 144, 10, 4, 0, 0),
+    Sample(120, 41, 7, 3, 0, 0),
+};
 
 }  // namespace
 

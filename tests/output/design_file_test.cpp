@@ -17,6 +17,7 @@
 #include "tests/support/largest_design.h"
 #include "tests/support/picture_names.h"
 #include "tests/support/scoped_temporary_cwd.h"
+#include "tests/support/todays_settings.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST(DesignFileTest, TheLargestDesignReadsBackFromEveryFileGyrelWrites) {
 
 TEST(DesignFileTest, PicturesFromBeforeDesignsReadAsOneLayer) {
   const ScopedTemporaryCwd cwd;
-  const PictureSettings settings{124, 34, 9, 3, 2, 1, 0, 1, 640, 480};
+  const PictureSettings settings = TodaysSettings(124, 34, 9, 3, 2, 1, 0, 1, 640, 480);
   for (const PictureFormat format :
        {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
     const std::string path = "old" + DotExtension(format);

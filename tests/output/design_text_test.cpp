@@ -12,6 +12,7 @@
 #include "output/design/settings_table.h"
 #include "output/program_version.h"
 #include "tests/support/row_name.h"
+#include "tests/support/todays_settings.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ std::vector<Design> EveryFieldDesigns() {
   a.colorStepIndex = 5;
   a.side = 1;
   a.movement = 0;
+  a.track = 2;
+  a.sides = 12;
+  a.corner = 999;
+  a.bulge = 1;
   a.turnCentidegrees = -36000;
   a.copies = 360;
   a.everyCentidegrees = 1;
@@ -45,6 +50,10 @@ std::vector<Design> EveryFieldDesigns() {
     a.colors.push_back(static_cast<TColor>(i * 0x040302));
   DesignLayer b = Layer(144, 10);
   b.turnCentidegrees = 1250;
+  b.track = 1;
+  b.sides = 2;
+  b.corner = 1;
+  b.bulge = 9999;
   b.everyCentidegrees = -36000;
   b.copies = 6;
   b.slow = 100;
@@ -73,11 +82,11 @@ std::vector<Design> EveryFieldDesigns() {
 }
 
 TEST(DesignTextTest, OneLayerWithDefaultNewFieldsIsTodaysLine) {
-  std::vector<PictureSettings> cases = {{}, {10, 144, 0, 100, 5, 1, 0, 1, 16, 16384}};
+  std::vector<PictureSettings> cases = {{}, TodaysSettings(10, 144, 0, 100, 5, 1, 0, 1, 16, 16384)};
   for (int32_t n = 0; n < kSampleCount; ++n) {
     const SamplePreset& p = *FindSamplePreset(n);
-    cases.push_back(
-        {*p.g1, *p.g2, *p.hole, 1, *p.colorStepIndex, *p.side, *p.movement, n % 2, 1280, 960});
+    cases.push_back(TodaysSettings(*p.g1, *p.g2, *p.hole, 1, *p.colorStepIndex, *p.side,
+                                   *p.movement, n % 2, 1280, 960));
   }
   for (const PictureSettings& s : cases) {
     const std::string today = FormatPictureSettings(s);
@@ -277,12 +286,15 @@ const LayerTextCase kLayerTexts[] = {
     {"scale=200", "'scale=200': scale takes 5..100"},
     {"turn=1.234", "'turn=1.234': turn takes -360..360"},
     {"step=4", "'step=4': step takes 1|2|3|6|9|18"},
+    {"track=square", "'track=square': track takes ring|polygon|lobed"},
+    {"sides=13", "'sides=13': sides takes 2..12"},
+    {"corner=0", "'corner=0': corner takes 1..999"},
     {"background=white",
      "'background=white' is not a layer's NAME=VALUE (g1, g2, hole, slow, step, side, "
-     "movement, turn, copies, every, scale, pen, hidden, colours)"},
+     "movement, track, sides, corner, bulge, turn, copies, every, scale, pen, hidden, colours)"},
     {"g1",
-     "'g1' is not a layer's NAME=VALUE (g1, g2, hole, slow, step, side, movement, turn, "
-     "copies, every, scale, pen, hidden, colours)"},
+     "'g1' is not a layer's NAME=VALUE (g1, g2, hole, slow, step, side, movement, track, sides, "
+     "corner, bulge, turn, copies, every, scale, pen, hidden, colours)"},
     {"g1=96\ng2=30", "'g1=96\\ng2=30': g1 takes 10..144"},
 };
 

@@ -38,6 +38,7 @@
 #include "tests/support/picture_names.h"
 #include "tests/support/row_name.h"
 #include "tests/support/scoped_temporary_cwd.h"
+#include "tests/support/todays_settings.h"
 #include "ui/window/Unit1.h"
 
 namespace {
@@ -45,13 +46,13 @@ namespace {
 // Sample `n` at a size and background, with Slow 1 as Save paints it.
 PictureSettings Sample(int32_t n, int32_t width, int32_t height, int32_t background) {
   const SamplePreset& p = *FindSamplePreset(n);
-  return {*p.g1,   *p.g2,       *p.hole,    1,     *p.colorStepIndex,
-          *p.side, *p.movement, background, width, height};
+  return TodaysSettings(*p.g1, *p.g2, *p.hole, 1, *p.colorStepIndex, *p.side, *p.movement,
+                        background, width, height);
 }
 
 // The largest figure the window saves: 51,841 points.
 PictureSettings LargestFigure() {
-  return {143, 144, 10, 1, 0, 0, 1, 0, 1280, 960};
+  return TodaysSettings(143, 144, 10, 1, 0, 0, 1, 0, 1280, 960);
 }
 
 std::string MessageOf(const std::function<void()>& action) {
@@ -285,7 +286,8 @@ std::vector<CurvePoint> PathPoints(const QString& data) {
 }
 
 TEST_F(PictureExportTest, SvgHasAPathPerColourRunOnTheCurvesPointsAndTheLegendAsText) {
-  const PictureSettings cases[] = {PictureSettings{}, {48, 98, 9, 2, 2, 1, 0, 1, 640, 480}};
+  const PictureSettings cases[] = {PictureSettings{},
+                                   TodaysSettings(48, 98, 9, 2, 2, 1, 0, 1, 640, 480)};
   for (const PictureSettings& s : cases) {
     SCOPED_TRACE(FormatPictureSettings(s));
     WritePicture("picture.svg", s, PictureFormat::kSvg, false);
@@ -447,7 +449,7 @@ std::string FormatRowName(const testing::TestParamInfo<PictureFormat>& info) {
 
 // Settings apart from every default, so that each field read back shows.
 PictureSettings Unusual() {
-  return {124, 34, 9, 3, 3, 1, 0, 1, 1024, 768};
+  return TodaysSettings(124, 34, 9, 3, 3, 1, 0, 1, 1024, 768);
 }
 
 // True when every field `carried` has is the one of `s`.
@@ -502,7 +504,7 @@ TEST_F(PictureExportTest, RenamedPicturesAreReadByContentElseByName) {
   const PictureSettings inside = Unusual();  // not what the names below say
   WritePicture("Gyrel100043_10001 (1).png", inside, PictureFormat::kPng, false);
   WritePicture("Gyrel100043_10001-copy.SVG", inside, PictureFormat::kSvg, false);
-  const PictureSettings named = {120, 41, 7, 1, 3, 0, 0, 0, 64, 48};
+  const PictureSettings named = TodaysSettings(120, 41, 7, 1, 3, 0, 0, 0, 64, 48);
   WritePicture("Gyrel120041_07300 (2).BMP", named, PictureFormat::kBmp, false);
   ASSERT_TRUE(QDir().mkdir("Gyrel100043_10001.bmp"));
 

@@ -12,6 +12,7 @@
 #include "output/picture/picture_file_name.h"
 #include "output/program_version.h"
 #include "tests/support/row_name.h"
+#include "tests/support/todays_settings.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ TEST(PictureSettingsTextTest, EverySettingInRangeReadsBack) {
   std::vector<PictureSettings> cases;
   cases.push_back({});
   // Each end of each range, and every item of each choice.
-  cases.push_back({10, 144, 0, 100, 5, 1, 0, 1, 16, 16384});
-  cases.push_back({144, 10, 10, 1, 0, 0, 1, 0, 16384, 16});
+  cases.push_back(TodaysSettings(10, 144, 0, 100, 5, 1, 0, 1, 16, 16384));
+  cases.push_back(TodaysSettings(144, 10, 10, 1, 0, 0, 1, 0, 16384, 16));
   for (int32_t step = 0; step < 6; ++step)
     cases.push_back({128, 21, 9, 37, step, step % 2, (step / 2) % 2, (step + 1) % 2, 1280, 960});
   for (const PictureSettings& s : cases) {
@@ -258,7 +259,7 @@ TEST(PictureNameFieldsTest, EachFieldReadsBackWhatTheDesignTextTakes) {
 }
 
 TEST(ApplyCarriedSettingsTest, OverwritesOnlyTheCarriedFields) {
-  PictureSettings settings{120, 41, 7, 5, 3, 0, 0, 1, 1024, 768};
+  PictureSettings settings = TodaysSettings(120, 41, 7, 5, 3, 0, 0, 1, 1024, 768);
   CarriedSettings carried;
   carried.g2 = 99;
   carried.movement = 1;
@@ -266,12 +267,12 @@ TEST(ApplyCarriedSettingsTest, OverwritesOnlyTheCarriedFields) {
   carried.version = "9.9";
   ApplyCarriedSettings(carried, settings);
   EXPECT_EQ(Describe(AllOf(settings, "")),
-            Describe(AllOf({120, 99, 7, 5, 3, 0, 1, 1, 640, 768}, "")));
+            Describe(AllOf(TodaysSettings(120, 99, 7, 5, 3, 0, 1, 1, 640, 768), "")));
 
   // A BMP's name carries the shape of the curve and nothing else.
   ApplyCarriedSettings(*SettingsFromPictureName("Gyrel030144_10400.bmp"), settings);
   EXPECT_EQ(Describe(AllOf(settings, "")),
-            Describe(AllOf({30, 144, 10, 5, 4, 0, 0, 1, 640, 768}, "")));
+            Describe(AllOf(TodaysSettings(30, 144, 10, 5, 4, 0, 0, 1, 640, 768), "")));
 }
 
 }  // namespace

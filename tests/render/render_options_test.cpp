@@ -533,7 +533,8 @@ std::vector<LineCase> DesignLineRows() {
       {{"--layer", "size=16x16"},
        2,
        "gyrel-render: --layer: 'size=16x16' is not a layer's NAME=VALUE (g1, g2, hole, slow, "
-       "step, side, movement, turn, copies, every, scale, pen, hidden, colours)"},
+       "step, side, movement, track, sides, corner, bulge, turn, copies, every, scale, pen, "
+       "hidden, colours)"},
       {{"--layer"}, 2, "gyrel-render: --layer: missing value (TEXT)"},
       {{"--like", "full.gyrel", "--layer", "g1=96"},
        2,
@@ -704,7 +705,8 @@ std::vector<LineCase> LookLikeOptionRows() {
       {{"--layer", "--report", "-o", "x.png"},
        2,
        "gyrel-render: --layer: '--report' is not a layer's NAME=VALUE (g1, g2, hole, slow, "
-       "step, side, movement, turn, copies, every, scale, pen, hidden, colours)"},
+       "step, side, movement, track, sides, corner, bulge, turn, copies, every, scale, pen, "
+       "hidden, colours)"},
       {{"-qo", "--report"},
        2,
        "gyrel-render: --output: '--report' has no extension; end it in .bmp, .png, .svg, .pdf or "

@@ -43,6 +43,7 @@
 #include "tests/support/row_name.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "tests/support/test_support.h"
+#include "tests/support/todays_settings.h"
 #include "tests/support/widgets_test_support.h"
 #include "ui/window/Unit1.h"
 
@@ -536,21 +537,21 @@ struct DroppedPictureCase {
 
 const DroppedPictureCase kDroppedPictureCases[] = {
     {PictureFormat::kPng,
-     {96, 30, 7, 3, 2, 1, 0, 1, 1024, 768},
+     TodaysSettings(96, 30, 7, 3, 2, 1, 0, 1, 1024, 768),
      {96, 30, 7, 3, 2, 1, 0, 1, 2, "5"}},
     {PictureFormat::kSvg,
-     {144, 11, 0, 1, 5, 0, 1, 1, 640, 480},
+     TodaysSettings(144, 11, 0, 1, 5, 0, 1, 1, 640, 480),
      {144, 11, 0, 1, 5, 0, 1, 1, 0, "11"}},
     {PictureFormat::kPdf,
-     {50, 75, 5, 4, 3, 1, 1, 0, 1280, 960},
+     TodaysSettings(50, 75, 5, 4, 3, 1, 1, 0, 1280, 960),
      {50, 75, 5, 4, 3, 1, 1, 0, 3, "3"}},
     // A size that is none of the choices leaves the choice as it was.
     {PictureFormat::kPng,
-     {120, 41, 7, 1, 4, 0, 0, 1, 500, 400},
+     TodaysSettings(120, 41, 7, 1, 4, 0, 0, 1, 500, 400),
      {120, 41, 7, 1, 4, 0, 0, 1, 1, "41"}},
     // A BMP carries only what its name says: Slow, background and size stay.
     {PictureFormat::kBmp,
-     {124, 34, 10, 9, 1, 1, 0, 1, 1024, 768},
+     TodaysSettings(124, 34, 10, 9, 1, 1, 0, 1, 1024, 768),
      {124, 34, 10, 2, 1, 1, 0, 0, 1, "17"}},
 };
 

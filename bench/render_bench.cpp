@@ -47,6 +47,7 @@
 #include "render/render_run.h"
 #include "tests/support/crafted_pictures.h"
 #include "tests/support/largest_design.h"
+#include "tests/support/picture_names.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ void CraftedReads(const QTemporaryDir& dir) {
   // The longest design there is, as Gyrel writes it, in each picture format.
   for (const PictureFormat format :
        {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
-    const std::string name = "largest_design" + PictureFormatExtension(format);
+    const std::string name = "largest_design" + DotExtension(format);
     WritePicture(dir.filePath(QString::fromStdString(name)).toStdString(), LargestDesign(), format,
                  false);
     files.push_back({name, QFileInfo(dir.filePath(QString::fromStdString(name))).size()});
@@ -337,7 +338,7 @@ int main(int argc, char** argv) {
   std::printf("largest saved picture, G1 143, G2 144, Slow 1, 1280 x 960\n");
   qint64 bmpSize = 0;
   for (PictureFormat format : {PictureFormat::kBmp, PictureFormat::kSvg, PictureFormat::kPdf}) {
-    const std::string path = dir.filePath("largest").toStdString() + PictureFormatExtension(format);
+    const std::string path = dir.filePath("largest").toStdString() + DotExtension(format);
     const auto start = std::chrono::steady_clock::now();
     WritePicture(path, largest, format, false);
     const double seconds =
@@ -345,7 +346,7 @@ int main(int argc, char** argv) {
     const qint64 size = QFileInfo(QString::fromStdString(path)).size();
     if (format == PictureFormat::kBmp) bmpSize = size;
     std::printf("  %s: %lld bytes (%.3f of the BMP), written in %.2f s\n",
-                PictureFormatExtension(format).c_str() + 1, static_cast<long long>(size),
+                DotExtension(format).c_str() + 1, static_cast<long long>(size),
                 static_cast<double>(size) / static_cast<double>(bmpSize), seconds);
   }
   CraftedReads(dir);

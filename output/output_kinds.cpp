@@ -48,6 +48,42 @@ void WritePlotKind(const std::string& path, const Design& design, const OutputCh
   WriteFileAtomically(path, EncodePlotKind<kFormat>(design, c));
 }
 
+// What the writers spend, measured on this program's writers in the raster painter's pixel
+// writes: a smoothed curve costs Qt's stroker about ten times the raster painter's work, and more
+// for each point the wider its pen; SVG spends its text on each point and each run's path; PDF's
+// paint engine takes several times longer for the same.
+constexpr double kSmoothCurveFactor = 10;
+constexpr double kSmoothPointWork = 120;
+constexpr double kSmoothPenPointWork = 230;
+constexpr double kSvgPointWork = 420;
+constexpr double kSvgRunWork = 2300;
+constexpr double kPdfPointWork = 5400;
+constexpr double kPdfRunWork = 5100;
+
+// A BMP's pixels are painted as Save paints them, never smoothed.
+PaintCost RasterWork(const PaintCost& painted, bool) {
+  return painted;
+}
+PaintCost PngWork(const PaintCost& painted, bool antialias) {
+  PaintCost cost = painted;
+  if (antialias) {
+    const double pixels = static_cast<double>(cost.work - cost.curveWork);
+    cost.work = SaturatedWork(pixels + kSmoothCurveFactor * static_cast<double>(cost.curveWork) +
+                              kSmoothPointWork * static_cast<double>(cost.points) +
+                              kSmoothPenPointWork * static_cast<double>(cost.penPoints));
+  }
+  return cost;
+}
+template <const double& kPointWork, const double& kRunWork>
+PaintCost VectorWork(const PaintCost& painted, bool) {
+  PaintCost cost = painted;
+  cost.work = SaturatedWork(kPointWork * static_cast<double>(cost.points) +
+                            kRunWork * static_cast<double>(cost.runs));
+  return cost;
+}
+constexpr auto SvgWork = VectorWork<kSvgPointWork, kSvgRunWork>;
+constexpr auto PdfWork = VectorWork<kPdfPointWork, kPdfRunWork>;
+
 // The estimates are what this program's writers were measured to spend, rounded up. The curve
 // has 360 * Slow points per turn of the arm, and a run of one colour is Step * Slow of them; the
 // vector formats spend bytes on each point and on each run's path, a plot on each point of its
@@ -98,41 +134,48 @@ using P = PictureFormat;
 using L = PlotFormat;
 using V = VideoFormat;
 
+// The design text's extension is the one design files are read by.
 // Pictures first: a name a picture and a plot share is the picture's unless --plot says so.
-// Columns: name, extensions, family, picture, plot, video, on a page, background none, stdout,
-// writer, encoder, file bytes, memory.
+// Columns: name, label, extensions, family, picture, plot, video, on a page, background none,
+// stdout; writer, encoder, work, file bytes, memory. A plot or an animation costs the work of the
+// picture it is shaped as.
 // clang-format off
 constexpr OutputKind kKinds[] = {
-    {"bmp",   {"bmp"},         F::kPicture,    P::kBmp, {},            {},        false, false, true,
-     WritePictureKind<P::kBmp>,   EncodePictureKind<P::kBmp>,   BmpBytes,            RasterMemory},
-    {"png",   {"png"},         F::kPicture,    P::kPng, {},            {},        false, true,  true,
-     WritePictureKind<P::kPng>,   EncodePictureKind<P::kPng>,   PngBytes,            RasterMemory},
-    {"svg",   {"svg"},         F::kPicture,    P::kSvg, {},            {},        true,  true,  true,
-     WritePictureKind<P::kSvg>,   EncodePictureKind<P::kSvg>,   SvgBytes,            VectorMemory<4>},
-    {"pdf",   {"pdf"},         F::kPicture,    P::kPdf, {},            {},        true,  true,  true,
-     WritePictureKind<P::kPdf>,   EncodePictureKind<P::kPdf>,   PdfBytes,            VectorMemory<8>},
-    {"gyrel", {"gyrel"},       F::kDesignText, P::kPng, {},            {},        false, true,  true,
-     WriteDesignText,             EncodeDesignText,             DesignTextBytes,     FileMemory},
-    {"svg",   {"svg"},         F::kPlot,       P::kSvg, L::kSvg,       {},        true,  true,  true,
-     WritePlotKind<L::kSvg>,      EncodePlotKind<L::kSvg>,      PlotBytes<8192, 36>, PlotMemory<48>},
-    {"pdf",   {"pdf"},         F::kPlot,       P::kPdf, L::kPdf,       {},        true,  true,  true,
-     WritePlotKind<L::kPdf>,      EncodePlotKind<L::kPdf>,      PlotBytes<8192, 12>, PlotMemory<48>},
-    {"hpgl",  {"plt", "hpgl"}, F::kPlot,       P::kSvg, L::kHpgl,      {},        true,  true,  true,
-     WritePlotKind<L::kHpgl>,     EncodePlotKind<L::kHpgl>,     PlotBytes<4096, 20>, PlotMemory<48>},
-    {"thr",   {"thr"},         F::kPlot,       P::kSvg, L::kThetaRho,  {},        false, true,  true,
-     WritePlotKind<L::kThetaRho>, EncodePlotKind<L::kThetaRho>, PlotBytes<4096, 20>, PlotMemory<96>},
+    {"bmp",   "BMP picture", {"bmp"}, F::kPicture, P::kBmp, {}, {}, false, false, true,
+     WritePictureKind<P::kBmp>, EncodePictureKind<P::kBmp>, RasterWork, BmpBytes, RasterMemory},
+    {"png",   "PNG picture", {"png"}, F::kPicture, P::kPng, {}, {}, false, true, true,
+     WritePictureKind<P::kPng>, EncodePictureKind<P::kPng>, PngWork, PngBytes, RasterMemory},
+    {"svg",   "SVG picture", {"svg"}, F::kPicture, P::kSvg, {}, {}, true, true, true,
+     WritePictureKind<P::kSvg>, EncodePictureKind<P::kSvg>, SvgWork, SvgBytes, VectorMemory<4>},
+    {"pdf",   "PDF picture", {"pdf"}, F::kPicture, P::kPdf, {}, {}, true, true, true,
+     WritePictureKind<P::kPdf>, EncodePictureKind<P::kPdf>, PdfWork, PdfBytes, VectorMemory<8>},
+    {"gyrel", "Gyrel design", {kDesignFileExtension.substr(1)}, F::kDesignText, P::kPng, {}, {}, false, true, true,
+     WriteDesignText, EncodeDesignText, PngWork, DesignTextBytes, FileMemory},
+    {"svg",   "SVG, one Inkscape layer per pen", {"svg"}, F::kPlot, P::kSvg, L::kSvg, {},
+     true, true, true,
+     WritePlotKind<L::kSvg>, EncodePlotKind<L::kSvg>, SvgWork, PlotBytes<8192, 36>, PlotMemory<48>},
+    {"pdf",   "PDF, one optional content group per pen", {"pdf"}, F::kPlot, P::kPdf, L::kPdf, {},
+     true, true, true,
+     WritePlotKind<L::kPdf>, EncodePlotKind<L::kPdf>, PdfWork, PlotBytes<8192, 12>, PlotMemory<48>},
+    {"hpgl",  "HPGL (.plt)", {"plt", "hpgl"}, F::kPlot, P::kSvg, L::kHpgl, {}, true, true, true,
+     WritePlotKind<L::kHpgl>, EncodePlotKind<L::kHpgl>, SvgWork, PlotBytes<4096, 20>,
+     PlotMemory<48>},
+    {"thr",   "Theta-rho for sand tables (.thr)", {"thr"}, F::kPlot, P::kSvg, L::kThetaRho, {},
+     false, true, true,
+     WritePlotKind<L::kThetaRho>, EncodePlotKind<L::kThetaRho>, SvgWork, PlotBytes<4096, 20>,
+     PlotMemory<96>},
     // An animation's frames are painted as a PNG's pixels are; the video encoder writes them.
-    {"mp4",   {"mp4"},         F::kAnimation,  P::kPng, {},            V::kMp4,   false, true,  false,
-     nullptr,                     nullptr,                      PngBytes,            RasterMemory},
-    {"webm",  {"webm"},        F::kAnimation,  P::kPng, {},            V::kWebm,  false, true,  false,
-     nullptr,                     nullptr,                      PngBytes,            RasterMemory},
-    {"gif",   {"gif"},         F::kAnimation,  P::kPng, {},            V::kGif,   false, true,  false,
-     nullptr,                     nullptr,                      PngBytes,            RasterMemory},
-    {"webp",  {"webp"},        F::kAnimation,  P::kPng, {},            V::kWebp,  false, true,  false,
-     nullptr,                     nullptr,                      PngBytes,            RasterMemory},
+    {"mp4",   "", {"mp4"}, F::kAnimation, P::kPng, {}, V::kMp4, false, true, false,
+     nullptr, nullptr, PngWork, PngBytes, RasterMemory},
+    {"webm",  "", {"webm"}, F::kAnimation, P::kPng, {}, V::kWebm, false, true, false,
+     nullptr, nullptr, PngWork, PngBytes, RasterMemory},
+    {"gif",   "", {"gif"}, F::kAnimation, P::kPng, {}, V::kGif, false, true, false,
+     nullptr, nullptr, PngWork, PngBytes, RasterMemory},
+    {"webp",  "", {"webp"}, F::kAnimation, P::kPng, {}, V::kWebp, false, true, false,
+     nullptr, nullptr, PngWork, PngBytes, RasterMemory},
     // PNG frames, into a folder.
-    {"png",   {},              F::kAnimation,  P::kPng, {},            {},        false, true,  false,
-     nullptr,                     nullptr,                      PngBytes,            RasterMemory},
+    {"png",   "", {}, F::kAnimation, P::kPng, {}, {}, false, true, false,
+     nullptr, nullptr, PngWork, PngBytes, RasterMemory},
 };
 // clang-format on
 
@@ -170,6 +213,11 @@ const OutputKind& PictureKind(PictureFormat format) {
 const OutputKind& PlotKind(PlotFormat format) {
   return *std::find_if(std::begin(kKinds), std::end(kKinds),
                        [format](const OutputKind& kind) { return kind.plot == format; });
+}
+
+const OutputKind& DesignTextKind() {
+  return *std::find_if(std::begin(kKinds), std::end(kKinds),
+                       [](const OutputKind& kind) { return kind.family == F::kDesignText; });
 }
 
 const OutputKind& AnimationKind(std::optional<VideoFormat> video) {

@@ -29,6 +29,8 @@ struct OutputChoices {
 
 struct OutputKind {
   std::string_view name;  // the word --format takes
+  // What a dialog or a file filter calls it; empty where no dialog offers the kind.
+  std::string_view label;
   // The extensions (no dot, lower case, any case matches) that ask for the kind; the first is the
   // one written. None: the kind is written into a folder.
   std::array<std::string_view, 2> extensions;
@@ -43,6 +45,10 @@ struct OutputKind {
   // the video encoder takes one at a time.
   void (*write)(const std::string& path, const Design& design, const OutputChoices& choices);
   std::vector<uint8_t> (*encode)(const Design& design, const OutputChoices& choices);
+  // DesignPaintCost's figures (or a sum of layers' parts) with `work` for what this kind's writer
+  // spends, held to the same limit: the raster painter's for BMP and PNG, the smoothed painter's
+  // for a PNG with `antialias`, and for SVG and PDF what they spend on each point and each run.
+  PaintCost (*work)(const PaintCost& painted, bool antialias);
   // The file's bytes for the design's paint load and layer count (an animation's, each frame's),
   // and the memory writing it takes beyond what every render takes.
   uint64_t (*fileBytes)(const PaintCost& load, size_t layers);
@@ -60,6 +66,8 @@ const OutputKind* PlotKindOf(const OutputKind& kind);
 // The picture kind of a format, and the plot kind of a plot format.
 const OutputKind& PictureKind(PictureFormat format);
 const OutputKind& PlotKind(PlotFormat format);
+// The design text's kind: the .gyrel file.
+const OutputKind& DesignTextKind();
 // The animation kind of a video format; nullopt: PNG frames into a folder.
 const OutputKind& AnimationKind(std::optional<VideoFormat> video);
 // The video an animation's word or extension names (mp4, webm, gif, webp; any case); nullptr

@@ -13,7 +13,7 @@
 #include "engine/geometry/track.h"
 #include "engine/paint/paint_cost.h"
 #include "output/design/design_text.h"
-#include "output/picture/picture_cost.h"
+#include "output/output_kinds.h"
 #include "render/sweep.h"
 
 namespace {
@@ -128,7 +128,7 @@ RenderEstimate EstimateRenders(const RenderOptions& options) {
     estimate.refusal = TrackRefusalLine(options, i, bottom, 0);
     if (!estimate.refusal.empty()) return estimate;
     const PaintCost load = DesignPaintCost(bottom) + above;
-    const PaintCost cost = PictureCost(load, format, options.antialias);
+    const PaintCost cost = options.kind->work(load, options.antialias);
     if (Painted(options) && !cost.Fits()) {
       const std::string path = RenderPath(options, i);
       const bool vector = format == PictureFormat::kSvg || format == PictureFormat::kPdf;

@@ -17,7 +17,7 @@ struct RenderEstimate {
   uint64_t memoryPerRender = 0;
   uint64_t fileBytes = 0;
   // The one line refusing the first render whose picture would cost more work than one picture
-  // may (PictureCost against its limit), naming its file; empty when every render fits, and for
+  // may (its kind's work against its limit), naming its file; empty when every render fits, and for
   // plots and design text, which are not painted. The figures above then stop at that render.
   std::string refusal;
 };

@@ -4,10 +4,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/design/design.h"
 #include "output/design/picture_settings.h"
@@ -16,16 +14,12 @@
 // The colour step's degrees, in the order of the window's items.
 inline constexpr int32_t kStepDegrees[] = {1, 2, 3, 6, 9, 18};
 
-// One option that sweeps, in the order they apply: --sample first (no setting), then the
-// settings table's sweeping options in its order. The last given varies fastest.
-struct SweepAxis {
-  std::string_view option;
-  std::vector<int32_t> RenderOptions::*values;
-  // Save's name carries the field (gears, hole, step; a sample's too); the others, swept over
-  // more than one value, add a suffix to it.
-  bool inSaveName;
-};
-std::span<const SweepAxis> SweepAxes();
+// The options that sweep apply in order: --sample first (no setting), then the settings table's
+// sweeping options in its order (RenderOptions::sweeps). The last given varies fastest.
+
+// Whether a sweeping setting's values need a suffix on the name to tell renders apart: Save's
+// name carries the gears, the hole and the step (and a sample's fields), not the others.
+bool SuffixedInSweepName(const SettingEntry& setting);
 
 // How many pictures: the product of the sweep lists' lengths (1 for a plain render).
 int64_t RenderCount(const RenderOptions& options);
@@ -44,7 +38,8 @@ PictureSettings RenderSettings(const RenderOptions& options, int64_t index);
 // Where render `index` goes: -o itself for a plain render ("-" for standard output), else the
 // name Save would give, inside the -o folder when there is one. In a sweep the name goes on with
 // "_<field><value>" for each field it does not carry that takes more than one value, in the
-// order of SweepAxes and as the design text writes the value: "Gyrel100043_10001_turn-37.5.png".
+// order the options apply and as the design text writes the value:
+// "Gyrel100043_10001_turn-37.5.png".
 std::string RenderPath(const RenderOptions& options, int64_t index);
 
 // The design a name RenderPath gives a sweep's file stands for, for a file that carries none (a

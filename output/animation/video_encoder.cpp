@@ -322,20 +322,6 @@ struct VideoEncoder::State {
   }
 };
 
-std::optional<VideoFormat> VideoFormatFromPath(std::string_view path) {
-  const size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
-    return std::nullopt;
-  std::string extension(path.substr(dot + 1));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(c | 0x20); });
-  if (extension == "mp4") return VideoFormat::kMp4;
-  if (extension == "webm") return VideoFormat::kWebm;
-  if (extension == "gif") return VideoFormat::kGif;
-  if (extension == "webp") return VideoFormat::kWebp;
-  return std::nullopt;
-}
-
 std::string VideoCodecName(VideoFormat format) {
   return Info(format).codec;
 }

@@ -15,6 +15,7 @@
 
 #include "engine/error.h"
 
+// The videos the encoder writes; their names and extensions are rows of the output kinds table.
 enum class VideoFormat { kMp4, kWebm, kGif, kWebp };
 
 // An encoder missing or failing, in plain words that name the codec and say why.
@@ -23,8 +24,6 @@ class VideoEncoderError : public GyrelError {
   using GyrelError::GyrelError;
 };
 
-// The format a file name's extension asks for (.mp4, .webm, .gif, .webp in any case).
-std::optional<VideoFormat> VideoFormatFromPath(std::string_view path);
 // The encoder a format needs, as FFmpeg names it: libx264, libvpx-vp9, gif, libwebp_anim.
 std::string VideoCodecName(VideoFormat format);
 // Whether the installed libraries have both the encoder and the container for the format.

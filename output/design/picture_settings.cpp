@@ -2,10 +2,10 @@
 
 #include <cerrno>
 
-#include "engine/design/figure_options.h"
 #include "output/design/design_text.h"
 #include "output/design/setting_values.h"
 #include "output/design/settings_table.h"
+#include "output/picture/picture_file_name.h"
 #include "output/read/embedded_settings.h"
 
 std::string FormatPictureSettings(const PictureSettings& s) {
@@ -20,32 +20,32 @@ CarriedSettings ParsePictureSettings(std::string_view text) {
 std::optional<CarriedSettings> SettingsFromPictureName(std::string_view fileName) {
   const size_t slash = fileName.rfind('/');
   std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
-  // Gyrel GGG ggg _ HH s d m, then nothing, an extension, or what a copy or a rename adds; a
-  // letter, digit or underscore would make it a different name.
-  constexpr std::string_view kPrefix = "Gyrel";
-  constexpr size_t kLength = 5 + 3 + 3 + 1 + 2 + 3;
+  // Save's name for values in range, then nothing, an extension, or what a copy or a rename
+  // adds; a letter, digit or underscore would make it a different name.
+  const size_t length = PictureNameLength();
   const auto goesOn = [](char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
   };
-  if (name.size() < kLength || name.substr(0, kPrefix.size()) != kPrefix || name[11] != '_' ||
-      (name.size() > kLength && goesOn(name[kLength]))) {
+  if (name.size() < length || !name.starts_with(kPictureNamePrefix) ||
+      (name.size() > length && goesOn(name[length]))) {
     return std::nullopt;
   }
-  const auto digits = [&](size_t at, size_t count, int32_t lo, int32_t hi) {
-    return WholeNumberIn(name.substr(at, count), lo, hi);
-  };
   CarriedSettings out;
-  const SettingEntry& g1 = *FindSetting("g1");
-  const SettingEntry& g2 = *FindSetting("g2");
-  const SettingEntry& hole = *FindSetting("hole");
-  out.g1 = digits(5, 3, g1.lo, g1.hi);
-  out.g2 = digits(8, 3, g2.lo, g2.hi);
-  out.hole = digits(12, 2, hole.lo, hole.hi);
-  out.colorStepIndex = digits(14, 1, 0, static_cast<int32_t>(kColorStepTexts.size()) - 1);
-  out.side = digits(15, 1, 0, static_cast<int32_t>(kSideTexts.size()) - 1);
-  out.movement = digits(16, 1, 0, static_cast<int32_t>(kMovementTexts.size()) - 1);
-  if (!out.g1 || !out.g2 || !out.hole || !out.colorStepIndex || !out.side || !out.movement)
-    return std::nullopt;
+  size_t at = kPictureNamePrefix.size();
+  for (const PictureNameField& f : PictureNameFields()) {
+    if (name.substr(at, f.before.size()) != f.before) return std::nullopt;
+    at += f.before.size();
+    // The values the field's setting takes: a number's range, or an item's index.
+    const SettingEntry& entry = *FindFigureSetting(f.field);
+    const int32_t lo = entry.kind == SettingKind::kItem ? 0 : entry.lo;
+    const int32_t hi =
+        entry.kind == SettingKind::kItem ? static_cast<int32_t>(entry.words.size()) - 1 : entry.hi;
+    const auto digits = static_cast<size_t>(f.digits);
+    std::optional<int32_t> value = WholeNumberIn(name.substr(at, digits), lo, hi);
+    if (!value) return std::nullopt;
+    *OverrideOf(out, f.field) = value;
+    at += digits;
+  }
   return out;
 }
 

@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr std::string_view kBmpExtension = ".bmp";
-
 // A page takes a pixel at this resolution, so that a PDF shows the picture at its pixel size.
 constexpr int kPdfResolution = 96;
 
@@ -41,8 +39,9 @@ std::span<const uint8_t> Bytes(const QByteArray& bytes) {
 
 // The name Save gives, without its extension: the title every format carries.
 std::string PictureTitle(const Figure& f) {
-  std::string name = MakePictureFileName(f.g1, f.g2, f.hole, f.colorStepIndex, f.side, f.movement);
-  return name.substr(0, name.size() - kBmpExtension.size());
+  std::string name = MakePictureFileName(f);
+  name.erase(name.rfind('.'));
+  return name;
 }
 
 std::string PictureTitle(const Design& design) {
@@ -253,36 +252,6 @@ void RefuseBmpWithoutBackground(const Design& design, PictureFormat format) {
 }
 
 }  // namespace
-
-std::optional<PictureFormat> PictureFormatFromName(std::string_view name) {
-  if (name == "bmp") return PictureFormat::kBmp;
-  if (name == "png") return PictureFormat::kPng;
-  if (name == "svg") return PictureFormat::kSvg;
-  if (name == "pdf") return PictureFormat::kPdf;
-  return std::nullopt;
-}
-
-std::string PictureFormatExtension(PictureFormat format) {
-  switch (format) {
-    case PictureFormat::kBmp:
-      return std::string(kBmpExtension);
-    case PictureFormat::kPng:
-      return ".png";
-    case PictureFormat::kSvg:
-      return ".svg";
-    case PictureFormat::kPdf:
-      return ".pdf";
-  }
-  return std::string(kBmpExtension);
-}
-
-std::string PictureName(const PictureSettings& settings, PictureFormat format) {
-  return DesignPictureTitle(settings) + PictureFormatExtension(format);
-}
-
-std::string PictureName(const Design& design, PictureFormat format) {
-  return PictureTitle(design) + PictureFormatExtension(format);
-}
 
 void WritePicture(const std::string& path, const PictureSettings& settings, PictureFormat format,
                   bool antialias) {

@@ -13,16 +13,8 @@
 #include "engine/plot/plot_page.h"
 #include "output/design/picture_settings.h"
 
+// How a picture is encoded; its names, extensions and costs are rows of the output kinds table.
 enum class PictureFormat { kBmp, kPng, kSvg, kPdf };
-
-// "bmp", "png", "svg" or "pdf" (lower case) to the format; nullopt for anything else.
-std::optional<PictureFormat> PictureFormatFromName(std::string_view name);
-// ".bmp", ".png", ".svg", ".pdf".
-std::string PictureFormatExtension(PictureFormat format);
-// The name Save would give for these settings, with the format's extension.
-std::string PictureName(const PictureSettings& settings, PictureFormat format);
-// The name Save would give for the design's first layer (a default one when it has none).
-std::string PictureName(const Design& design, PictureFormat format);
 
 // Why a BMP of a design without a background is refused: the format has no transparency.
 inline constexpr const char* kBmpWithoutBackgroundMessage =

@@ -16,10 +16,6 @@ bool IsDesignFileName(std::string_view path) {
                             kDesignFileExtension);
 }
 
-std::string DesignFileName(const Design& design) {
-  return DesignPictureTitle(design) + std::string(kDesignFileExtension);
-}
-
 namespace {
 
 std::variant<DesignFileRead, DesignTextError> Read(std::variant<Design, DesignTextError> parsed,

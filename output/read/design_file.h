@@ -10,13 +10,12 @@
 #include "engine/design/design.h"
 #include "output/design/design_text.h"
 
+// What design files are named with and known by; the output kinds table writes the design text
+// under it.
 inline constexpr std::string_view kDesignFileExtension = ".gyrel";
 
 // Whether `path` ends in .gyrel, in any case.
 bool IsDesignFileName(std::string_view path);
-
-// The name Save would give the first layer, with .gyrel in place of .bmp.
-std::string DesignFileName(const Design& design);
 
 // The design text and a newline, written atomically; raises FileError as the picture writers do.
 void WriteDesignFile(const std::string& path, const Design& design);

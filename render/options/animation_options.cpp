@@ -35,6 +35,14 @@ std::string Extension(const std::string& path) {
   return dot == std::string::npos || dot == 0 ? std::string() : Lower(name.substr(dot + 1));
 }
 
+// The video a file's name asks for with its extension, in any case; a name that is only an
+// extension (".mp4") asks for one too.
+const OutputKind* VideoOfName(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? nullptr : FindVideoKind(name.substr(dot + 1));
+}
+
 std::optional<CommandLineExit> ParseSeconds(const QString& text, AnimationSettings& a) {
   bool ok = false;
   const double seconds = text.trimmed().toDouble(&ok);
@@ -117,16 +125,17 @@ std::optional<CommandLineExit> ParseTarget(const RenderArguments& typed, RenderO
     return RefuseOption("--animate", "a ." + extension + " file cannot move; write " + videos +
                                          ", or PNG frames into a folder with --format png");
   }
-  a.video = VideoFormatFromPath(out);
-  if (!a.video) {
+  const OutputKind* video = VideoOfName(out);
+  if (!video) {
     return RefuseOption("--output", ::Quoted(out) + " does not end in " + videos +
                                         " (or give a folder with --format png)");
   }
+  a.video = video->video;
   if (!VideoEncoderInstalled(*a.video)) {
     return RefuseOption("--output", "the " + VideoCodecName(*a.video) +
                                         " encoder is not in the installed FFmpeg libraries");
   }
-  o.kind = &AnimationKind(a.video);
+  o.kind = video;
   return std::nullopt;
 }
 

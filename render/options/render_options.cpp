@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
+#include <utility>
 
 #include "engine/design/sample_presets.h"
 #include "engine/plot/plot_budget.h"
@@ -213,23 +215,16 @@ ValueDomain SweepDomain(const SettingEntry& entry) {
   return domain;
 }
 
-std::vector<int32_t> RenderOptions::*AxisValues(std::string_view option) {
-  for (const SweepAxis& axis : SweepAxes()) {
-    if (axis.option == option) return axis.values;
-  }
-  return nullptr;
-}
-
-// An option that sweeps, and --sample: its list into the axis.
+// An option that sweeps, and --sample: its list into `into`.
 std::optional<CommandLineExit> ParseSweepOption(const RenderArguments& typed,
                                                 std::string_view option, const ValueDomain& domain,
-                                                RenderOptions& o) {
+                                                std::vector<int32_t>& into, RenderOptions& o) {
   const std::string text = typed.Value(Text(option)).toStdString();
   auto values = ParseValueList(text, domain);
   if (const auto* error = std::get_if<ValueListError>(&values)) {
     return RefuseOption("--" + std::string(option), error->message);
   }
-  o.*AxisValues(option) = std::move(std::get<std::vector<int32_t>>(values));
+  into = std::move(std::get<std::vector<int32_t>>(values));
   o.sweep = o.sweep || IsListOrRange(text);
   return std::nullopt;
 }
@@ -301,7 +296,7 @@ std::optional<CommandLineExit> ParseWordOption(const SettingEntry& entry, const 
 // The options of the settings table: a sweep's list, or one value.
 std::optional<CommandLineExit> ParseSettingOptions(const RenderArguments& typed, RenderOptions& o) {
   if (typed.Has("sample")) {
-    if (auto refused = ParseSweepOption(typed, "sample", {0, kSampleCount - 1, {}}, o))
+    if (auto refused = ParseSweepOption(typed, "sample", {0, kSampleCount - 1, {}}, o.samples, o))
       return refused;
   }
   for (const SettingEntry& entry : SettingsTable()) {
@@ -309,7 +304,7 @@ std::optional<CommandLineExit> ParseSettingOptions(const RenderArguments& typed,
     const QString text = typed.Value(Text(entry.option));
     std::optional<CommandLineExit> refused;
     if (entry.sweeps) {
-      refused = ParseSweepOption(typed, entry.option, SweepDomain(entry), o);
+      refused = ParseSweepOption(typed, entry.option, SweepDomain(entry), o.Sweep(entry.option), o);
     } else if (entry.kind == SettingKind::kItem) {
       refused = ParseWordOption(entry, text, o);
     } else if (entry.kind == SettingKind::kBackground) {
@@ -330,11 +325,14 @@ std::optional<CommandLineExit> ParseSettingOptions(const RenderArguments& typed,
     }
     if (refused) return refused;
   }
-  // The step is kept as its item's index.
-  const std::span<const std::string_view> steps = FindSetting("step")->words;
-  for (int32_t& degrees : o.stepIndexes) {
-    const std::string shown = std::to_string(degrees);
-    degrees = static_cast<int32_t>(std::find(steps.begin(), steps.end(), shown) - steps.begin());
+  // An item (the step) is kept as its index, not the number its word is.
+  for (SweepList& list : o.sweeps) {
+    if (list.setting->kind != SettingKind::kItem) continue;
+    const std::span<const std::string_view> words = list.setting->words;
+    for (int32_t& number : list.values) {
+      const std::string shown = std::to_string(number);
+      number = static_cast<int32_t>(std::find(words.begin(), words.end(), shown) - words.begin());
+    }
   }
   return std::nullopt;
 }
@@ -844,4 +842,23 @@ CommandLineExit RefuseOption(const std::string& option, const std::string& why) 
 
 std::string QuotedArgument(const QString& text) {
   return ::Quoted(ArgumentBytes(text));
+}
+
+std::vector<SweepList> SweepLists() {
+  std::vector<SweepList> lists;
+  for (const SettingEntry& entry : SettingsTable()) {
+    if (entry.sweeps) lists.push_back({&entry, {}});
+  }
+  return lists;
+}
+
+std::vector<int32_t>& RenderOptions::Sweep(std::string_view option) {
+  return const_cast<std::vector<int32_t>&>(std::as_const(*this).Sweep(option));
+}
+
+const std::vector<int32_t>& RenderOptions::Sweep(std::string_view option) const {
+  for (const SweepList& list : sweeps) {
+    if (list.setting->option == option) return list.values;
+  }
+  throw std::invalid_argument("no sweeping option --" + std::string(option));
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -15,19 +16,29 @@
 #include "output/animation/animation_export.h"
 #include "output/design/design_text.h"
 #include "output/design/picture_settings.h"
+#include "output/design/settings_table.h"
 #include "output/output_kinds.h"
 #include "output/picture/picture_export.h"
 #include "output/plot/plot_export.h"
 #include "render/options/design_overrides.h"
 
+// The values one sweeping setting's option gave, in the order given, as the setting's setter
+// takes them (an item's index, an angle's hundredths); empty when the option was not given.
+struct SweepList {
+  const SettingEntry* setting;
+  std::vector<int32_t> values;
+};
+// One empty list for each row of the settings table that sweeps, in the table's order.
+std::vector<SweepList> SweepLists();
+
 struct RenderOptions {
   // --like's design (its bottom layer a default one when it has none and --layer adds layers),
   // then each --layer in order above it.
   Design design;
-  // The options that sweep, in the order they apply (SweepAxes); an empty list was not given.
-  // stepIndexes holds item indexes, not degrees; turns hundredths of a degree.
-  std::vector<int32_t> samples, gear1, gear2, holes, slows, stepIndexes, turns, copies, scales,
-      pens;
+  // The options that sweep, in the order they apply: --sample's samples (empty when not given),
+  // then the settings table's sweeping options.
+  std::vector<int32_t> samples;
+  std::vector<SweepList> sweeps = SweepLists();
   // The one-value options, set over the design and each sweep's values.
   DesignOverrides overrides;
   // Some sweep option was written as a list or a range, so -o names a directory.
@@ -55,6 +66,11 @@ struct RenderOptions {
   bool jobsGiven = false;  // -j was given, rather than the number of cores
   // --animate: one design drawing itself, in place of a picture.
   std::optional<AnimationSettings> animation;
+
+  // The list of the sweeping setting whose option is `option`; std::invalid_argument for an
+  // option that does not sweep.
+  std::vector<int32_t>& Sweep(std::string_view option);
+  const std::vector<int32_t>& Sweep(std::string_view option) const;
 };
 
 // Where the command line ends without rendering: --help or --version (status 0, the text for

@@ -18,6 +18,7 @@
 #include "engine/paint/color_wheel.h"
 #include "platform/canvas/raster_canvas.h"
 #include "tests/support/recording_canvas.h"
+#include "tests/support/row_name.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -128,41 +129,48 @@ Design OfLayers(std::vector<DesignLayer> layers, int32_t width = 800, int32_t he
   return d;
 }
 
-TEST(PaintDesign, APlainLayerIsPaintFigureToTheCall) {
-  for (int32_t n = 0; n < kSampleCount; ++n) {
-    const SamplePreset& p = *FindSamplePreset(n);
-    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{2500, 1900}}) {
-      for (const BackgroundKind kind : {BackgroundKind::kBlack, BackgroundKind::kWhite}) {
-        for (const CurveKernel kernel : {CurveKernel::kScalar, FastestCurveKernel()}) {
-          SCOPED_TRACE(testing::Message() << "sample " << n << ", " << w << "x" << h);
-          DesignLayer layer = Layer(*p.g1, *p.g2);
-          ApplySamplePreset(p, layer);
-          Design design = OfLayers({layer}, w, h);
-          design.background.kind = kind;
-          LayerRecordingCanvas painted;
-          PaintDesign(painted, design, kernel);
-          const int32_t background = kind == BackgroundKind::kWhite ? 1 : 0;
-          EXPECT_EQ(painted.calls, Paint(w, h, background, FigureSettingsOf(layer), kernel).calls);
-          EXPECT_TRUE(painted.layerStarts.empty());
-        }
+class PaintDesignSample : public testing::TestWithParam<int32_t> {};
+
+TEST_P(PaintDesignSample, APlainLayerIsPaintFigureToTheCall) {
+  const int32_t n = GetParam();
+  const SamplePreset& p = *FindSamplePreset(n);
+  for (const auto& [w, h] : {std::pair{800, 600}, std::pair{2500, 1900}}) {
+    for (const BackgroundKind kind : {BackgroundKind::kBlack, BackgroundKind::kWhite}) {
+      for (const CurveKernel kernel : {CurveKernel::kScalar, FastestCurveKernel()}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        DesignLayer layer = Layer(*p.g1, *p.g2);
+        ApplySamplePreset(p, layer);
+        Design design = OfLayers({layer}, w, h);
+        design.background.kind = kind;
+        LayerRecordingCanvas painted;
+        PaintDesign(painted, design, kernel);
+        const int32_t background = kind == BackgroundKind::kWhite ? 1 : 0;
+        EXPECT_EQ(painted.calls, Paint(w, h, background, FigureSettingsOf(layer), kernel).calls);
+        EXPECT_TRUE(painted.layerStarts.empty());
       }
     }
   }
 }
 
-TEST(PaintDesign, EveryLayersPointsColoursAndPenAreWhereTheTransformPutsThem) {
+INSTANTIATE_TEST_SUITE_P(Samples, PaintDesignSample, testing::Range(int32_t{0}, kSampleCount),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                           return "sample" + std::to_string(info.param);
+                         });
+
+struct LayersCase {
+  const char* name;
+  int32_t width, height;
+  std::vector<DesignLayer> layers;
+};
+
+std::vector<LayersCase> LayersCases() {
   auto with = [](DesignLayer l, auto change) {
     change(l);
     return l;
   };
   const std::vector<TColor> orange = {0x0088FF};
   const std::vector<TColor> three = {0x112233, 0x445566, 0x778899};
-  struct Case {
-    const char* name;
-    int32_t width, height;
-    std::vector<DesignLayer> layers;
-  };
-  const Case cases[] = {
+  return {
       {"turned",
        800,
        600,
@@ -230,63 +238,68 @@ TEST(PaintDesign, EveryLayersPointsColoursAndPenAreWhereTheTransformPutsThem) {
                l.colors = orange;
              })}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Design design = OfLayers(c.layers, c.width, c.height);
-    std::vector<CanvasCall> scalarCalls;
-    for (const CurveKernel kernel : {CurveKernel::kScalar, FastestCurveKernel()}) {
-      LayerRecordingCanvas canvas;
-      PaintDesign(canvas, design, kernel);
-      // Every kernel gives the very same pixels.
-      if (kernel == CurveKernel::kScalar) {
-        scalarCalls = canvas.calls;
-      } else {
-        EXPECT_EQ(canvas.calls, scalarCalls);
-      }
-      const std::vector<Stroke> strokes = Strokes(canvas);
-      size_t next = 0;
-      std::vector<int32_t> framed;
-      for (size_t n = 0; n < c.layers.size(); ++n) {
-        const DesignLayer& l = c.layers[n];
-        if (l.hidden) continue;
-        framed.push_back(static_cast<int32_t>(n + 1));
-        const int32_t pen = std::max(c.width / 1200, 1) * l.pen;
-        for (int32_t k = 0; k < l.copies; ++k, ++next) {
-          SCOPED_TRACE(testing::Message() << "layer " << n + 1 << ", copy " << k);
-          ASSERT_LT(next, strokes.size());
-          const Stroke& stroke = strokes[next];
-          EXPECT_EQ(stroke.penWidth, pen);
-          // Points 0 .. Points(l); the first LineTo is the MoveTo's own point.
-          ASSERT_EQ(stroke.points.size(), static_cast<size_t>(Points(l)) + 1);
-          int32_t wrong = 0;
-          for (int32_t i = 0; i <= Points(l); ++i) {
-            const CurvePixel& got = stroke.points[static_cast<size_t>(i)];
-            const CurvePoint want = Expected(c.height, l, i, k);
-            // Rounded to the nearest pixel; either one at an exact half.
-            const bool near =
-                std::fabs(got.x - want.x) <= 0.5 + 1e-6 && std::fabs(got.y - want.y) <= 0.5 + 1e-6;
-            const bool colored = stroke.colors[static_cast<size_t>(i)] == ExpectedColor(l, i);
-            if ((!near || !colored) && wrong++ < 3) {
-              ADD_FAILURE() << "point " << i << " at (" << got.x << ", " << got.y << ") for ("
-                            << want.x << ", " << want.y << ")" << (colored ? "" : " wrong colour");
-            }
+}
+
+class PaintDesignLayers : public testing::TestWithParam<LayersCase> {};
+
+TEST_P(PaintDesignLayers, EveryLayersPointsColoursAndPenAreWhereTheTransformPutsThem) {
+  const LayersCase& c = GetParam();
+  const Design design = OfLayers(c.layers, c.width, c.height);
+  std::vector<CanvasCall> scalarCalls;
+  for (const CurveKernel kernel : {CurveKernel::kScalar, FastestCurveKernel()}) {
+    LayerRecordingCanvas canvas;
+    PaintDesign(canvas, design, kernel);
+    // Every kernel gives the very same pixels.
+    if (kernel == CurveKernel::kScalar) {
+      scalarCalls = canvas.calls;
+    } else {
+      EXPECT_EQ(canvas.calls, scalarCalls);
+    }
+    const std::vector<Stroke> strokes = Strokes(canvas);
+    size_t next = 0;
+    std::vector<int32_t> framed;
+    for (size_t n = 0; n < c.layers.size(); ++n) {
+      const DesignLayer& l = c.layers[n];
+      if (l.hidden) continue;
+      framed.push_back(static_cast<int32_t>(n + 1));
+      const int32_t pen = std::max(c.width / 1200, 1) * l.pen;
+      for (int32_t k = 0; k < l.copies; ++k, ++next) {
+        SCOPED_TRACE(testing::Message() << "layer " << n + 1 << ", copy " << k);
+        ASSERT_LT(next, strokes.size());
+        const Stroke& stroke = strokes[next];
+        EXPECT_EQ(stroke.penWidth, pen);
+        // Points 0 .. Points(l); the first LineTo is the MoveTo's own point.
+        ASSERT_EQ(stroke.points.size(), static_cast<size_t>(Points(l)) + 1);
+        int32_t wrong = 0;
+        for (int32_t i = 0; i <= Points(l); ++i) {
+          const CurvePixel& got = stroke.points[static_cast<size_t>(i)];
+          const CurvePoint want = Expected(c.height, l, i, k);
+          // Rounded to the nearest pixel; either one at an exact half.
+          const bool near =
+              std::fabs(got.x - want.x) <= 0.5 + 1e-6 && std::fabs(got.y - want.y) <= 0.5 + 1e-6;
+          const bool colored = stroke.colors[static_cast<size_t>(i)] == ExpectedColor(l, i);
+          if ((!near || !colored) && wrong++ < 3) {
+            ADD_FAILURE() << "point " << i << " at (" << got.x << ", " << got.y << ") for ("
+                          << want.x << ", " << want.y << ")" << (colored ? "" : " wrong colour");
           }
-          EXPECT_EQ(wrong, 0);
         }
+        EXPECT_EQ(wrong, 0);
       }
-      EXPECT_EQ(next, strokes.size()) << "more strokes than copies";
-      std::vector<int32_t> numbers;
-      for (const auto& start : canvas.layerStarts)
-        numbers.push_back(start.second);
-      if (c.layers.size() > 1) {
-        EXPECT_EQ(numbers, framed);
-        EXPECT_EQ(canvas.layerEnds.size(), framed.size());
-      } else {
-        EXPECT_TRUE(numbers.empty());
-      }
+    }
+    EXPECT_EQ(next, strokes.size()) << "more strokes than copies";
+    std::vector<int32_t> numbers;
+    for (const auto& start : canvas.layerStarts)
+      numbers.push_back(start.second);
+    if (c.layers.size() > 1) {
+      EXPECT_EQ(numbers, framed);
+      EXPECT_EQ(canvas.layerEnds.size(), framed.size());
+    } else {
+      EXPECT_TRUE(numbers.empty());
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Designs, PaintDesignLayers, testing::ValuesIn(LayersCases()), RowNamed());
 
 // The colours of a white picture's pixels that are not white, legend left out.
 std::set<QRgb> InkColors(const Design& design, std::vector<QPoint>* where) {
@@ -335,42 +348,48 @@ TEST(PaintDesign, HiddenLayersAreLeftOut) {
   EXPECT_TRUE(alone.Only(CanvasCall::kLineTo).empty());
 }
 
-TEST(PaintDesign, BackgroundAndTheLegendsInk) {
-  struct Case {
-    DesignBackground background;
-    bool filled;
-    TColor fill, ink;
-  };
-  const Case cases[] = {
-      {{BackgroundKind::kBlack, 0}, true, 0x000000, 0xFFFFFF},
-      {{BackgroundKind::kWhite, 0}, false, 0, 0x000000},
-      {{BackgroundKind::kNone, 0}, false, 0, 0x000000},
-      {{BackgroundKind::kColor, 0x402010}, true, 0x402010, 0xFFFFFF},  // dark blue
-      {{BackgroundKind::kColor, 0x00FF00}, true, 0x00FF00, 0x000000},  // green: light
-      {{BackgroundKind::kColor, 0xFF0000}, true, 0xFF0000, 0xFFFFFF},  // blue: dark
-      {{BackgroundKind::kColor, 0x80C0F0}, true, 0x80C0F0, 0x000000},  // sand
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.fill);
-    Design design = OfLayers({Layer(96, 30)});
-    design.background = c.background;
-    RecordingCanvas canvas;
-    PaintDesign(canvas, design);
-    const std::vector<CanvasCall> rectangles = canvas.Only(CanvasCall::kRectangle);
-    if (c.filled) {
-      ASSERT_GE(canvas.calls.size(), 3u);
-      EXPECT_EQ(canvas.calls[0], (CanvasCall{CanvasCall::kPenColor, c.fill}));
-      EXPECT_EQ(canvas.calls[1], (CanvasCall{CanvasCall::kBrushColor, c.fill}));
-      EXPECT_EQ(canvas.calls[2], (CanvasCall{CanvasCall::kRectangle, 0, 0, 800, 600}));
-      EXPECT_EQ(rectangles.size(), 1u);
-    } else {
-      EXPECT_TRUE(rectangles.empty());
-      EXPECT_TRUE(canvas.Only(CanvasCall::kBrushColor).empty());
-    }
-    EXPECT_EQ(canvas.Only(CanvasCall::kFontColor),
-              std::vector<CanvasCall>{(CanvasCall{CanvasCall::kFontColor, c.ink})});
+struct BackgroundCase {
+  const char* name;
+  DesignBackground background;
+  bool filled;
+  TColor fill, ink;
+};
+
+const BackgroundCase kBackgroundCases[] = {
+    {"black", {BackgroundKind::kBlack, 0}, true, 0x000000, 0xFFFFFF},
+    {"white", {BackgroundKind::kWhite, 0}, false, 0, 0x000000},
+    {"none", {BackgroundKind::kNone, 0}, false, 0, 0x000000},
+    {"dark blue 402010", {BackgroundKind::kColor, 0x402010}, true, 0x402010, 0xFFFFFF},
+    {"light green 00FF00", {BackgroundKind::kColor, 0x00FF00}, true, 0x00FF00, 0x000000},
+    {"dark blue FF0000", {BackgroundKind::kColor, 0xFF0000}, true, 0xFF0000, 0xFFFFFF},
+    {"light sand 80C0F0", {BackgroundKind::kColor, 0x80C0F0}, true, 0x80C0F0, 0x000000},
+};
+
+class PaintDesignBackground : public testing::TestWithParam<BackgroundCase> {};
+
+TEST_P(PaintDesignBackground, BackgroundAndTheLegendsInk) {
+  const BackgroundCase& c = GetParam();
+  Design design = OfLayers({Layer(96, 30)});
+  design.background = c.background;
+  RecordingCanvas canvas;
+  PaintDesign(canvas, design);
+  const std::vector<CanvasCall> rectangles = canvas.Only(CanvasCall::kRectangle);
+  if (c.filled) {
+    ASSERT_GE(canvas.calls.size(), 3u);
+    EXPECT_EQ(canvas.calls[0], (CanvasCall{CanvasCall::kPenColor, c.fill}));
+    EXPECT_EQ(canvas.calls[1], (CanvasCall{CanvasCall::kBrushColor, c.fill}));
+    EXPECT_EQ(canvas.calls[2], (CanvasCall{CanvasCall::kRectangle, 0, 0, 800, 600}));
+    EXPECT_EQ(rectangles.size(), 1u);
+  } else {
+    EXPECT_TRUE(rectangles.empty());
+    EXPECT_TRUE(canvas.Only(CanvasCall::kBrushColor).empty());
   }
+  EXPECT_EQ(canvas.Only(CanvasCall::kFontColor),
+            std::vector<CanvasCall>{(CanvasCall{CanvasCall::kFontColor, c.ink})});
 }
+
+INSTANTIATE_TEST_SUITE_P(Backgrounds, PaintDesignBackground, testing::ValuesIn(kBackgroundCases),
+                         RowNamed());
 
 TEST(PaintDesign, LegendOffWritesNothingAndMovesNothing) {
   DesignLayer rosette = Layer(96, 30);
@@ -387,41 +406,55 @@ TEST(PaintDesign, LegendOffWritesNothingAndMovesNothing) {
   EXPECT_EQ(CurveCalls(withoutLegend), CurveCalls(withLegend));
 }
 
-TEST(PaintDesign, LegendCountsTheLayersBelowItsLinesWithinThePicture) {
+struct LegendCountCase {
+  const char* name;
+  std::vector<DesignLayer> layers;
+  int32_t height;
+  const char* line;  // nullptr: no count
+};
+
+std::vector<LegendCountCase> LegendCountCases() {
   DesignLayer hidden = Layer(72, 40);
   hidden.hidden = true;
-  struct Case {
-    std::vector<DesignLayer> layers;
-    int32_t height;
-    const char* line;  // nullptr: no count
+  return {
+      {"one layer", {Layer(96, 30)}, 600, nullptr},
+      {"two layers", {Layer(96, 30), Layer(60, 25)}, 600, " Layers : 2"},
+      {"three, the middle hidden, low picture",
+       {Layer(96, 30), hidden, Layer(60, 25)},
+       480,
+       " Layers : 3 (1 hidden)"},
+      {"two, the first hidden, tall picture",
+       {hidden, Layer(60, 25)},
+       1000,
+       " Layers : 2 (1 hidden)"},
   };
-  const Case cases[] = {
-      {{Layer(96, 30)}, 600, nullptr},
-      {{Layer(96, 30), Layer(60, 25)}, 600, " Layers : 2"},
-      {{Layer(96, 30), hidden, Layer(60, 25)}, 480, " Layers : 3 (1 hidden)"},
-      {{hidden, Layer(60, 25)}, 1000, " Layers : 2 (1 hidden)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line ? c.line : "one layer");
-    RecordingCanvas canvas;
-    PaintDesign(canvas, OfLayers(c.layers, 800, c.height));
-    const std::vector<CanvasCall> texts = canvas.Only(CanvasCall::kTextOut);
-    // The legend describes the first layer, hidden or not.
-    ASSERT_GE(texts.size(), 10u);
-    EXPECT_EQ(texts[2].text, " Gear 1 : " + std::to_string(c.layers[0].g1));
-    if (!c.line) {
-      EXPECT_EQ(texts.size(), 10u);
-      continue;
-    }
-    ASSERT_EQ(texts.size(), 11u);
-    const CanvasCall& count = texts.back();
-    EXPECT_EQ(count.text, c.line);
-    EXPECT_EQ(count.a, texts[0].a);  // the legend's column
-    const int32_t height = canvas.Only(CanvasCall::kFontHeight).back().a;
-    EXPECT_GE(count.b, texts[9].b + canvas.Only(CanvasCall::kFontHeight)[1].a);
-    EXPECT_LE(count.b + height, c.height);
-  }
 }
+
+class PaintDesignLegendCount : public testing::TestWithParam<LegendCountCase> {};
+
+TEST_P(PaintDesignLegendCount, LegendCountsTheLayersBelowItsLinesWithinThePicture) {
+  const LegendCountCase& c = GetParam();
+  RecordingCanvas canvas;
+  PaintDesign(canvas, OfLayers(c.layers, 800, c.height));
+  const std::vector<CanvasCall> texts = canvas.Only(CanvasCall::kTextOut);
+  // The legend describes the first layer, hidden or not.
+  ASSERT_GE(texts.size(), 10u);
+  EXPECT_EQ(texts[2].text, " Gear 1 : " + std::to_string(c.layers[0].g1));
+  if (!c.line) {
+    EXPECT_EQ(texts.size(), 10u);
+    return;
+  }
+  ASSERT_EQ(texts.size(), 11u);
+  const CanvasCall& count = texts.back();
+  EXPECT_EQ(count.text, c.line);
+  EXPECT_EQ(count.a, texts[0].a);  // the legend's column
+  const int32_t height = canvas.Only(CanvasCall::kFontHeight).back().a;
+  EXPECT_GE(count.b, texts[9].b + canvas.Only(CanvasCall::kFontHeight)[1].a);
+  EXPECT_LE(count.b + height, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, PaintDesignLegendCount, testing::ValuesIn(LegendCountCases()),
+                         RowNamed());
 
 TEST(PaintDesign, AZeroDivisorInALayerStopsAfterTheLayersBelow) {
   DesignLayer broken = Layer(96, 30);

@@ -13,59 +13,65 @@
 #include "engine/geometry/track.h"
 #include "engine/paint/design_paint.h"
 #include "tests/support/design_cases.h"
+#include "tests/support/row_name.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-TEST(MakeFigureGeometry, WorkedFigures) {
-  struct Case {
-    const char* name;
-    int32_t w, h, g1, g2, hole, slow, side;
-    int32_t cycles, margin, half;
-    double r1, r2, d;
-    int32_t penWidth, lastPoint;
-    double firstX;  // where the curve starts, on the centre's row
-  };
-  // r1, r2 and d to 1e-9: they are quotients of small integers.
-  const Case cases[] = {
-      {"defaults", 640, 480, 100, 43, 10, 1, 0, 43, 23, 240, 217, 93.31, 123.69, 0, 15480, 457},
-      {"defaults at 800x600", 800, 600, 100, 43, 10, 1, 0, 43, 29, 300, 271, 116.53, 154.47, 0,
-       15480, 571},
-      {"inside, G1 < G2", 640, 480, 50, 80, 10, 1, 0, 8, 23, 240, 50 * 217 / 110.0,
-       80 * 217 / 110.0, -30 * 217 / 110.0, 0, 2880, 240 + 50 * 217 / 110.0},
-      {"outside", 640, 480, 100, 43, 10, 1, 1, 43, 23, 240, 100 * 217 / 186.0, 43 * 217 / 186.0,
-       143 * 217 / 186.0, 0, 15480, 457},
-      {"hole 0", 640, 480, 100, 43, 0, 1, 0, 43, 23, 240, 217, 93.31, 123.69, 0, 15480, 363.69},
-      {"largest draw", 632, 453, 143, 144, 10, 100, 0, 144, 22, 226, 143 * 204 / 145.0,
-       144 * 204 / 145.0, -204 / 145.0, 0, 5184000, 226 + 143 * 204 / 145.0},
-      {"largest save", 1280, 960, 143, 144, 10, 1, 0, 144, 46, 480, 143 * 434 / 145.0,
-       144 * 434 / 145.0, -434 / 145.0, 1, 51840, 480 + 143 * 434 / 145.0},
-      {"wide pen", 3600, 480, 100, 100, 10, 1, 0, 1, 23, 240, 217, 217, 0, 3, 360, 457},
-      {"Slow wraps the point count", 640, 480, 100, 43, 10, 1000000, 0, 43, 23, 240, 217, 93.31,
-       123.69, 0, -1699869184, 457},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const FigureGeometry f =
-        MakeFigureGeometry(c.w, c.h, CurveSettings(c.g1, c.g2, c.hole, c.slow, c.side, 1));
-    EXPECT_EQ(f.cycles, c.cycles);
-    EXPECT_EQ(f.margin, c.margin);
-    EXPECT_EQ(f.half, c.half);
-    EXPECT_EQ(f.outer, c.half - c.margin);
-    EXPECT_NEAR(f.r1, c.r1, 1e-9);
-    EXPECT_NEAR(f.curve.r2, c.r2, 1e-9);
-    EXPECT_NEAR(f.curve.d, c.d, 1e-9);
-    EXPECT_EQ(f.curve.h, c.half);
-    EXPECT_EQ(f.curve.f, c.hole / 10.0);
-    EXPECT_EQ(f.curve.sigma, c.side == 0 ? -1 : 1);
-    EXPECT_EQ(f.curve.slow, c.slow);
-    EXPECT_EQ(f.penWidth, c.penWidth);
-    EXPECT_EQ(f.lastPoint, c.lastPoint);
-    const CurvePoint first = ExactCurvePointAt(f.curve, 0);
-    EXPECT_NEAR(first.x, c.firstX, 1e-9);
-    EXPECT_NEAR(first.y, c.half, 1e-9);
-  }
+struct WorkedCase {
+  const char* name;
+  int32_t w, h, g1, g2, hole, slow, side;
+  int32_t cycles, margin, half;
+  double r1, r2, d;
+  int32_t penWidth, lastPoint;
+  double firstX;  // where the curve starts, on the centre's row
+};
+
+// r1, r2 and d to 1e-9: they are quotients of small integers.
+const WorkedCase kWorkedCases[] = {
+    {"defaults", 640, 480, 100, 43, 10, 1, 0, 43, 23, 240, 217, 93.31, 123.69, 0, 15480, 457},
+    {"defaults at 800x600", 800, 600, 100, 43, 10, 1, 0, 43, 29, 300, 271, 116.53, 154.47, 0, 15480,
+     571},
+    {"inside, G1 < G2", 640, 480, 50, 80, 10, 1, 0, 8, 23, 240, 50 * 217 / 110.0, 80 * 217 / 110.0,
+     -30 * 217 / 110.0, 0, 2880, 240 + 50 * 217 / 110.0},
+    {"outside", 640, 480, 100, 43, 10, 1, 1, 43, 23, 240, 100 * 217 / 186.0, 43 * 217 / 186.0,
+     143 * 217 / 186.0, 0, 15480, 457},
+    {"hole 0", 640, 480, 100, 43, 0, 1, 0, 43, 23, 240, 217, 93.31, 123.69, 0, 15480, 363.69},
+    {"largest draw", 632, 453, 143, 144, 10, 100, 0, 144, 22, 226, 143 * 204 / 145.0,
+     144 * 204 / 145.0, -204 / 145.0, 0, 5184000, 226 + 143 * 204 / 145.0},
+    {"largest save", 1280, 960, 143, 144, 10, 1, 0, 144, 46, 480, 143 * 434 / 145.0,
+     144 * 434 / 145.0, -434 / 145.0, 1, 51840, 480 + 143 * 434 / 145.0},
+    {"wide pen", 3600, 480, 100, 100, 10, 1, 0, 1, 23, 240, 217, 217, 0, 3, 360, 457},
+    {"Slow wraps the point count", 640, 480, 100, 43, 10, 1000000, 0, 43, 23, 240, 217, 93.31,
+     123.69, 0, -1699869184, 457},
+};
+
+class MakeFigureGeometryWorked : public testing::TestWithParam<WorkedCase> {};
+
+TEST_P(MakeFigureGeometryWorked, WorkedFigures) {
+  const WorkedCase& c = GetParam();
+  const FigureGeometry f =
+      MakeFigureGeometry(c.w, c.h, CurveSettings(c.g1, c.g2, c.hole, c.slow, c.side, 1));
+  EXPECT_EQ(f.cycles, c.cycles);
+  EXPECT_EQ(f.margin, c.margin);
+  EXPECT_EQ(f.half, c.half);
+  EXPECT_EQ(f.outer, c.half - c.margin);
+  EXPECT_NEAR(f.r1, c.r1, 1e-9);
+  EXPECT_NEAR(f.curve.r2, c.r2, 1e-9);
+  EXPECT_NEAR(f.curve.d, c.d, 1e-9);
+  EXPECT_EQ(f.curve.h, c.half);
+  EXPECT_EQ(f.curve.f, c.hole / 10.0);
+  EXPECT_EQ(f.curve.sigma, c.side == 0 ? -1 : 1);
+  EXPECT_EQ(f.curve.slow, c.slow);
+  EXPECT_EQ(f.penWidth, c.penWidth);
+  EXPECT_EQ(f.lastPoint, c.lastPoint);
+  const CurvePoint first = ExactCurvePointAt(f.curve, 0);
+  EXPECT_NEAR(first.x, c.firstX, 1e-9);
+  EXPECT_NEAR(first.y, c.half, 1e-9);
 }
+
+INSTANTIATE_TEST_SUITE_P(Figures, MakeFigureGeometryWorked, testing::ValuesIn(kWorkedCases),
+                         RowNamed());
 
 TEST(MakeFigureGeometry, ZeroGearRaisesTheDivisionError) {
   for (const auto& [g1, g2] : {std::pair{0, 43}, std::pair{100, 0}}) {

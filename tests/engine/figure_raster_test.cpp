@@ -11,6 +11,7 @@
 #include "engine/paint/figure.h"
 #include "platform/canvas/raster_canvas.h"
 #include "tests/support/legend_cases.h"
+#include "tests/support/row_name.h"
 #include "tests/support/zero_divisor_cases.h"
 
 namespace {
@@ -124,18 +125,21 @@ TEST(FigurePixels, VectorAndScalarPathsPaintTheSameImage) {
   }
 }
 
-TEST(FigurePixels, ZeroDivisorLeavesTheBlackFillAndNoLegend) {
-  for (const ZeroDivisorCase& c : kZeroDivisorCases) {
-    SCOPED_TRACE(c.name);
-    const FigureSettings& s = c.settings;
-    RasterCanvas canvas(640, 480, kGreen);
-    EXPECT_THROW(PaintFigure(canvas, 640, 480, 0, s), GyrelError);
-    for (int32_t y = 0; y < 480; ++y) {
-      for (int32_t x = 0; x < 640; ++x)
-        ASSERT_EQ(canvas.Pixel(x, y), 0) << x << "," << y;
-    }
+class FigurePixelsZeroDivisor : public testing::TestWithParam<ZeroDivisorCase> {};
+
+TEST_P(FigurePixelsZeroDivisor, ZeroDivisorLeavesTheBlackFillAndNoLegend) {
+  const ZeroDivisorCase& c = GetParam();
+  const FigureSettings& s = c.settings;
+  RasterCanvas canvas(640, 480, kGreen);
+  EXPECT_THROW(PaintFigure(canvas, 640, 480, 0, s), GyrelError);
+  for (int32_t y = 0; y < 480; ++y) {
+    for (int32_t x = 0; x < 640; ++x)
+      ASSERT_EQ(canvas.Pixel(x, y), 0) << x << "," << y;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, FigurePixelsZeroDivisor, testing::ValuesIn(kZeroDivisorCases),
+                         RowNamed());
 
 // Anything a control can be typed to, on surfaces of any size: the painter finishes or raises
 // the program's own error, and nothing undefined happens on the way (the sanitizer build checks

@@ -14,6 +14,7 @@
 #include "engine/paint/design_paint.h"
 #include "tests/support/design_cases.h"
 #include "tests/support/recording_canvas.h"
+#include "tests/support/row_name.h"
 #include "tests/support/test_support.h"
 #include "tests/support/zero_divisor_cases.h"
 
@@ -68,109 +69,128 @@ TEST(PaintFigure, WorkedFiguresWithTheDefaults) {
   }
 }
 
-TEST(PaintFigure, ColourStepsEveryStepTimesSlowPoints) {
-  struct Case {
-    int32_t step, slow, point;
-    TColor color;
-  };
-  const Case cases[] =
-      {
-          {18, 1, 0, 0x0000FF},   {18, 1, 17, 0x0000FF},  {18, 1, 18, 0x0044FF},
-          {18, 1, 35, 0x0044FF},  {18, 1, 36, 0x0088FF},  {1, 10, 0, 0x0000FF},
-          {1, 10, 9, 0x0000FF},   {1, 10, 10, 0x0044FF},  {1, 10, 19, 0x0044FF},
-          {1, 10, 199, 0x4400FF}, {1, 10, 200, 0x0000FF},  // twenty colours, then red again
-          {3, 2, 5, 0x0000FF},    {3, 2, 6, 0x0044FF},    {1, 1, 12, 0xFF0000},
-      };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "step " << c.step << " slow " << c.slow << " point " << c.point);
-    FigureSettings s;
-    s.g1 = s.g2 = 100;  // N = 1 keeps the curve short
-    s.colorStep = c.step;
-    s.slow = c.slow;
-    const RecordingCanvas canvas = Paint(640, 480, 1, s);
-    const std::vector<TracedPoint> points = Trace(canvas);
-    ASSERT_EQ(points.size(), static_cast<size_t>(360 * c.slow + 1));
-    EXPECT_EQ(points[c.point].color, c.color);
-    // The pen colour is set anew for every point, changed or not.
-    EXPECT_EQ(canvas.Only(CanvasCall::kPenColor).size(), points.size());
+struct ColourStepCase {
+  int32_t step, slow, point;
+  TColor color;
+};
+
+const ColourStepCase kColourStepCases[] =
+    {
+        {18, 1, 0, 0x0000FF},   {18, 1, 17, 0x0000FF},  {18, 1, 18, 0x0044FF},
+        {18, 1, 35, 0x0044FF},  {18, 1, 36, 0x0088FF},  {1, 10, 0, 0x0000FF},
+        {1, 10, 9, 0x0000FF},   {1, 10, 10, 0x0044FF},  {1, 10, 19, 0x0044FF},
+        {1, 10, 199, 0x4400FF}, {1, 10, 200, 0x0000FF},  // twenty colours, then red again
+        {3, 2, 5, 0x0000FF},    {3, 2, 6, 0x0044FF},    {1, 1, 12, 0xFF0000},
+};
+
+class PaintFigureColourStep : public testing::TestWithParam<ColourStepCase> {};
+
+TEST_P(PaintFigureColourStep, ColourStepsEveryStepTimesSlowPoints) {
+  const ColourStepCase& c = GetParam();
+  FigureSettings s;
+  s.g1 = s.g2 = 100;  // N = 1 keeps the curve short
+  s.colorStep = c.step;
+  s.slow = c.slow;
+  const RecordingCanvas canvas = Paint(640, 480, 1, s);
+  const std::vector<TracedPoint> points = Trace(canvas);
+  ASSERT_EQ(points.size(), static_cast<size_t>(360 * c.slow + 1));
+  EXPECT_EQ(points[c.point].color, c.color);
+  // The pen colour is set anew for every point, changed or not.
+  EXPECT_EQ(canvas.Only(CanvasCall::kPenColor).size(), points.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, PaintFigureColourStep, testing::ValuesIn(kColourStepCases),
+                         [](const testing::TestParamInfo<ColourStepCase>& info) {
+                           const ColourStepCase& c = info.param;
+                           return "step" + std::to_string(c.step) + "_slow" +
+                                  std::to_string(c.slow) + "_point" + std::to_string(c.point);
+                         });
+
+struct GearingCase {
+  const char* name;
+  int32_t g1, g2, hole, side, movement;
+  size_t count;
+  std::vector<TracedPoint> expected;  // colour unused
+  double minRadius, maxRadius;        // every point's distance from (240, 240)
+};
+
+const GearingCase kGearingCases[] = {
+    // Equal gears rolling inside: the pen never moves.
+    {"equal, real", 100, 100, 10, 0, 1, 361, {{457, 240, 0}, {457, 240, 0}}, 217, 217},
+    // Slipping instead: a circle of radius R f traced once.
+    {"equal, slipping",
+     100,
+     100,
+     10,
+     0,
+     0,
+     361,
+     {{457, 240, 0}, {240, 23, 0}, {23, 240, 0}, {457, 240, 0}},
+     216.3,
+     217.7},
+    // An exact half rounds to the even neighbour: x = 348.5 gives 348.
+    {"exact half", 100, 100, 5, 0, 0, 361, {{348, 240, 0}}, 107.8, 109.2},
+    // The pen at the moving gear's centre: a circle of radius |d| = 123.69.
+    {"hole 0", 100, 43, 0, 0, 1, 15481, {{364, 240, 0}}, 122.9, 124.5},
+    // d is negative; the first point lies at h + d + r2 = h + r1 = 338.64.
+    {"inside, G1 < G2", 50, 80, 10, 0, 1, 361 * 8 - 7, {{339, 240, 0}}, 0, 217.8},
+    {"outside", 100, 43, 10, 1, 1, 15481, {{457, 240, 0}}, 0, 217.8},
+};
+
+class PaintFigureGearing : public testing::TestWithParam<GearingCase> {};
+
+TEST_P(PaintFigureGearing, SpecialGearings) {
+  const GearingCase& c = GetParam();
+  const FigureSettings s = CurveSettings(c.g1, c.g2, c.hole, 1, c.side, c.movement);
+  const std::vector<TracedPoint> points = Trace(Paint(640, 480, 1, s));
+  ASSERT_EQ(points.size(), c.count);
+  const size_t at[] = {0, 90, 180, c.count - 1};
+  for (size_t k = 0; k < c.expected.size(); ++k) {
+    const size_t i = c.expected.size() == 2 ? (k == 0 ? 0 : c.count - 1) : at[k];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(points[i].x, c.expected[k].x);
+    EXPECT_EQ(points[i].y, c.expected[k].y);
+  }
+  double nearest = 1e9, furthest = 0;
+  for (const TracedPoint& p : points) {
+    nearest = std::min(nearest, Distance(p, 240, 240));
+    furthest = std::max(furthest, Distance(p, 240, 240));
+  }
+  EXPECT_GE(nearest, c.minRadius);
+  EXPECT_LE(furthest, c.maxRadius);
+  // With the hole at 10/10 the figure just reaches the outer radius.
+  if (c.hole == 10) {
+    EXPECT_GE(furthest, 216.3);
   }
 }
 
-TEST(PaintFigure, SpecialGearings) {
-  struct Case {
-    const char* name;
-    int32_t g1, g2, hole, side, movement;
-    size_t count;
-    std::vector<TracedPoint> expected;  // colour unused
-    double minRadius, maxRadius;        // every point's distance from (240, 240)
-  };
-  const Case cases[] = {
-      // Equal gears rolling inside: the pen never moves.
-      {"equal, real", 100, 100, 10, 0, 1, 361, {{457, 240, 0}, {457, 240, 0}}, 217, 217},
-      // Slipping instead: a circle of radius R f traced once.
-      {"equal, slipping",
-       100,
-       100,
-       10,
-       0,
-       0,
-       361,
-       {{457, 240, 0}, {240, 23, 0}, {23, 240, 0}, {457, 240, 0}},
-       216.3,
-       217.7},
-      // An exact half rounds to the even neighbour: x = 348.5 gives 348.
-      {"exact half", 100, 100, 5, 0, 0, 361, {{348, 240, 0}}, 107.8, 109.2},
-      // The pen at the moving gear's centre: a circle of radius |d| = 123.69.
-      {"hole 0", 100, 43, 0, 0, 1, 15481, {{364, 240, 0}}, 122.9, 124.5},
-      // d is negative; the first point lies at h + d + r2 = h + r1 = 338.64.
-      {"inside, G1 < G2", 50, 80, 10, 0, 1, 361 * 8 - 7, {{339, 240, 0}}, 0, 217.8},
-      {"outside", 100, 43, 10, 1, 1, 15481, {{457, 240, 0}}, 0, 217.8},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const FigureSettings s = CurveSettings(c.g1, c.g2, c.hole, 1, c.side, c.movement);
-    const std::vector<TracedPoint> points = Trace(Paint(640, 480, 1, s));
-    ASSERT_EQ(points.size(), c.count);
-    const size_t at[] = {0, 90, 180, c.count - 1};
-    for (size_t k = 0; k < c.expected.size(); ++k) {
-      const size_t i = c.expected.size() == 2 ? (k == 0 ? 0 : c.count - 1) : at[k];
-      SCOPED_TRACE(i);
-      EXPECT_EQ(points[i].x, c.expected[k].x);
-      EXPECT_EQ(points[i].y, c.expected[k].y);
-    }
-    double nearest = 1e9, furthest = 0;
-    for (const TracedPoint& p : points) {
-      nearest = std::min(nearest, Distance(p, 240, 240));
-      furthest = std::max(furthest, Distance(p, 240, 240));
-    }
-    EXPECT_GE(nearest, c.minRadius);
-    EXPECT_LE(furthest, c.maxRadius);
-    // With the hole at 10/10 the figure just reaches the outer radius.
-    if (c.hole == 10) {
-      EXPECT_GE(furthest, 216.3);
-    }
+INSTANTIATE_TEST_SUITE_P(Gears, PaintFigureGearing, testing::ValuesIn(kGearingCases), RowNamed());
+
+// The surface's width and the pen's.
+const std::pair<int32_t, int32_t> kPenWidthCases[] = {{1, 1},    {1199, 1}, {2399, 1},
+                                                      {2400, 2}, {3599, 2}, {3600, 3}};
+
+class PaintFigurePenWidth : public testing::TestWithParam<std::pair<int32_t, int32_t>> {};
+
+TEST_P(PaintFigurePenWidth, PenWidthFollowsTheSurfaceWidth) {
+  const auto& [w, width] = GetParam();
+  FigureSettings s;
+  s.g1 = s.g2 = 100;
+  RecordingCanvas canvas = Paint(w, 480, 1, s);
+  // The width in force at the first segment.
+  int32_t current = -1;
+  for (const CanvasCall& call : canvas.calls) {
+    if (call.op == CanvasCall::kPenWidth) current = call.a;
+    if (call.op == CanvasCall::kLineTo) break;
   }
+  EXPECT_EQ(current, width);
+  EXPECT_EQ(canvas.PenWidth(), width);
 }
 
-TEST(PaintFigure, PenWidthFollowsTheSurfaceWidth) {
-  const std::pair<int32_t, int32_t> cases[] = {{1, 1},    {1199, 1}, {2399, 1},
-                                               {2400, 2}, {3599, 2}, {3600, 3}};
-  for (const auto& [w, width] : cases) {
-    SCOPED_TRACE(w);
-    FigureSettings s;
-    s.g1 = s.g2 = 100;
-    RecordingCanvas canvas = Paint(w, 480, 1, s);
-    // The width in force at the first segment.
-    int32_t current = -1;
-    for (const CanvasCall& call : canvas.calls) {
-      if (call.op == CanvasCall::kPenWidth) current = call.a;
-      if (call.op == CanvasCall::kLineTo) break;
-    }
-    EXPECT_EQ(current, width);
-    EXPECT_EQ(canvas.PenWidth(), width);
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Widths, PaintFigurePenWidth, testing::ValuesIn(kPenWidthCases),
+                         [](const testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
+                           return "width" + std::to_string(info.param.first);
+                         });
 
 TEST(PaintFigure, BlackBackgroundIsFilledFirstWhiteIsLeftAlone) {
   FigureSettings s;
@@ -188,22 +208,34 @@ TEST(PaintFigure, BlackBackgroundIsFilledFirstWhiteIsLeftAlone) {
   EXPECT_EQ(white.Only(CanvasCall::kFontColor).at(0).a, 0x000000);
 }
 
-TEST(PaintFigure, ZeroDivisorStopsAfterTheBlackFill) {
-  for (const CurveKernel kernel : {CurveKernel::kScalar, FastestCurveKernel()}) {
-    for (const ZeroDivisorCase& c : kZeroDivisorCases) {
-      SCOPED_TRACE(testing::Message() << c.name << " kernel " << static_cast<int>(kernel));
-      const FigureSettings& s = c.settings;
-      RecordingCanvas canvas;
-      EXPECT_EQ(ErrorMessageOf([&] { PaintFigure(canvas, 640, 480, 0, s, kernel); }),
-                kDivByZeroMessage);
-      EXPECT_EQ(canvas.Only(CanvasCall::kRectangle).size(), 1u);
-      EXPECT_TRUE(canvas.Only(CanvasCall::kLineTo).empty());
-      EXPECT_TRUE(canvas.Only(CanvasCall::kMoveTo).empty());
-      EXPECT_TRUE(canvas.Only(CanvasCall::kTextOut).empty());
-      EXPECT_TRUE(canvas.Only(CanvasCall::kAssignFont).empty());
-    }
-  }
+// The one-point-at-a-time loop and the fastest this CPU has, chosen when the test runs.
+struct KernelChoice {
+  const char* name;
+  bool fastest;
+};
+constexpr KernelChoice kKernelChoices[] = {{"scalar", false}, {"fastest", true}};
+
+class PaintFigureZeroDivisor
+    : public testing::TestWithParam<std::tuple<KernelChoice, ZeroDivisorCase>> {};
+
+TEST_P(PaintFigureZeroDivisor, ZeroDivisorStopsAfterTheBlackFill) {
+  const auto& [choice, c] = GetParam();
+  const CurveKernel kernel = choice.fastest ? FastestCurveKernel() : CurveKernel::kScalar;
+  const FigureSettings& s = c.settings;
+  RecordingCanvas canvas;
+  EXPECT_EQ(ErrorMessageOf([&] { PaintFigure(canvas, 640, 480, 0, s, kernel); }),
+            kDivByZeroMessage);
+  EXPECT_EQ(canvas.Only(CanvasCall::kRectangle).size(), 1u);
+  EXPECT_TRUE(canvas.Only(CanvasCall::kLineTo).empty());
+  EXPECT_TRUE(canvas.Only(CanvasCall::kMoveTo).empty());
+  EXPECT_TRUE(canvas.Only(CanvasCall::kTextOut).empty());
+  EXPECT_TRUE(canvas.Only(CanvasCall::kAssignFont).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, PaintFigureZeroDivisor,
+                         testing::Combine(testing::ValuesIn(kKernelChoices),
+                                          testing::ValuesIn(kZeroDivisorCases)),
+                         PairNamed());
 
 // A track that cannot be drawn stops the painter where a zero divisor does, with its own line.
 TEST(PaintFigure, RefusedTrackStopsAfterTheBlackFill) {
@@ -259,27 +291,6 @@ class KernelAgreement : public testing::TestWithParam<CurveKernel> {
     if (!CurveKernelSupported(GetParam())) GTEST_SKIP() << "this CPU lacks the instructions";
   }
 };
-
-TEST_P(KernelAgreement, SameCallsOnWholeFigures) {
-  struct Case {
-    int32_t w, h, g1, g2, hole, slow, side, movement;
-  };
-  const Case cases[] = {
-      {640, 480, 100, 43, 10, 1, 0, 1}, {800, 600, 100, 43, 10, 1, 0, 1},
-      {640, 480, 100, 100, 5, 1, 0, 0},  // exact halves all round the circle
-      {632, 453, 143, 144, 7, 3, 1, 0}, {1280, 960, 96, 36, 10, 7, 0, 1},
-      {3, 1, 100, 43, 10, 1, 0, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << c.w << "x" << c.h << " " << c.g1 << "/" << c.g2 << " hole " << c.hole);
-    const FigureSettings s = CurveSettings(c.g1, c.g2, c.hole, c.slow, c.side, c.movement);
-    const RecordingCanvas scalar = Paint(c.w, c.h, 0, s, CurveKernel::kScalar);
-    const RecordingCanvas vector = Paint(c.w, c.h, 0, s, GetParam());
-    ASSERT_EQ(scalar.calls.size(), vector.calls.size());
-    EXPECT_TRUE(scalar.calls == vector.calls);
-  }
-}
 
 TEST_P(KernelAgreement, SamePixelsOverASweepOfSettings) {
   const int32_t gears[][2] = {{100, 43}, {43, 100}, {144, 10}, {10, 144}, {143, 144},
@@ -378,6 +389,50 @@ INSTANTIATE_TEST_SUITE_P(Kernels, KernelAgreement,
                            return KernelName(info.param);
                          });
 
+// Whole figures on every vector kernel, each figure a row of its own.
+struct WholeFigureCase {
+  int32_t w, h, g1, g2, hole, slow, side, movement;
+};
+
+const WholeFigureCase kWholeFigureCases[] = {
+    {640, 480, 100, 43, 10, 1, 0, 1}, {800, 600, 100, 43, 10, 1, 0, 1},
+    {640, 480, 100, 100, 5, 1, 0, 0},  // exact halves all round the circle
+    {632, 453, 143, 144, 7, 3, 1, 0}, {1280, 960, 96, 36, 10, 7, 0, 1},
+    {3, 1, 100, 43, 10, 1, 0, 1},
+};
+
+std::string WholeFigureName(const WholeFigureCase& c) {
+  return std::to_string(c.w) + "x" + std::to_string(c.h) + "_" + std::to_string(c.g1) + "_" +
+         std::to_string(c.g2) + "_hole" + std::to_string(c.hole) + "_slow" +
+         std::to_string(c.slow) + "_side" + std::to_string(c.side) + "_movement" +
+         std::to_string(c.movement);
+}
+
+class KernelWholeFigure : public testing::TestWithParam<std::tuple<CurveKernel, WholeFigureCase>> {
+ protected:
+  void SetUp() override {
+    if (!CurveKernelSupported(std::get<0>(GetParam())))
+      GTEST_SKIP() << "this CPU lacks the instructions";
+  }
+};
+
+TEST_P(KernelWholeFigure, SameCallsOnWholeFigures) {
+  const auto& [kernel, c] = GetParam();
+  const FigureSettings s = CurveSettings(c.g1, c.g2, c.hole, c.slow, c.side, c.movement);
+  const RecordingCanvas scalar = Paint(c.w, c.h, 0, s, CurveKernel::kScalar);
+  const RecordingCanvas vector = Paint(c.w, c.h, 0, s, kernel);
+  ASSERT_EQ(scalar.calls.size(), vector.calls.size());
+  EXPECT_TRUE(scalar.calls == vector.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kernels, KernelWholeFigure,
+    testing::Combine(testing::Values(CurveKernel::kAvx2, CurveKernel::kAvx512),
+                     testing::ValuesIn(kWholeFigureCases)),
+    [](const testing::TestParamInfo<std::tuple<CurveKernel, WholeFigureCase>>& info) {
+      return KernelName(std::get<0>(info.param)) + "_" + WholeFigureName(std::get<1>(info.param));
+    });
+
 // A vector surface: takes the curve's points unrounded, and records them besides the pixels the
 // default forms round them to.
 class ExactRecordingCanvas : public RecordingCanvas {
@@ -397,54 +452,56 @@ class ExactRecordingCanvas : public RecordingCanvas {
   }
 };
 
-TEST(PaintFigure, ExactPointsRoundToThePixelPath) {
-  struct Case {
-    int32_t w, h;
-    FigureSettings s;
-  };
-  auto ring = [](int32_t g1, int32_t g2, int32_t hole, int32_t slow, int32_t step, int32_t side) {
-    FigureSettings s = CurveSettings(g1, g2, hole, slow, side, 1);
-    s.colorStep = step;
-    return s;
-  };
-  // Tracks, on the painter's one-point-at-a-time loop and on its exact path alike.
-  auto track = [](const DesignLayer& layer, int32_t slow) {
-    FigureSettings s = FigureSettingsOf(layer);
-    s.slow = slow;
-    return s;
-  };
-  const Case cases[] = {
-      {640, 480, ring(100, 43, 10, 1, 1, 0)},
-      {1280, 960, ring(143, 144, 7, 1, 18, 1)},
-      {800, 600, ring(100, 100, 5, 3, 2, 0)},  // exact halves all round the circle
-      {3000, 2000, ring(96, 63, 7, 2, 3, 0)},  // a pen wider than one pixel
-      {640, 480, track(TrackLayer(1, 100, 3, 48, 200, 43, 8, 0, 1), 1)},
-      {1280, 960, track(TrackLayer(2, 88, 5, 10, 300, 41, 6, 1, 0), 2)},
-  };
-  for (const Case& c : cases) {
-    const FigureSettings& s = c.s;
-    SCOPED_TRACE(testing::Message()
-                 << c.w << "x" << c.h << " " << s.g1 << "/" << s.g2 << " track " << s.track);
-    ExactRecordingCanvas exact;
-    PaintFigure(exact, c.w, c.h, 0, s);
-    // The pixel path draws a first LineTo onto its start point, which draws nothing.
-    std::vector<CanvasCall> pixels = Paint(c.w, c.h, 0, s).calls;
-    const auto move = std::find_if(pixels.begin(), pixels.end(), [](const CanvasCall& call) {
-      return call.op == CanvasCall::kMoveTo;
-    });
-    ASSERT_NE(move, pixels.end());
-    ASSERT_EQ(std::next(move)->op, CanvasCall::kLineTo);
-    pixels.erase(std::next(move));
-    EXPECT_TRUE(exact.calls == pixels);
+struct ExactCase {
+  int32_t w, h, g1, g2, hole, slow, step, side;
+  // A track, on the painter's one-point-at-a-time loop and on its exact path alike.
+  int32_t track = 0, sides = 3, corner = 48, bulge = 200, movement = 1;
+};
 
-    const FigureGeometry f = MakeFigureGeometry(c.w, c.h, s);
-    ASSERT_EQ(exact.exact.size(), static_cast<size_t>(f.lastPoint) + 1);
-    for (int32_t i = 0; i <= f.lastPoint; i += 97) {
-      const CurvePoint p = ExactCurvePointAt(f.curve, i);
-      EXPECT_EQ(exact.exact[i].x, p.x);
-      EXPECT_EQ(exact.exact[i].y, p.y);
-    }
+const ExactCase kExactCases[] = {
+    {640, 480, 100, 43, 10, 1, 1, 0},
+    {1280, 960, 143, 144, 7, 1, 18, 1},
+    {800, 600, 100, 100, 5, 3, 2, 0},  // exact halves all round the circle
+    {3000, 2000, 96, 63, 7, 2, 3, 0},  // a pen wider than one pixel
+    {640, 480, 100, 43, 8, 1, 1, 0, 1, 3, 48, 200, 1},
+    {1280, 960, 88, 41, 6, 2, 1, 1, 2, 5, 10, 300, 0},
+};
+
+class PaintFigureExact : public testing::TestWithParam<ExactCase> {};
+
+TEST_P(PaintFigureExact, ExactPointsRoundToThePixelPath) {
+  const ExactCase& c = GetParam();
+  FigureSettings s = FigureSettingsOf(
+      TrackLayer(c.track, c.g1, c.sides, c.corner, c.bulge, c.g2, c.hole, c.side, c.movement));
+  s.slow = c.slow;
+  s.colorStep = c.step;
+  ExactRecordingCanvas exact;
+  PaintFigure(exact, c.w, c.h, 0, s);
+  // The pixel path draws a first LineTo onto its start point, which draws nothing.
+  std::vector<CanvasCall> pixels = Paint(c.w, c.h, 0, s).calls;
+  const auto move = std::find_if(pixels.begin(), pixels.end(), [](const CanvasCall& call) {
+    return call.op == CanvasCall::kMoveTo;
+  });
+  ASSERT_NE(move, pixels.end());
+  ASSERT_EQ(std::next(move)->op, CanvasCall::kLineTo);
+  pixels.erase(std::next(move));
+  EXPECT_TRUE(exact.calls == pixels);
+
+  const FigureGeometry f = MakeFigureGeometry(c.w, c.h, s);
+  ASSERT_EQ(exact.exact.size(), static_cast<size_t>(f.lastPoint) + 1);
+  for (int32_t i = 0; i <= f.lastPoint; i += 97) {
+    const CurvePoint p = ExactCurvePointAt(f.curve, i);
+    EXPECT_EQ(exact.exact[i].x, p.x);
+    EXPECT_EQ(exact.exact[i].y, p.y);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Figures, PaintFigureExact, testing::ValuesIn(kExactCases),
+                         [](const testing::TestParamInfo<ExactCase>& info) {
+                           const ExactCase& c = info.param;
+                           return std::to_string(c.w) + "x" + std::to_string(c.h) + "_" +
+                                  std::to_string(c.g1) + "_" + std::to_string(c.g2) +
+                                  (c.track ? "_track" + std::to_string(c.track) : "");
+                         });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/geometry/figure_geometry.h"
 #include "engine/paint/design_paint.h"
 #include "tests/support/design_cases.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -41,39 +42,45 @@ double ChordLength(const Design& design, const DesignLayer& layer) {
 // whose pen moves at a constant speed (outside, slipping, equal gears). On a track the length is
 // measured piece by piece, the pen's phase on each piece taken as spread evenly over the laps,
 // which it nearly is: it may fall a fraction of a percent short.
-TEST(PaintCostTest, InkOfAThinPenIsTheCurvesLength) {
-  struct Case {
-    const char* what;
-    DesignLayer layer;
-    double shortest = 1;  // of the chords
-  };
-  const Case cases[] = {
-      {"the window's start", Layer(100, 43)},
-      {"outside", Layer(96, 30, 10, 1)},
-      {"slipping", Layer(97, 89, 7, 0, 0)},
-      {"moving gear larger", Layer(60, 144, 10)},
-      {"pen at the centre", Layer(100, 43, 0)},
-      {"constant speed", Layer(72, 72, 10, 1, 0)},
-      {"nearly equal gears", Layer(143, 144, 4)},
-      {"triangle inside", TrackLayer(1, 100, 3, 48, 200, 43, 8, 0, 1), 0.998},
-      {"square outside slipping", TrackLayer(1, 120, 4, 20, 200, 35, 10, 1, 0), 0.998},
-      {"stadium inside", TrackLayer(1, 96, 2, 40, 200, 30, 10, 0, 1), 0.998},
-      {"three lobes inside", TrackLayer(2, 48, 3, 36, 64, 20, 9, 0, 1), 0.998},
-      {"five lobes outside", TrackLayer(2, 88, 5, 10, 300, 41, 6, 1, 1), 0.998},
-      {"pen at the centre of a hexagon's wheel", TrackLayer(1, 100, 6, 30, 200, 29, 0, 0, 1),
-       0.998},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    DesignLayer layer = c.layer;
-    layer.slow = 10;
-    const Design design = OneLayerDesign(layer);
-    const double chords = ChordLength(design, layer);
-    const double ink = static_cast<double>(DesignPaintCost(design).ink);
-    EXPECT_GE(ink, chords * c.shortest - 1);
-    EXPECT_LE(ink, chords * 1.01 + 1);
-  }
+struct ThinPenCase {
+  const char* what;
+  DesignLayer layer;
+  double shortest = 1;  // of the chords
+};
+
+const ThinPenCase kThinPenCases[] = {
+    {"the window's start", Layer(100, 43)},
+    {"outside", Layer(96, 30, 10, 1)},
+    {"slipping", Layer(97, 89, 7, 0, 0)},
+    {"moving gear larger", Layer(60, 144, 10)},
+    {"pen at the centre", Layer(100, 43, 0)},
+    {"constant speed", Layer(72, 72, 10, 1, 0)},
+    {"nearly equal gears", Layer(143, 144, 4)},
+    {"triangle inside", TrackLayer(1, 100, 3, 48, 200, 43, 8, 0, 1), 0.998},
+    {"square outside slipping", TrackLayer(1, 120, 4, 20, 200, 35, 10, 1, 0), 0.998},
+    {"stadium inside", TrackLayer(1, 96, 2, 40, 200, 30, 10, 0, 1), 0.998},
+    {"three lobes inside", TrackLayer(2, 48, 3, 36, 64, 20, 9, 0, 1), 0.998},
+    {"five lobes outside", TrackLayer(2, 88, 5, 10, 300, 41, 6, 1, 1), 0.998},
+    {"pen at the centre of a hexagon's wheel", TrackLayer(1, 100, 6, 30, 200, 29, 0, 0, 1), 0.998},
+};
+
+class PaintCostInkTest : public testing::TestWithParam<ThinPenCase> {};
+
+TEST_P(PaintCostInkTest, InkOfAThinPenIsTheCurvesLength) {
+  const ThinPenCase& c = GetParam();
+  DesignLayer layer = c.layer;
+  layer.slow = 10;
+  const Design design = OneLayerDesign(layer);
+  const double chords = ChordLength(design, layer);
+  const double ink = static_cast<double>(DesignPaintCost(design).ink);
+  EXPECT_GE(ink, chords * c.shortest - 1);
+  EXPECT_LE(ink, chords * 1.01 + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PaintCostInkTest, testing::ValuesIn(kThinPenCases),
+                         [](const testing::TestParamInfo<ThinPenCase>& info) {
+                           return RowName(info.param.what);
+                         });
 
 // Each visible layer and each copy is painted, a hidden layer is not; a shrunk copy is shorter,
 // a wider pen lays down more ink, and the picture's pixels count whatever is drawn.

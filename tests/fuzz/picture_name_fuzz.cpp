@@ -82,10 +82,11 @@ void RequireNameSettings(const CarriedSettings& s) {
 // with any extension.
 void CheckNameRoundTrip(FuzzedDataProvider& in, const std::string& folder,
                         const std::string& extension) {
-  const int32_t g1 = in.ConsumeIntegralInRange(10, 144), g2 = in.ConsumeIntegralInRange(10, 144);
-  const int32_t hole = in.ConsumeIntegralInRange(0, 10), step = in.ConsumeIntegralInRange(0, 5);
-  const int32_t side = in.ConsumeIntegralInRange(0, 1), movement = in.ConsumeIntegralInRange(0, 1);
-  const std::string name = MakePictureFileName(g1, g2, hole, step, side, movement);
+  Figure f;
+  f.g1 = in.ConsumeIntegralInRange(10, 144), f.g2 = in.ConsumeIntegralInRange(10, 144);
+  f.hole = in.ConsumeIntegralInRange(0, 10), f.colorStepIndex = in.ConsumeIntegralInRange(0, 5);
+  f.side = in.ConsumeIntegralInRange(0, 1), f.movement = in.ConsumeIntegralInRange(0, 1);
+  const std::string name = MakePictureFileName(f);
   Require(name.size() == 21, "an in-range name is not 21 characters");
   Require(std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7f; }),
           "an in-range name is not printable ASCII");
@@ -94,8 +95,9 @@ void CheckNameRoundTrip(FuzzedDataProvider& in, const std::string& folder,
     const std::optional<CarriedSettings> back = SettingsFromPictureName(path);
     Require(back.has_value(), "an in-range name does not read back");
     RequireNameSettings(*back);
-    Require(*back->g1 == g1 && *back->g2 == g2 && *back->hole == hole &&
-                *back->colorStepIndex == step && *back->side == side && *back->movement == movement,
+    Require(*back->g1 == f.g1 && *back->g2 == f.g2 && *back->hole == f.hole &&
+                *back->colorStepIndex == f.colorStepIndex && *back->side == f.side &&
+                *back->movement == f.movement,
             "a name reads back as other values");
   }
 }
@@ -107,8 +109,9 @@ void CheckAnyName(const std::string& path) {
   if (!s) return;
   RequireNameSettings(*s);
   const std::string name = path.substr(path.rfind('/') + 1);
-  const std::string made =
-      MakePictureFileName(*s->g1, *s->g2, *s->hole, *s->colorStepIndex, *s->side, *s->movement);
+  Figure named;
+  ApplyFigureOverrides(*s, named);
+  const std::string made = MakePictureFileName(named);
   Require(name.compare(0, 17, made, 0, 17) == 0, "a name read as values of another name");
 }
 
@@ -121,10 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckZeroPad(number, width);
 
   // Any values at all still give a name.
-  int32_t v[6];
-  for (int32_t& value : v)
-    value = in.ConsumeIntegral<int32_t>();
-  const std::string anyName = MakePictureFileName(v[0], v[1], v[2], v[3], v[4], v[5]);
+  Figure any;
+  for (int32_t* value :
+       {&any.g1, &any.g2, &any.hole, &any.colorStepIndex, &any.side, &any.movement})
+    *value = in.ConsumeIntegral<int32_t>();
+  const std::string anyName = MakePictureFileName(any);
   Require(anyName.starts_with("Gyrel") && anyName.ends_with(".bmp"), "a name lost its frame");
   CheckAnyName(anyName);
 

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "engine/design/sample_presets.h"
-#include "output/picture/picture_cost.h"
+#include "engine/paint/paint_cost.h"
+#include "output/output_kinds.h"
 #include "output/program_version.h"
 #include "render/options/argument_bytes.h"
 #include "render/options/render_options.h"
@@ -60,11 +61,11 @@ void RequireList(const std::vector<int32_t>& values, int32_t lo, int32_t hi, con
 void CheckOptions(const RenderOptions& o) {
   RequireSettingsInRange(FirstLayerSettings(o.design));
   RequireList(o.samples, 0, kSampleCount - 1, "a sample out of range or twice");
-  RequireList(o.gear1, 10, 144, "a gear 1 out of range or twice");
-  RequireList(o.gear2, 10, 144, "a gear 2 out of range or twice");
-  RequireList(o.holes, 0, 10, "a hole out of range or twice");
-  RequireList(o.slows, 1, 100, "a slow out of range or twice");
-  RequireList(o.stepIndexes, 0, 5, "a step index out of range or twice");
+  RequireList(o.Sweep("gear1"), 10, 144, "a gear 1 out of range or twice");
+  RequireList(o.Sweep("gear2"), 10, 144, "a gear 2 out of range or twice");
+  RequireList(o.Sweep("hole"), 0, 10, "a hole out of range or twice");
+  RequireList(o.Sweep("slow"), 1, 100, "a slow out of range or twice");
+  RequireList(o.Sweep("step"), 0, 5, "a step index out of range or twice");
   // The single options have the ranges of the settings they stand for.
   CarriedSettings singles;
   static_cast<FigureOverrides&>(singles) = o.overrides.figure;
@@ -101,7 +102,7 @@ void CheckBudget(const RenderOptions& o) {
                        refused->find_first_of("\r\n") == std::string::npos),
           "a refusal for the paint budget is not one line of the program's");
   if (o.kind->family == OutputFamily::kPicture || o.kind->family == OutputFamily::kAnimation) {
-    const bool fits = PictureCost(RenderDesign(o, 0), o.kind->picture, o.antialias).Fits();
+    const bool fits = o.kind->work(DesignPaintCost(RenderDesign(o, 0)), o.antialias).Fits();
     Require(refused || fits, "a picture past the paint budget was let through");
     Require(o.sweep || !refused || !fits, "a picture within the paint budget was refused");
   } else {

@@ -197,20 +197,4 @@ TEST(AnimationMetadataTest, AFilesTextPastItsFirstMegabyteIsFoundOnDisk) {
   EXPECT_EQ(EmbeddedSettingsText(webp.left(kEmbeddedSettingsReadLimit)), std::nullopt);
 }
 
-TEST(AnimationMetadataTest, FormatsComeFromTheExtension) {
-  struct Case {
-    std::string path;
-    std::optional<VideoFormat> format;
-  } const cases[] = {
-      {"a.mp4", VideoFormat::kMp4},   {"dir/B.WEBM", VideoFormat::kWebm},
-      {"x.y.gif", VideoFormat::kGif}, {"c.WebP", VideoFormat::kWebp},
-      {"a.png", std::nullopt},        {"mp4", std::nullopt},
-      {"a.mp4/b", std::nullopt},      {"a.avi", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(VideoFormatFromPath(c.path), c.format);
-  }
-}
-
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "output/picture/bmp_file.h"
 #include "tests/support/qt_test_support.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "tests/support/test_support.h"
 
@@ -57,7 +58,7 @@ struct stat StatOf(const std::string& name) {
 // The two ways a new file is written: unnamed, and on file systems without unnamed files under a
 // hidden temporary name.
 struct TemporaryKind {
-  const char* what;
+  const char* name;
   bool unnamed;
 };
 constexpr TemporaryKind kTemporaryKinds[] = {{"unnamed", true}, {"named", false}};
@@ -130,51 +131,56 @@ TEST(AtomicFile, NameWithADirectoryWritesThere) {
 
 // Whatever stops the creation, the message names the file, what was there stays and nothing is
 // added to the directory.
-TEST(AtomicFile, NamesThatCannotBeCreated) {
-  const QString name = QString::fromStdString(kName);
-  struct Case {
-    const char* what;
-    std::function<void()> prepare;
-    std::function<bool()> unchanged;
-    int errorNumber;
-  };
-  const auto oldFileKept = [] {
-    ::chmod(kName.c_str(), 0644);  // so that the check can read it
-    return ScopedTemporaryCwd::ReadFile(kName) == kOldBytes;
-  };
-  const Case cases[] = {
-      {"read-only file", [&] { ::chmod(kName.c_str(), 0444); }, oldFileKept, EACCES},
-      {"file nobody may touch", [&] { ::chmod(kName.c_str(), 0); }, oldFileKept, EACCES},
-      {"directory of that name",
-       [&] {
-         QFile::remove(name);
-         QDir().mkdir(name);
-       },
-       [&] { return QFileInfo(name).isDir(); }, EISDIR},
-      {"fifo of that name",
-       [&] {
-         QFile::remove(name);
-         ::mkfifo(kName.c_str(), 0666);
-       },
-       [&] {
-         struct stat info;
-         return ::stat(kName.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
-       },
-       EEXIST},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScopedTemporaryCwd cwd;
-    ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
-    c.prepare();
+struct UncreatableCase {
+  const char* name;
+  std::function<void()> prepare;
+  std::function<bool()> unchanged;
+  int errorNumber;
+};
 
-    EXPECT_EQ(ErrorMessageOf([] { WriteFileAtomically(kName, Bytes("new")); }),
-              "ファイル Gyrel100043_10001.bmp を作成できません");
-    EXPECT_EQ(ErrorNumberOf([] { WriteFileAtomically(kName, Bytes("new")); }), c.errorNumber);
-    EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{name});
-    EXPECT_TRUE(c.unchanged());
-  }
+bool OldFileKept() {
+  ::chmod(kName.c_str(), 0644);  // so that the check can read it
+  return ScopedTemporaryCwd::ReadFile(kName) == kOldBytes;
 }
+
+const UncreatableCase kUncreatableCases[] = {
+    {"read-only file", [] { ::chmod(kName.c_str(), 0444); }, OldFileKept, EACCES},
+    {"file nobody may touch", [] { ::chmod(kName.c_str(), 0); }, OldFileKept, EACCES},
+    {"directory of that name",
+     [] {
+       QFile::remove(QString::fromStdString(kName));
+       QDir().mkdir(QString::fromStdString(kName));
+     },
+     [] { return QFileInfo(QString::fromStdString(kName)).isDir(); }, EISDIR},
+    {"fifo of that name",
+     [] {
+       QFile::remove(QString::fromStdString(kName));
+       ::mkfifo(kName.c_str(), 0666);
+     },
+     [] {
+       struct stat info;
+       return ::stat(kName.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+     },
+     EEXIST},
+};
+
+class AtomicFileUncreatable : public testing::TestWithParam<UncreatableCase> {};
+
+TEST_P(AtomicFileUncreatable, NamesThatCannotBeCreated) {
+  const UncreatableCase& c = GetParam();
+  ScopedTemporaryCwd cwd;
+  ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
+  c.prepare();
+
+  EXPECT_EQ(ErrorMessageOf([] { WriteFileAtomically(kName, Bytes("new")); }),
+            "ファイル Gyrel100043_10001.bmp を作成できません");
+  EXPECT_EQ(ErrorNumberOf([] { WriteFileAtomically(kName, Bytes("new")); }), c.errorNumber);
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
+  EXPECT_TRUE(c.unchanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AtomicFileUncreatable, testing::ValuesIn(kUncreatableCases),
+                         RowNamed());
 
 // Files and directories the user may not write, as an ordinary user: nothing is replaced or added.
 TEST(AtomicFile, WithoutPermissionNothingChanges) {
@@ -305,104 +311,121 @@ TEST(AtomicFile, RemovesOnlyOurTemporariesOfProcessesThatAreGone) {
 // A write that fails at any of the three writes of a picture, outright or once a short count
 // has stored part of it: the message, the write's own error, the earlier file whole, no
 // temporary left.
-TEST(AtomicFile, FailingWrites) {
-  struct Case {
-    const char* what;
-    int failingCall;
-    bool shortFirst;  // the failing call stores half and the next one reports a full disk
-  };
-  const Case cases[] = {
-      {"first write fails", 1, false},
-      {"third write fails", 3, false},
-      {"third write short, then the disk is full", 3, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScopedTemporaryCwd cwd;
-    ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
-    int calls = 0;
-    ScopedWriteFunction fault([&](int fd, const void* data, size_t size) -> ssize_t {
-      ++calls;
-      if (calls < c.failingCall) return ::write(fd, data, size);
-      if (c.shortFirst && calls == c.failingCall) return ::write(fd, data, size / 2);
-      errno = c.shortFirst ? ENOSPC : EIO;
-      return -1;
-    });
+struct FailingWriteCase {
+  const char* name;
+  int failingCall;
+  bool shortFirst;  // the failing call stores half and the next one reports a full disk
+};
 
-    const auto save = [] {
-      AtomicFile file(kName);
-      file.Write(Bytes("file header"));
-      file.Write(Bytes("info header"));
-      file.Write(Bytes("a long block of pixel rows"));
-      file.Commit();
-    };
-    const int expectedCalls = c.failingCall + (c.shortFirst ? 1 : 0);
-    EXPECT_EQ(ErrorMessageOf(save), "ストリームへの書き込みエラー");
-    EXPECT_EQ(calls, expectedCalls);
-    calls = 0;
-    EXPECT_EQ(ErrorNumberOf(save), c.shortFirst ? ENOSPC : EIO);
-    EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), kOldBytes);
-    EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
-  }
+const FailingWriteCase kFailingWriteCases[] = {
+    {"first write fails", 1, false},
+    {"third write fails", 3, false},
+    {"third write short, then the disk is full", 3, true},
+};
+
+class AtomicFileFailingWrite : public testing::TestWithParam<FailingWriteCase> {};
+
+TEST_P(AtomicFileFailingWrite, FailingWrites) {
+  const FailingWriteCase& c = GetParam();
+  ScopedTemporaryCwd cwd;
+  ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
+  int calls = 0;
+  ScopedWriteFunction fault([&](int fd, const void* data, size_t size) -> ssize_t {
+    ++calls;
+    if (calls < c.failingCall) return ::write(fd, data, size);
+    if (c.shortFirst && calls == c.failingCall) return ::write(fd, data, size / 2);
+    errno = c.shortFirst ? ENOSPC : EIO;
+    return -1;
+  });
+
+  const auto save = [] {
+    AtomicFile file(kName);
+    file.Write(Bytes("file header"));
+    file.Write(Bytes("info header"));
+    file.Write(Bytes("a long block of pixel rows"));
+    file.Commit();
+  };
+  const int expectedCalls = c.failingCall + (c.shortFirst ? 1 : 0);
+  EXPECT_EQ(ErrorMessageOf(save), "ストリームへの書き込みエラー");
+  EXPECT_EQ(calls, expectedCalls);
+  calls = 0;
+  EXPECT_EQ(ErrorNumberOf(save), c.shortFirst ? ENOSPC : EIO);
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), kOldBytes);
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, AtomicFileFailingWrite, testing::ValuesIn(kFailingWriteCases),
+                         RowNamed());
 
 // A write call may store less than asked without any error (one call stores at most about
 // 2 GiB, and a signal may cut a call short): the rest is written by further calls, and the file
 // comes out whole, in place of the earlier one.
-TEST(AtomicFile, ShortWritesAreCarriedOn) {
-  struct Case {
-    const char* what;
-    std::function<ssize_t(int call, int fd, const void* data, size_t size)> write;
+struct ShortWriteCase {
+  const char* name;
+  std::function<ssize_t(int call, int fd, const void* data, size_t size)> write;
+};
+
+std::function<ssize_t(int, int, const void*, size_t)> Capped(size_t cap) {
+  return [cap](int, int fd, const void* data, size_t size) {
+    return ::write(fd, data, std::min(size, cap));
   };
-  const auto capped = [](size_t cap) {
-    return [cap](int, int fd, const void* data, size_t size) {
-      return ::write(fd, data, std::min(size, cap));
-    };
-  };
-  const Case cases[] = {
-      {"a byte a call", capped(1)},
-      {"at most five bytes a call, as the system caps one call", capped(5)},
-      {"half of what is asked",
-       [](int, int fd, const void* data, size_t size) {
-         return ::write(fd, data, size > 1 ? size / 2 : size);
-       }},
-      {"short counts and signals in turn",
-       [](int call, int fd, const void* data, size_t size) -> ssize_t {
-         if (call % 2 == 0) {
-           errno = EINTR;
-           return -1;
-         }
-         return ::write(fd, data, std::min<size_t>(size, 3));
-       }},
-  };
-  // Unnamed, under a hidden name, and in place where the directory takes no new file.
-  const std::pair<const char*, int> ways[] = {
-      {"unnamed", 0}, {"named", EOPNOTSUPP}, {"in place", EACCES}};
-  for (const auto& [way, unnamedError] : ways) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(way) + ": " + c.what);
-      ScopedTemporaryCwd cwd;
-      ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
-      std::optional<ScopedOpenUnnamedFunction> notUnnamed;
-      if (unnamedError != 0)
-        notUnnamed.emplace([error = unnamedError](int, int, mode_t) { return Failed(error); });
-      int calls = 0;
-      ScopedWriteFunction shortWrites(
-          [&](int fd, const void* data, size_t size) { return c.write(++calls, fd, data, size); });
-      {
-        AtomicFile file(kName);
-        file.Write(Bytes("file header"));
-        file.Write(Bytes("info header"));
-        file.Write(Bytes("a long block of pixel rows"));
-        file.Commit();
-      }
-      EXPECT_GT(calls, 3);
-      EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName),
-                "file headerinfo headera long block of pixel rows");
-      EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
-    }
-  }
 }
+
+// The three ways a file is written: unnamed, under a hidden name (no unnamed files), and in place
+// (the directory takes no new file); the error the unnamed open gives for each, 0 for none.
+struct WriteWay {
+  const char* name;
+  int unnamedError;
+};
+const WriteWay kWriteWays[] = {{"unnamed", 0}, {"named", EOPNOTSUPP}, {"in place", EACCES}};
+
+const ShortWriteCase kShortWriteCases[] = {
+    {"a byte a call", Capped(1)},
+    {"at most five bytes a call, as the system caps one call", Capped(5)},
+    {"half of what is asked",
+     [](int, int fd, const void* data, size_t size) {
+       return ::write(fd, data, size > 1 ? size / 2 : size);
+     }},
+    {"short counts and signals in turn",
+     [](int call, int fd, const void* data, size_t size) -> ssize_t {
+       if (call % 2 == 0) {
+         errno = EINTR;
+         return -1;
+       }
+       return ::write(fd, data, std::min<size_t>(size, 3));
+     }},
+};
+
+class AtomicFileShortWrite : public testing::TestWithParam<std::tuple<WriteWay, ShortWriteCase>> {};
+
+TEST_P(AtomicFileShortWrite, ShortWritesAreCarriedOn) {
+  const auto& [way, c] = GetParam();
+  const int unnamedError = way.unnamedError;
+  ScopedTemporaryCwd cwd;
+  ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
+  std::optional<ScopedOpenUnnamedFunction> notUnnamed;
+  if (unnamedError != 0)
+    notUnnamed.emplace([error = unnamedError](int, int, mode_t) { return Failed(error); });
+  int calls = 0;
+  ScopedWriteFunction shortWrites(
+      [&](int fd, const void* data, size_t size) { return c.write(++calls, fd, data, size); });
+  {
+    AtomicFile file(kName);
+    file.Write(Bytes("file header"));
+    file.Write(Bytes("info header"));
+    file.Write(Bytes("a long block of pixel rows"));
+    file.Commit();
+  }
+  EXPECT_GT(calls, 3);
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName),
+            "file headerinfo headera long block of pixel rows");
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AtomicFileShortWrite,
+                         testing::Combine(testing::ValuesIn(kWriteWays),
+                                          testing::ValuesIn(kShortWriteCases)),
+                         PairNamed());
 
 TEST(AtomicFile, InterruptedWriteIsRetried) {
   ScopedTemporaryCwd cwd;
@@ -433,146 +456,156 @@ TEST(AtomicFile, TheSeamIsPutBack) {
 
 // The replaced file's mode, without the set-id bits that any write takes away, and its owner and
 // group where the user may set them; a new file's mode is the umask's.
-TEST(AtomicFile, KeepsTheModeOwnerAndGroupOfTheFileItReplaces) {
-  struct Case {
-    const char* what;
-    std::optional<mode_t> mode;  // of the earlier file; none for a new file
-    mode_t expected;
-    bool otherOwner;  // the earlier file is nobody's, saved over by root
-    bool byNobody;    // saved over by nobody, in a group nobody is not in
-  };
-  const Case cases[] = {
-      {"new file under umask 027", std::nullopt, 0640, false, false},
-      {"private", 0600, 0600, false, false},
-      {"group may read", 0640, 0640, false, false},
-      {"executable", 0755, 0755, false, false},
-      {"set-id bits", 06755, 0755, false, false},
-      {"another user's, saved by root", 0660, 0660, true, false},
-      {"a group the user is not in", 0664, 0664, false, true},
-  };
-  for (const TemporaryKind& kind : kTemporaryKinds) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << kind.what << ": " << c.what);
-      if ((c.otherOwner || c.byNobody) && ::geteuid() != 0) continue;
-      ScopedTemporaryCwd cwd;
-      ScopedTemporaryKind temporaries(kind.unnamed);
-      struct stat before {};
-      if (c.mode) {
-        ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
-        if (c.otherOwner) {
-          ASSERT_EQ(::chown(kName.c_str(), 65534, 65534), 0);
-        }
-        if (c.byNobody) {
-          ASSERT_EQ(::chown(kName.c_str(), 65534, 12345), 0);
-          ASSERT_EQ(::chmod(cwd.Path().toLocal8Bit().constData(), 0777), 0);
-        }
-        ASSERT_EQ(::chmod(kName.c_str(), *c.mode), 0);
-        before = StatOf(kName);
-      }
-      const mode_t oldMask = ::umask(027);
-      gid_t expectedGroup = before.st_gid;
-      {
-        std::optional<ScopedUnprivileged> unprivileged;
-        if (c.byNobody) {
-          unprivileged.emplace();
-          expectedGroup = ::getegid();
-        }
-        EXPECT_EQ(ErrorMessageOf([] { WriteFileAtomically(kName, Bytes("new")); }), kNothingThrown);
-      }
-      ::umask(oldMask);
+struct ModeCase {
+  const char* name;
+  std::optional<mode_t> mode;  // of the earlier file; none for a new file
+  mode_t expected;
+  bool otherOwner;  // the earlier file is nobody's, saved over by root
+  bool byNobody;    // saved over by nobody, in a group nobody is not in
+};
+const ModeCase kModeCases[] = {
+    {"new file under umask 027", std::nullopt, 0640, false, false},
+    {"private", 0600, 0600, false, false},
+    {"group may read", 0640, 0640, false, false},
+    {"executable", 0755, 0755, false, false},
+    {"set-id bits", 06755, 0755, false, false},
+    {"another user's, saved by root", 0660, 0660, true, false},
+    {"a group the user is not in", 0664, 0664, false, true},
+};
 
-      EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), "new");
-      EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
-      const struct stat after = StatOf(kName);
-      EXPECT_EQ(after.st_mode & 07777, c.expected);
-      if (c.mode) {
-        EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written in place
-        EXPECT_EQ(after.st_uid, c.byNobody ? 65534u : before.st_uid);
-        EXPECT_EQ(after.st_gid, expectedGroup);
-      }
+class AtomicFileMode : public testing::TestWithParam<std::tuple<TemporaryKind, ModeCase>> {};
+
+TEST_P(AtomicFileMode, KeepsTheModeOwnerAndGroupOfTheFileItReplaces) {
+  const auto& [kind, c] = GetParam();
+  if ((c.otherOwner || c.byNobody) && ::geteuid() != 0) GTEST_SKIP() << "needs root";
+  ScopedTemporaryCwd cwd;
+  ScopedTemporaryKind temporaries(kind.unnamed);
+  struct stat before {};
+  if (c.mode) {
+    ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
+    if (c.otherOwner) {
+      ASSERT_EQ(::chown(kName.c_str(), 65534, 65534), 0);
     }
+    if (c.byNobody) {
+      ASSERT_EQ(::chown(kName.c_str(), 65534, 12345), 0);
+      ASSERT_EQ(::chmod(cwd.Path().toLocal8Bit().constData(), 0777), 0);
+    }
+    ASSERT_EQ(::chmod(kName.c_str(), *c.mode), 0);
+    before = StatOf(kName);
+  }
+  const mode_t oldMask = ::umask(027);
+  gid_t expectedGroup = before.st_gid;
+  {
+    std::optional<ScopedUnprivileged> unprivileged;
+    if (c.byNobody) {
+      unprivileged.emplace();
+      expectedGroup = ::getegid();
+    }
+    EXPECT_EQ(ErrorMessageOf([] { WriteFileAtomically(kName, Bytes("new")); }), kNothingThrown);
+  }
+  ::umask(oldMask);
+
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), "new");
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
+  const struct stat after = StatOf(kName);
+  EXPECT_EQ(after.st_mode & 07777, c.expected);
+  if (c.mode) {
+    EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written in place
+    EXPECT_EQ(after.st_uid, c.byNobody ? 65534u : before.st_uid);
+    EXPECT_EQ(after.st_gid, expectedGroup);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AtomicFileMode,
+                         testing::Combine(testing::ValuesIn(kTemporaryKinds),
+                                          testing::ValuesIn(kModeCases)),
+                         PairNamed());
 
 // A symbolic link is written through to its target, whose directory holds the temporary file: the
 // link stays as it was and a dangling one gets its target. What cannot be written is refused and
 // kept.
-TEST(AtomicFile, WritesThroughSymbolicLinks) {
-  struct Case {
-    const char* what;
-    std::function<void(const QString& cwd)> prepare;
-    std::string target;  // the file the bytes go to
-    int errorNumber;
-  };
-  const auto link = [](const std::string& target, const std::string& name) {
-    ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0);
-  };
-  const Case cases[] = {
-      {"link beside its target", [&](const QString&) { link("real.bmp", kName); }, "real.bmp", 0},
-      {"link into another directory", [&](const QString&) { link("pictures/real.bmp", kName); },
-       "pictures/real.bmp", 0},
-      {"absolute link",
-       [&](const QString& cwd) { link(cwd.toStdString() + "/pictures/real.bmp", kName); },
-       "pictures/real.bmp", 0},
-      {"chain of links",
-       [&](const QString&) {
-         link("pictures/second", kName);
-         link("../real.bmp", "pictures/second");
-       },
-       "real.bmp", 0},
-      {"dangling link", [&](const QString&) { link("pictures/new.bmp", kName); },
-       "pictures/new.bmp", 0},
-      {"link to a read-only file",
-       [&](const QString&) {
-         link("real.bmp", kName);
-         ::chmod("real.bmp", 0444);
-       },
-       "real.bmp", EACCES},
-      {"link to a directory", [&](const QString&) { link("pictures", kName); }, "", EISDIR},
-      {"loop of links",
-       [&](const QString&) {
-         link("second", kName);
-         link(kName, "second");
-       },
-       "", ELOOP},
-  };
-  for (const TemporaryKind& kind : kTemporaryKinds) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << kind.what << ": " << c.what);
-      ScopedTemporaryCwd cwd;
-      ScopedTemporaryKind temporaries(kind.unnamed);
-      ASSERT_TRUE(QDir().mkdir("pictures"));
-      ScopedTemporaryCwd::WriteFile("real.bmp", kOldBytes);
-      ScopedTemporaryCwd::WriteFile("pictures/real.bmp", kOldBytes);
-      ASSERT_EQ(::chmod("pictures/real.bmp", 0600), 0);
-      c.prepare(cwd.Path());
-      char before[PATH_MAX] = {};
-      ASSERT_GT(::readlink(kName.c_str(), before, sizeof before - 1), 0);
-      const std::optional<struct stat> targetBefore =
-          QFileInfo::exists(QString::fromStdString(c.target)) && !c.target.empty()
-              ? std::optional(StatOf(c.target))
-              : std::nullopt;
+struct LinkCase {
+  const char* name;
+  std::function<void(const QString& cwd)> prepare;
+  std::string target;  // the file the bytes go to
+  int errorNumber;
+};
 
-      EXPECT_EQ(ErrorNumberOf([] { WriteFileAtomically(kName, Bytes("new")); }), c.errorNumber);
+void Link(const std::string& target, const std::string& name) {
+  ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0);
+}
 
-      char after[PATH_MAX] = {};
-      ASSERT_GT(::readlink(kName.c_str(), after, sizeof after - 1), 0);
-      EXPECT_STREQ(after, before);
-      if (!c.target.empty()) {
-        EXPECT_EQ(ScopedTemporaryCwd::ReadFile(c.target),
-                  c.errorNumber == 0 ? QByteArray("new") : kOldBytes);
-      }
-      if (targetBefore) {
-        EXPECT_EQ(StatOf(c.target).st_mode, targetBefore->st_mode);
-      }
-      for (const QString dir : {".", "pictures"}) {
-        const QStringList hidden = QDir(dir).entryList(QDir::Hidden | QDir::Files | QDir::System);
-        for (const QString& entry : hidden)
-          EXPECT_FALSE(entry.startsWith('.')) << dir.toStdString() << "/" << entry.toStdString();
-      }
-    }
+const LinkCase kLinkCases[] = {
+    {"link beside its target", [](const QString&) { Link("real.bmp", kName); }, "real.bmp", 0},
+    {"link into another directory", [](const QString&) { Link("pictures/real.bmp", kName); },
+     "pictures/real.bmp", 0},
+    {"absolute link",
+     [](const QString& cwd) { Link(cwd.toStdString() + "/pictures/real.bmp", kName); },
+     "pictures/real.bmp", 0},
+    {"chain of links",
+     [](const QString&) {
+       Link("pictures/second", kName);
+       Link("../real.bmp", "pictures/second");
+     },
+     "real.bmp", 0},
+    {"dangling link", [](const QString&) { Link("pictures/new.bmp", kName); }, "pictures/new.bmp",
+     0},
+    {"link to a read-only file",
+     [](const QString&) {
+       Link("real.bmp", kName);
+       ::chmod("real.bmp", 0444);
+     },
+     "real.bmp", EACCES},
+    {"link to a directory", [](const QString&) { Link("pictures", kName); }, "", EISDIR},
+    {"loop of links",
+     [](const QString&) {
+       Link("second", kName);
+       Link(kName, "second");
+     },
+     "", ELOOP},
+};
+
+class AtomicFileLink : public testing::TestWithParam<std::tuple<TemporaryKind, LinkCase>> {};
+
+TEST_P(AtomicFileLink, WritesThroughSymbolicLinks) {
+  const auto& [kind, c] = GetParam();
+  ScopedTemporaryCwd cwd;
+  ScopedTemporaryKind temporaries(kind.unnamed);
+  ASSERT_TRUE(QDir().mkdir("pictures"));
+  ScopedTemporaryCwd::WriteFile("real.bmp", kOldBytes);
+  ScopedTemporaryCwd::WriteFile("pictures/real.bmp", kOldBytes);
+  ASSERT_EQ(::chmod("pictures/real.bmp", 0600), 0);
+  c.prepare(cwd.Path());
+  char before[PATH_MAX] = {};
+  ASSERT_GT(::readlink(kName.c_str(), before, sizeof before - 1), 0);
+  const std::optional<struct stat> targetBefore =
+      QFileInfo::exists(QString::fromStdString(c.target)) && !c.target.empty()
+          ? std::optional(StatOf(c.target))
+          : std::nullopt;
+
+  EXPECT_EQ(ErrorNumberOf([] { WriteFileAtomically(kName, Bytes("new")); }), c.errorNumber);
+
+  char after[PATH_MAX] = {};
+  ASSERT_GT(::readlink(kName.c_str(), after, sizeof after - 1), 0);
+  EXPECT_STREQ(after, before);
+  if (!c.target.empty()) {
+    EXPECT_EQ(ScopedTemporaryCwd::ReadFile(c.target),
+              c.errorNumber == 0 ? QByteArray("new") : kOldBytes);
+  }
+  if (targetBefore) {
+    EXPECT_EQ(StatOf(c.target).st_mode, targetBefore->st_mode);
+  }
+  for (const QString dir : {".", "pictures"}) {
+    const QStringList hidden = QDir(dir).entryList(QDir::Hidden | QDir::Files | QDir::System);
+    for (const QString& entry : hidden)
+      EXPECT_FALSE(entry.startsWith('.')) << dir.toStdString() << "/" << entry.toStdString();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AtomicFileLink,
+                         testing::Combine(testing::ValuesIn(kTemporaryKinds),
+                                          testing::ValuesIn(kLinkCases)),
+                         PairNamed());
 
 // Runs `save` in a child process as the unprivileged user "nobody", with nobody's groups only:
 // the error number of the FileError it raises, 0 for none, 254 for a FileError that does not name
@@ -604,136 +637,150 @@ int ErrorNumberAsNobody(const std::string& name, const std::function<void()>& sa
 // link: written through where nobody could have replaced the link, or where the link and the file
 // are nobody's own; any other user's file and nobody's own behind another user's link are kept,
 // with "Permission denied".
-TEST(AtomicFile, LinksOfOtherUsers) {
+enum class LinkOwner { kRoot, kNobody, kStranger };
+
+struct OtherUserLinkCase {
+  const char* name;
+  std::string link;  // theirs/ is root's, mine/ nobody's, shared/ root's sticky and open to all
+  LinkOwner linkOwner;
+  std::string target;  // victim/file.png and rootfiles/mine.png are nobody's, open.png root's
+  bool written;
+};
+
+const OtherUserLinkCase kOtherUserLinkCases[] = {
+    {"root's link in root's folder to nobody's file", "theirs/out.png", LinkOwner::kRoot,
+     "victim/file.png", false},
+    {"nobody's link in root's folder to nobody's file", "theirs/out.png", LinkOwner::kNobody,
+     "victim/file.png", true},
+    {"nobody's link in root's folder to root's file", "theirs/out.png", LinkOwner::kNobody,
+     "rootfiles/open.png", false},
+    {"root's link in nobody's folder to root's file where no new file may go", "mine/out.png",
+     LinkOwner::kRoot, "rootfiles/open.png", false},
+    {"root's link in nobody's folder to nobody's file", "mine/out.png", LinkOwner::kRoot,
+     "victim/file.png", true},
+    {"a stranger's link in a shared sticky folder", "shared/out.png", LinkOwner::kStranger,
+     "victim/file.png", false},
+    {"the shared folder owner's link", "shared/out.png", LinkOwner::kRoot, "victim/file.png", true},
+    {"nobody's link and file where no new file may go", "theirs/out.png", LinkOwner::kNobody,
+     "rootfiles/mine.png", true},
+};
+
+class AtomicFileOtherUserLink : public testing::TestWithParam<OtherUserLinkCase> {};
+
+TEST_P(AtomicFileOtherUserLink, LinksOfOtherUsers) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
   const passwd* nobodyEntry = ::getpwnam("nobody");
   ASSERT_NE(nobodyEntry, nullptr);
   const uid_t nobody = nobodyEntry->pw_uid;
   const gid_t nobodyGroup = nobodyEntry->pw_gid;
   const uid_t stranger = 12345;
-  struct Case {
-    const char* what;
-    std::string link;  // theirs/ is root's, mine/ nobody's, shared/ root's sticky and open to all
-    uid_t linkOwner;
-    std::string target;  // victim/file.png and rootfiles/mine.png are nobody's, open.png root's
-    bool written;
+  const OtherUserLinkCase& c = GetParam();
+  const uid_t linkOwner = c.linkOwner == LinkOwner::kRoot     ? 0
+                          : c.linkOwner == LinkOwner::kNobody ? nobody
+                                                              : stranger;
+  ScopedTemporaryCwd cwd;
+  ASSERT_EQ(::chmod(cwd.Path().toLocal8Bit().constData(), 0755), 0);
+  const auto makeDirectory = [](const char* name, uid_t owner, gid_t group, mode_t mode) {
+    ASSERT_EQ(::mkdir(name, 0700), 0);
+    ASSERT_EQ(::chown(name, owner, group), 0);
+    ASSERT_EQ(::chmod(name, mode), 0);
   };
-  const Case cases[] = {
-      {"root's link in root's folder to nobody's file", "theirs/out.png", 0, "victim/file.png",
-       false},
-      {"nobody's link in root's folder to nobody's file", "theirs/out.png", nobody,
-       "victim/file.png", true},
-      {"nobody's link in root's folder to root's file", "theirs/out.png", nobody,
-       "rootfiles/open.png", false},
-      {"root's link in nobody's folder to root's file where no new file may go", "mine/out.png", 0,
-       "rootfiles/open.png", false},
-      {"root's link in nobody's folder to nobody's file", "mine/out.png", 0, "victim/file.png",
-       true},
-      {"a stranger's link in a shared sticky folder", "shared/out.png", stranger, "victim/file.png",
-       false},
-      {"the shared folder owner's link", "shared/out.png", 0, "victim/file.png", true},
-      {"nobody's link and file where no new file may go", "theirs/out.png", nobody,
-       "rootfiles/mine.png", true},
+  const auto makeFile = [](const std::string& name, uid_t owner, gid_t group, mode_t mode) {
+    ScopedTemporaryCwd::WriteFile(name, kOldBytes);
+    ASSERT_EQ(::chown(name.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(name.c_str(), mode), 0);
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScopedTemporaryCwd cwd;
-    ASSERT_EQ(::chmod(cwd.Path().toLocal8Bit().constData(), 0755), 0);
-    const auto makeDirectory = [](const char* name, uid_t owner, gid_t group, mode_t mode) {
-      ASSERT_EQ(::mkdir(name, 0700), 0);
-      ASSERT_EQ(::chown(name, owner, group), 0);
-      ASSERT_EQ(::chmod(name, mode), 0);
-    };
-    const auto makeFile = [](const std::string& name, uid_t owner, gid_t group, mode_t mode) {
-      ScopedTemporaryCwd::WriteFile(name, kOldBytes);
-      ASSERT_EQ(::chown(name.c_str(), owner, group), 0);
-      ASSERT_EQ(::chmod(name.c_str(), mode), 0);
-    };
-    makeDirectory("theirs", 0, 0, 0755);
-    makeDirectory("mine", nobody, nobodyGroup, 0755);
-    makeDirectory("shared", 0, 0, 01777);
-    makeDirectory("victim", nobody, nobodyGroup, 0755);
-    makeDirectory("rootfiles", 0, 0, 0755);
-    makeFile("victim/file.png", nobody, nobodyGroup, 0644);
-    makeFile("rootfiles/open.png", 0, 0, 0666);
-    makeFile("rootfiles/mine.png", nobody, nobodyGroup, 0644);
-    const std::string target = "../" + c.target;
-    ASSERT_EQ(::symlink(target.c_str(), c.link.c_str()), 0);
-    ASSERT_EQ(::lchown(c.link.c_str(), c.linkOwner, c.linkOwner), 0);
-    const struct stat before = StatOf(c.target);
+  makeDirectory("theirs", 0, 0, 0755);
+  makeDirectory("mine", nobody, nobodyGroup, 0755);
+  makeDirectory("shared", 0, 0, 01777);
+  makeDirectory("victim", nobody, nobodyGroup, 0755);
+  makeDirectory("rootfiles", 0, 0, 0755);
+  makeFile("victim/file.png", nobody, nobodyGroup, 0644);
+  makeFile("rootfiles/open.png", 0, 0, 0666);
+  makeFile("rootfiles/mine.png", nobody, nobodyGroup, 0644);
+  const std::string target = "../" + c.target;
+  ASSERT_EQ(::symlink(target.c_str(), c.link.c_str()), 0);
+  ASSERT_EQ(::lchown(c.link.c_str(), linkOwner, linkOwner), 0);
+  const struct stat before = StatOf(c.target);
 
-    const std::string link = c.link;
-    EXPECT_EQ(ErrorNumberAsNobody(link, [link] { WriteFileAtomically(link, Bytes("new")); }),
-              c.written ? 0 : EACCES);
+  const std::string link = c.link;
+  EXPECT_EQ(ErrorNumberAsNobody(link, [link] { WriteFileAtomically(link, Bytes("new")); }),
+            c.written ? 0 : EACCES);
 
-    EXPECT_EQ(ScopedTemporaryCwd::ReadFile(c.target), c.written ? QByteArray("new") : kOldBytes);
-    const struct stat after = StatOf(c.target);
-    EXPECT_EQ(after.st_uid, before.st_uid);
-    EXPECT_TRUE(S_ISLNK(StatOf(c.link).st_mode));
-    if (!c.written) {
-      EXPECT_EQ(after.st_ino, before.st_ino);
-      EXPECT_EQ(after.st_size, before.st_size);
-      EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-      EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    }
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile(c.target), c.written ? QByteArray("new") : kOldBytes);
+  const struct stat after = StatOf(c.target);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_TRUE(S_ISLNK(StatOf(c.link).st_mode));
+  if (!c.written) {
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, AtomicFileOtherUserLink, testing::ValuesIn(kOtherUserLinkCases),
+                         RowNamed());
 
 // In place, the file written is the one that was checked: whatever has taken its name since is
 // refused at once, a FIFO without waiting for a reader that never comes.
-TEST(AtomicFile, InPlaceOpensOnlyTheFileThatWasChecked) {
-  struct Case {
-    const char* what;
-    std::function<void()> swap;
-    int errorNumber;
-  };
-  int reader = -1;
-  const auto fifo = [] {
-    ASSERT_EQ(::unlink(kName.c_str()), 0);
-    ASSERT_EQ(::mkfifo(kName.c_str(), 0666), 0);
-  };
-  const Case cases[] = {
-      {"unchanged", [] {}, 0},
-      {"a FIFO without a reader", fifo, EEXIST},
-      {"a FIFO with a reader",
-       [&] {
-         fifo();
-         reader = ::open(kName.c_str(), O_RDONLY | O_NONBLOCK);
-         ASSERT_GE(reader, 0);
-       },
-       EEXIST},
-      {"a link to the file",
-       [] {
-         ASSERT_EQ(::rename(kName.c_str(), "real.bmp"), 0);
-         ASSERT_EQ(::symlink("real.bmp", kName.c_str()), 0);
-       },
-       EEXIST},
-      {"another file",
-       [] {
-         ScopedTemporaryCwd::WriteFile("other.bmp", kOldBytes);
-         ASSERT_EQ(::rename("other.bmp", kName.c_str()), 0);
-       },
-       EEXIST},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScopedTemporaryCwd cwd;
-    ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
-    const struct stat checked = StatOf(kName);
-    c.swap();
-    const int directory = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(directory, 0);
-    const int fd = OpenCheckedFile(directory, kName, checked);
-    EXPECT_EQ(fd < 0 ? errno : 0, c.errorNumber);
-    if (fd >= 0) {
-      EXPECT_EQ(::fcntl(fd, F_GETFL) & (O_ACCMODE | O_NONBLOCK), O_WRONLY);
-      ::close(fd);
-    }
-    ::close(directory);
-    if (reader >= 0) ::close(reader);
-    reader = -1;
-  }
+struct SwapCase {
+  const char* name;
+  std::function<void(int& reader)> swap;  // may open a reader, which the test closes
+  int errorNumber;
+};
+
+void SwapInAFifo(int&) {
+  ASSERT_EQ(::unlink(kName.c_str()), 0);
+  ASSERT_EQ(::mkfifo(kName.c_str(), 0666), 0);
 }
+
+const SwapCase kSwapCases[] = {
+    {"unchanged", [](int&) {}, 0},
+    {"a FIFO without a reader", SwapInAFifo, EEXIST},
+    {"a FIFO with a reader",
+     [](int& reader) {
+       SwapInAFifo(reader);
+       reader = ::open(kName.c_str(), O_RDONLY | O_NONBLOCK);
+       ASSERT_GE(reader, 0);
+     },
+     EEXIST},
+    {"a link to the file",
+     [](int&) {
+       ASSERT_EQ(::rename(kName.c_str(), "real.bmp"), 0);
+       ASSERT_EQ(::symlink("real.bmp", kName.c_str()), 0);
+     },
+     EEXIST},
+    {"another file",
+     [](int&) {
+       ScopedTemporaryCwd::WriteFile("other.bmp", kOldBytes);
+       ASSERT_EQ(::rename("other.bmp", kName.c_str()), 0);
+     },
+     EEXIST},
+};
+
+class AtomicFileSwap : public testing::TestWithParam<SwapCase> {};
+
+TEST_P(AtomicFileSwap, InPlaceOpensOnlyTheFileThatWasChecked) {
+  const SwapCase& c = GetParam();
+  int reader = -1;
+  ScopedTemporaryCwd cwd;
+  ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
+  const struct stat checked = StatOf(kName);
+  c.swap(reader);
+  const int directory = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
+  const int fd = OpenCheckedFile(directory, kName, checked);
+  EXPECT_EQ(fd < 0 ? errno : 0, c.errorNumber);
+  if (fd >= 0) {
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & (O_ACCMODE | O_NONBLOCK), O_WRONLY);
+    ::close(fd);
+  }
+  ::close(directory);
+  if (reader >= 0) ::close(reader);
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, AtomicFileSwap, testing::ValuesIn(kSwapCases), RowNamed());
 
 // In place, the new picture's room is set aside before any old byte goes: a full disk leaves the
 // old picture whole, whether it comes in one piece or in the window's three.
@@ -778,61 +825,67 @@ TEST(AtomicFile, InPlaceAFullDiskKeepsTheOldFile) {
 }
 
 // Room set aside beyond what is written does not stay in the file, whichever way it is written.
-TEST(AtomicFile, RoomSetAsideButNotWrittenIsCutOff) {
-  for (const char* way : {"unnamed", "named", "in place"}) {
-    SCOPED_TRACE(way);
-    ScopedTemporaryCwd cwd;
-    ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
-    const bool unnamed = std::strcmp(way, "unnamed") == 0;
-    const bool inPlace = std::strcmp(way, "in place") == 0;
-    ScopedOpenUnnamedFunction open([&](int directoryFd, int flags, mode_t mode) {
-      if (unnamed) return ::openat(directoryFd, ".", flags, mode);
-      return Failed(inPlace ? EACCES : EOPNOTSUPP);
-    });
-    {
-      AtomicFile file(kName);
-      file.Reserve(4096);
-      file.Write(Bytes("short"));
-      file.Commit();
-    }
-    EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), "short");
-    EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
+class AtomicFileRoom : public testing::TestWithParam<WriteWay> {};
+
+TEST_P(AtomicFileRoom, RoomSetAsideButNotWrittenIsCutOff) {
+  const WriteWay& way = GetParam();
+  ScopedTemporaryCwd cwd;
+  ScopedTemporaryCwd::WriteFile(kName, kOldBytes);
+  const bool unnamed = way.unnamedError == 0;
+  ScopedOpenUnnamedFunction open([&](int directoryFd, int flags, mode_t mode) {
+    if (unnamed) return ::openat(directoryFd, ".", flags, mode);
+    return Failed(way.unnamedError);
+  });
+  {
+    AtomicFile file(kName);
+    file.Reserve(4096);
+    file.Write(Bytes("short"));
+    file.Commit();
   }
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile(kName), "short");
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(kName)});
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, AtomicFileRoom, testing::ValuesIn(kWriteWays), RowNamed());
 
 // Hidden names planted beside the picture by another user, or a picture name as long as a name
 // may be, do not stop a save.
-TEST(AtomicFile, SavesWhereTemporaryNamesAreTakenOrTheNameIsLong) {
-  struct Case {
-    const char* what;
-    std::string name;
-    int planted;  // earlier versions' names of this process, for counts 0 to planted - 1
-  };
-  const Case cases[] = {
-      {"earlier names planted for this process", kName, 1000},
-      {"a name of NAME_MAX bytes", std::string(NAME_MAX - 4, 'g') + ".bmp", 0},
-  };
-  for (const TemporaryKind& kind : kTemporaryKinds) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << kind.what << ": " << c.what);
-      ScopedTemporaryCwd cwd;
-      ScopedTemporaryKind temporaries(kind.unnamed);
-      QStringList expected = {QString::fromStdString(c.name)};
-      for (int count = 0; count < c.planted; ++count) {
-        const std::string planted =
-            "." + c.name + "." + std::to_string(::getpid()) + "-" + std::to_string(count) + ".tmp";
-        ScopedTemporaryCwd::WriteFile(planted, "planted");
-        expected << QString::fromStdString(planted);
-      }
-      expected.sort();
+struct TakenNameCase {
+  const char* name;
+  std::string file;
+  int planted;  // earlier versions' names of this process, for counts 0 to planted - 1
+};
 
-      const std::string name = c.name;
-      EXPECT_EQ(ErrorMessageOf([name] { WriteFileAtomically(name, Bytes("new")); }),
-                kNothingThrown);
-      EXPECT_EQ(ScopedTemporaryCwd::ReadFile(c.name), "new");
-      EXPECT_EQ(ScopedTemporaryCwd::Entries(), expected);
-    }
+const TakenNameCase kTakenNameCases[] = {
+    {"earlier names planted for this process", kName, 1000},
+    {"a name of NAME_MAX bytes", std::string(NAME_MAX - 4, 'g') + ".bmp", 0},
+};
+
+class AtomicFileTakenName
+    : public testing::TestWithParam<std::tuple<TemporaryKind, TakenNameCase>> {};
+
+TEST_P(AtomicFileTakenName, SavesWhereTemporaryNamesAreTakenOrTheNameIsLong) {
+  const auto& [kind, c] = GetParam();
+  ScopedTemporaryCwd cwd;
+  ScopedTemporaryKind temporaries(kind.unnamed);
+  QStringList expected = {QString::fromStdString(c.file)};
+  for (int count = 0; count < c.planted; ++count) {
+    const std::string planted =
+        "." + c.file + "." + std::to_string(::getpid()) + "-" + std::to_string(count) + ".tmp";
+    ScopedTemporaryCwd::WriteFile(planted, "planted");
+    expected << QString::fromStdString(planted);
   }
+  expected.sort();
+
+  const std::string name = c.file;
+  EXPECT_EQ(ErrorMessageOf([name] { WriteFileAtomically(name, Bytes("new")); }), kNothingThrown);
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile(c.file), "new");
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AtomicFileTakenName,
+                         testing::Combine(testing::ValuesIn(kTemporaryKinds),
+                                          testing::ValuesIn(kTakenNameCases)),
+                         PairNamed());
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
 
 #include "output/files/atomic_file.h"
@@ -17,21 +18,30 @@ QImage Filled(int width, int height, QRgb color) {
   return image;
 }
 
+struct HeaderCase {
+  int width, height;
+  uint32_t fileSize;
+};
+
+const HeaderCase kHeaderCases[] = {
+    {640, 480, 1228854}, {800, 600, 1920054}, {1024, 768, 3145782}, {1280, 960, 4915254}};
+
+class EncodeBmpHeaderTest : public testing::TestWithParam<HeaderCase> {};
+
 // 800 x 600: "BM", 1,920,054, 0, 0, 54; 40, 800, 600, 1, 32, 0, 1,920,000, 0, 0, 0, 0.
-TEST(EncodeBmp, HeadersOfTheFourPictures) {
-  struct Case {
-    int width, height;
-    uint32_t fileSize;
-  };
-  for (const auto& c : {Case{640, 480, 1228854}, Case{800, 600, 1920054}, Case{1024, 768, 3145782},
-                        Case{1280, 960, 4915254}}) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    const std::vector<uint8_t> bytes = EncodeBmp(Filled(c.width, c.height, 0xFF000000));
-    ExpectPlain32BitHeaders(bytes, c.width, c.height, c.fileSize);
-    EXPECT_EQ(bytes[0], 'B');
-    EXPECT_EQ(bytes[1], 'M');
-  }
+TEST_P(EncodeBmpHeaderTest, HeadersOfTheFourPictures) {
+  const HeaderCase& c = GetParam();
+  const std::vector<uint8_t> bytes = EncodeBmp(Filled(c.width, c.height, 0xFF000000));
+  ExpectPlain32BitHeaders(bytes, c.width, c.height, c.fileSize);
+  EXPECT_EQ(bytes[0], 'B');
+  EXPECT_EQ(bytes[1], 'M');
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EncodeBmpHeaderTest, testing::ValuesIn(kHeaderCases),
+                         [](const testing::TestParamInfo<HeaderCase>& info) {
+                           return std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
 
 // Three columns, two rows of distinct colours pin down the row order, the column order and the
 // byte order within a pixel.

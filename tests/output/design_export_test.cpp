@@ -20,6 +20,7 @@
 #include "output/picture/picture_export.h"
 #include "output/read/embedded_settings.h"
 #include "platform/canvas/raster_canvas.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "tests/support/test_support.h"
 #include "tests/support/todays_settings.h"
@@ -79,9 +80,9 @@ TEST_F(DesignExportTest, APlainDesignGivesTheSingleFiguresFilesToTheByte) {
     for (const PictureFormat format : kFormats) {
       for (const bool antialias : {false, true}) {
         if (format == PictureFormat::kBmp && antialias) continue;
-        SCOPED_TRACE(testing::Message() << "sample " << n << PictureFormatExtension(format)
-                                        << (antialias ? " smoothed" : ""));
-        const std::string extension = PictureFormatExtension(format);
+        SCOPED_TRACE(testing::Message()
+                     << "sample " << n << DotExtension(format) << (antialias ? " smoothed" : ""));
+        const std::string extension = DotExtension(format);
         WritePicture("figure" + extension, s, format, antialias);
         WritePicture("design" + extension, design, format, antialias);
         QByteArray figure = Read("figure" + extension);
@@ -92,7 +93,7 @@ TEST_F(DesignExportTest, APlainDesignGivesTheSingleFiguresFilesToTheByte) {
         }
         EXPECT_GT(figure.size(), 1000);
         EXPECT_TRUE(written == figure);
-        EXPECT_EQ(PictureName(design, format), PictureName(s, format));
+        EXPECT_EQ(PictureFileName(design, format), PictureFileName(s, format));
       }
     }
   }
@@ -100,10 +101,10 @@ TEST_F(DesignExportTest, APlainDesignGivesTheSingleFiguresFilesToTheByte) {
 
 TEST_F(DesignExportTest, FilesCarryTheDesignUnderTheFirstLayersName) {
   const Design design = TwoLayers(BackgroundKind::kColor);
-  EXPECT_EQ(PictureName(design, PictureFormat::kSvg), "Gyrel096030_10001.svg");
+  EXPECT_EQ(PictureFileName(design, PictureFormat::kSvg), "Gyrel096030_10001.svg");
   for (const PictureFormat format :
        {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
-    const std::string name = PictureName(design, format);
+    const std::string name = PictureFileName(design, format);
     WritePicture(name, design, format, false);
     const QString file = QString::fromStdString(name);
     // QImageReader::text folds lines into one; the decoded image's text keeps the file's.

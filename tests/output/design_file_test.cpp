@@ -10,10 +10,12 @@
 #include <string>
 
 #include "output/animation/animation_export.h"
+#include "output/output_kinds.h"
 #include "output/picture/picture_export.h"
 #include "output/read/embedded_settings.h"
 #include "tests/support/crafted_pictures.h"
 #include "tests/support/largest_design.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "tests/support/todays_settings.h"
 
@@ -52,7 +54,7 @@ Design ReadBack(const std::string& path) {
 void ExpectEveryPictureCarries(const Design& design) {
   for (const PictureFormat format :
        {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
-    const std::string path = "design" + PictureFormatExtension(format);
+    const std::string path = "design" + DotExtension(format);
     SCOPED_TRACE(path);
     WritePicture(path, design, format, false);
     EXPECT_EQ(ReadBack(path), design);
@@ -69,7 +71,7 @@ std::string RefusalOf(const std::string& path) {
 TEST(DesignFileTest, GyrelFileHoldsTheTextAndReadsBack) {
   const ScopedTemporaryCwd cwd;
   const Design design = TwoLayers();
-  EXPECT_EQ(DesignFileName(design), "Gyrel128024_10001.gyrel");
+  EXPECT_EQ(OutputFileName(design, DesignTextKind()), "Gyrel128024_10001.gyrel");
   WriteDesignFile("two.gyrel", design);
   EXPECT_EQ(ScopedTemporaryCwd::ReadFile("two.gyrel").toStdString(), FormatDesign(design) + "\n");
   EXPECT_EQ(ReadBack("two.gyrel"), design);
@@ -121,7 +123,7 @@ TEST(DesignFileTest, TheLargestDesignReadsBackFromEveryFileGyrelWrites) {
 
   for (const PictureFormat format :
        {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
-    const std::string path = PictureName(design, format);
+    const std::string path = PictureFileName(design, format);
     SCOPED_TRACE(path);
     WritePicture(path, design, format, false);
     EXPECT_EQ(ReadBack(path), design);
@@ -147,7 +149,7 @@ TEST(DesignFileTest, PicturesFromBeforeDesignsReadAsOneLayer) {
   const PictureSettings settings = TodaysSettings(124, 34, 9, 3, 2, 1, 0, 1, 640, 480);
   for (const PictureFormat format :
        {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
-    const std::string path = "old" + PictureFormatExtension(format);
+    const std::string path = "old" + DotExtension(format);
     SCOPED_TRACE(path);
     WritePicture(path, settings, format, false);
     EXPECT_EQ(ReadBack(path), DesignFromPictureSettings(settings));

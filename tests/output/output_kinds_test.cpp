@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,32 @@ TEST(OutputKindsTest, WordsFindTheirKinds) {
   EXPECT_EQ(FindVideoKind("png"), nullptr);
   EXPECT_EQ(AnimationKind(VideoFormat::kWebm).extensions.front(), "webm");
   EXPECT_TRUE(AnimationKind(std::nullopt).extensions.front().empty());
+}
+
+// A plot, the design text and an animation are charged the work of the picture each is shaped
+// as, with and without smoothing.
+TEST(OutputKindsTest, EveryRowCostsTheWorkOfItsPicture) {
+  Design design;
+  design.width = 300;
+  design.height = 200;
+  design.layers.emplace_back();
+  design.layers.front().copies = 12;
+  const PaintCost load = DesignPaintCost(design);
+  for (const OutputKind& kind : OutputKinds()) {
+    SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(static_cast<int>(kind.family)));
+    for (const bool antialias : {false, true}) {
+      EXPECT_EQ(kind.work(load, antialias).work,
+                PictureKind(kind.picture).work(load, antialias).work);
+    }
+  }
+  // The four pictures charge four different works for a smoothed curve.
+  std::vector<uint64_t> works;
+  for (const PictureFormat format :
+       {PictureFormat::kBmp, PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
+    works.push_back(PictureKind(format).work(load, true).work);
+  }
+  std::sort(works.begin(), works.end());
+  EXPECT_EQ(std::unique(works.begin(), works.end()), works.end());
 }
 
 std::string Read(const QString& path) {

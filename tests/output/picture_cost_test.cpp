@@ -1,12 +1,19 @@
 // What each picture format's writer is charged for a design: the raster painter's ink for BMP and
 // PNG, more for a smoothed PNG, points and runs for SVG and PDF whatever the pen and size.
-#include "output/picture/picture_cost.h"
-
 #include <gtest/gtest.h>
 
+#include "output/output_kinds.h"
 #include "tests/support/design_cases.h"
 
 namespace {
+
+// A design's cost as the format's row of the output kinds table charges it.
+PaintCost PictureCost(const Design& design, PictureFormat format, bool antialias) {
+  return PictureKind(format).work(DesignPaintCost(design), antialias);
+}
+PaintCost PictureCost(const PaintCost& painted, PictureFormat format, bool antialias) {
+  return PictureKind(format).work(painted, antialias);
+}
 
 Design Copies(int32_t copies, int32_t pen, int32_t size) {
   DesignLayer layer = CurveLayer(100, 43, 10, 0, 1);

@@ -35,6 +35,8 @@
 #include "platform/canvas/bitmap.h"
 #include "platform/widgets/radio_group.h"
 #include "platform/widgets/spin_edit.h"
+#include "tests/support/picture_names.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "tests/support/todays_settings.h"
 #include "ui/window/Unit1.h"
@@ -106,61 +108,78 @@ class PictureExportTest : public testing::Test {
   ScopedTemporaryCwd cwd_;
 };
 
-TEST_F(PictureExportTest, FigureSettingsAreTheWindowsForTheSameChoices) {
-  TForm1 form;
+// A table of pictures, each row in a directory of its own.
+class PictureExportSettingsTest : public PictureExportTest,
+                                  public testing::WithParamInterface<PictureSettings> {};
+
+// A row's number and its settings, two rows may hold the same settings; without the program's
+// version that leads the settings text, so that a row keeps its name from one version to the next.
+std::string SettingsRowName(const testing::TestParamInfo<PictureSettings>& info) {
+  const std::string text = FormatPictureSettings(info.param);
+  const size_t fields = text.find("g1=");
+  return NumberedRowName(info.index, fields == std::string::npos ? text : text.substr(fields));
+}
+
+// The defaults, every sample and every colour step.
+std::vector<PictureSettings> WindowChoices() {
   std::vector<PictureSettings> cases = {PictureSettings{}};
   for (int32_t n = 0; n < kSampleCount; ++n)
     cases.push_back(Sample(n, 800, 600, 0));
   for (int32_t step = 0; step < 6; ++step)
     cases.push_back({100, 43, 10, 7, step, step % 2, 1 - step % 2, 0, 800, 600});
-  for (const PictureSettings& s : cases) {
-    SCOPED_TRACE(FormatPictureSettings(s));
-    SetWindow(form, s);
-    const FigureSettings window = form.Snapshot();
-    const FigureSettings ours = FigureSettingsOf(s);
-    EXPECT_EQ(ours.g1, window.g1);
-    EXPECT_EQ(ours.g2, window.g2);
-    EXPECT_EQ(ours.hole, window.hole);
-    EXPECT_EQ(ours.slow, window.slow);
-    EXPECT_EQ(ours.colorStep, window.colorStep);
-    EXPECT_EQ(ours.colorStepIndex, window.colorStepIndex);
-    EXPECT_EQ(ours.colorStepText, window.colorStepText);
-    EXPECT_EQ(ours.side, window.side);
-    EXPECT_EQ(ours.sideText, window.sideText);
-    EXPECT_EQ(ours.movement, window.movement);
-    EXPECT_EQ(ours.movementText, window.movementText);
-    const TFont& a = ours.legendFont;
-    const TFont& b = window.legendFont;
-    EXPECT_EQ(a.name, b.name);
-    EXPECT_EQ(a.charset, b.charset);
-    EXPECT_EQ(std::vector<bool>({a.bold, a.italic, a.underline, a.strikeOut}),
-              std::vector<bool>({b.bold, b.italic, b.underline, b.strikeOut}));
-    EXPECT_EQ(a.pitch, b.pitch);
-    EXPECT_EQ(a.height, b.height);
-    EXPECT_EQ(a.color, b.color);
-  }
+  return cases;
 }
 
-TEST_F(PictureExportTest, BmpIsSavesFileByteForByte) {
+TEST_P(PictureExportSettingsTest, FigureSettingsAreTheWindowsForTheSameChoices) {
   TForm1 form;
-  const PictureSettings cases[] = {
-      PictureSettings{},
-      Sample(1, 1024, 768, 1),
-      Sample(10, 640, 480, 0),
-      Sample(4, 1280, 960, 1),
-  };
-  for (const PictureSettings& s : cases) {
-    SCOPED_TRACE(FormatPictureSettings(s));
-    SetWindow(form, s);
-    // Save forces Slow to 1 whatever the box says.
-    form.SpinEdit4->SetValue(5);
-    form.Button4Click(nullptr);
-    const QByteArray saved = ScopedTemporaryCwd::ReadFile(PictureName(s, PictureFormat::kBmp));
-    ASSERT_EQ(saved.size(), 54 + 4 * s.width * s.height);
-    WritePicture("written.bmp", s, PictureFormat::kBmp, false);
-    EXPECT_TRUE(ScopedTemporaryCwd::ReadFile("written.bmp") == saved);
-  }
+  const PictureSettings& s = GetParam();
+  SetWindow(form, s);
+  const FigureSettings window = form.Snapshot();
+  const FigureSettings ours = FigureSettingsOf(s);
+  EXPECT_EQ(ours.g1, window.g1);
+  EXPECT_EQ(ours.g2, window.g2);
+  EXPECT_EQ(ours.hole, window.hole);
+  EXPECT_EQ(ours.slow, window.slow);
+  EXPECT_EQ(ours.colorStep, window.colorStep);
+  EXPECT_EQ(ours.colorStepIndex, window.colorStepIndex);
+  EXPECT_EQ(ours.colorStepText, window.colorStepText);
+  EXPECT_EQ(ours.side, window.side);
+  EXPECT_EQ(ours.sideText, window.sideText);
+  EXPECT_EQ(ours.movement, window.movement);
+  EXPECT_EQ(ours.movementText, window.movementText);
+  const TFont& a = ours.legendFont;
+  const TFont& b = window.legendFont;
+  EXPECT_EQ(a.name, b.name);
+  EXPECT_EQ(a.charset, b.charset);
+  EXPECT_EQ(std::vector<bool>({a.bold, a.italic, a.underline, a.strikeOut}),
+            std::vector<bool>({b.bold, b.italic, b.underline, b.strikeOut}));
+  EXPECT_EQ(a.pitch, b.pitch);
+  EXPECT_EQ(a.height, b.height);
+  EXPECT_EQ(a.color, b.color);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowChoices, PictureExportSettingsTest,
+                         testing::ValuesIn(WindowChoices()), SettingsRowName);
+
+class PictureExportBmpTest : public PictureExportSettingsTest {};
+
+TEST_P(PictureExportBmpTest, BmpIsSavesFileByteForByte) {
+  TForm1 form;
+  const PictureSettings& s = GetParam();
+  SetWindow(form, s);
+  // Save forces Slow to 1 whatever the box says.
+  form.SpinEdit4->SetValue(5);
+  form.Button4Click(nullptr);
+  const QByteArray saved = ScopedTemporaryCwd::ReadFile(PictureFileName(s, PictureFormat::kBmp));
+  ASSERT_EQ(saved.size(), 54 + 4 * s.width * s.height);
+  WritePicture("written.bmp", s, PictureFormat::kBmp, false);
+  EXPECT_TRUE(ScopedTemporaryCwd::ReadFile("written.bmp") == saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureExportBmpTest,
+                         testing::Values(PictureSettings{}, Sample(1, 1024, 768, 1),
+                                         Sample(10, 640, 480, 0), Sample(4, 1280, 960, 1)),
+                         SettingsRowName);
 
 TEST_F(PictureExportTest, PngHoldsTheBmpsPixels) {
   for (const PictureSettings& s : {PictureSettings{}, Sample(2, 640, 480, 1)}) {
@@ -273,7 +292,8 @@ TEST_F(PictureExportTest, SvgHasAPathPerColourRunOnTheCurvesPointsAndTheLegendAs
     SCOPED_TRACE(FormatPictureSettings(s));
     WritePicture("picture.svg", s, PictureFormat::kSvg, false);
     const SvgParts svg = ReadSvg(ScopedTemporaryCwd::ReadFile("picture.svg"));
-    EXPECT_EQ(svg.title, QString::fromStdString(PictureName(s, PictureFormat::kSvg)).chopped(4));
+    EXPECT_EQ(svg.title,
+              QString::fromStdString(PictureFileName(s, PictureFormat::kSvg)).chopped(4));
     EXPECT_EQ(svg.description.toStdString(), FormatPictureSettings(s));
 
     // Segment i ends at point i and has point i's colour.
@@ -355,60 +375,77 @@ TEST_F(PictureExportTest, SvgAsksForCrispEdgesUnlessSmoothed) {
   EXPECT_EQ(ReadSvg(crisp).pathData, ReadSvg(smooth).pathData);
 }
 
-TEST_F(PictureExportTest, PdfIsOnePageOfThePicturesSizeWithTheLegendAsText) {
-  // A size that is no multiple of 4 pixels has no page of whole points.
-  const PictureSettings cases[] = {PictureSettings{}, Sample(3, 1280, 960, 1),
-                                   Sample(7, 801, 599, 0)};
-  for (const PictureSettings& s : cases) {
-    SCOPED_TRACE(FormatPictureSettings(s));
-    WritePicture("picture.pdf", s, PictureFormat::kPdf, false);
-    const QString info = Poppler(QStringLiteral("pdfinfo"), {QStringLiteral("picture.pdf")});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
-        << info.toStdString();
-    // 96 pixels to the inch.
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
-    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
-    EXPECT_NEAR(size.captured(1).toDouble(), s.width * 0.75, 0.5);
-    EXPECT_NEAR(size.captured(2).toDouble(), s.height * 0.75, 0.5);
-    const QString title = QString::fromStdString(PictureName(s, PictureFormat::kPdf)).chopped(4);
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+") + title + "\n")))
-        << info.toStdString();
+class PictureExportPdfTest : public PictureExportSettingsTest {};
 
-    const QString text =
-        Poppler(QStringLiteral("pdftotext"), {QStringLiteral("picture.pdf"), QStringLiteral("-")});
-    const int32_t cycles = MakeFigureGeometry(s.width, s.height, FigureSettingsOf(s)).cycles;
-    EXPECT_TRUE(text.contains(QStringLiteral("Cycle : %1").arg(cycles))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Gear 2 : %1").arg(s.g2))) << text.toStdString();
+TEST_P(PictureExportPdfTest, PdfIsOnePageOfThePicturesSizeWithTheLegendAsText) {
+  const PictureSettings& s = GetParam();
+  WritePicture("picture.pdf", s, PictureFormat::kPdf, false);
+  const QString info = Poppler(QStringLiteral("pdfinfo"), {QStringLiteral("picture.pdf")});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
+      << info.toStdString();
+  // 96 pixels to the inch.
+  const QRegularExpressionMatch size =
+      QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+  ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+  EXPECT_NEAR(size.captured(1).toDouble(), s.width * 0.75, 0.5);
+  EXPECT_NEAR(size.captured(2).toDouble(), s.height * 0.75, 0.5);
+  const QString title = QString::fromStdString(PictureFileName(s, PictureFormat::kPdf)).chopped(4);
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+") + title + "\n")))
+      << info.toStdString();
+
+  const QString text =
+      Poppler(QStringLiteral("pdftotext"), {QStringLiteral("picture.pdf"), QStringLiteral("-")});
+  const int32_t cycles = MakeFigureGeometry(s.width, s.height, FigureSettingsOf(s)).cycles;
+  EXPECT_TRUE(text.contains(QStringLiteral("Cycle : %1").arg(cycles))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Gear 2 : %1").arg(s.g2))) << text.toStdString();
+}
+
+// A size that is no multiple of 4 pixels has no page of whole points.
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureExportPdfTest,
+                         testing::Values(PictureSettings{}, Sample(3, 1280, 960, 1),
+                                         Sample(7, 801, 599, 0)),
+                         SettingsRowName);
+
+class PictureExportLargestTest : public PictureExportTest,
+                                 public testing::WithParamInterface<int32_t> {};
+
+TEST_P(PictureExportLargestTest, LargestFigureStaysSmall) {
+  const int32_t step = GetParam();
+  PictureSettings s = LargestFigure();
+  s.colorStepIndex = step;
+  WritePicture("largest.svg", s, PictureFormat::kSvg, false);
+  WritePicture("largest.pdf", s, PictureFormat::kPdf, false);
+  const qint64 svg = QFile(QStringLiteral("largest.svg")).size();
+  const qint64 pdf = QFile(QStringLiteral("largest.pdf")).size();
+  const size_t paths = ReadSvg(ScopedTemporaryCwd::ReadFile("largest.svg")).pathData.size();
+  std::cout << "largest figure, step index " << step << ": SVG " << svg << " bytes in " << paths
+            << " paths, PDF " << pdf << " bytes\n";
+  EXPECT_LT(pdf, 1024 * 1024);
+  if (step > 0) {
+    EXPECT_LT(svg, 2 * 1024 * 1024);
+  } else {
+    // At one degree per colour every segment is a run of its own: 51,840 paths, each of which
+    // needs its start, its end and its colour.
+    EXPECT_EQ(paths, 51840u);
+    EXPECT_LT(svg, 2'500'000);
   }
 }
 
-TEST_F(PictureExportTest, LargestFigureStaysSmall) {
-  for (int32_t step = 0; step < 6; ++step) {
-    SCOPED_TRACE("step index " + std::to_string(step));
-    PictureSettings s = LargestFigure();
-    s.colorStepIndex = step;
-    WritePicture("largest.svg", s, PictureFormat::kSvg, false);
-    WritePicture("largest.pdf", s, PictureFormat::kPdf, false);
-    const qint64 svg = QFile(QStringLiteral("largest.svg")).size();
-    const qint64 pdf = QFile(QStringLiteral("largest.pdf")).size();
-    const size_t paths = ReadSvg(ScopedTemporaryCwd::ReadFile("largest.svg")).pathData.size();
-    std::cout << "largest figure, step index " << step << ": SVG " << svg << " bytes in " << paths
-              << " paths, PDF " << pdf << " bytes\n";
-    EXPECT_LT(pdf, 1024 * 1024);
-    if (step > 0) {
-      EXPECT_LT(svg, 2 * 1024 * 1024);
-    } else {
-      // At one degree per colour every segment is a run of its own: 51,840 paths, each of which
-      // needs its start, its end and its colour.
-      EXPECT_EQ(paths, 51840u);
-      EXPECT_LT(svg, 2'500'000);
-    }
-  }
-}
+INSTANTIATE_TEST_SUITE_P(StepIndices, PictureExportLargestTest, testing::Range(int32_t{0}, 6),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                           return "step" + std::to_string(info.param);
+                         });
 
 const PictureFormat kFormats[] = {PictureFormat::kBmp, PictureFormat::kPng, PictureFormat::kSvg,
                                   PictureFormat::kPdf};
+
+// A row for each format, named by its extension.
+class PictureExportFormatTest : public PictureExportTest,
+                                public testing::WithParamInterface<PictureFormat> {};
+
+std::string FormatRowName(const testing::TestParamInfo<PictureFormat>& info) {
+  return RowName(DotExtension(info.param));
+}
 
 // Settings apart from every default, so that each field read back shows.
 PictureSettings Unusual() {
@@ -427,26 +464,31 @@ testing::AssertionResult ConsistentWith(const std::optional<CarriedSettings>& ca
   return testing::AssertionSuccess();
 }
 
-TEST_F(PictureExportTest, EachFormatGivesBackTheSettingsItCarries) {
+TEST_P(PictureExportFormatTest, EachFormatGivesBackTheSettingsItCarries) {
   const PictureSettings s = Unusual();
-  for (const PictureFormat format : kFormats) {
-    // Under a name that says nothing, so that only what is inside counts.
-    const std::string path = "picture" + PictureFormatExtension(format);
-    SCOPED_TRACE(path);
-    WritePicture(path, s, format, false);
-    const std::optional<CarriedSettings> carried = ReadPictureSettings(path);
-    if (format == PictureFormat::kBmp) {
-      EXPECT_FALSE(carried.has_value());
-      continue;
-    }
-    ASSERT_TRUE(carried.has_value());
-    EXPECT_EQ(carried->version, ProgramVersion());
-    PictureSettings laid;
-    ApplyCarriedSettings(*carried, laid);
-    EXPECT_EQ(FormatPictureSettings(laid), FormatPictureSettings(s));
+  const PictureFormat format = GetParam();
+  // Under a name that says nothing, so that only what is inside counts.
+  const std::string path = "picture" + DotExtension(format);
+  WritePicture(path, s, format, false);
+  const std::optional<CarriedSettings> carried = ReadPictureSettings(path);
+  if (format == PictureFormat::kBmp) {
+    EXPECT_FALSE(carried.has_value());
+    return;
   }
-  // A BMP under Save's name carries what the name says.
-  const std::string saved = PictureName(s, PictureFormat::kBmp);
+  ASSERT_TRUE(carried.has_value());
+  EXPECT_EQ(carried->version, ProgramVersion());
+  PictureSettings laid;
+  ApplyCarriedSettings(*carried, laid);
+  EXPECT_EQ(FormatPictureSettings(laid), FormatPictureSettings(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PictureExportFormatTest, testing::ValuesIn(kFormats),
+                         FormatRowName);
+
+// A BMP under Save's name carries what the name says.
+TEST_F(PictureExportTest, ABmpUnderSavesNameCarriesWhatTheNameSays) {
+  const PictureSettings s = Unusual();
+  const std::string saved = PictureFileName(s, PictureFormat::kBmp);
   WritePicture(saved, s, PictureFormat::kBmp, false);
   const std::optional<CarriedSettings> carried = ReadPictureSettings(saved);
   ASSERT_TRUE(carried.has_value());
@@ -502,79 +544,95 @@ void Write(const std::string& path, const QByteArray& bytes) {
   ScopedTemporaryCwd::WriteFile(path, bytes);
 }
 
-TEST_F(PictureExportTest, AnyFileGivesItsNamesSettingsOrNone) {
-  const QByteArray png("\x89PNG\r\n\x1A\n", 8);
-  const BrokenFile cases[] = {
-      {"empty", [](const std::string& p) { Write(p, {}); }, true},
-      {"garbage", [](const std::string& p) { Write(p, QByteArray(5000, '\xA7')); }, true},
-      {"png signature only", [&](const std::string& p) { Write(p, png); }, true},
-      {"png signature and garbage",
-       [&](const std::string& p) { Write(p, png + QByteArray(3000, '\x13')); }, true},
-      {"png chunk longer than the file",
-       [&](const std::string& p) { Write(p, png + QByteArray("\x7F\xFF\xFF\xFFtEXtDesc", 12)); },
-       true},
-      {"pdf without metadata", [](const std::string& p) { Write(p, "%PDF-1.4\n1 0 obj\n"); }, true},
-      {"pdf with an open packet",
-       [](const std::string& p) { Write(p, "%PDF-1.4\n<x:xmpmeta><dc:description>g1=50"); }, true},
-      {"pdf with a broken packet",
-       [](const std::string& p) { Write(p, "%PDF-1.4\n<x:xmpmeta <<>> g1=50 </x:xmpmeta>"); },
-       true},
-      // A text that is there but cannot be read is never taken for the name's.
-      {"svg cut in its description",
-       [](const std::string& p) { Write(p, "<svg><title>x</title><desc>g1=50; g2=60"); }, false},
-      {"xml of another kind",
-       [](const std::string& p) { Write(p, "<html><desc>g1=50</desc></html>"); }, true},
-      {"description below the top",
-       [](const std::string& p) { Write(p, "<svg><g><desc>g1=50</desc></g></svg>"); }, true},
-      {"description beyond the first megabyte",
-       [](const std::string& p) {
-         Write(p, "<svg><!--" + QByteArray(2 << 20, 'x') + "--><desc>g1=50</desc></svg>");
-       },
-       true},
-      {"deep nesting", [](const std::string& p) { Write(p, "<svg>" + QByteArray(3 << 20, '<')); },
-       true},
-      {"huge sparse file",
-       [&](const std::string& p) {
-         Write(p, png);
-         QFile file(QString::fromStdString(p));
-         ASSERT_TRUE(file.resize(qint64{1} << 32));
-       },
-       true},
-      // A name is only read off a file that can be read: a folder or a missing file is none.
-      {"directory",
-       [](const std::string& p) { ASSERT_TRUE(QDir().mkdir(QString::fromStdString(p))); }, false},
-      {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << errno; },
-       true},
-      {"unreadable",
-       [](const std::string& p) {
-         Write(p, QByteArray(100, 'x'));
-         ASSERT_EQ(::chmod(p.c_str(), 0), 0);
-       },
-       // Only root may read it all the same.
-       ::geteuid() == 0},
-      {"missing", [](const std::string&) {}, false},
-  };
+const QByteArray kPngSignature("\x89PNG\r\n\x1A\n", 8);
+
+const BrokenFile kBrokenFiles[] = {
+    {"empty", [](const std::string& p) { Write(p, {}); }, true},
+    {"garbage", [](const std::string& p) { Write(p, QByteArray(5000, '\xA7')); }, true},
+    {"png signature only", [](const std::string& p) { Write(p, kPngSignature); }, true},
+    {"png signature and garbage",
+     [](const std::string& p) { Write(p, kPngSignature + QByteArray(3000, '\x13')); }, true},
+    {"png chunk longer than the file",
+     [](const std::string& p) {
+       Write(p, kPngSignature + QByteArray("\x7F\xFF\xFF\xFFtEXtDesc", 12));
+     },
+     true},
+    {"pdf without metadata", [](const std::string& p) { Write(p, "%PDF-1.4\n1 0 obj\n"); }, true},
+    {"pdf with an open packet",
+     [](const std::string& p) { Write(p, "%PDF-1.4\n<x:xmpmeta><dc:description>g1=50"); }, true},
+    {"pdf with a broken packet",
+     [](const std::string& p) { Write(p, "%PDF-1.4\n<x:xmpmeta <<>> g1=50 </x:xmpmeta>"); }, true},
+    // A text that is there but cannot be read is never taken for the name's.
+    {"svg cut in its description",
+     [](const std::string& p) { Write(p, "<svg><title>x</title><desc>g1=50; g2=60"); }, false},
+    {"xml of another kind",
+     [](const std::string& p) { Write(p, "<html><desc>g1=50</desc></html>"); }, true},
+    {"description below the top",
+     [](const std::string& p) { Write(p, "<svg><g><desc>g1=50</desc></g></svg>"); }, true},
+    {"description beyond the first megabyte",
+     [](const std::string& p) {
+       Write(p, "<svg><!--" + QByteArray(2 << 20, 'x') + "--><desc>g1=50</desc></svg>");
+     },
+     true},
+    {"deep nesting", [](const std::string& p) { Write(p, "<svg>" + QByteArray(3 << 20, '<')); },
+     true},
+    {"huge sparse file",
+     [](const std::string& p) {
+       Write(p, kPngSignature);
+       QFile file(QString::fromStdString(p));
+       ASSERT_TRUE(file.resize(qint64{1} << 32));
+     },
+     true},
+    // A name is only read off a file that can be read: a folder or a missing file is none.
+    {"directory",
+     [](const std::string& p) { ASSERT_TRUE(QDir().mkdir(QString::fromStdString(p))); }, false},
+    {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << errno; },
+     true},
+    {"unreadable",
+     [](const std::string& p) {
+       Write(p, QByteArray(100, 'x'));
+       ASSERT_EQ(::chmod(p.c_str(), 0), 0);
+     },
+     // Only root may read it all the same.
+     ::geteuid() == 0},
+    {"missing", [](const std::string&) {}, false},
+};
+
+// Each broken file under Save's name and under another.
+class PictureExportBrokenFileTest
+    : public PictureExportTest,
+      public testing::WithParamInterface<std::tuple<BrokenFile, bool>> {};
+
+TEST_P(PictureExportBrokenFileTest, AnyFileGivesItsNamesSettingsOrNone) {
+  const auto& [c, withName] = GetParam();
   const PictureSettings named = Sample(6, 800, 600, 0);
-  for (const BrokenFile& c : cases) {
-    for (const bool withName : {true, false}) {
-      SCOPED_TRACE(std::string(c.name) + (withName ? " under Save's name" : " under another"));
-      const std::string path =
-          withName ? "dir/" + PictureName(named, PictureFormat::kPng) : "dir/broken.svg";
-      ASSERT_TRUE(QDir().mkpath(QStringLiteral("dir")));
-      c.make(path);
-      const std::optional<CarriedSettings> carried = ReadPictureSettings(path);
-      EXPECT_EQ(carried.has_value(), withName && c.fromName);
-      EXPECT_TRUE(ConsistentWith(carried, named));
-      ASSERT_TRUE(QDir(QStringLiteral("dir")).removeRecursively());
-    }
-  }
+  const std::string path =
+      withName ? "dir/" + PictureFileName(named, PictureFormat::kPng) : "dir/broken.svg";
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral("dir")));
+  c.make(path);
+  const std::optional<CarriedSettings> carried = ReadPictureSettings(path);
+  EXPECT_EQ(carried.has_value(), withName && c.fromName);
+  EXPECT_TRUE(ConsistentWith(carried, named));
+  ASSERT_TRUE(QDir(QStringLiteral("dir")).removeRecursively());
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, PictureExportBrokenFileTest,
+                         testing::Combine(testing::ValuesIn(kBrokenFiles), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<BrokenFile, bool>>& info) {
+                           return RowName(
+                               std::string(std::get<0>(info.param).name) +
+                               (std::get<1>(info.param) ? " under Saves name" : " under another"));
+                         });
 
 // Found by the fuzzer: a PNG whose text chunk's length field claims two gigabytes had libpng set
 // aside two gigabytes for a file of a few hundred bytes. A chunk that runs past the bytes read is
 // refused before libpng sees the file, so libpng never warns about it, and the name's settings
 // come back as for any broken file.
-TEST_F(PictureExportTest, PngChunkClaimingMoreThanTheFileNeverReachesLibpng) {
+// The length a broken chunk claims; 0 for the whole file's length.
+class PictureExportPngChunkTest : public PictureExportTest,
+                                  public testing::WithParamInterface<quint32> {};
+
+TEST_P(PictureExportPngChunkTest, PngChunkClaimingMoreThanTheFileNeverReachesLibpng) {
   WritePicture("whole.png", Unusual(), PictureFormat::kPng, false);
   const QByteArray whole = ScopedTemporaryCwd::ReadFile("whole.png");
   // The chunk's length field lies 8 bytes before its keyword.
@@ -588,78 +646,86 @@ TEST_F(PictureExportTest, PngChunkClaimingMoreThanTheFileNeverReachesLibpng) {
         if (text.contains(QStringLiteral("libpng"))) libpngMessages << text;
       });
   const PictureSettings named = Sample(6, 800, 600, 0);
-  const std::string path = PictureName(named, PictureFormat::kPng);
-  for (const quint32 claimed :
-       {0x65700016u, 0x7FFFFFFFu, 0x80000000u, static_cast<quint32>(whole.size())}) {
-    SCOPED_TRACE(claimed);
-    QByteArray broken = whole;
-    qToBigEndian(claimed, broken.data() + keyword - 8);
-    Write(path, broken);
-    const std::optional<CarriedSettings> carried = ReadPictureSettings(path);
-    ASSERT_TRUE(carried.has_value());
-    EXPECT_TRUE(ConsistentWith(carried, named));
-    EXPECT_FALSE(carried->slow) << "read from the broken chunk";
-  }
+  const std::string path = PictureFileName(named, PictureFormat::kPng);
+  const quint32 claimed = GetParam() ? GetParam() : static_cast<quint32>(whole.size());
+  QByteArray broken = whole;
+  qToBigEndian(claimed, broken.data() + keyword - 8);
+  Write(path, broken);
+  const std::optional<CarriedSettings> carried = ReadPictureSettings(path);
+  ASSERT_TRUE(carried.has_value());
+  EXPECT_TRUE(ConsistentWith(carried, named));
+  EXPECT_FALSE(carried->slow) << "read from the broken chunk";
   qInstallMessageHandler(previous);
   EXPECT_EQ(libpngMessages.join('\n').toStdString(), "");
 }
 
-TEST_F(PictureExportTest, CutFilesGiveTheirOwnSettingsOrNone) {
+INSTANTIATE_TEST_SUITE_P(Claims, PictureExportPngChunkTest,
+                         testing::Values(0x65700016u, 0x7FFFFFFFu, 0x80000000u, 0u),
+                         [](const testing::TestParamInfo<quint32>& info) {
+                           return info.param ? "claims" + std::to_string(info.param)
+                                             : std::string("claims_the_files_length");
+                         });
+
+// A BMP carries nothing but its name, and a cut file has none of Save's.
+class PictureExportCutTest : public PictureExportFormatTest {};
+
+TEST_P(PictureExportCutTest, CutFilesGiveTheirOwnSettingsOrNone) {
   const PictureSettings s = Unusual();
-  for (const PictureFormat format :
-       {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf}) {
-    const std::string whole = "whole" + PictureFormatExtension(format);
-    WritePicture(whole, s, format, false);
-    const QByteArray bytes = ScopedTemporaryCwd::ReadFile(whole);
-    for (const qsizetype length :
-         {qsizetype{0}, qsizetype{1}, qsizetype{8}, qsizetype{40}, qsizetype{200}, qsizetype{600},
-          bytes.size() / 2, bytes.size() - 1}) {
-      const std::string cut = "cut" + PictureFormatExtension(format);
-      SCOPED_TRACE(cut + " of " + std::to_string(length) + " bytes");
-      Write(cut, bytes.left(length));
-      EXPECT_TRUE(ConsistentWith(ReadPictureSettings(cut), s));
-    }
+  const PictureFormat format = GetParam();
+  const std::string whole = "whole" + DotExtension(format);
+  WritePicture(whole, s, format, false);
+  const QByteArray bytes = ScopedTemporaryCwd::ReadFile(whole);
+  for (const qsizetype length :
+       {qsizetype{0}, qsizetype{1}, qsizetype{8}, qsizetype{40}, qsizetype{200}, qsizetype{600},
+        bytes.size() / 2, bytes.size() - 1}) {
+    const std::string cut = "cut" + DotExtension(format);
+    SCOPED_TRACE(cut + " of " + std::to_string(length) + " bytes");
+    Write(cut, bytes.left(length));
+    EXPECT_TRUE(ConsistentWith(ReadPictureSettings(cut), s));
   }
 }
 
-TEST_F(PictureExportTest, AFailedWriteLeavesTheEarlierFileWhole) {
+INSTANTIATE_TEST_SUITE_P(Formats, PictureExportCutTest,
+                         testing::Values(PictureFormat::kPng, PictureFormat::kSvg,
+                                         PictureFormat::kPdf),
+                         FormatRowName);
+
+TEST_P(PictureExportFormatTest, AFailedWriteLeavesTheEarlierFileWhole) {
   const QByteArray earlier("an earlier picture");
-  for (const PictureFormat format : kFormats) {
-    const std::string path = "kept" + PictureFormatExtension(format);
-    SCOPED_TRACE(path);
-    Write(path, earlier);
-    // A file without write permission is kept, from root too.
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    EXPECT_EQ(MessageOf([&] { WritePicture(path, PictureSettings{}, format, false); }),
-              "ファイル " + path + " を作成できません");
-    EXPECT_EQ(ScopedTemporaryCwd::ReadFile(path), earlier);
-    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  const PictureFormat format = GetParam();
+  const std::string path = "kept" + DotExtension(format);
+  Write(path, earlier);
+  // A file without write permission is kept, from root too.
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(MessageOf([&] { WritePicture(path, PictureSettings{}, format, false); }),
+            "ファイル " + path + " を作成できません");
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile(path), earlier);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
 
-    {
-      const ScopedWriteFunction full([](int, const void*, size_t) -> ssize_t {
-        errno = ENOSPC;
-        return -1;
-      });
-      EXPECT_EQ(MessageOf([&] { WritePicture(path, PictureSettings{}, format, true); }),
-                "ストリームへの書き込みエラー");
-    }
-    EXPECT_EQ(ScopedTemporaryCwd::ReadFile(path), earlier);
-
-    const std::string nowhere = "no/such/folder/picture" + PictureFormatExtension(format);
-    EXPECT_EQ(MessageOf([&] { WritePicture(nowhere, PictureSettings{}, format, false); }),
-              "ファイル " + nowhere + " を作成できません");
+  {
+    const ScopedWriteFunction full([](int, const void*, size_t) -> ssize_t {
+      errno = ENOSPC;
+      return -1;
+    });
+    EXPECT_EQ(MessageOf([&] { WritePicture(path, PictureSettings{}, format, true); }),
+              "ストリームへの書き込みエラー");
   }
+  EXPECT_EQ(ScopedTemporaryCwd::ReadFile(path), earlier);
+
+  const std::string nowhere = "no/such/folder/picture" + DotExtension(format);
+  EXPECT_EQ(MessageOf([&] { WritePicture(nowhere, PictureSettings{}, format, false); }),
+            "ファイル " + nowhere + " を作成できません");
   // No temporary file stays behind.
-  EXPECT_EQ(ScopedTemporaryCwd::Entries(),
-            QStringList({"kept.bmp", "kept.pdf", "kept.png", "kept.svg"}));
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QString::fromStdString(path)});
 }
 
-TEST_F(PictureExportTest, PicturesThatCannotBeMadeAreRefusedBeforeAnyFile) {
-  struct Case {
-    const char* name;
-    PictureSettings settings;
-    std::string message;
-  };
+struct UnmadeCase {
+  const char* name;
+  PictureSettings settings;
+  std::string message;
+};
+
+std::vector<UnmadeCase> UnmadeCases() {
   PictureSettings huge;
   huge.width = 50000;
   huge.height = 50000;
@@ -667,24 +733,32 @@ TEST_F(PictureExportTest, PicturesThatCannotBeMadeAreRefusedBeforeAnyFile) {
   empty.width = 0;
   PictureSettings noItem;
   noItem.colorStepIndex = 6;
-  const Case cases[] = {
+  return {
       {"too large", huge, kOutOfResourcesMessage},
       {"no pixels", empty, kOutOfResourcesMessage},
       {"no colour step", noItem, kDivByZeroMessage},
   };
-  for (const Case& c : cases) {
-    for (const PictureFormat format : kFormats) {
-      SCOPED_TRACE(c.name + PictureFormatExtension(format));
-      EXPECT_EQ(MessageOf([&] {
-                  WritePicture("picture" + PictureFormatExtension(format), c.settings, format,
-                               false);
-                }),
-                c.message);
-    }
-  }
+}
+
+class PictureExportUnmadeTest
+    : public PictureExportTest,
+      public testing::WithParamInterface<std::tuple<UnmadeCase, PictureFormat>> {};
+
+TEST_P(PictureExportUnmadeTest, PicturesThatCannotBeMadeAreRefusedBeforeAnyFile) {
+  const auto& [c, format] = GetParam();
+  EXPECT_EQ(
+      MessageOf([&] { WritePicture("picture" + DotExtension(format), c.settings, format, false); }),
+      c.message);
   EXPECT_TRUE(ScopedTemporaryCwd::Entries().isEmpty())
       << ScopedTemporaryCwd::Entries().join(' ').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PictureExportUnmadeTest,
+    testing::Combine(testing::ValuesIn(UnmadeCases()), testing::ValuesIn(kFormats)),
+    [](const testing::TestParamInfo<std::tuple<UnmadeCase, PictureFormat>>& info) {
+      return RowName(std::get<0>(info.param).name + DotExtension(std::get<1>(info.param)));
+    });
 
 // A renderer writes several pictures at once: each comes out as it does alone.
 TEST_F(PictureExportTest, PicturesWrittenInParallelAreThoseWrittenAlone) {
@@ -692,7 +766,7 @@ TEST_F(PictureExportTest, PicturesWrittenInParallelAreThoseWrittenAlone) {
   for (int32_t n = 0; n < 4; ++n)
     settings.push_back(Sample(n, 640, 480, n % 2));
   const auto name = [](size_t job, PictureFormat format, const char* kind) {
-    return std::string(kind) + std::to_string(job) + PictureFormatExtension(format);
+    return std::string(kind) + std::to_string(job) + DotExtension(format);
   };
   for (size_t job = 0; job < settings.size(); ++job) {
     for (const PictureFormat format : kFormats)
@@ -717,7 +791,7 @@ TEST_F(PictureExportTest, PicturesWrittenInParallelAreThoseWrittenAlone) {
          {PictureFormat::kBmp, PictureFormat::kPng, PictureFormat::kSvg}) {
       EXPECT_TRUE(ScopedTemporaryCwd::ReadFile(name(job, format, "together")) ==
                   ScopedTemporaryCwd::ReadFile(name(job, format, "alone")))
-          << PictureFormatExtension(format);
+          << DotExtension(format);
     }
     // A PDF differs by its time of making; its page and settings must not.
     const std::optional<CarriedSettings> carried =
@@ -732,16 +806,27 @@ TEST_F(PictureExportTest, PicturesWrittenInParallelAreThoseWrittenAlone) {
 }
 
 TEST(PictureFormatTest, NamesExtensionsAndSavesName) {
-  for (const PictureFormat format : kFormats) {
-    const std::string extension = PictureFormatExtension(format);
-    EXPECT_EQ(PictureFormatFromName(extension.substr(1)), format);
-    EXPECT_EQ(PictureName(PictureSettings{}, format), "Gyrel100043_10001" + extension);
+  const struct {
+    PictureFormat format;
+    const char* extension;
+  } cases[] = {
+      {PictureFormat::kBmp, ".bmp"},
+      {PictureFormat::kPng, ".png"},
+      {PictureFormat::kSvg, ".svg"},
+      {PictureFormat::kPdf, ".pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extension);
+    EXPECT_EQ(DotExtension(c.format), c.extension);
+    EXPECT_EQ(FindOutputKind(c.extension + 1), &PictureKind(c.format));
+    EXPECT_EQ(PictureFileName(PictureSettings{}, c.format),
+              std::string("Gyrel100043_10001") + c.extension);
   }
-  for (const char* name : {"", "BMP", "Png", ".svg", "pdf ", "jpg", "bmpx"}) {
+  for (const char* name : {"", ".svg", "pdf ", "jpg", "bmpx"}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(PictureFormatFromName(name).has_value());
+    EXPECT_EQ(FindOutputKind(name), nullptr);
   }
-  EXPECT_EQ(PictureName(Unusual(), PictureFormat::kSvg), "Gyrel124034_09310.svg");
+  EXPECT_EQ(PictureFileName(Unusual(), PictureFormat::kSvg), "Gyrel124034_09310.svg");
 }
 
 }  // namespace

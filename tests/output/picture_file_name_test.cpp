@@ -6,6 +6,14 @@
 
 namespace {
 
+// The name's six fields, in the name's order; the speed is not in the name.
+Figure Named(int32_t g1, int32_t g2, int32_t hole, int32_t step, int32_t side, int32_t movement) {
+  Figure f;
+  f.g1 = g1, f.g2 = g2, f.hole = hole, f.colorStepIndex = step, f.side = side,
+  f.movement = movement;
+  return f;
+}
+
 TEST(ZeroPad, Table) {
   struct Case {
     int32_t number, width;
@@ -53,7 +61,8 @@ TEST(MakePictureFileName, Table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
-    EXPECT_EQ(MakePictureFileName(c.g1, c.g2, c.hole, c.step, c.side, c.movement), c.expected);
+    EXPECT_EQ(MakePictureFileName(Named(c.g1, c.g2, c.hole, c.step, c.side, c.movement)),
+              c.expected);
   }
 }
 
@@ -61,7 +70,7 @@ TEST(MakePictureFileName, InRangeNamesHaveTwentyOneCharacters) {
   for (int32_t g1 : {10, 99, 144})
     for (int32_t hole : {0, 9, 10}) {
       SCOPED_TRACE(testing::Message() << g1 << " " << hole);
-      EXPECT_EQ(MakePictureFileName(g1, g1, hole, 5, 1, 1).size(), 21u);
+      EXPECT_EQ(MakePictureFileName(Named(g1, g1, hole, 5, 1, 1)).size(), 21u);
     }
 }
 

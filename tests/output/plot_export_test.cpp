@@ -32,6 +32,7 @@
 #include "output/picture/picture_export.h"
 #include "output/plot/plot_report_file.h"
 #include "output/read/embedded_settings.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -178,39 +179,47 @@ std::vector<std::vector<std::vector<PlotPoint>>> ReadHpgl(const std::string& tex
   return pens;
 }
 
-TEST(PlotHpglTest, CommandsGiveBackEveryStrokeToAPlotterUnit) {
+struct HpglPageCase {
+  const char* page;
+  PageOrientation orientation;
+};
+
+const HpglPageCase kHpglPageCases[] = {{"A4", PageOrientation::kAuto},
+                                       {"A3", PageOrientation::kPortrait},
+                                       {"150x100mm", PageOrientation::kLandscape}};
+
+class PlotHpglPageTest : public testing::TestWithParam<HpglPageCase> {};
+
+TEST_P(PlotHpglPageTest, CommandsGiveBackEveryStrokeToAPlotterUnit) {
   const Design design = Wheel();
-  struct Case {
-    const char* page;
-    PageOrientation orientation;
-  } const cases[] = {{"A4", PageOrientation::kAuto},
-                     {"A3", PageOrientation::kPortrait},
-                     {"150x100mm", PageOrientation::kLandscape}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.page);
-    PlotChoices choices;
-    choices.page = *FindPageSize(c.page);
-    choices.orientation = c.orientation;
-    const PreparedPlot plot = PreparePlot(design, choices);
-    const std::vector<uint8_t> bytes = EncodePlot(design, plot, PlotFormat::kHpgl);
-    const std::string text(bytes.begin(), bytes.end());
-    EXPECT_EQ(text.rfind("IN;", 0), 0u);
-    EXPECT_TRUE(text.ends_with("SP0;\n"));
-    const auto pens = ReadHpgl(text, plot.fit.page.height);
-    ASSERT_EQ(pens.size(), plot.pens.size());
-    for (size_t n = 0; n < pens.size(); ++n) {
-      ASSERT_EQ(pens[n].size(), plot.pens[n].strokes.size());
-      for (size_t s = 0; s < pens[n].size(); ++s) {
-        const auto& want = plot.pens[n].strokes[s].points;
-        ASSERT_EQ(pens[n][s].size(), want.size());
-        for (size_t i = 0; i < want.size(); ++i) {
-          ASSERT_NEAR(pens[n][s][i].x, want[i].x, 0.0125 + 1e-9);
-          ASSERT_NEAR(pens[n][s][i].y, want[i].y, 0.0125 + 1e-9);
-        }
+  const HpglPageCase& c = GetParam();
+  PlotChoices choices;
+  choices.page = *FindPageSize(c.page);
+  choices.orientation = c.orientation;
+  const PreparedPlot plot = PreparePlot(design, choices);
+  const std::vector<uint8_t> bytes = EncodePlot(design, plot, PlotFormat::kHpgl);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.rfind("IN;", 0), 0u);
+  EXPECT_TRUE(text.ends_with("SP0;\n"));
+  const auto pens = ReadHpgl(text, plot.fit.page.height);
+  ASSERT_EQ(pens.size(), plot.pens.size());
+  for (size_t n = 0; n < pens.size(); ++n) {
+    ASSERT_EQ(pens[n].size(), plot.pens[n].strokes.size());
+    for (size_t s = 0; s < pens[n].size(); ++s) {
+      const auto& want = plot.pens[n].strokes[s].points;
+      ASSERT_EQ(pens[n][s].size(), want.size());
+      for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_NEAR(pens[n][s][i].x, want[i].x, 0.0125 + 1e-9);
+        ASSERT_NEAR(pens[n][s][i].y, want[i].y, 0.0125 + 1e-9);
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, PlotHpglPageTest, testing::ValuesIn(kHpglPageCases),
+                         [](const testing::TestParamInfo<HpglPageCase>& info) {
+                           return RowName(info.param.page);
+                         });
 
 TEST(PlotHpglTest, Hp2xxDrawsWhatThePlotHolds) {
   // hp2xx knows eight pens: three colours keep every pen its own. Both pictures are drawn at
@@ -296,64 +305,72 @@ TEST(PlotSvgTest, InkscapeFindsOneLayerPerPenAndRendersThem) {
   EXPECT_GT(painted, 2000u);
 }
 
-TEST(PlotPdfTest, PageSizeInMillimetresAndOneGroupPerPen) {
+struct PdfPageCase {
+  const char* page;
+  PageOrientation orientation;
+  double w, h;  // mm
+};
+
+const PdfPageCase kPdfPageCases[] = {{"A4", PageOrientation::kPortrait, 210, 297},
+                                     {"A3", PageOrientation::kAuto, 420, 297},
+                                     {"Letter", PageOrientation::kLandscape, 279.4, 215.9},
+                                     {"123.4x56.7mm", PageOrientation::kAuto, 123.4, 56.7}};
+
+class PlotPdfPageTest : public testing::TestWithParam<PdfPageCase> {};
+
+TEST_P(PlotPdfPageTest, PageSizeInMillimetresAndOneGroupPerPen) {
   const Design design = Wheel();
   QTemporaryDir dir;
-  struct Case {
-    const char* page;
-    PageOrientation orientation;
-    double w, h;  // mm
-  } const cases[] = {{"A4", PageOrientation::kPortrait, 210, 297},
-                     {"A3", PageOrientation::kAuto, 420, 297},
-                     {"Letter", PageOrientation::kLandscape, 279.4, 215.9},
-                     {"123.4x56.7mm", PageOrientation::kAuto, 123.4, 56.7}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.page);
-    PlotChoices choices;
-    choices.page = *FindPageSize(c.page);
-    choices.orientation = c.orientation;
-    choices.marginMm = 5;
-    const PreparedPlot plot = PreparePlot(design, choices);
-    const QString pdf = dir.filePath("plot.pdf");
-    Save(pdf, EncodePlot(design, plot, PlotFormat::kPdf));
+  const PdfPageCase& c = GetParam();
+  PlotChoices choices;
+  choices.page = *FindPageSize(c.page);
+  choices.orientation = c.orientation;
+  choices.marginMm = 5;
+  const PreparedPlot plot = PreparePlot(design, choices);
+  const QString pdf = dir.filePath("plot.pdf");
+  Save(pdf, EncodePlot(design, plot, PlotFormat::kPdf));
 
-    const ToolRun info = Tool("pdfinfo", {pdf});
-    ASSERT_EQ(info.status, 0) << info.err.toStdString();
-    const QRegularExpressionMatch size =
-        QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(QString(info.out));
-    ASSERT_TRUE(size.hasMatch()) << info.out.toStdString();
-    EXPECT_NEAR(size.captured(1).toDouble() * 25.4 / 72, c.w, 0.01);
-    EXPECT_NEAR(size.captured(2).toDouble() * 25.4 / 72, c.h, 0.01);
+  const ToolRun info = Tool("pdfinfo", {pdf});
+  ASSERT_EQ(info.status, 0) << info.err.toStdString();
+  const QRegularExpressionMatch size =
+      QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(QString(info.out));
+  ASSERT_TRUE(size.hasMatch()) << info.out.toStdString();
+  EXPECT_NEAR(size.captured(1).toDouble() * 25.4 / 72, c.w, 0.01);
+  EXPECT_NEAR(size.captured(2).toDouble() * 25.4 / 72, c.h, 0.01);
 
-    const ToolRun check = Tool("qpdf", {"--check", pdf});
-    EXPECT_EQ(check.status, 0) << check.out.toStdString() << check.err.toStdString();
-    const ToolRun json = Tool("qpdf", {"--json=1", "--json-key=objects", pdf});
-    ASSERT_EQ(json.status, 0) << json.err.toStdString();
-    const QJsonObject objects =
-        QJsonDocument::fromJson(json.out).object().value("objects").toObject();
-    // By object number: the groups are written in pen order.
-    std::map<int, QString> numbered;
-    for (auto it = objects.begin(); it != objects.end(); ++it) {
-      const QJsonObject dictionary = it.value().toObject();
-      if (dictionary.value("/Type").toString() == "/OCG") {
-        numbered[it.key().split(' ').first().toInt()] = dictionary.value("/Name").toString();
-      }
+  const ToolRun check = Tool("qpdf", {"--check", pdf});
+  EXPECT_EQ(check.status, 0) << check.out.toStdString() << check.err.toStdString();
+  const ToolRun json = Tool("qpdf", {"--json=1", "--json-key=objects", pdf});
+  ASSERT_EQ(json.status, 0) << json.err.toStdString();
+  const QJsonObject objects =
+      QJsonDocument::fromJson(json.out).object().value("objects").toObject();
+  // By object number: the groups are written in pen order.
+  std::map<int, QString> numbered;
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    const QJsonObject dictionary = it.value().toObject();
+    if (dictionary.value("/Type").toString() == "/OCG") {
+      numbered[it.key().split(' ').first().toInt()] = dictionary.value("/Name").toString();
     }
-    std::vector<QString> groups;
-    for (const auto& [number, name] : numbered)
-      groups.push_back(name);
-    ASSERT_EQ(groups.size(), plot.pens.size());
-    // In pen order, each named by its number and colour as the layers are.
-    for (size_t n = 0; n < groups.size(); ++n) {
-      char hex[8];
-      const TColor color = plot.pens[n].color;
-      std::snprintf(hex, sizeof hex, "#%02x%02x%02x", color & 0xFF, (color >> 8) & 0xFF,
-                    (color >> 16) & 0xFF);
-      EXPECT_EQ(groups[n], QStringLiteral("Pen %1 %2").arg(n + 1).arg(hex));
-    }
-    EXPECT_EQ(groups[2], QStringLiteral("Pen 3 #ff8800"));
   }
+  std::vector<QString> groups;
+  for (const auto& [number, name] : numbered)
+    groups.push_back(name);
+  ASSERT_EQ(groups.size(), plot.pens.size());
+  // In pen order, each named by its number and colour as the layers are.
+  for (size_t n = 0; n < groups.size(); ++n) {
+    char hex[8];
+    const TColor color = plot.pens[n].color;
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", color & 0xFF, (color >> 8) & 0xFF,
+                  (color >> 16) & 0xFF);
+    EXPECT_EQ(groups[n], QStringLiteral("Pen %1 %2").arg(n + 1).arg(hex));
+  }
+  EXPECT_EQ(groups[2], QStringLiteral("Pen 3 #ff8800"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, PlotPdfPageTest, testing::ValuesIn(kPdfPageCases),
+                         [](const testing::TestParamInfo<PdfPageCase>& info) {
+                           return RowName(info.param.page);
+                         });
 
 TEST(PlotFilesTest, SvgAndPdfCarryTheDesignText) {
   Design design = Wheel();
@@ -470,31 +487,43 @@ TEST(PlotReportTest, CrossingsCountEachEntryIntoASquare) {
   EXPECT_EQ(root.value("pens").toArray().size(), 2);
 }
 
-TEST(PlotReportTest, HeatMapKeepsWithinItsPixels) {
-  struct Case {
-    int32_t columns, rows;
-    int32_t pixelsPerMm, mmPerPixel, width, height;
-  } const cases[] = {
-      {21, 10, 4, 1, 84, 40},            // a small sheet at full detail
-      {841, 1189, 4, 1, 3364, 4756},     // A0 just fits at 4 a millimetre
-      {1500, 1500, 2, 1, 3000, 3000},    //
-      {4000, 3000, 1, 1, 4000, 3000},    //
-      {4097, 4096, 1, 2, 2049, 2048},    // one column too many for a pixel a millimetre
-      {10000, 10000, 1, 3, 3334, 3334},  // the largest sheet
-      {10000, 1, 4, 1, 40000, 4},        // long and thin: the pixels count, not a side
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
-    CrossingMap map;
-    map.columns = c.columns, map.rows = c.rows;
-    const HeatMapScale scale = ChooseHeatMapScale(map);
-    EXPECT_EQ(scale.pixelsPerMm, c.pixelsPerMm);
-    EXPECT_EQ(scale.mmPerPixel, c.mmPerPixel);
-    EXPECT_EQ(scale.width, c.width);
-    EXPECT_EQ(scale.height, c.height);
-    EXPECT_LE(int64_t{scale.width} * scale.height, kMaxHeatMapPixels);
-  }
-  // Pooled, a pixel shows the most crossed of its squares.
+struct HeatMapCase {
+  int32_t columns, rows;
+  int32_t pixelsPerMm, mmPerPixel, width, height;
+};
+
+const HeatMapCase kHeatMapCases[] = {
+    {21, 10, 4, 1, 84, 40},            // a small sheet at full detail
+    {841, 1189, 4, 1, 3364, 4756},     // A0 just fits at 4 a millimetre
+    {1500, 1500, 2, 1, 3000, 3000},    //
+    {4000, 3000, 1, 1, 4000, 3000},    //
+    {4097, 4096, 1, 2, 2049, 2048},    // one column too many for a pixel a millimetre
+    {10000, 10000, 1, 3, 3334, 3334},  // the largest sheet
+    {10000, 1, 4, 1, 40000, 4},        // long and thin: the pixels count, not a side
+};
+
+class PlotHeatMapTest : public testing::TestWithParam<HeatMapCase> {};
+
+TEST_P(PlotHeatMapTest, HeatMapKeepsWithinItsPixels) {
+  const HeatMapCase& c = GetParam();
+  CrossingMap map;
+  map.columns = c.columns, map.rows = c.rows;
+  const HeatMapScale scale = ChooseHeatMapScale(map);
+  EXPECT_EQ(scale.pixelsPerMm, c.pixelsPerMm);
+  EXPECT_EQ(scale.mmPerPixel, c.mmPerPixel);
+  EXPECT_EQ(scale.width, c.width);
+  EXPECT_EQ(scale.height, c.height);
+  EXPECT_LE(int64_t{scale.width} * scale.height, kMaxHeatMapPixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, PlotHeatMapTest, testing::ValuesIn(kHeatMapCases),
+                         [](const testing::TestParamInfo<HeatMapCase>& info) {
+                           return std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
+
+// Pooled, a pixel shows the most crossed of its squares.
+TEST(PlotReportTest, HeatMapPoolsTheMostCrossedSquare) {
   CrossingMap map;
   map.columns = 4097, map.rows = 4096;
   map.counts.assign(size_t{4097} * 4096, 0);
@@ -508,30 +537,36 @@ TEST(PlotReportTest, HeatMapKeepsWithinItsPixels) {
   EXPECT_EQ(image.pixel(1, 0), qRgb(255, 255, 255));
 }
 
-TEST(PlotReportTest, TravelLineSaysLessMoreOrTheSame) {
-  struct Case {
-    const char* name;
-    double up, curve;
-    const char* line;
-  } const cases[] = {
-      {"less", 10550.9, 147702.0,
-       "Pen-up travel: 10550.9 mm, 137151.1 mm (93%) less than in curve order (147702.0 mm)"},
-      {"more", 10619.6, 8869.9,
-       "Pen-up travel: 10619.6 mm, 1749.7 mm (20%) more than in curve order (8869.9 mm)"},
-      {"rounds to none", 500.02, 500.0,
-       "Pen-up travel: 500.0 mm, the same as in curve order (500.0 mm)"},
-      {"nothing to travel", 0, 0, "Pen-up travel: 0.0 mm, the same as in curve order (0.0 mm)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    PlotReport report;
-    report.pens.push_back({0x0000FF, 3, 10, c.up});
-    report.curveOrderUpMm = c.curve;
-    report.savedUpMm = c.curve - c.up;
-    const std::string text = FormatPlotReportText(report, {210, 297}, {25, 75}, false);
-    EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
-  }
+struct TravelLineCase {
+  const char* name;
+  double up, curve;
+  const char* line;
+};
+
+const TravelLineCase kTravelLineCases[] = {
+    {"less", 10550.9, 147702.0,
+     "Pen-up travel: 10550.9 mm, 137151.1 mm (93%) less than in curve order (147702.0 mm)"},
+    {"more", 10619.6, 8869.9,
+     "Pen-up travel: 10619.6 mm, 1749.7 mm (20%) more than in curve order (8869.9 mm)"},
+    {"rounds to none", 500.02, 500.0,
+     "Pen-up travel: 500.0 mm, the same as in curve order (500.0 mm)"},
+    {"nothing to travel", 0, 0, "Pen-up travel: 0.0 mm, the same as in curve order (0.0 mm)"},
+};
+
+class PlotTravelLineTest : public testing::TestWithParam<TravelLineCase> {};
+
+TEST_P(PlotTravelLineTest, TravelLineSaysLessMoreOrTheSame) {
+  const TravelLineCase& c = GetParam();
+  PlotReport report;
+  report.pens.push_back({0x0000FF, 3, 10, c.up});
+  report.curveOrderUpMm = c.curve;
+  report.savedUpMm = c.curve - c.up;
+  const std::string text = FormatPlotReportText(report, {210, 297}, {25, 75}, false);
+  EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, PlotTravelLineTest, testing::ValuesIn(kTravelLineCases),
+                         RowNamed());
 
 TEST(PlotLegendTest, SingleStrokeLegendOnItsOwnLastPen) {
   Design design = Wheel();

@@ -11,56 +11,75 @@
 
 #include "engine/error.h"
 #include "platform/widgets/spin_edit.h"
+#include "tests/support/row_name.h"
 #include "tests/support/widgets_test_support.h"
 
 namespace {
 
-TEST(ApplicationTitleTest, CutsDirectoryAndExtensionAndLowersAllButTheFirst) {
-  const struct {
-    const char* path;
-    const char* title;
-  } cases[] = {
-      {"Gyrel", "Gyrel"},
-      {"/usr/local/bin/Gyrel", "Gyrel"},
-      {"./GYREL", "Gyrel"},
-      {"gYREL", "gyrel"},
-      {"/opt/x.y/Gyrel.tar.gz", "Gyrel"},
-      {"/home/u/Gyrel.Test.exe", "Gyrel"},
-      {"GYREL.EXE", "Gyrel"},
-      {".hidden", ""},
-      {"", ""},
-      {"/dir/", ""},
-      {"G", "G"},
-      {"ÄBC", "Äbc"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(ApplicationTitle(QString::fromUtf8(c.path)), QString::fromUtf8(c.title));
-  }
+struct TitleCase {
+  const char* path;
+  const char* title;
+};
+
+const TitleCase kTitleCases[] = {
+    {"Gyrel", "Gyrel"},
+    {"/usr/local/bin/Gyrel", "Gyrel"},
+    {"./GYREL", "Gyrel"},
+    {"gYREL", "gyrel"},
+    {"/opt/x.y/Gyrel.tar.gz", "Gyrel"},
+    {"/home/u/Gyrel.Test.exe", "Gyrel"},
+    {"GYREL.EXE", "Gyrel"},
+    {".hidden", ""},
+    {"", ""},
+    {"/dir/", ""},
+    {"G", "G"},
+    {"ÄBC", "Äbc"},
+};
+
+class ApplicationTitleTest : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(ApplicationTitleTest, CutsDirectoryAndExtensionAndLowersAllButTheFirst) {
+  const TitleCase& c = GetParam();
+  EXPECT_EQ(ApplicationTitle(QString::fromUtf8(c.path)), QString::fromUtf8(c.title));
 }
 
-TEST(ErrorBoxTextTest, AppendsAFullStopUnlessTheLastByteSortsAtOrBelowIt) {
-  const struct {
-    std::string message;
-    std::string shown;
-  } cases[] = {
-      {"", ""},
-      {"Disk full", "Disk full."},
-      {"Done.", "Done."},
-      {"Really?", "Really?."},
-      {"Stop!", "Stop!"},  // '!' sorts below '.'
-      {"a-", "a-"},        // '-' too
-      {"a/", "a/."},       // '/' is just above '.'
-      {"trailing ", "trailing "},
-      {"ends in 9", "ends in 9."},
-      {"ゼロによる除算", "ゼロによる除算."},  // last byte of a UTF-8 sequence is above 0x7f
-      {"line\n", "line\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    EXPECT_EQ(ErrorBoxText(c.message), c.shown);
-  }
+// Each row's number first: "Gyrel" and "/dir/" or "" make alike names.
+INSTANTIATE_TEST_SUITE_P(Paths, ApplicationTitleTest, testing::ValuesIn(kTitleCases),
+                         [](const testing::TestParamInfo<TitleCase>& info) {
+                           return NumberedRowName(info.index, info.param.path);
+                         });
+
+struct BoxTextCase {
+  std::string message;
+  std::string shown;
+};
+
+const BoxTextCase kBoxTextCases[] = {
+    {"", ""},
+    {"Disk full", "Disk full."},
+    {"Done.", "Done."},
+    {"Really?", "Really?."},
+    {"Stop!", "Stop!"},  // '!' sorts below '.'
+    {"a-", "a-"},        // '-' too
+    {"a/", "a/."},       // '/' is just above '.'
+    {"trailing ", "trailing "},
+    {"ends in 9", "ends in 9."},
+    {"ゼロによる除算", "ゼロによる除算."},  // last byte of a UTF-8 sequence is above 0x7f
+    {"line\n", "line\n"},
+};
+
+class ErrorBoxTextTest : public testing::TestWithParam<BoxTextCase> {};
+
+TEST_P(ErrorBoxTextTest, AppendsAFullStopUnlessTheLastByteSortsAtOrBelowIt) {
+  const BoxTextCase& c = GetParam();
+  EXPECT_EQ(ErrorBoxText(c.message), c.shown);
 }
+
+// Each row's number first: "a-" and "a/" make the same name.
+INSTANTIATE_TEST_SUITE_P(Messages, ErrorBoxTextTest, testing::ValuesIn(kBoxTextCases),
+                         [](const testing::TestParamInfo<BoxTextCase>& info) {
+                           return NumberedRowName(info.index, info.param.message);
+                         });
 
 class ErrorBoxTest : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <stdexcept>
+#include <string>
 
 #include "tests/support/test_support.h"
 
@@ -77,17 +78,26 @@ TEST(TBitmap, SettingTheCurrentSizeKeepsThePicture) {
   EXPECT_TRUE(bitmap.Pixels().isNull());
 }
 
-TEST(TBitmap, SizesBeyondMemoryAreRefusedWithTheProgramsMessage) {
-  struct Case {
-    int32_t width, height;
-  };
-  for (const auto& c : {Case{100000, 100000}, Case{INT32_MAX, INT32_MAX}, Case{INT32_MAX, 1}}) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    TBitmap bitmap;
-    bitmap.SetWidth(c.width);
-    EXPECT_EQ(ErrorMessageOf([&] { bitmap.SetHeight(c.height); }), "システム リソースが足りません");
-    EXPECT_TRUE(bitmap.Pixels().isNull());
-  }
+struct HugeSize {
+  int32_t width, height;
+};
+
+class TBitmapHugeTest : public testing::TestWithParam<HugeSize> {};
+
+TEST_P(TBitmapHugeTest, SizesBeyondMemoryAreRefusedWithTheProgramsMessage) {
+  const HugeSize& c = GetParam();
+  TBitmap bitmap;
+  bitmap.SetWidth(c.width);
+  EXPECT_EQ(ErrorMessageOf([&] { bitmap.SetHeight(c.height); }), "システム リソースが足りません");
+  EXPECT_TRUE(bitmap.Pixels().isNull());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TBitmapHugeTest,
+                         testing::Values(HugeSize{100000, 100000}, HugeSize{INT32_MAX, INT32_MAX},
+                                         HugeSize{INT32_MAX, 1}),
+                         [](const testing::TestParamInfo<HugeSize>& info) {
+                           return std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "tests/support/qt_test_support.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -49,37 +50,42 @@ TEST_F(PanelClickTest, AnswersALeftClickOnlyAndTakesNoFocus) {
   EXPECT_FALSE(panel_->hasFocus());
 }
 
-TEST(PanelTest, DrawsItsBevelsRaisedOrLowered) {
-  const struct {
-    const char* name;
-    TPanel::Bevel outer, inner;
-    QPalette::ColorRole outerTopLeft, outerBottomRight, innerTopLeft;
-  } cases[] = {
-      {"raised", TPanel::Bevel::Raised, TPanel::Bevel::None, QPalette::Light, QPalette::Dark,
-       QPalette::Window},
-      {"lowered", TPanel::Bevel::Lowered, TPanel::Bevel::None, QPalette::Dark, QPalette::Light,
-       QPalette::Window},
-      {"lowered outside, raised inside", TPanel::Bevel::Lowered, TPanel::Bevel::Raised,
-       QPalette::Dark, QPalette::Light, QPalette::Light},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TPanel panel;
-    panel.resize(41, 25);
-    panel.SetBevelOuter(c.outer);
-    panel.SetBevelInner(c.inner);
-    const QPalette& palette = panel.palette();
-    ASSERT_NE(palette.color(QPalette::Light), palette.color(QPalette::Dark));
-    QImage image(panel.size(), QImage::Format_RGB32);
-    panel.render(&image);
-    EXPECT_EQ(image.pixel(5, 0), palette.color(c.outerTopLeft).rgb());
-    EXPECT_EQ(image.pixel(0, 5), palette.color(c.outerTopLeft).rgb());
-    EXPECT_EQ(image.pixel(5, 24), palette.color(c.outerBottomRight).rgb());
-    EXPECT_EQ(image.pixel(40, 5), palette.color(c.outerBottomRight).rgb());
-    EXPECT_EQ(image.pixel(5, 1), palette.color(c.innerTopLeft).rgb());
-    EXPECT_EQ(panel.BevelWidth(), c.inner == TPanel::Bevel::None ? 1 : 2);
-  }
+struct BevelCase {
+  const char* name;
+  TPanel::Bevel outer, inner;
+  QPalette::ColorRole outerTopLeft, outerBottomRight, innerTopLeft;
+};
+
+const BevelCase kBevelCases[] = {
+    {"raised", TPanel::Bevel::Raised, TPanel::Bevel::None, QPalette::Light, QPalette::Dark,
+     QPalette::Window},
+    {"lowered", TPanel::Bevel::Lowered, TPanel::Bevel::None, QPalette::Dark, QPalette::Light,
+     QPalette::Window},
+    {"lowered outside, raised inside", TPanel::Bevel::Lowered, TPanel::Bevel::Raised,
+     QPalette::Dark, QPalette::Light, QPalette::Light},
+};
+
+class PanelBevelTest : public testing::TestWithParam<BevelCase> {};
+
+TEST_P(PanelBevelTest, DrawsItsBevelsRaisedOrLowered) {
+  const BevelCase& c = GetParam();
+  TPanel panel;
+  panel.resize(41, 25);
+  panel.SetBevelOuter(c.outer);
+  panel.SetBevelInner(c.inner);
+  const QPalette& palette = panel.palette();
+  ASSERT_NE(palette.color(QPalette::Light), palette.color(QPalette::Dark));
+  QImage image(panel.size(), QImage::Format_RGB32);
+  panel.render(&image);
+  EXPECT_EQ(image.pixel(5, 0), palette.color(c.outerTopLeft).rgb());
+  EXPECT_EQ(image.pixel(0, 5), palette.color(c.outerTopLeft).rgb());
+  EXPECT_EQ(image.pixel(5, 24), palette.color(c.outerBottomRight).rgb());
+  EXPECT_EQ(image.pixel(40, 5), palette.color(c.outerBottomRight).rgb());
+  EXPECT_EQ(image.pixel(5, 1), palette.color(c.innerTopLeft).rgb());
+  EXPECT_EQ(panel.BevelWidth(), c.inner == TPanel::Bevel::None ? 1 : 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bevels, PanelBevelTest, testing::ValuesIn(kBevelCases), RowNamed());
 
 TEST(PanelTest, CaptionIsDrawnInTheMiddle) {
   TPanel panel;

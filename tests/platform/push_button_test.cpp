@@ -12,24 +12,34 @@
 #include "platform/widgets/panel.h"
 #include "platform/widgets/radio_group.h"
 #include "platform/widgets/spin_edit.h"
+#include "tests/support/row_name.h"
 #include "tests/support/widgets_test_support.h"
 
 namespace {
 
-TEST(AcceleratorKeyTest, IsTheLetterAfterTheAmpersand) {
-  const struct {
-    const char* caption;
-    QChar key;
-  } cases[] = {
-      {"&Draw", QLatin1Char('D')}, {"e&Xit", QLatin1Char('X')}, {"se&T", QLatin1Char('T')},
-      {"&hide", QLatin1Char('H')}, {"a&&b", QChar()},           {"&&a&b", QLatin1Char('B')},
-      {"Plain", QChar()},          {"end&", QChar()},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.caption);
-    EXPECT_EQ(TButton(QString::fromUtf8(c.caption)).AcceleratorKey(), c.key);
-  }
+struct AcceleratorCase {
+  const char* caption;
+  QChar key;
+};
+
+const AcceleratorCase kAcceleratorCases[] = {
+    {"&Draw", QLatin1Char('D')}, {"e&Xit", QLatin1Char('X')}, {"se&T", QLatin1Char('T')},
+    {"&hide", QLatin1Char('H')}, {"a&&b", QChar()},           {"&&a&b", QLatin1Char('B')},
+    {"Plain", QChar()},          {"end&", QChar()},
+};
+
+class AcceleratorKeyTest : public testing::TestWithParam<AcceleratorCase> {};
+
+TEST_P(AcceleratorKeyTest, IsTheLetterAfterTheAmpersand) {
+  const AcceleratorCase& c = GetParam();
+  EXPECT_EQ(TButton(QString::fromUtf8(c.caption)).AcceleratorKey(), c.key);
 }
+
+// Each row's number first: "a&&b" and "&&a&b" make the same name.
+INSTANTIATE_TEST_SUITE_P(Captions, AcceleratorKeyTest, testing::ValuesIn(kAcceleratorCases),
+                         [](const testing::TestParamInfo<AcceleratorCase>& info) {
+                           return NumberedRowName(info.index, info.param.caption);
+                         });
 
 // A side panel in small: a gear box, the buttons, a radio group, and a second panel that can be
 // hidden with its own button.
@@ -102,32 +112,56 @@ TEST_F(PushButtonTest, MouseClickMovesTheFocusFirstSoTheBoxIsClamped) {
   EXPECT_EQ(box_->Text(), QStringLiteral("144"));
 }
 
-TEST_F(PushButtonTest, LoneLetterClicksOnlyWhileTheFocusIsOnAButtonOrRadioItem) {
-  const struct {
-    const char* name;
-    QWidget* focus;
-    bool clicks;
-  } cases[] = {
-      {"push button", draw_, true},
-      {"radio item", group_->Button(0), true},
-      {"spin edit", box_->Editor(), false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    BeepCounter beeps;
-    c.focus->setFocus(Qt::TabFocusReason);
-    clicks_.clear();
-    QTest::keyClick(c.focus, Qt::Key_X);
-    QTest::keyClick(c.focus, Qt::Key_X, Qt::ShiftModifier);
-    EXPECT_EQ(clicks_.size(), c.clicks ? 2u : 0u);
-    if (c.clicks) {
-      EXPECT_EQ(clicks_.front(), exit_);
-      EXPECT_EQ(focusSeen_, c.focus);
+// Where the focus is when a lone letter is typed.
+enum class LetterFocus { kPushButton, kRadioItem, kSpinEdit };
+
+struct LoneLetterCase {
+  const char* name;
+  LetterFocus focus;
+  bool clicks;
+};
+
+const LoneLetterCase kLoneLetterCases[] = {
+    {"push button", LetterFocus::kPushButton, true},
+    {"radio item", LetterFocus::kRadioItem, true},
+    {"spin edit", LetterFocus::kSpinEdit, false},
+};
+
+class PushButtonLetterTest : public PushButtonTest,
+                             public testing::WithParamInterface<LoneLetterCase> {
+ protected:
+  QWidget* FocusOf(LetterFocus focus) {
+    switch (focus) {
+      case LetterFocus::kPushButton:
+        return draw_;
+      case LetterFocus::kRadioItem:
+        return group_->Button(0);
+      case LetterFocus::kSpinEdit:
+        return box_->Editor();
     }
-    EXPECT_EQ(beeps.Count(), c.clicks ? 0 : 2);
-    EXPECT_EQ(box_->Text(), QStringLiteral("100"));
+    return nullptr;
   }
+};
+
+TEST_P(PushButtonLetterTest, LoneLetterClicksOnlyWhileTheFocusIsOnAButtonOrRadioItem) {
+  const LoneLetterCase& c = GetParam();
+  QWidget* focus = FocusOf(c.focus);
+  BeepCounter beeps;
+  focus->setFocus(Qt::TabFocusReason);
+  clicks_.clear();
+  QTest::keyClick(focus, Qt::Key_X);
+  QTest::keyClick(focus, Qt::Key_X, Qt::ShiftModifier);
+  EXPECT_EQ(clicks_.size(), c.clicks ? 2u : 0u);
+  if (c.clicks) {
+    EXPECT_EQ(clicks_.front(), exit_);
+    EXPECT_EQ(focusSeen_, focus);
+  }
+  EXPECT_EQ(beeps.Count(), c.clicks ? 0 : 2);
+  EXPECT_EQ(box_->Text(), QStringLiteral("100"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Focus, PushButtonLetterTest, testing::ValuesIn(kLoneLetterCases),
+                         RowNamed());
 
 TEST_F(PushButtonTest, HiddenAndDisabledButtonsDoNotRespond) {
   QTest::keyClick(box_->Editor(), Qt::Key_H, Qt::AltModifier);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -73,29 +74,36 @@ struct LineCase {
   int32_t x0, y0, x1, y1;
 };
 
-TEST(RasterLine, EightDirectionsFromTheCentre) {
-  // Ends all round a 24 x 24 surface's centre: both axes, both diagonals and the eight octants
-  // between them.
-  const int32_t ends[][2] = {{20, 12}, {20, 15}, {20, 20}, {15, 20}, {12, 20}, {9, 20},
-                             {4, 20},  {4, 15},  {4, 12},  {4, 9},   {4, 4},   {9, 4},
-                             {12, 4},  {15, 4},  {20, 4},  {20, 9},  {19, 13}, {5, 11}};
-  for (const auto& end : ends) {
-    SCOPED_TRACE(testing::Message() << "to " << end[0] << "," << end[1]);
-    RasterCanvas canvas(24, 24);
-    canvas.SetPenColor(kRed);
-    canvas.MoveTo(12, 12);
-    canvas.LineTo(end[0], end[1]);
-    const PixelSet expected = ReferenceLine(12, 12, end[0], end[1], 24, 24);
-    EXPECT_EQ(canvas.Image(), Expected(24, 24, 0xFFFFFF, expected, kRed));
-    // One pixel per step along the longer axis, the start included and the end left out.
-    EXPECT_EQ(expected.size(),
-              static_cast<size_t>(std::max(std::abs(end[0] - 12), std::abs(end[1] - 12))));
-    EXPECT_TRUE(expected.count({12, 12}));
-    EXPECT_FALSE(expected.count({end[0], end[1]}));
-    EXPECT_EQ(canvas.PenX(), end[0]);
-    EXPECT_EQ(canvas.PenY(), end[1]);
-  }
+// Ends all round a 24 x 24 surface's centre: both axes, both diagonals and the eight octants
+// between them.
+const std::pair<int32_t, int32_t> kLineEnds[] = {
+    {20, 12}, {20, 15}, {20, 20}, {15, 20}, {12, 20}, {9, 20}, {4, 20}, {4, 15},  {4, 12},
+    {4, 9},   {4, 4},   {9, 4},   {12, 4},  {15, 4},  {20, 4}, {20, 9}, {19, 13}, {5, 11}};
+
+class RasterLineEndTest : public testing::TestWithParam<std::pair<int32_t, int32_t>> {};
+
+TEST_P(RasterLineEndTest, EightDirectionsFromTheCentre) {
+  const int32_t end[] = {GetParam().first, GetParam().second};
+  RasterCanvas canvas(24, 24);
+  canvas.SetPenColor(kRed);
+  canvas.MoveTo(12, 12);
+  canvas.LineTo(end[0], end[1]);
+  const PixelSet expected = ReferenceLine(12, 12, end[0], end[1], 24, 24);
+  EXPECT_EQ(canvas.Image(), Expected(24, 24, 0xFFFFFF, expected, kRed));
+  // One pixel per step along the longer axis, the start included and the end left out.
+  EXPECT_EQ(expected.size(),
+            static_cast<size_t>(std::max(std::abs(end[0] - 12), std::abs(end[1] - 12))));
+  EXPECT_TRUE(expected.count({12, 12}));
+  EXPECT_FALSE(expected.count({end[0], end[1]}));
+  EXPECT_EQ(canvas.PenX(), end[0]);
+  EXPECT_EQ(canvas.PenY(), end[1]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, RasterLineEndTest, testing::ValuesIn(kLineEnds),
+                         [](const testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
+                           return "to" + std::to_string(info.param.first) + "_" +
+                                  std::to_string(info.param.second);
+                         });
 
 TEST(RasterLine, SmallShapesByHand) {
   struct Case {

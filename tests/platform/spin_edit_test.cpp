@@ -14,67 +14,82 @@
 #include <QWidget>
 #include <climits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/error.h"
+#include "tests/support/row_name.h"
 #include "tests/support/widgets_test_support.h"
 
 namespace {
 
-TEST(SpinEditValueTest, ReadsTheTextAsA32BitInteger) {
-  const struct {
-    const char* text;
-    std::optional<int32_t> value;
-  } cases[] = {
-      {"", std::nullopt},
-      {"abc", std::nullopt},
-      {"42", 42},
-      {"007", 7},
-      {" 12", 12},
-      {"   -3", -3},
-      {"12 ", std::nullopt},
-      {"\t12", std::nullopt},
-      {"1 2", std::nullopt},
-      {"-5", -5},
-      {"+7", 7},
-      {"-", std::nullopt},
-      {"+", std::nullopt},
-      {"- 5", std::nullopt},
-      {"+-5", std::nullopt},
-      {"1.5", std::nullopt},
-      {"1,5", std::nullopt},
-      {"$10", 16},
-      {"x10", 16},
-      {"X1f", 31},
-      {"0x10", 16},
-      {"0XfF", 255},
-      {"-$10", -16},
-      {"+0x10", 16},
-      {" -x1A", -26},
-      {"$-10", std::nullopt},
-      {"$", std::nullopt},
-      {"0x", std::nullopt},
-      {"x", std::nullopt},
-      {"$1G", std::nullopt},
-      {"1A", std::nullopt},
-      {"00x10", std::nullopt},
-      {"2147483647", INT32_MAX},
-      {"2147483648", std::nullopt},
-      {"-2147483648", INT32_MIN},
-      {"-2147483649", std::nullopt},
-      {"99999999999999999999", std::nullopt},
-      {"$7FFFFFFF", INT32_MAX},
-      {"$80000000", std::nullopt},
-      {"-$80000000", INT32_MIN},
-      {"$FFFFFFFF", std::nullopt},
-      {"000000000000002147483647", INT32_MAX},
-      {"\xef\xbc\x91\xef\xbc\x92", std::nullopt},  // full-width digits
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(TSpinEdit::ParseValue(QString::fromUtf8(c.text)), c.value);
-  }
+// A text and what it reads as; rows are named by their number first, since texts with no letters
+// or digits, or none at all, make alike names.
+struct ParseCase {
+  const char* text;
+  std::optional<int32_t> value;
+};
+
+template <typename Row>
+std::string TextRowName(const testing::TestParamInfo<Row>& info) {
+  return NumberedRowName(info.index, info.param.text);
 }
+
+const ParseCase kParseCases[] = {
+    {"", std::nullopt},
+    {"abc", std::nullopt},
+    {"42", 42},
+    {"007", 7},
+    {" 12", 12},
+    {"   -3", -3},
+    {"12 ", std::nullopt},
+    {"\t12", std::nullopt},
+    {"1 2", std::nullopt},
+    {"-5", -5},
+    {"+7", 7},
+    {"-", std::nullopt},
+    {"+", std::nullopt},
+    {"- 5", std::nullopt},
+    {"+-5", std::nullopt},
+    {"1.5", std::nullopt},
+    {"1,5", std::nullopt},
+    {"$10", 16},
+    {"x10", 16},
+    {"X1f", 31},
+    {"0x10", 16},
+    {"0XfF", 255},
+    {"-$10", -16},
+    {"+0x10", 16},
+    {" -x1A", -26},
+    {"$-10", std::nullopt},
+    {"$", std::nullopt},
+    {"0x", std::nullopt},
+    {"x", std::nullopt},
+    {"$1G", std::nullopt},
+    {"1A", std::nullopt},
+    {"00x10", std::nullopt},
+    {"2147483647", INT32_MAX},
+    {"2147483648", std::nullopt},
+    {"-2147483648", INT32_MIN},
+    {"-2147483649", std::nullopt},
+    {"99999999999999999999", std::nullopt},
+    {"$7FFFFFFF", INT32_MAX},
+    {"$80000000", std::nullopt},
+    {"-$80000000", INT32_MIN},
+    {"$FFFFFFFF", std::nullopt},
+    {"000000000000002147483647", INT32_MAX},
+    {"\xef\xbc\x91\xef\xbc\x92", std::nullopt},  // full-width digits
+};
+
+class SpinEditValueTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(SpinEditValueTest, ReadsTheTextAsA32BitInteger) {
+  const ParseCase& c = GetParam();
+  EXPECT_EQ(TSpinEdit::ParseValue(QString::fromUtf8(c.text)), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SpinEditValueTest, testing::ValuesIn(kParseCases),
+                         TextRowName<ParseCase>);
 
 // The box around a gear count: 10..144, step 2.
 class GearBoxTest : public ::testing::Test {
@@ -91,18 +106,25 @@ class GearBoxTest : public ::testing::Test {
   int changes_ = 0;
 };
 
-TEST_F(GearBoxTest, ValueIsNeverClampedAndUnreadableTextGivesTheMinimum) {
-  const struct {
-    const char* text;
-    int32_t value;
-  } cases[] = {{"200", 200}, {"-5", -5}, {"0", 0}, {"", 10}, {"abc", 10}, {"12 ", 10}, {"$10", 16}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    box_.SetText(QString::fromUtf8(c.text));
-    EXPECT_EQ(box_.Value(), c.value);
-    EXPECT_EQ(box_.Text(), QString::fromUtf8(c.text));
-  }
+struct BoxTextCase {
+  const char* text;
+  int32_t value;
+};
+
+const BoxTextCase kBoxTextCases[] = {{"200", 200}, {"-5", -5},  {"0", 0},   {"", 10},
+                                     {"abc", 10},  {"12 ", 10}, {"$10", 16}};
+
+class GearBoxTextTest : public GearBoxTest, public testing::WithParamInterface<BoxTextCase> {};
+
+TEST_P(GearBoxTextTest, ValueIsNeverClampedAndUnreadableTextGivesTheMinimum) {
+  const BoxTextCase& c = GetParam();
+  box_.SetText(QString::fromUtf8(c.text));
+  EXPECT_EQ(box_.Value(), c.value);
+  EXPECT_EQ(box_.Text(), QString::fromUtf8(c.text));
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, GearBoxTextTest, testing::ValuesIn(kBoxTextCases),
+                         TextRowName<BoxTextCase>);
 
 TEST_F(GearBoxTest, AssignmentClampsAndFiresOnlyWhenTheTextChanges) {
   const struct {
@@ -192,48 +214,62 @@ class SpinEditWindowTest : public ::testing::Test {
   int g2Changes_ = 0;
 };
 
-TEST_F(SpinEditWindowTest, LeavingForAnotherControlClampsAnOutOfRangeNumber) {
-  const struct {
-    const char* typed;
-    const char* left;
-    int changesOnLeave;
-  } cases[] = {
-      {"200", "144", 1}, {"-5", "10", 1}, {"0", "10", 1},    {"50", "50", 0},
-      {"", "", 0},       {"+", "+", 0},   {"144", "144", 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    g1_->Editor()->setFocus(Qt::TabFocusReason);
-    Retype(g1_, QString::fromUtf8(c.typed));
-    ASSERT_EQ(g1_->Text(), QString::fromUtf8(c.typed));
-    g1Changes_ = 0;
-    QTest::keyClick(g1_->Editor(), Qt::Key_Tab);
-    EXPECT_TRUE(g2_->Editor()->hasFocus());
-    EXPECT_EQ(g1_->Text(), QString::fromUtf8(c.left));
-    EXPECT_EQ(g1Changes_, c.changesOnLeave);
-  }
+struct LeaveCase {
+  const char* text;  // typed
+  const char* left;
+  int changesOnLeave;
+};
+
+const LeaveCase kLeaveCases[] = {
+    {"200", "144", 1}, {"-5", "10", 1}, {"0", "10", 1},    {"50", "50", 0},
+    {"", "", 0},       {"+", "+", 0},   {"144", "144", 0},
+};
+
+class SpinEditLeaveTest : public SpinEditWindowTest,
+                          public testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(SpinEditLeaveTest, LeavingForAnotherControlClampsAnOutOfRangeNumber) {
+  const LeaveCase& c = GetParam();
+  g1_->Editor()->setFocus(Qt::TabFocusReason);
+  Retype(g1_, QString::fromUtf8(c.text));
+  ASSERT_EQ(g1_->Text(), QString::fromUtf8(c.text));
+  g1Changes_ = 0;
+  QTest::keyClick(g1_->Editor(), Qt::Key_Tab);
+  EXPECT_TRUE(g2_->Editor()->hasFocus());
+  EXPECT_EQ(g1_->Text(), QString::fromUtf8(c.left));
+  EXPECT_EQ(g1Changes_, c.changesOnLeave);
 }
 
-TEST_F(SpinEditWindowTest, PastedTextIsTakenAsItIsAndReadByTheValueRule) {
+INSTANTIATE_TEST_SUITE_P(Texts, SpinEditLeaveTest, testing::ValuesIn(kLeaveCases),
+                         TextRowName<LeaveCase>);
+
+struct PasteCase {
+  const char* text;  // pasted
+  int32_t value;
+};
+
+const PasteCase kPasteCases[] = {{"abc", 10}, {"$10", 16}, {"0x10", 16}, {" 12", 12}, {"12 ", 10}};
+
+class SpinEditPasteTest : public SpinEditWindowTest,
+                          public testing::WithParamInterface<PasteCase> {};
+
+TEST_P(SpinEditPasteTest, PastedTextIsTakenAsItIsAndReadByTheValueRule) {
   BeepCounter beeps;
-  const struct {
-    const char* pasted;
-    int32_t value;
-  } cases[] = {{"abc", 10}, {"$10", 16}, {"0x10", 16}, {" 12", 12}, {"12 ", 10}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.pasted);
-    g2_->Editor()->setFocus(Qt::TabFocusReason);
-    g2Changes_ = 0;
-    Paste(g2_, QString::fromUtf8(c.pasted));
-    EXPECT_EQ(g2_->Text(), QString::fromUtf8(c.pasted));
-    EXPECT_EQ(g2_->Value(), c.value);
-    EXPECT_EQ(g2Changes_, 1);
-    // Leaving keeps a text that is no number and one in range.
-    QTest::keyClick(g2_->Editor(), Qt::Key_Tab);
-    EXPECT_EQ(g2_->Text(), QString::fromUtf8(c.pasted));
-  }
+  const PasteCase& c = GetParam();
+  g2_->Editor()->setFocus(Qt::TabFocusReason);
+  g2Changes_ = 0;
+  Paste(g2_, QString::fromUtf8(c.text));
+  EXPECT_EQ(g2_->Text(), QString::fromUtf8(c.text));
+  EXPECT_EQ(g2_->Value(), c.value);
+  EXPECT_EQ(g2Changes_, 1);
+  // Leaving keeps a text that is no number and one in range.
+  QTest::keyClick(g2_->Editor(), Qt::Key_Tab);
+  EXPECT_EQ(g2_->Text(), QString::fromUtf8(c.text));
   EXPECT_EQ(beeps.Count(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, SpinEditPasteTest, testing::ValuesIn(kPasteCases),
+                         TextRowName<PasteCase>);
 
 TEST_F(SpinEditWindowTest, CutIsNotFilteredAndFiresOnChange) {
   BeepCounter beeps;
@@ -259,30 +295,43 @@ TEST_F(SpinEditWindowTest, LosingWindowActivationIsNotLeavingTheBox) {
   EXPECT_EQ(g1_->Text(), QStringLiteral("200"));
 }
 
-TEST_F(SpinEditWindowTest, TypingTakesDigitsSignsAndTheDecimalSeparatorOnly) {
-  const QString separator = QLocale().decimalPoint();
-  const struct {
-    QString keys;
-    QString text;
-    int beeps;
-  } cases[] = {
-      {QStringLiteral("12"), QStringLiteral("12"), 0},
-      {QStringLiteral("1a2"), QStringLiteral("12"), 1},
-      {QStringLiteral("abc"), QString(), 3},
-      {QStringLiteral("x10"), QStringLiteral("10"), 1},
-      {QStringLiteral(" 12"), QStringLiteral("12"), 1},
-      {QStringLiteral("+-7"), QStringLiteral("+-7"), 0},
-      {QStringLiteral("1") + separator + QStringLiteral("5"),
-       QStringLiteral("1") + separator + QStringLiteral("5"), 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.keys.toStdString());
-    Retype(g1_, QString());
-    BeepCounter beeps;
-    QTest::keyClicks(g1_->Editor(), c.keys);
-    EXPECT_EQ(g1_->Text(), c.text);
-    EXPECT_EQ(beeps.Count(), c.beeps);
-  }
+// Keys typed into an emptied box, the text they leave and the beeps for keys refused; "." stands
+// for the locale's decimal separator.
+struct TypingCase {
+  const char* text;  // the keys
+  const char* result;
+  int beeps;
+};
+
+const TypingCase kTypingCases[] = {
+    {"12", "12", 0},  {"1a2", "12", 1},  {"abc", "", 3},    {"x10", "10", 1},
+    {" 12", "12", 1}, {"+-7", "+-7", 0}, {"1.5", "1.5", 0},
+};
+
+// The keys with the locale's decimal separator for ".".
+QString WithSeparator(const char* text) {
+  return QString::fromUtf8(text).replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+class SpinEditTypingTest : public SpinEditWindowTest,
+                           public testing::WithParamInterface<TypingCase> {};
+
+TEST_P(SpinEditTypingTest, TypingTakesDigitsSignsAndTheDecimalSeparatorOnly) {
+  const TypingCase& c = GetParam();
+  Retype(g1_, QString());
+  BeepCounter beeps;
+  QTest::keyClicks(g1_->Editor(), WithSeparator(c.text));
+  EXPECT_EQ(g1_->Text(), WithSeparator(c.result));
+  EXPECT_EQ(beeps.Count(), c.beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SpinEditTypingTest, testing::ValuesIn(kTypingCases),
+                         TextRowName<TypingCase>);
+
+TEST_F(SpinEditWindowTest, ADecimalNumberTypedReadsAsTheMinimum) {
+  Retype(g1_, QString());
+  QTest::keyClicks(g1_->Editor(), WithSeparator("1.5"));
+  ASSERT_EQ(g1_->Text(), WithSeparator("1.5"));
   EXPECT_EQ(g1_->Value(), 10);  // "1.5" is no integer
 }
 
@@ -385,38 +434,38 @@ int ChangingSteps(const StepCase& c) {
   return changes;
 }
 
-TEST_F(SpinEditWindowTest, ArrowKeysStepByTheIncrementAndStopAtTheEnds) {
-  for (const StepCase& c : kStepCases) {
-    SCOPED_TRACE(c.name);
-    g1_->SetMinValue(c.min);
-    g1_->SetMaxValue(c.max);
-    g1_->SetIncrement(c.step);
-    g1_->SetText(QString::fromUtf8(c.start));
-    g1_->Editor()->setFocus(Qt::TabFocusReason);
-    g1Changes_ = 0;
-    for (const char* text : c.texts) {
-      QTest::keyClick(g1_->Editor(), c.up ? Qt::Key_Up : Qt::Key_Down);
-      EXPECT_EQ(g1_->Text(), QString::fromUtf8(text));
-    }
-    EXPECT_EQ(g1Changes_, ChangingSteps(c));
+class SpinEditStepTest : public SpinEditWindowTest, public testing::WithParamInterface<StepCase> {};
+
+TEST_P(SpinEditStepTest, ArrowKeysStepByTheIncrementAndStopAtTheEnds) {
+  const StepCase& c = GetParam();
+  g1_->SetMinValue(c.min);
+  g1_->SetMaxValue(c.max);
+  g1_->SetIncrement(c.step);
+  g1_->SetText(QString::fromUtf8(c.start));
+  g1_->Editor()->setFocus(Qt::TabFocusReason);
+  g1Changes_ = 0;
+  for (const char* text : c.texts) {
+    QTest::keyClick(g1_->Editor(), c.up ? Qt::Key_Up : Qt::Key_Down);
+    EXPECT_EQ(g1_->Text(), QString::fromUtf8(text));
   }
+  EXPECT_EQ(g1Changes_, ChangingSteps(c));
 }
 
-TEST_F(SpinEditWindowTest, ArrowButtonClicksStepByTheIncrementAndStopAtTheEnds) {
-  for (const StepCase& c : kStepCases) {
-    SCOPED_TRACE(c.name);
-    g2_->SetMinValue(c.min);
-    g2_->SetMaxValue(c.max);
-    g2_->SetIncrement(c.step);
-    g2_->SetText(QString::fromUtf8(c.start));
-    g2Changes_ = 0;
-    for (const char* text : c.texts) {
-      QTest::mouseClick(c.up ? g2_->UpButton() : g2_->DownButton(), Qt::LeftButton);
-      EXPECT_EQ(g2_->Text(), QString::fromUtf8(text));
-    }
-    EXPECT_EQ(g2Changes_, ChangingSteps(c));
+TEST_P(SpinEditStepTest, ArrowButtonClicksStepByTheIncrementAndStopAtTheEnds) {
+  const StepCase& c = GetParam();
+  g2_->SetMinValue(c.min);
+  g2_->SetMaxValue(c.max);
+  g2_->SetIncrement(c.step);
+  g2_->SetText(QString::fromUtf8(c.start));
+  g2Changes_ = 0;
+  for (const char* text : c.texts) {
+    QTest::mouseClick(c.up ? g2_->UpButton() : g2_->DownButton(), Qt::LeftButton);
+    EXPECT_EQ(g2_->Text(), QString::fromUtf8(text));
   }
+  EXPECT_EQ(g2Changes_, ChangingSteps(c));
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, SpinEditStepTest, testing::ValuesIn(kStepCases), RowNamed());
 
 TEST_F(SpinEditWindowTest, HeldArrowRepeatsAfterTheDelayWhileUnderThePointer) {
   hole_->SetValue(3);

@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "output/output_kinds.h"
 #include "render/options/render_options.h"
 #include "render/render_animation.h"
 #include "tests/support/row_name.h"
@@ -53,6 +54,19 @@ const AcceptedLine kAcceptedLines[] = {
      30,
      true,
      VideoFormat::kGif},
+    {"the extension in any case, after other dots",
+     {"--animate", "1", "-o", "d.v2/x.y.GiF"},
+     1,
+     30,
+     true,
+     VideoFormat::kGif},
+    // A hidden file named for its format.
+    {"a name that is only the extension",
+     {"--animate", "1", "-o", "dir/.WebP"},
+     1,
+     30,
+     true,
+     VideoFormat::kWebp},
     {"png frames",
      {"--animate", "2", "--format", "PNG", "-o", "frames"},
      2,
@@ -80,6 +94,7 @@ TEST_P(RenderAnimationOptionsTest, AcceptedLinesGiveTheirSettings) {
   EXPECT_EQ(o.animation->fps, c.fps);
   EXPECT_EQ(o.animation->gears, c.gears);
   EXPECT_EQ(o.animation->video, c.video);
+  EXPECT_EQ(o.kind, &AnimationKind(c.video));
   EXPECT_EQ(QString::fromStdString(o.output), c.args[c.args.indexOf("-o") + 1]);
 }
 

@@ -438,6 +438,8 @@ TEST(AnimationRefusalTest, BadOptionsNameTheOptionAndWriteNothing) {
       {{"--fps", "30", "-o", "a.png"}, 2, "--fps: goes with --animate only"},
       {{"--gears", "off", "-o", "a.png"}, 2, "--gears: goes with --animate only"},
       {{"--animate", "1", "-o", "a.avi"}, 2, "--output: 'a.avi' does not end in"},
+      {{"--animate", "1", "-o", "a.mp4/b"}, 2, "--output: 'a.mp4/b' does not end in"},
+      {{"--animate", "1", "-o", "a.mp4/"}, 2, "--output: 'a.mp4/' does not end in"},
       {{"--animate", "1", "-o", "a.bmp"}, 2, "--animate: a .bmp file cannot move"},
       {{"--animate", "1", "-o", "a.svg"}, 2, "--animate: a .svg file cannot move"},
       {{"--animate", "1", "--format", "svg", "-o", "out"}, 2, "--format: 'svg' cannot move"},

@@ -16,6 +16,7 @@
 #include "output/picture/picture_export.h"
 #include "output/plot/plot_export.h"
 #include "render/sweep.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/row_name.h"
 
 namespace {
@@ -123,7 +124,7 @@ TEST(RenderBudget, FileEstimatesFollowTheRealFiles) {
     for (const std::vector<QString>& line : lines) {
       std::vector<QString> args = line;
       args.push_back("-o");
-      args.push_back("x" + QString::fromStdString(PictureFormatExtension(format)));
+      args.push_back("x" + QString::fromStdString(DotExtension(format)));
       const RenderOptions options = Parse(args);
       SCOPED_TRACE(QStringList(args.begin(), args.end()).join(' ').toStdString());
       const double real =

@@ -752,7 +752,7 @@ TEST(RenderOptions, ArgumentsReadThenOneCheckedRequest) {
       << std::get<CommandLineExit>(request).text;
   const RenderOptions& o = std::get<RenderOptions>(request);
   EXPECT_EQ(o.kind, &PlotKind(PlotFormat::kHpgl));
-  EXPECT_EQ(o.gear1, std::vector<int32_t>{60});
+  EXPECT_EQ(o.Sweep("gear1"), std::vector<int32_t>{60});
   EXPECT_DOUBLE_EQ(o.plotChoices.page.width, 297);
 
   // Ends at the first stage: no value checked yet, but no line of options either.

@@ -86,9 +86,11 @@ QByteArray WithoutCreationDate(QByteArray bytes) {
   return bytes;
 }
 
-QString PngName(int32_t g1, int32_t g2, int32_t hole, int32_t step, int32_t side,
-                int32_t movement) {
-  QString name = QString::fromStdString(MakePictureFileName(g1, g2, hole, step, side, movement));
+// Save's name for these gears and the other fields at their defaults, as a PNG.
+QString PngName(int32_t g1, int32_t g2) {
+  Figure figure;
+  figure.g1 = g1, figure.g2 = g2;
+  QString name = QString::fromStdString(MakePictureFileName(figure));
   return name.replace(QStringLiteral(".bmp"), QStringLiteral(".png"));
 }
 
@@ -195,7 +197,7 @@ TEST_F(RenderProgramTest, SweepWritesEveryCombinationUnderSavesNames) {
   QStringList expected;
   for (int32_t g1 : {30, 40, 50})
     for (int32_t g2 : {20, 25, 30, 35})
-      expected << PngName(g1, g2, 10, 0, 0, 1);
+      expected << PngName(g1, g2);
   expected.sort();
   const QString sweep = dir_.filePath("out/sweep");
   EXPECT_EQ(Entries(sweep), expected);

@@ -6,24 +6,27 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "output/design/design_text.h"
 #include "output/design/settings_table.h"
+#include "render/options/render_options.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/row_name.h"
 
 namespace {
 
 std::string Name(const PictureSettings& s) {
-  return PictureName(s, PictureFormat::kPng);
+  return PictureFileName(s, PictureFormat::kPng);
 }
 
 TEST(Sweep, TheLastOptionVariesFastest) {
   RenderOptions o;
   o.sweep = true;
-  o.gear1 = {30, 40};
-  o.gear2 = {50, 60, 70};
-  o.stepIndexes = {0, 5};
+  o.Sweep("gear1") = {30, 40};
+  o.Sweep("gear2") = {50, 60, 70};
+  o.Sweep("step") = {0, 5};
   ASSERT_EQ(RenderCount(o), 12);
   std::vector<std::string> names;
   for (int64_t i = 0; i < RenderCount(o); ++i)
@@ -45,7 +48,7 @@ TEST(Sweep, SampleOverridesTheDesignAndOptionsOverrideTheSample) {
   o.design.width = 640;
   o.design.height = 480;
   o.samples = {0, 10};
-  o.holes = {3};
+  o.Sweep("hole") = {3};
   o.overrides.figure.movement = 1;
   o.overrides.height = 200;
 
@@ -97,38 +100,39 @@ TEST(Sweep, UnnamedFieldsSweptAddTheirValues) {
   const Case cases[] = {
       {"a negative fraction",
        [](RenderOptions& o) {
-         o.turns = {-3750, 3000};
+         o.Sweep("turn") = {-3750, 3000};
        },
        0, "out/Gyrel100043_10001_turn-37.5.png"},
       {"a whole turn",
        [](RenderOptions& o) {
-         o.turns = {-3750, 3000};
+         o.Sweep("turn") = {-3750, 3000};
        },
        1, "out/Gyrel100043_10001_turn30.png"},
       {"every field in order, the last fastest",
        [](RenderOptions& o) {
-         o.pens = {1, 20}, o.slows = {1, 2}, o.scales = {5, 100}, o.copies = {1, 360};
-         o.turns = {1, 2};
+         o.Sweep("pen") = {1, 20}, o.Sweep("slow") = {1, 2}, o.Sweep("scale") = {5, 100},
+         o.Sweep("copies") = {1, 360};
+         o.Sweep("turn") = {1, 2};
        },
        31, "out/Gyrel100043_10001_slow2_turn0.02_copies360_scale100_pen20.png"},
       {"beside named fields",
        [](RenderOptions& o) {
-         o.gear1 = {30, 40}, o.copies = {3, 6};
+         o.Sweep("gear1") = {30, 40}, o.Sweep("copies") = {3, 6};
        },
        2, "out/Gyrel040043_10001_copies3.png"},
       {"one value is no suffix",
        [](RenderOptions& o) {
-         o.gear1 = {30, 40}, o.copies = {3}, o.turns = {4500};
+         o.Sweep("gear1") = {30, 40}, o.Sweep("copies") = {3}, o.Sweep("turn") = {4500};
        },
        1, "out/Gyrel040043_10001.png"},
       {"design text",
        [](RenderOptions& o) {
-         o.kind = FindOutputKind("gyrel"), o.pens = {1, 2};
+         o.kind = FindOutputKind("gyrel"), o.Sweep("pen") = {1, 2};
        },
        1, "out/Gyrel100043_10001_pen2.gyrel"},
       {"plot",
        [](RenderOptions& o) {
-         o.kind = &PlotKind(PlotFormat::kHpgl), o.scales = {50, 60};
+         o.kind = &PlotKind(PlotFormat::kHpgl), o.Sweep("scale") = {50, 60};
        },
        0, "out/Gyrel100043_10001_scale50.plt"},
   };
@@ -148,8 +152,9 @@ TEST(Sweep, SweepNamesReadBackAsTheirDesigns) {
   o.sweep = true;
   o.output = "out";
   o.kind = &PictureKind(PictureFormat::kBmp);
-  o.gear1 = {30, 40}, o.slows = {1, 2}, o.turns = {-3750, 3000}, o.copies = {1, 6};
-  o.scales = {5, 100}, o.pens = {1, 20}, o.holes = {0, 7};
+  o.Sweep("gear1") = {30, 40}, o.Sweep("slow") = {1, 2}, o.Sweep("turn") = {-3750, 3000},
+  o.Sweep("copies") = {1, 6};
+  o.Sweep("scale") = {5, 100}, o.Sweep("pen") = {1, 20}, o.Sweep("hole") = {0, 7};
   for (int64_t i = 0; i < RenderCount(o); ++i) {
     const std::string path = RenderPath(o, i);
     SCOPED_TRACE(path);
@@ -157,6 +162,84 @@ TEST(Sweep, SweepNamesReadBackAsTheirDesigns) {
     ASSERT_TRUE(read);
     EXPECT_EQ(FormatDesign(*read), FormatDesign(RenderDesign(o, i)));
   }
+}
+
+// The two ends of what a sweeping setting takes, as its option is written and as its setter
+// takes them: the first and last item, or the range's ends.
+struct Ends {
+  std::string text;
+  std::vector<int32_t> values;
+};
+Ends EndsOf(const SettingEntry& entry) {
+  if (entry.kind == SettingKind::kItem) {
+    const auto last = static_cast<int32_t>(entry.words.size()) - 1;
+    return {std::string(entry.words.front()) + "," + std::string(entry.words.back()), {0, last}};
+  }
+  Design design;
+  DesignLayer layer;
+  entry.set(design, layer, entry.lo);
+  std::string text = WriteSetting(entry, design, layer) + ",";
+  entry.set(design, layer, entry.hi);
+  return {text + WriteSetting(entry, design, layer), {entry.lo, entry.hi}};
+}
+
+// Whatever row of the settings table sweeps is an axis from the command line to the file name:
+// its list reaches the renders' designs, the two renders get names of their own (a suffix when
+// Save's name does not carry the field) and a BMP's name reads back as its design.
+TEST(Sweep, EverySweepingSettingIsAnAxis) {
+  int sweeping = 0;
+  for (const SettingEntry& entry : SettingsTable()) {
+    if (!entry.sweeps) continue;
+    ++sweeping;
+    SCOPED_TRACE(std::string(entry.option));
+    const Ends ends = EndsOf(entry);
+    const auto parsed = ParseRenderOptions(
+        {"gyrel-render", QString::fromStdString("--" + std::string(entry.option) + "=" + ends.text),
+         "-o", "out", "--format", "bmp"},
+        DesignReader([](const std::string&) { return Design{}; }));
+    ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed));
+    const RenderOptions& o = std::get<RenderOptions>(parsed);
+    EXPECT_EQ(o.Sweep(entry.option), ends.values);
+    ASSERT_EQ(RenderCount(o), 2);
+    EXPECT_EQ(FindNameCollision(o), std::nullopt);
+    EXPECT_NE(RenderPath(o, 0), RenderPath(o, 1));
+    for (int64_t i = 0; i < 2; ++i) {
+      const Design design = RenderDesign(o, i);
+      const int32_t value = ends.values[static_cast<size_t>(i)];
+      EXPECT_EQ(entry.get(design, design.layers.front()), value);
+      const std::string path = RenderPath(o, i);
+      const std::string suffix = "_" + std::string(entry.option) +
+                                 WriteSetting(entry, design, design.layers.front()) + ".bmp";
+      EXPECT_EQ(path.ends_with(suffix), SuffixedInSweepName(entry)) << path;
+      const std::optional<Design> read = DesignFromSweepName(path);
+      ASSERT_EQ(read.has_value(), SuffixedInSweepName(entry)) << path;
+      if (read) {
+        EXPECT_EQ(FormatDesign(*read), FormatDesign(design));
+      }
+    }
+  }
+  EXPECT_GE(sweeping, 9);
+}
+
+// The sweep knows its axes only from their rows: a row that never swept before, given a list,
+// sets its field, suffixes the name and names itself in a clash.
+TEST(Sweep, ARowThatSweepsIsEnough) {
+  SettingEntry every = *FindSetting("every");
+  every.sweeps = true;
+  RenderOptions o;
+  o.sweep = true;
+  o.sweeps.push_back({&every, {1000, -2050}});
+  ASSERT_EQ(RenderCount(o), 2);
+  EXPECT_EQ(RenderDesign(o, 1).layers.front().everyCentidegrees, -2050);
+  EXPECT_EQ(RenderPath(o, 0), "Gyrel100043_10001_every10.png");
+  EXPECT_EQ(RenderPath(o, 1), "Gyrel100043_10001_every-20.5.png");
+
+  o.samples = {1, 6};
+  o.overrides.figure.movement = 1;
+  o.sweeps.back().values = {1000};
+  EXPECT_EQ(FindNameCollision(o),
+            "--sample 1 and 6 would both be written as Gyrel128021_10201.png; the file name "
+            "cannot tell them apart");
 }
 
 struct SweepNameCase {
@@ -212,21 +295,21 @@ TEST(Sweep, NamesThatWouldClash) {
   const Case cases[] = {
       {"one picture", options([](RenderOptions&) {}), std::nullopt},
       {"gears", options([](RenderOptions& o) {
-         o.gear1 = {30, 40}, o.gear2 = {50, 60};
+         o.Sweep("gear1") = {30, 40}, o.Sweep("gear2") = {50, 60};
        }),
        std::nullopt},
       {"every sample",
        options([](RenderOptions& o) { o.samples = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}; }),
        std::nullopt},
-      {"one slow", options([](RenderOptions& o) { o.slows = {5}; }), std::nullopt},
+      {"one slow", options([](RenderOptions& o) { o.Sweep("slow") = {5}; }), std::nullopt},
       // Fields Save's name leaves out get a suffix of their own.
       {"slow", options([](RenderOptions& o) {
-         o.slows = {1, 2};
+         o.Sweep("slow") = {1, 2};
        }),
        std::nullopt},
       {"every unnamed field", options([](RenderOptions& o) {
-         o.gear1 = {30, 40}, o.slows = {9, 3}, o.turns = {0, -3750}, o.copies = {1, 2},
-         o.scales = {50, 100}, o.pens = {1, 3};
+         o.Sweep("gear1") = {30, 40}, o.Sweep("slow") = {9, 3}, o.Sweep("turn") = {0, -3750},
+         o.Sweep("copies") = {1, 2}, o.Sweep("scale") = {50, 100}, o.Sweep("pen") = {1, 3};
        }),
        std::nullopt},
       // Samples 1 and 6 differ only in their movement.
@@ -242,19 +325,19 @@ TEST(Sweep, NamesThatWouldClash) {
       {"samples with one gear each", options([](RenderOptions& o) {
          o.samples = {2, 7};
          o.overrides.figure.movement = 0;
-         o.gear1 = {50, 60};
+         o.Sweep("gear1") = {50, 60};
        }),
        "--sample 2 and 7 would both be written as Gyrel050034_10110.png" + apart},
       {"samples and slows", options([](RenderOptions& o) {
          o.samples = {1, 6};
-         o.slows = {1, 2};
+         o.Sweep("slow") = {1, 2};
        }),
        std::nullopt},
       // The suffix tells slows apart, not samples whose names are the same.
       {"samples with one movement and slows", options([](RenderOptions& o) {
          o.samples = {1, 6};
          o.overrides.figure.movement = 1;
-         o.slows = {1, 2};
+         o.Sweep("slow") = {1, 2};
        }),
        "--sample 1 and 6 would both be written as Gyrel128021_10201_slow1.png" + apart},
   };

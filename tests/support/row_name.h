@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 // `words` (a row's arguments, say) as a test name: letters and digits kept, '=' as "eq" (an
 // option's value after '=' and apart are rows of their own), every other run of characters one
@@ -67,5 +68,14 @@ struct RowNumbered {
   template <typename Row>
   std::string operator()(const testing::TestParamInfo<Row>& info) const {
     return NumberedRowName(info.index, info.param.name);
+  }
+};
+
+// The name generator for a table crossed with another (testing::Combine of two tables whose rows
+// carry a `name`): both names, the first table's first.
+struct PairNamed {
+  template <typename First, typename Second>
+  std::string operator()(const testing::TestParamInfo<std::tuple<First, Second>>& info) const {
+    return RowName(std::string(std::get<0>(info.param).name) + " " + std::get<1>(info.param).name);
   }
 };

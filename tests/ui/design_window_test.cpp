@@ -37,7 +37,9 @@
 #include "platform/widgets/radio_group.h"
 #include "platform/widgets/spin_edit.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/qt_test_support.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "ui/layers/layers_panel.h"
 #include "ui/window/Unit1.h"
@@ -607,7 +609,7 @@ TEST_F(DesignWindowTest, SavePaintsTheWholeDesign) {
   two.height = 600;
   RasterCanvas expected(800, 600);
   PaintDesign(expected, two);
-  const std::string name = PictureName(two, PictureFormat::kBmp);
+  const std::string name = PictureFileName(two, PictureFormat::kBmp);
   EXPECT_EQ(name, "Gyrel096030_07210.bmp");
   const QByteArray file = ScopedTemporaryCwd::ReadFile(name);
   const std::vector<uint8_t> bytes = EncodeBmp(expected.Image());
@@ -734,53 +736,65 @@ TEST_F(DesignWindowTest, ApplyAndTheEmptyDesign) {
 
 // A text a field cannot take changes nothing and stays there, with the reason beside it, while
 // the focus goes elsewhere; corrected, it takes effect; another layer chosen shows that layer's.
-TEST_F(DesignWindowTest, LayersPanelKeepsARefusedTextAndSaysWhy) {
+struct RefusedFieldCase {
+  const char* name;  // the field
+  const char* bad;
+  const char* reason;
+  const char* good;
+  std::function<void(Design&)> change;
+};
+
+const RefusedFieldCase kRefusedFieldCases[] = {
+    {"colours", "red", "Takes wheel|#rrggbb,...", "#ff0000",
+     [](Design& d) { d.layers[1].colors = {0x0000FF}; }},
+    {"copies", "9999", "Takes 1..360", "4", [](Design& d) { d.layers[1].copies = 4; }},
+    {"every", "x", "Takes -360..360, or nothing for 360 / copies", "45",
+     [](Design& d) { d.layers[1].everyCentidegrees = 4500; }},
+    {"background", "#12", "Takes black|white|#rrggbb|none", "#123456",
+     [](Design& d) {
+       d.background = {BackgroundKind::kColor, 0x563412};
+     }},
+};
+
+class DesignWindowFieldTest : public DesignWindowTest,
+                              public testing::WithParamInterface<RefusedFieldCase> {};
+
+TEST_P(DesignWindowFieldTest, LayersPanelKeepsARefusedTextAndSaysWhy) {
   LayersPanel* panel = OpenPanelOnTwoLayers();
   ASSERT_NE(panel, nullptr);
   QListWidget* list = panel->List;
   const Design drawn = *form_.CurrentDesign();
-  const struct {
-    const char* field;
-    const char* bad;
-    const char* reason;
-    const char* good;
-    std::function<void(Design&)> change;
-  } cases[] = {
-      {"colours", "red", "Takes wheel|#rrggbb,...", "#ff0000",
-       [](Design& d) { d.layers[1].colors = {0x0000FF}; }},
-      {"copies", "9999", "Takes 1..360", "4", [](Design& d) { d.layers[1].copies = 4; }},
-      {"every", "x", "Takes -360..360, or nothing for 360 / copies", "45",
-       [](Design& d) { d.layers[1].everyCentidegrees = 4500; }},
-      {"background", "#12", "Takes black|white|#rrggbb|none", "#123456",
-       [](Design& d) {
-         d.background = {BackgroundKind::kColor, 0x563412};
-       }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.field);
-    QLineEdit* field = panel->Field(c.field);
-    ReplaceText(field, QString::fromLatin1(c.bad));
-    // Away from the field: the text stays, and says why it is not taken.
-    ClickRow(list, 0);
-    EXPECT_FALSE(field->hasFocus());
-    EXPECT_EQ(field->text(), QString::fromLatin1(c.bad));
-    EXPECT_EQ(panel->FieldProblem(c.field), QString::fromLatin1(c.reason));
-    EXPECT_TRUE(Shows(drawn));
-    EXPECT_EQ(*form_.CurrentDesign(), drawn);
+  const RefusedFieldCase& c = GetParam();
+  QLineEdit* field = panel->Field(c.name);
+  ReplaceText(field, QString::fromLatin1(c.bad));
+  // Away from the field: the text stays, and says why it is not taken.
+  ClickRow(list, 0);
+  EXPECT_FALSE(field->hasFocus());
+  EXPECT_EQ(field->text(), QString::fromLatin1(c.bad));
+  EXPECT_EQ(panel->FieldProblem(c.name), QString::fromLatin1(c.reason));
+  EXPECT_TRUE(Shows(drawn));
+  EXPECT_EQ(*form_.CurrentDesign(), drawn);
 
-    // Corrected: the reason goes, the value is taken as one step, and undo takes it back.
-    ReplaceText(field, QString::fromLatin1(c.good));
-    QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(panel->FieldProblem(c.field), QString());
-    Design changed = drawn;
-    c.change(changed);
-    EXPECT_EQ(*form_.CurrentDesign(), changed);
-    EXPECT_TRUE(Shows(changed));
-    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(*form_.CurrentDesign(), drawn);
-  }
+  // Corrected: the reason goes, the value is taken as one step, and undo takes it back.
+  ReplaceText(field, QString::fromLatin1(c.good));
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(panel->FieldProblem(c.name), QString());
+  Design changed = drawn;
+  c.change(changed);
+  EXPECT_EQ(*form_.CurrentDesign(), changed);
+  EXPECT_TRUE(Shows(changed));
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(*form_.CurrentDesign(), drawn);
+}
 
-  // A refused text is dropped when another layer is chosen, and that layer's value shown.
+INSTANTIATE_TEST_SUITE_P(Fields, DesignWindowFieldTest, testing::ValuesIn(kRefusedFieldCases),
+                         RowNamed());
+
+// A refused text is dropped when another layer is chosen, and that layer's value shown.
+TEST_F(DesignWindowTest, LayersPanelDropsARefusedTextWhenAnotherLayerIsChosen) {
+  LayersPanel* panel = OpenPanelOnTwoLayers();
+  ASSERT_NE(panel, nullptr);
+  QListWidget* list = panel->List;
   ReplaceText(panel->Field("copies"), QStringLiteral("0"));
   ASSERT_NE(panel->FieldProblem("copies"), QString());
   ClickRow(list, 1);

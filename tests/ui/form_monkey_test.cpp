@@ -58,6 +58,7 @@
 #include "platform/widgets/radio_group.h"
 #include "platform/widgets/spin_edit.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "ui/layers/layers_panel.h"
 #include "ui/window/Unit1.h"
@@ -111,39 +112,48 @@ int32_t ValueRule(const QString& text, int32_t minimum) {
   return static_cast<int32_t>(value);
 }
 
-TEST(FormMonkeyValueRuleTest, ReadsTheEdgesAsDocumented) {
-  // The run's reference must itself be right: the rule's edges, each read as the box documents.
-  const struct {
-    const char* text;
-    int32_t value;
-  } cases[] = {
-      {"", 7},
-      {"42", 42},
-      {"  -3", -3},
-      {"+0x1f", 31},
-      {"$10", 16},
-      {"X1f", 31},
-      {"-$80000000", INT32_MIN},
-      {"0x", 7},
-      {"00x10", 7},
-      {"12 ", 7},
-      {"\t1", 7},
-      {"1.5", 7},
-      {"$-1", 7},
-      {"2147483648", 7},
-      {"-2147483649", 7},
-      {"0002147483647", INT32_MAX},
-      {"$FFFFFFFF", 7},
-      {"\xef\xbc\x91", 7},
-      {"- 5", 7},
-      {"1\n", 7},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    const QString text = QString::fromUtf8(c.text);
-    EXPECT_EQ(ValueRule(text, 7), c.value);
-  }
+// The run's reference must itself be right: the rule's edges, each read as the box documents.
+struct ValueRuleCase {
+  const char* text;
+  int32_t value;
+};
+
+const ValueRuleCase kValueRuleCases[] = {
+    {"", 7},
+    {"42", 42},
+    {"  -3", -3},
+    {"+0x1f", 31},
+    {"$10", 16},
+    {"X1f", 31},
+    {"-$80000000", INT32_MIN},
+    {"0x", 7},
+    {"00x10", 7},
+    {"12 ", 7},
+    {"\t1", 7},
+    {"1.5", 7},
+    {"$-1", 7},
+    {"2147483648", 7},
+    {"-2147483649", 7},
+    {"0002147483647", INT32_MAX},
+    {"$FFFFFFFF", 7},
+    {"\xef\xbc\x91", 7},
+    {"- 5", 7},
+    {"1\n", 7},
+};
+
+class FormMonkeyValueRuleTest : public testing::TestWithParam<ValueRuleCase> {};
+
+TEST_P(FormMonkeyValueRuleTest, ReadsTheEdgesAsDocumented) {
+  const ValueRuleCase& c = GetParam();
+  const QString text = QString::fromUtf8(c.text);
+  EXPECT_EQ(ValueRule(text, 7), c.value);
 }
+
+// Each row's number first: "12 " and "\t1" and "" lose their spaces once made names.
+INSTANTIATE_TEST_SUITE_P(Texts, FormMonkeyValueRuleTest, testing::ValuesIn(kValueRuleCases),
+                         [](const testing::TestParamInfo<ValueRuleCase>& info) {
+                           return NumberedRowName(info.index, info.param.text);
+                         });
 
 // ---- Readable texts for the log ----
 

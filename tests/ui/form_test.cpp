@@ -24,6 +24,7 @@
 #include "platform/widgets/spin_edit.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/qt_test_support.h"
+#include "tests/support/row_name.h"
 #include "tests/support/test_support.h"
 #include "ui/window/Unit1.h"
 
@@ -183,21 +184,31 @@ struct CycleCase {
   const char* shown;
 };
 
-TEST_F(FormTest, CycleDisplayFollowsEveryKeystroke) {
-  const CycleCase cases[] = {
-      {"96", "36", "3"},     {"86", "43", "1"},
-      {"100", "40", "2"},    {"100", "", "1"},  // an emptied box reads as its minimum 10
-      {"144", "143", "143"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.g1) + " / " + c.g2);
-    Retype(form_->SpinEdit1, QString::fromLatin1(c.g1));
-    Retype(form_->SpinEdit2, QString::fromLatin1(c.g2));
-    // Still in the G2 box: no clamping has happened, the display followed the typing.
-    EXPECT_EQ(Focus(), form_->SpinEdit2->Editor());
-    EXPECT_EQ(form_->Panel2->Caption(), QString::fromLatin1(c.shown));
-  }
-  // A value being typed is used as it reads at that moment, out of range or not.
+const CycleCase kCycleCases[] = {
+    {"96", "36", "3"},     {"86", "43", "1"},
+    {"100", "40", "2"},    {"100", "", "1"},  // an emptied box reads as its minimum 10
+    {"144", "143", "143"},
+};
+
+class FormCycleTest : public FormTest, public testing::WithParamInterface<CycleCase> {};
+
+TEST_P(FormCycleTest, CycleDisplayFollowsEveryKeystroke) {
+  const CycleCase& c = GetParam();
+  Retype(form_->SpinEdit1, QString::fromLatin1(c.g1));
+  Retype(form_->SpinEdit2, QString::fromLatin1(c.g2));
+  // Still in the G2 box: no clamping has happened, the display followed the typing.
+  EXPECT_EQ(Focus(), form_->SpinEdit2->Editor());
+  EXPECT_EQ(form_->Panel2->Caption(), QString::fromLatin1(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gears, FormCycleTest, testing::ValuesIn(kCycleCases),
+                         [](const testing::TestParamInfo<CycleCase>& info) {
+                           return RowName(std::string("g1 ") + info.param.g1 + " g2 " +
+                                          (*info.param.g2 ? info.param.g2 : "emptied"));
+                         });
+
+// A value being typed is used as it reads at that moment, out of range or not.
+TEST_F(FormTest, CycleDisplayReadsAValueAsTypedUntilTheBoxIsLeft) {
   Retype(form_->SpinEdit1, QStringLiteral("100"));
   Retype(form_->SpinEdit2, QStringLiteral("15"));
   EXPECT_EQ(form_->Panel2->Caption(), QStringLiteral("3"));
@@ -256,38 +267,45 @@ struct DrawCase {
   int32_t drawnG1;  // 0: the draw fails and leaves the bare background
 };
 
-TEST_F(FormTest, AltDReadsTheBoxAsTypedAMouseClickClampsItFirst) {
-  const DrawCase cases[] = {
-      {"200", false, "200", 200},
-      {"200", true, "144", 144},
-      {"0", false, "0", 0},
-      {"0", true, "10", 10},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.typed) + (c.byMouse ? " mouse" : " Alt+D"));
-    Retype(form_->SpinEdit1, QString::fromLatin1(c.typed));
-    boxes_.Clear();  // typing "0" has had its own box
-    if (c.byMouse) {
-      Click(form_->Button1);
-      EXPECT_EQ(Focus(), form_->Button1);
-    } else {
-      Press(Qt::Key_D, Qt::AltModifier);
-      Settle();
-      EXPECT_EQ(Focus(), form_->SpinEdit1->Editor());
-    }
-    EXPECT_EQ(form_->SpinEdit1->Text(), QString::fromLatin1(c.textAfter));
-    if (c.drawnG1 == 0) {
-      ASSERT_EQ(boxes_.Boxes().size(), 1u);
-      EXPECT_EQ(boxes_.Boxes().front().text, kDivByZeroBox);
-      EXPECT_TRUE(Filled(form_->Picture(), form_->Picture().rect(), 0x000000));
-    } else {
-      EXPECT_TRUE(boxes_.Boxes().empty());
-      EXPECT_TRUE(
-          SameImage(form_->Picture(), ExpectedNow(0, WindowSettings(c.drawnG1, 43, 10, 0, 0, 1))));
-    }
-    boxes_.Clear();
+const DrawCase kDrawCases[] = {
+    {"200", false, "200", 200},
+    {"200", true, "144", 144},
+    {"0", false, "0", 0},
+    {"0", true, "10", 10},
+};
+
+class FormDrawTest : public FormTest, public testing::WithParamInterface<DrawCase> {};
+
+TEST_P(FormDrawTest, AltDReadsTheBoxAsTypedAMouseClickClampsItFirst) {
+  const DrawCase& c = GetParam();
+  Retype(form_->SpinEdit1, QString::fromLatin1(c.typed));
+  boxes_.Clear();  // typing "0" has had its own box
+  if (c.byMouse) {
+    Click(form_->Button1);
+    EXPECT_EQ(Focus(), form_->Button1);
+  } else {
+    Press(Qt::Key_D, Qt::AltModifier);
+    Settle();
+    EXPECT_EQ(Focus(), form_->SpinEdit1->Editor());
   }
+  EXPECT_EQ(form_->SpinEdit1->Text(), QString::fromLatin1(c.textAfter));
+  if (c.drawnG1 == 0) {
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_EQ(boxes_.Boxes().front().text, kDivByZeroBox);
+    EXPECT_TRUE(Filled(form_->Picture(), form_->Picture().rect(), 0x000000));
+  } else {
+    EXPECT_TRUE(boxes_.Boxes().empty());
+    EXPECT_TRUE(
+        SameImage(form_->Picture(), ExpectedNow(0, WindowSettings(c.drawnG1, 43, 10, 0, 0, 1))));
+  }
+  boxes_.Clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, FormDrawTest, testing::ValuesIn(kDrawCases),
+                         [](const testing::TestParamInfo<DrawCase>& info) {
+                           return RowName(std::string("g1 ") + info.param.typed +
+                                          (info.param.byMouse ? " mouse" : " Alt D"));
+                         });
 
 TEST_F(FormTest, TabCyclesThroughTheTabStopsOfTheShownPanels) {
   TForm1& f = *form_;
@@ -397,19 +415,31 @@ struct PasteCase {
   const char* shown;  // 100 div gcd(100, value)
 };
 
-TEST_F(FormTest, PastedTextGoesInAndReadsByTheValueRule) {
-  const PasteCase cases[] = {
-      {"$10", 16, "4"}, {"0x10", 16, "4"}, {" 12", 12, "3"}, {"12 ", 10, "1"}, {"abc", 10, "1"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.pasted);
-    Retype(form_->SpinEdit2, QStringLiteral("43"));
-    PasteInto(form_->SpinEdit2->Editor(), QString::fromLatin1(c.pasted));
-    EXPECT_EQ(form_->SpinEdit2->Text(), QString::fromLatin1(c.pasted));
-    EXPECT_EQ(form_->SpinEdit2->Value(), c.value);
-    EXPECT_EQ(form_->Panel2->Caption(), QString::fromLatin1(c.shown));
-  }
-  // Leaving a box whose text is not a number leaves it as it is.
+const PasteCase kPasteCases[] = {
+    {"$10", 16, "4"}, {"0x10", 16, "4"}, {" 12", 12, "3"}, {"12 ", 10, "1"}, {"abc", 10, "1"},
+};
+
+class FormPasteTest : public FormTest, public testing::WithParamInterface<PasteCase> {};
+
+TEST_P(FormPasteTest, PastedTextGoesInAndReadsByTheValueRule) {
+  const PasteCase& c = GetParam();
+  Retype(form_->SpinEdit2, QStringLiteral("43"));
+  PasteInto(form_->SpinEdit2->Editor(), QString::fromLatin1(c.pasted));
+  EXPECT_EQ(form_->SpinEdit2->Text(), QString::fromLatin1(c.pasted));
+  EXPECT_EQ(form_->SpinEdit2->Value(), c.value);
+  EXPECT_EQ(form_->Panel2->Caption(), QString::fromLatin1(c.shown));
+}
+
+// Each row's number first: " 12" and "12 " make the same name.
+INSTANTIATE_TEST_SUITE_P(Texts, FormPasteTest, testing::ValuesIn(kPasteCases),
+                         [](const testing::TestParamInfo<PasteCase>& info) {
+                           return NumberedRowName(info.index, info.param.pasted);
+                         });
+
+// Leaving a box whose text is not a number leaves it as it is.
+TEST_F(FormTest, LeavingABoxWhosePastedTextIsNoNumberKeepsTheText) {
+  Retype(form_->SpinEdit2, QStringLiteral("43"));
+  PasteInto(form_->SpinEdit2->Editor(), QStringLiteral("abc"));
   Press(Qt::Key_Tab);
   EXPECT_EQ(form_->SpinEdit2->Text(), QStringLiteral("abc"));
 }
@@ -467,28 +497,35 @@ TEST_F(FormTest, DrawClearsFirstSoTheSamePictureComesAgain) {
   EXPECT_TRUE(SameImage(f.Picture(), first));
 }
 
-TEST_F(FormTest, WindowShowsWhatPaintFigureDrawsOnASurfaceOfItsSize) {
+class FormSizeTest : public FormTest, public testing::WithParamInterface<QSize> {};
+
+TEST_P(FormSizeTest, WindowShowsWhatPaintFigureDrawsOnASurfaceOfItsSize) {
   TForm1& f = *form_;
-  for (const QSize size : {QSize(632, 453), QSize(700, 520), QSize(500, 300)}) {
-    SCOPED_TRACE(size.width());
-    // Resized with both panels shown: both are laid out again from the right edge.
-    ShowPanel4();
-    f.resize(size);
-    QTest::qWait(20);
-    ASSERT_EQ(f.size(), size);
-    EXPECT_EQ(f.Panel1->geometry(), QRect(size.width() - 104, 0, 104, size.height()));
-    EXPECT_EQ(f.Panel4->geometry(), QRect(size.width() - 224, 0, 120, size.height()));
-    Click(f.RadioGroup1->Button(1));  // white
-    Click(f.Button5);
-    Click(f.Button1);
-    const QImage expected =
-        DrawnPicture(size.width(), size.height(), 1, WindowSettings(100, 43, 10, 0, 0, 1));
-    EXPECT_TRUE(SameImage(f.Picture(), expected));
-    // On the screen, left of the panel, pixel for pixel.
-    const QRect open(0, 0, size.width() - 104, size.height());
-    EXPECT_TRUE(SameImage(Screen().copy(open), expected.copy(open)));
-  }
+  const QSize size = GetParam();
+  // Resized with both panels shown: both are laid out again from the right edge.
+  ShowPanel4();
+  f.resize(size);
+  QTest::qWait(20);
+  ASSERT_EQ(f.size(), size);
+  EXPECT_EQ(f.Panel1->geometry(), QRect(size.width() - 104, 0, 104, size.height()));
+  EXPECT_EQ(f.Panel4->geometry(), QRect(size.width() - 224, 0, 120, size.height()));
+  Click(f.RadioGroup1->Button(1));  // white
+  Click(f.Button5);
+  Click(f.Button1);
+  const QImage expected =
+      DrawnPicture(size.width(), size.height(), 1, WindowSettings(100, 43, 10, 0, 0, 1));
+  EXPECT_TRUE(SameImage(f.Picture(), expected));
+  // On the screen, left of the panel, pixel for pixel.
+  const QRect open(0, 0, size.width() - 104, size.height());
+  EXPECT_TRUE(SameImage(Screen().copy(open), expected.copy(open)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FormSizeTest,
+                         testing::Values(QSize(632, 453), QSize(700, 520), QSize(500, 300)),
+                         [](const testing::TestParamInfo<QSize>& info) {
+                           return std::to_string(info.param.width()) + "x" +
+                                  std::to_string(info.param.height());
+                         });
 
 TEST_F(FormTest, ThePictureIsKeptThroughResizesAndUnderPanel4) {
   TForm1& f = *form_;
@@ -518,37 +555,45 @@ struct PresetRow {
   const char* cycle;
 };
 
-TEST_F(FormTest, EveryPresetSetsItsControlsShowsItsCycleAndDraws) {
-  const PresetRow rows[] = {
-      {130, 44, 8, 5, 0, 1, "22"},  {128, 21, 10, 2, 0, 1, "21"}, {124, 34, 10, 1, 1, 1, "17"},
-      {48, 98, 9, 5, 0, 1, "49"},   {30, 144, 10, 4, 0, 1, "24"}, {106, 75, 10, 2, 1, 1, "75"},
-      {128, 21, 10, 2, 0, 0, "21"}, {124, 34, 10, 1, 1, 0, "17"}, {48, 98, 9, 5, 0, 0, "49"},
-      {30, 144, 10, 4, 0, 0, "24"}, {120, 41, 7, 3, 0, 0, "41"},
-  };
+const PresetRow kPresetRows[] = {
+    {130, 44, 8, 5, 0, 1, "22"},  {128, 21, 10, 2, 0, 1, "21"}, {124, 34, 10, 1, 1, 1, "17"},
+    {48, 98, 9, 5, 0, 1, "49"},   {30, 144, 10, 4, 0, 1, "24"}, {106, 75, 10, 2, 1, 1, "75"},
+    {128, 21, 10, 2, 0, 0, "21"}, {124, 34, 10, 1, 1, 0, "17"}, {48, 98, 9, 5, 0, 0, "49"},
+    {30, 144, 10, 4, 0, 0, "24"}, {120, 41, 7, 3, 0, 0, "41"},
+};
+
+// The row of the table for each preset number.
+class FormPresetTest : public FormTest, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(FormPresetTest, EveryPresetSetsItsControlsShowsItsCycleAndDraws) {
   TForm1& f = *form_;
   ShowPanel4();
-  for (int32_t n = 0; n < 11; ++n) {
-    SCOPED_TRACE(n);
-    const PresetRow& r = rows[n];
-    // The background is no part of a preset: what the user chose stays.
-    const int32_t background = n % 2;
-    Click(f.RadioGroup1->Button(background));
-    Retype(f.SpinEdit5, QString::number(n));
-    Click(f.Button6);
-    EXPECT_EQ(f.SpinEdit1->Text(), QString::number(r.g1));
-    EXPECT_EQ(f.SpinEdit2->Text(), QString::number(r.g2));
-    EXPECT_EQ(f.SpinEdit3->Text(), QString::number(r.hole));
-    EXPECT_EQ(f.RadioGroup6->ItemIndex(), r.step);
-    EXPECT_EQ(f.RadioGroup3->ItemIndex(), r.side);
-    EXPECT_EQ(f.RadioGroup4->ItemIndex(), r.movement);
-    EXPECT_EQ(f.RadioGroup1->ItemIndex(), background);
-    EXPECT_EQ(f.SpinEdit5->Text(), QString::number(n));
-    EXPECT_EQ(f.Panel2->Caption(), QString::fromLatin1(r.cycle));
-    EXPECT_TRUE(SameImage(
-        f.Picture(),
-        ExpectedNow(background, WindowSettings(r.g1, r.g2, r.hole, r.step, r.side, r.movement))));
-  }
+  const int32_t n = GetParam();
+  const PresetRow& r = kPresetRows[n];
+  // The background is no part of a preset: what the user chose stays.
+  const int32_t background = n % 2;
+  Click(f.RadioGroup1->Button(background));
+  Retype(f.SpinEdit5, QString::number(n));
+  Click(f.Button6);
+  EXPECT_EQ(f.SpinEdit1->Text(), QString::number(r.g1));
+  EXPECT_EQ(f.SpinEdit2->Text(), QString::number(r.g2));
+  EXPECT_EQ(f.SpinEdit3->Text(), QString::number(r.hole));
+  EXPECT_EQ(f.RadioGroup6->ItemIndex(), r.step);
+  EXPECT_EQ(f.RadioGroup3->ItemIndex(), r.side);
+  EXPECT_EQ(f.RadioGroup4->ItemIndex(), r.movement);
+  EXPECT_EQ(f.RadioGroup1->ItemIndex(), background);
+  EXPECT_EQ(f.SpinEdit5->Text(), QString::number(n));
+  EXPECT_EQ(f.Panel2->Caption(), QString::fromLatin1(r.cycle));
+  EXPECT_TRUE(SameImage(
+      f.Picture(),
+      ExpectedNow(background, WindowSettings(r.g1, r.g2, r.hole, r.step, r.side, r.movement))));
 }
+
+INSTANTIATE_TEST_SUITE_P(Presets, FormPresetTest,
+                         testing::Range(int32_t{0}, int32_t{std::size(kPresetRows)}),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                           return "preset" + std::to_string(info.param);
+                         });
 
 struct SampleKeyCase {
   const char* typed;
@@ -557,55 +602,65 @@ struct SampleKeyCase {
   int32_t g1After;  // 100: nothing was set
 };
 
-TEST_F(FormTest, AltTReadsTheSampleBoxAsTypedAMouseClickClampsItFirst) {
-  const SampleKeyCase cases[] = {
-      {"12", false, "12", 100}, {"12", true, "10", 120}, {"-1", false, "-1", 100},
-      {"-1", true, "0", 130},   {"", false, "", 130},  // empty reads as 0
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.typed) + (c.byMouse ? " mouse" : " Alt+T"));
-    form_ = std::make_unique<TForm1>();
-    ASSERT_TRUE(ShowAndActivate(*form_));
-    ShowPanel4();
-    Retype(form_->SpinEdit5, QString::fromLatin1(c.typed));
-    if (c.byMouse) {
-      Click(form_->Button6);
-    } else {
-      Press(Qt::Key_T, Qt::AltModifier);
-    }
-    EXPECT_EQ(form_->SpinEdit5->Text(), QString::fromLatin1(c.boxAfter));
-    EXPECT_EQ(form_->SpinEdit1->Value(), c.g1After);
-    // Drawn in every case, with whatever the controls hold now.
-    FigureSettings now = form_->Snapshot();
-    EXPECT_TRUE(
-        SameImage(form_->Picture(),
-                  ExpectedNow(0, WindowSettings(now.g1, now.g2, now.hole, now.colorStepIndex,
-                                                now.side, now.movement))));
+const SampleKeyCase kSampleKeyCases[] = {
+    {"12", false, "12", 100}, {"12", true, "10", 120}, {"-1", false, "-1", 100},
+    {"-1", true, "0", 130},   {"", false, "", 130},  // empty reads as 0
+};
+
+// Each row on a window of its own, as it opens.
+class FormSampleKeyTest : public FormTest, public testing::WithParamInterface<SampleKeyCase> {};
+
+TEST_P(FormSampleKeyTest, AltTReadsTheSampleBoxAsTypedAMouseClickClampsItFirst) {
+  const SampleKeyCase& c = GetParam();
+  ShowPanel4();
+  Retype(form_->SpinEdit5, QString::fromLatin1(c.typed));
+  if (c.byMouse) {
+    Click(form_->Button6);
+  } else {
+    Press(Qt::Key_T, Qt::AltModifier);
   }
+  EXPECT_EQ(form_->SpinEdit5->Text(), QString::fromLatin1(c.boxAfter));
+  EXPECT_EQ(form_->SpinEdit1->Value(), c.g1After);
+  // Drawn in every case, with whatever the controls hold now.
+  FigureSettings now = form_->Snapshot();
+  EXPECT_TRUE(SameImage(form_->Picture(),
+                        ExpectedNow(0, WindowSettings(now.g1, now.g2, now.hole, now.colorStepIndex,
+                                                      now.side, now.movement))));
 }
 
+INSTANTIATE_TEST_SUITE_P(Keys, FormSampleKeyTest, testing::ValuesIn(kSampleKeyCases),
+                         [](const testing::TestParamInfo<SampleKeyCase>& info) {
+                           return NumberedRowName(info.index,
+                                                  std::string(info.param.typed) +
+                                                      (info.param.byMouse ? " mouse" : " Alt T"));
+                         });
+
 // Set puts each of the sample's fields into its own control and leaves Slow as typed.
-TEST_F(FormTest, SetTakesEverySampleFieldIntoItsControlButSlow) {
+class FormSampleTest : public FormTest, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(FormSampleTest, SetTakesEverySampleFieldIntoItsControlButSlow) {
   TForm1& f = *form_;
   ShowPanel4();
   Retype(f.SpinEdit4, QStringLiteral("2"));
-  for (int32_t n = 0; n < kSampleCount; ++n) {
-    SCOPED_TRACE(n);
-    const SamplePreset& p = *FindSamplePreset(n);
-    Retype(f.SpinEdit5, QString::number(n));
-    Press(Qt::Key_T, Qt::AltModifier);
-    const std::vector<int32_t> controls = {f.SpinEdit1->Value(),       f.SpinEdit2->Value(),
-                                           f.SpinEdit3->Value(),       f.SpinEdit4->Value(),
-                                           f.RadioGroup6->ItemIndex(), f.RadioGroup3->ItemIndex(),
-                                           f.RadioGroup4->ItemIndex()};
-    EXPECT_EQ(controls, (std::vector<int32_t>{*p.g1, *p.g2, *p.hole, 2, *p.colorStepIndex, *p.side,
-                                              *p.movement}));
-    // The snapshot reads the same controls back.
-    const Figure snapshot = f.Snapshot();
-    EXPECT_EQ(snapshot,
-              (Figure{*p.g1, *p.g2, *p.hole, 2, *p.colorStepIndex, *p.side, *p.movement}));
-  }
+  const int32_t n = GetParam();
+  const SamplePreset& p = *FindSamplePreset(n);
+  Retype(f.SpinEdit5, QString::number(n));
+  Press(Qt::Key_T, Qt::AltModifier);
+  const std::vector<int32_t> controls = {f.SpinEdit1->Value(),       f.SpinEdit2->Value(),
+                                         f.SpinEdit3->Value(),       f.SpinEdit4->Value(),
+                                         f.RadioGroup6->ItemIndex(), f.RadioGroup3->ItemIndex(),
+                                         f.RadioGroup4->ItemIndex()};
+  EXPECT_EQ(controls, (std::vector<int32_t>{*p.g1, *p.g2, *p.hole, 2, *p.colorStepIndex, *p.side,
+                                            *p.movement}));
+  // The snapshot reads the same controls back.
+  const Figure snapshot = f.Snapshot();
+  EXPECT_EQ(snapshot, (Figure{*p.g1, *p.g2, *p.hole, 2, *p.colorStepIndex, *p.side, *p.movement}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, FormSampleTest, testing::Range(int32_t{0}, kSampleCount),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                           return "sample" + std::to_string(info.param);
+                         });
 
 TEST_F(FormTest, AnErrorWhileAPresetIsSetIsShownAndTheRestIsStillSet) {
   TForm1& f = *form_;

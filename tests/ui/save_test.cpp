@@ -23,6 +23,7 @@
 #include "tests/support/bmp_bytes.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/qt_test_support.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "tests/support/test_support.h"
 #include "ui/window/Unit1.h"
@@ -229,117 +230,137 @@ TEST_F(SaveTest, SlowComesBackAsTheBoxReportedIt) {
 
 // A save that fails shows the error box, keeps what was under the name and leaves nothing else
 // behind, and still puts Slow back.
-TEST_F(SaveTest, FailedSavesKeepTheEarlierFile) {
-  const QByteArray oldBytes("an earlier picture");
-  const QString name = QString::fromStdString(kDefaultName);
-  struct Case {
-    const char* what;
-    std::function<void()> prepare;
-    bool fullAfterShortWrite;  // the third write stores less than asked, the next none
-    QString message;
-    std::function<bool()> kept;
-  };
-  const auto oldFileKept = [&] {
-    ::chmod(kDefaultName.c_str(), 0644);
-    return ScopedTemporaryCwd::ReadFile(kDefaultName) == oldBytes;
-  };
-  const Case cases[] = {
-      {"read-only file",
-       [&] {
-         ScopedTemporaryCwd::WriteFile(kDefaultName, oldBytes);
-         ::chmod(kDefaultName.c_str(), 0444);
-       },
-       false, "ファイル Gyrel100043_10001.bmp を作成できません.", oldFileKept},
-      {"directory of that name", [&] { QDir().mkdir(name); }, false,
-       "ファイル Gyrel100043_10001.bmp を作成できません.", [&] { return QFileInfo(name).isDir(); }},
-      {"disk full after a short write",
-       [&] { ScopedTemporaryCwd::WriteFile(kDefaultName, oldBytes); }, true,
-       "ストリームへの書き込みエラー.", oldFileKept},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScopedTemporaryCwd cwd;
-    c.prepare();
-    form_.SpinEdit4->SetValue(41);
-    int writes = 0;
-    ScopedWriteFunction fault([&](int fd, const void* data, size_t size) -> ssize_t {
-      ++writes;
-      if (writes == 3 && c.fullAfterShortWrite) return ::write(fd, data, size - 1);
-      if (writes == 4 && c.fullAfterShortWrite) {
-        errno = ENOSPC;
-        return -1;
-      }
-      return ::write(fd, data, size);
-    });
+const QByteArray kOldBytes("an earlier picture");
 
-    EXPECT_EQ(ClickSave(), c.message);
-    EXPECT_EQ(form_.SpinEdit4->Text(), "41");
-    EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{name});
-    EXPECT_TRUE(c.kept());
-  }
+bool OldFileKept() {
+  ::chmod(kDefaultName.c_str(), 0644);
+  return ScopedTemporaryCwd::ReadFile(kDefaultName) == kOldBytes;
 }
+
+struct FailedSaveCase {
+  const char* name;
+  std::function<void()> prepare;
+  bool fullAfterShortWrite;  // the third write stores less than asked, the next none
+  const char* message;
+  std::function<bool()> kept;
+};
+
+const FailedSaveCase kFailedSaveCases[] = {
+    {"read-only file",
+     [] {
+       ScopedTemporaryCwd::WriteFile(kDefaultName, kOldBytes);
+       ::chmod(kDefaultName.c_str(), 0444);
+     },
+     false, "ファイル Gyrel100043_10001.bmp を作成できません.", OldFileKept},
+    {"directory of that name", [] { QDir().mkdir(QString::fromStdString(kDefaultName)); }, false,
+     "ファイル Gyrel100043_10001.bmp を作成できません.",
+     [] { return QFileInfo(QString::fromStdString(kDefaultName)).isDir(); }},
+    {"disk full after a short write",
+     [] { ScopedTemporaryCwd::WriteFile(kDefaultName, kOldBytes); }, true,
+     "ストリームへの書き込みエラー.", OldFileKept},
+};
+
+class FailedSaveTest : public SaveTest, public testing::WithParamInterface<FailedSaveCase> {};
+
+TEST_P(FailedSaveTest, FailedSavesKeepTheEarlierFile) {
+  const QString name = QString::fromStdString(kDefaultName);
+  const FailedSaveCase& c = GetParam();
+  ScopedTemporaryCwd cwd;
+  c.prepare();
+  form_.SpinEdit4->SetValue(41);
+  int writes = 0;
+  ScopedWriteFunction fault([&](int fd, const void* data, size_t size) -> ssize_t {
+    ++writes;
+    if (writes == 3 && c.fullAfterShortWrite) return ::write(fd, data, size - 1);
+    if (writes == 4 && c.fullAfterShortWrite) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return ::write(fd, data, size);
+  });
+
+  EXPECT_EQ(ClickSave(), QString::fromUtf8(c.message));
+  EXPECT_EQ(form_.SpinEdit4->Text(), "41");
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{name});
+  EXPECT_TRUE(c.kept());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailedSaveTest, testing::ValuesIn(kFailedSaveCases), RowNamed());
 
 // Save removes only its own leftovers, keeps a private picture private and writes through a link
 // to the picture it leads to.
-TEST_F(SaveTest, SaveRespectsOthersFilesModesAndLinks) {
-  const std::string gone = UnusedProcessId();
-  const QString name = QString::fromStdString(kDefaultName);
-  const QStringList others = {QString::fromStdString(".bashrc." + gone + "-1.tmp"),
-                              QString::fromStdString(".notes.txt." + gone + "-3.tmp")};
-  const auto savedPicture = [](const std::string& file) {
-    return ReadBytes(file).size() == 1920054;
-  };
-  struct Case {
-    const char* what;
-    std::function<void()> prepare;
-    std::function<void()> check;
-  };
-  const Case cases[] = {
-      {"others' hidden files",
-       [&] {
-         for (const QString& other : others)
-           ScopedTemporaryCwd::WriteFile(other.toStdString(), "not Gyrel's");
-         ScopedTemporaryCwd::WriteFile("." + kDefaultName + "." + gone + "-0.tmp", "ours");
-       },
-       [&] {
-         EXPECT_EQ(ScopedTemporaryCwd::Entries(), others + QStringList{name});
-         for (const QString& other : others)
-           EXPECT_EQ(ScopedTemporaryCwd::ReadFile(other.toStdString()), "not Gyrel's");
-       }},
-      {"a private picture",
-       [&] {
-         ScopedTemporaryCwd::WriteFile(kDefaultName, "an earlier picture");
-         ASSERT_EQ(::chmod(kDefaultName.c_str(), 0600), 0);
-       },
-       [&] {
-         struct stat info;
-         ASSERT_EQ(::stat(kDefaultName.c_str(), &info), 0);
-         EXPECT_EQ(info.st_mode & 07777, 0600u);
-         EXPECT_TRUE(savedPicture(kDefaultName));
-       }},
-      {"a link to the picture",
-       [&] {
-         ASSERT_TRUE(QDir().mkdir("pictures"));
-         ScopedTemporaryCwd::WriteFile("pictures/kept.bmp", "an earlier picture");
-         ASSERT_EQ(::symlink("pictures/kept.bmp", kDefaultName.c_str()), 0);
-       },
-       [&] {
-         EXPECT_EQ(QFileInfo(name).symLinkTarget(),
-                   QFileInfo("pictures/kept.bmp").absoluteFilePath());
-         EXPECT_TRUE(savedPicture("pictures/kept.bmp"));
-         EXPECT_EQ(ScopedTemporaryCwd::Entries(), (QStringList{name, "pictures"}));
-         EXPECT_EQ(
-             QDir("pictures").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{"kept.bmp"});
-       }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScopedTemporaryCwd cwd;
-    c.prepare();
-    EXPECT_EQ(ClickSave(), "");
-    c.check();
-  }
+// Hidden files of other programs, under the id of a process that is gone.
+QStringList OthersFiles(const std::string& gone) {
+  return {QString::fromStdString(".bashrc." + gone + "-1.tmp"),
+          QString::fromStdString(".notes.txt." + gone + "-3.tmp")};
 }
+
+bool SavedPicture(const std::string& file) {
+  return ReadBytes(file).size() == 1920054;
+}
+
+// What is there before Save, and what must be after; both given the id of a process that is gone.
+struct OthersFilesCase {
+  const char* name;
+  std::function<void(const std::string& gone)> prepare;
+  std::function<void(const std::string& gone)> check;
+};
+
+const OthersFilesCase kOthersFilesCases[] = {
+    {"others' hidden files",
+     [](const std::string& gone) {
+       const QStringList others = OthersFiles(gone);
+       for (const QString& other : others)
+         ScopedTemporaryCwd::WriteFile(other.toStdString(), "not Gyrel's");
+       ScopedTemporaryCwd::WriteFile("." + kDefaultName + "." + gone + "-0.tmp", "ours");
+     },
+     [](const std::string& gone) {
+       const QStringList others = OthersFiles(gone);
+       EXPECT_EQ(ScopedTemporaryCwd::Entries(),
+                 others + QStringList{QString::fromStdString(kDefaultName)});
+       for (const QString& other : others)
+         EXPECT_EQ(ScopedTemporaryCwd::ReadFile(other.toStdString()), "not Gyrel's");
+     }},
+    {"a private picture",
+     [](const std::string&) {
+       ScopedTemporaryCwd::WriteFile(kDefaultName, "an earlier picture");
+       ASSERT_EQ(::chmod(kDefaultName.c_str(), 0600), 0);
+     },
+     [](const std::string&) {
+       struct stat info;
+       ASSERT_EQ(::stat(kDefaultName.c_str(), &info), 0);
+       EXPECT_EQ(info.st_mode & 07777, 0600u);
+       EXPECT_TRUE(SavedPicture(kDefaultName));
+     }},
+    {"a link to the picture",
+     [](const std::string&) {
+       ASSERT_TRUE(QDir().mkdir("pictures"));
+       ScopedTemporaryCwd::WriteFile("pictures/kept.bmp", "an earlier picture");
+       ASSERT_EQ(::symlink("pictures/kept.bmp", kDefaultName.c_str()), 0);
+     },
+     [](const std::string&) {
+       const QString name = QString::fromStdString(kDefaultName);
+       EXPECT_EQ(QFileInfo(name).symLinkTarget(),
+                 QFileInfo("pictures/kept.bmp").absoluteFilePath());
+       EXPECT_TRUE(SavedPicture("pictures/kept.bmp"));
+       EXPECT_EQ(ScopedTemporaryCwd::Entries(), (QStringList{name, "pictures"}));
+       EXPECT_EQ(QDir("pictures").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"kept.bmp"});
+     }},
+};
+
+class OthersFilesSaveTest : public SaveTest, public testing::WithParamInterface<OthersFilesCase> {};
+
+TEST_P(OthersFilesSaveTest, SaveRespectsOthersFilesModesAndLinks) {
+  const std::string gone = UnusedProcessId();
+  const OthersFilesCase& c = GetParam();
+  ScopedTemporaryCwd cwd;
+  c.prepare(gone);
+  EXPECT_EQ(ClickSave(), "");
+  c.check(gone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OthersFilesSaveTest, testing::ValuesIn(kOthersFilesCases),
+                         RowNamed());
 
 }  // namespace

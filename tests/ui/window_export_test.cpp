@@ -38,7 +38,9 @@
 #include "platform/widgets/spin_edit.h"
 #include "tests/support/crafted_pictures.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/qt_test_support.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "tests/support/test_support.h"
 #include "tests/support/todays_settings.h"
@@ -65,6 +67,10 @@ const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
                               QStringLiteral("Play")};
 const PictureFormat kEntryFormats[] = {PictureFormat::kPng, PictureFormat::kSvg,
                                        PictureFormat::kPdf};
+// Their file dialogs' filters.
+const char* const kEntryFilters[] = {"PNG picture (*.png)", "SVG picture (*.svg)",
+                                     "PDF picture (*.pdf)"};
+const int kSaveDesignEntry = 12;
 
 // A point of the client area left of every panel.
 const QPoint kDrawingPoint(100, 120);
@@ -169,28 +175,39 @@ TEST_F(WindowTest, TheMenuButtonOpensTheSameMenu) {
   EXPECT_EQ(QApplication::focusWidget(), form_.SpinEdit1->Editor());
 }
 
-TEST_F(WindowTest, NoExportMenuOnThePanelsOrTheControls) {
+// A place on the window that is no drawing area: the widget, and the point on it (none: its
+// centre).
+struct NoMenuCase {
+  const char* name;
+  QWidget* (*widget)(TForm1& form);
+  std::optional<QPoint> point;
+};
+
+const NoMenuCase kNoMenuCases[] = {
+    {"Panel1 between controls", [](TForm1& f) -> QWidget* { return f.Panel1; }, QPoint(50, 400)},
+    {"Panel4 between controls", [](TForm1& f) -> QWidget* { return f.Panel4; }, QPoint(60, 420)},
+    {"Draw button", [](TForm1& f) -> QWidget* { return f.Button1; }, std::nullopt},
+    {"a size button", [](TForm1& f) -> QWidget* { return f.RadioGroup2->Button(0); }, QPoint(4, 4)},
+    {"the Cycle display", [](TForm1& f) -> QWidget* { return f.Panel2; }, QPoint(4, 4)},
+    {"else", [](TForm1& f) -> QWidget* { return f.Panel3; }, QPoint(4, 4)},
+    {"the logo", [](TForm1& f) -> QWidget* { return f.Image1; }, QPoint(4, 4)},
+};
+
+class WindowNoMenuTest : public WindowTest, public testing::WithParamInterface<NoMenuCase> {};
+
+TEST_P(WindowNoMenuTest, NoExportMenuOnThePanelsOrTheControls) {
   ShowPanel4();
-  struct Case {
-    const char* what;
-    QWidget* widget;
-    QPoint point;
-  };
-  const Case cases[] = {
-      {"Panel1 between controls", form_.Panel1, {50, 400}},
-      {"Panel4 between controls", form_.Panel4, {60, 420}},
-      {"Draw button", form_.Button1, form_.Button1->rect().center()},
-      {"a size button", form_.RadioGroup2->Button(0), {4, 4}},
-      {"the Cycle display", form_.Panel2, {4, 4}},
-      {"else", form_.Panel3, {4, 4}},
-      {"the logo", form_.Image1, {4, 4}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    RightClick(c.widget, c.point);
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    CloseMenu();
-  }
+  const NoMenuCase& c = GetParam();
+  QWidget* widget = c.widget(form_);
+  RightClick(widget, c.point.value_or(widget->rect().center()));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  CloseMenu();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, WindowNoMenuTest, testing::ValuesIn(kNoMenuCases), RowNamed());
+
+TEST_F(WindowTest, AnEditBoxKeepsItsOwnMenuAndTheStripUnderPanel4IsDrawingArea) {
+  ShowPanel4();
   // An edit box keeps its own menu.
   RightClick(form_.SpinEdit1->Editor());
   ASSERT_NE(OpenMenu(), nullptr);
@@ -292,6 +309,18 @@ class ExportTest : public WindowTest {
   DialogSeen seen_;
 };
 
+// Save design offers Save's name as a .gyrel file and writes the design text there.
+TEST_F(ExportTest, SaveDesignOffersSavesNameAsADesignFile) {
+  ChooseSettings();
+  EXPECT_EQ(Export(kSaveDesignEntry, Accept), QStringList());
+  EXPECT_EQ(seen_.fileName, QStringLiteral("Gyrel096030_07210.gyrel"));
+  EXPECT_EQ(seen_.filters, QStringList{QStringLiteral("Gyrel design (*.gyrel)")});
+  EXPECT_TRUE(seen_.nonNative);
+  EXPECT_TRUE(seen_.saving);
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList{QStringLiteral("Gyrel096030_07210.gyrel")});
+  EXPECT_TRUE(ScopedTemporaryCwd::ReadFile("Gyrel096030_07210.gyrel").startsWith("Gyrel"));
+}
+
 // Every format under the name Save gives, with Save's settings and Slow 1; the PNG holds Save's
 // very pixels.
 TEST_F(ExportTest, WritesSavesPictureUnderSavesName) {
@@ -300,14 +329,12 @@ TEST_F(ExportTest, WritesSavesPictureUnderSavesName) {
   QStringList written;
   for (int entry = 0; entry < 3; ++entry) {
     const PictureFormat format = kEntryFormats[entry];
-    const std::string name = base + PictureFormatExtension(format);
+    const std::string name = base + DotExtension(format);
     SCOPED_TRACE(name);
     EXPECT_EQ(Export(entry, Accept), QStringList());
     EXPECT_EQ(seen_.directory, QDir::currentPath());
     EXPECT_EQ(seen_.fileName, QString::fromStdString(name));
-    const QString upper = QString::fromStdString(PictureFormatExtension(format)).mid(1).toUpper();
-    EXPECT_EQ(seen_.filters,
-              QStringList{QStringLiteral("%1 picture (*.%2)").arg(upper, upper.toLower())});
+    EXPECT_EQ(seen_.filters, QStringList{QString::fromUtf8(kEntryFilters[entry])});
     EXPECT_TRUE(seen_.nonNative);
     EXPECT_TRUE(seen_.saving);
 
@@ -362,56 +389,63 @@ TEST_F(ExportTest, CancelWritesNothing) {
 }
 
 // A file that cannot be written shows the error box with its name and keeps what was there.
-TEST_F(ExportTest, FailuresReachTheErrorBox) {
-  const std::string name = "Gyrel100043_10001.png";
+const std::string kFailedName = "Gyrel100043_10001.png";
+const char kCannotCreate[] = "ファイル %1 を作成できません.";
+
+struct FailureCase {
+  const char* name;
+  bool oldFile;
+  bool readOnly;
+  std::string target;  // the name given in the dialog, relative to the current directory
+  bool shortWrite;
+  const char* message;  // %1 is the target's full path
+};
+
+const FailureCase kFailureCases[] = {
+    {"read-only file", true, true, kFailedName, false, kCannotCreate},
+    {"short write", true, false, kFailedName, true, "ストリームへの書き込みエラー."},
+    {"folder that does not exist", false, false, "missing/curve.png", false, kCannotCreate},
+};
+
+class ExportFailureTest : public ExportTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ExportFailureTest, FailuresReachTheErrorBox) {
+  const std::string& name = kFailedName;
   const QByteArray oldBytes("an earlier picture");
   const auto answerYes = [](QMessageBox& box) {
     return ButtonWithText(box, QStringLiteral("Yes"));
   };
-  const QString cannotCreate = QStringLiteral("ファイル %1 を作成できません.");
-  struct Case {
-    const char* what;
-    bool oldFile;
-    bool readOnly;
-    std::string target;  // the name given in the dialog, relative to the current directory
-    bool shortWrite;
-    QString message;  // %1 is the target's full path
+  const FailureCase& c = GetParam();
+  const QString message = QString::fromUtf8(c.message);
+  ScopedTemporaryCwd cwd;
+  if (c.oldFile) ScopedTemporaryCwd::WriteFile(name, oldBytes);
+  if (c.readOnly) ::chmod(name.c_str(), 0444);
+  const QStringList before = ScopedTemporaryCwd::Entries();
+  ScopedWriteFunction fault([&](int fd, const void* data, size_t size) -> ssize_t {
+    return ::write(fd, data, c.shortWrite ? size - 1 : size);
+  });
+  const QString target = InCwd(c.target);
+  const auto answer = [&](QFileDialog& dialog) {
+    dialog.selectFile(target);
+    Accept(dialog);
   };
-  const Case cases[] = {
-      {"read-only file", true, true, name, false, cannotCreate},
-      {"short write", true, false, name, true, QStringLiteral("ストリームへの書き込みエラー.")},
-      {"folder that does not exist", false, false, "missing/curve.png", false, cannotCreate},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScopedTemporaryCwd cwd;
-    if (c.oldFile) ScopedTemporaryCwd::WriteFile(name, oldBytes);
-    if (c.readOnly) ::chmod(name.c_str(), 0444);
-    const QStringList before = ScopedTemporaryCwd::Entries();
-    ScopedWriteFunction fault([&](int fd, const void* data, size_t size) -> ssize_t {
-      return ::write(fd, data, c.shortWrite ? size - 1 : size);
-    });
-    const QString target = InCwd(c.target);
-    const auto answer = [&](QFileDialog& dialog) {
-      dialog.selectFile(target);
-      Accept(dialog);
-    };
-    QStringList expected;
-    // The dialog asks first before a file is replaced.
-    if (c.oldFile) {
-      expected << QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                      .arg(QString::fromStdString(name));
-    }
-    expected << (c.message.contains(QLatin1String("%1")) ? c.message.arg(target) : c.message);
+  QStringList expected;
+  // The dialog asks first before a file is replaced.
+  if (c.oldFile) {
+    expected << QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                    .arg(QString::fromStdString(name));
+  }
+  expected << (message.contains(QLatin1String("%1")) ? message.arg(target) : message);
 
-    EXPECT_EQ(Export(0, answer, answerYes), expected);
-    EXPECT_EQ(ScopedTemporaryCwd::Entries(), before);
-    if (c.oldFile) {
-      ::chmod(name.c_str(), 0644);
-      EXPECT_EQ(ScopedTemporaryCwd::ReadFile(name), oldBytes);
-    }
+  EXPECT_EQ(Export(0, answer, answerYes), expected);
+  EXPECT_EQ(ScopedTemporaryCwd::Entries(), before);
+  if (c.oldFile) {
+    ::chmod(name.c_str(), 0644);
+    EXPECT_EQ(ScopedTemporaryCwd::ReadFile(name), oldBytes);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Failures, ExportFailureTest, testing::ValuesIn(kFailureCases), RowNamed());
 
 // ---------------------------------------------------------------------------------------------
 // Dropping
@@ -490,111 +524,143 @@ class DropTest : public WindowTest {
   ModalBoxCloser boxes_;
 };
 
-TEST_F(DropTest, APictureGyrelWroteSetsEveryControlItCarriesAndDraws) {
-  struct Expected {
-    int32_t g1, g2, hole, slow, step, side, movement, background, sizeIndex;
-    const char* cycle;
-  };
-  struct Case {
-    PictureFormat format;
-    PictureSettings written;
-    Expected expected;
-  };
-  const Case cases[] = {
-      {PictureFormat::kPng,
-       TodaysSettings(96, 30, 7, 3, 2, 1, 0, 1, 1024, 768),
-       {96, 30, 7, 3, 2, 1, 0, 1, 2, "5"}},
-      {PictureFormat::kSvg,
-       TodaysSettings(144, 11, 0, 1, 5, 0, 1, 1, 640, 480),
-       {144, 11, 0, 1, 5, 0, 1, 1, 0, "11"}},
-      {PictureFormat::kPdf,
-       TodaysSettings(50, 75, 5, 4, 3, 1, 1, 0, 1280, 960),
-       {50, 75, 5, 4, 3, 1, 1, 0, 3, "3"}},
-      // A size that is none of the choices leaves the choice as it was.
-      {PictureFormat::kPng,
-       TodaysSettings(120, 41, 7, 1, 4, 0, 0, 1, 500, 400),
-       {120, 41, 7, 1, 4, 0, 0, 1, 1, "41"}},
-      // A BMP carries only what its name says: Slow, background and size stay.
-      {PictureFormat::kBmp,
-       TodaysSettings(124, 34, 10, 9, 1, 1, 0, 1, 1024, 768),
-       {124, 34, 10, 2, 1, 1, 0, 0, 1, "17"}},
-  };
-  for (const auto& c : cases) {
-    const std::string name = PictureName(c.written, c.format);
-    SCOPED_TRACE(name);
-    SetStartingState();
-    WritePicture(name, c.written, c.format, false);
-    const auto data = FileDrag({QString::fromStdString(name)});
+struct DroppedControls {
+  int32_t g1, g2, hole, slow, step, side, movement, background, sizeIndex;
+  const char* cycle;
+};
 
-    EXPECT_EQ(DragAndDrop(*data), std::make_pair(true, true));
+struct DroppedPictureCase {
+  PictureFormat format;
+  PictureSettings written;
+  DroppedControls expected;
+};
 
-    const Expected& e = c.expected;
-    EXPECT_EQ(
-        ControlState(form_),
-        (QStringList{QString::number(e.g1), QString::number(e.g2), QString::number(e.hole),
-                     QString::number(e.slow), QString::number(e.step), QString::number(e.side),
-                     QString::number(e.movement), QString::number(e.background),
-                     QString::number(e.sizeIndex), QString::fromLatin1(e.cycle)}));
-    FigureSettings figure = WindowSettings(e.g1, e.g2, e.hole, e.step, e.side, e.movement);
-    figure.slow = e.slow;
-    const QImage& picture = form_.Picture();
-    EXPECT_TRUE(
-        SameImage(picture, DrawnPicture(picture.width(), picture.height(), e.background, figure)));
-  }
+const DroppedPictureCase kDroppedPictureCases[] = {
+    {PictureFormat::kPng,
+     TodaysSettings(96, 30, 7, 3, 2, 1, 0, 1, 1024, 768),
+     {96, 30, 7, 3, 2, 1, 0, 1, 2, "5"}},
+    {PictureFormat::kSvg,
+     TodaysSettings(144, 11, 0, 1, 5, 0, 1, 1, 640, 480),
+     {144, 11, 0, 1, 5, 0, 1, 1, 0, "11"}},
+    {PictureFormat::kPdf,
+     TodaysSettings(50, 75, 5, 4, 3, 1, 1, 0, 1280, 960),
+     {50, 75, 5, 4, 3, 1, 1, 0, 3, "3"}},
+    // A size that is none of the choices leaves the choice as it was.
+    {PictureFormat::kPng,
+     TodaysSettings(120, 41, 7, 1, 4, 0, 0, 1, 500, 400),
+     {120, 41, 7, 1, 4, 0, 0, 1, 1, "41"}},
+    // A BMP carries only what its name says: Slow, background and size stay.
+    {PictureFormat::kBmp,
+     TodaysSettings(124, 34, 10, 9, 1, 1, 0, 1, 1024, 768),
+     {124, 34, 10, 2, 1, 1, 0, 0, 1, "17"}},
+};
+
+class DropPictureTest : public DropTest, public testing::WithParamInterface<DroppedPictureCase> {};
+
+TEST_P(DropPictureTest, APictureGyrelWroteSetsEveryControlItCarriesAndDraws) {
+  const DroppedPictureCase& c = GetParam();
+  const std::string name = PictureFileName(c.written, c.format);
+  SetStartingState();
+  WritePicture(name, c.written, c.format, false);
+  const auto data = FileDrag({QString::fromStdString(name)});
+
+  EXPECT_EQ(DragAndDrop(*data), std::make_pair(true, true));
+
+  const DroppedControls& e = c.expected;
+  EXPECT_EQ(ControlState(form_),
+            (QStringList{QString::number(e.g1), QString::number(e.g2), QString::number(e.hole),
+                         QString::number(e.slow), QString::number(e.step), QString::number(e.side),
+                         QString::number(e.movement), QString::number(e.background),
+                         QString::number(e.sizeIndex), QString::fromLatin1(e.cycle)}));
+  FigureSettings figure = WindowSettings(e.g1, e.g2, e.hole, e.step, e.side, e.movement);
+  figure.slow = e.slow;
+  const QImage& picture = form_.Picture();
+  EXPECT_TRUE(
+      SameImage(picture, DrawnPicture(picture.width(), picture.height(), e.background, figure)));
 }
+
+// Each row's number first, then its format: two rows are PNGs.
+INSTANTIATE_TEST_SUITE_P(Pictures, DropPictureTest, testing::ValuesIn(kDroppedPictureCases),
+                         [](const testing::TestParamInfo<DroppedPictureCase>& info) {
+                           return NumberedRowName(info.index, DotExtension(info.param.format));
+                         });
 
 // Let through to the drop and refused there with a beep; only a drag that offers no copy is
 // refused on entering, since a move would have the source delete the file.
-TEST_F(DropTest, AnythingElseIsRefusedWithABeepAndChangesNothing) {
+// What is dragged: local files by name, where "png" and "svg" stand for the pictures Gyrel wrote,
+// a text naming the PNG, or a remote picture's address.
+struct RefusedDragCase {
+  enum Kind { kFiles, kText, kRemote };
+  const char* name;
+  Kind kind;
+  QStringList files;
+  Qt::DropActions actions;
+};
+
+const Qt::DropActions kAnyAction = Qt::CopyAction | Qt::MoveAction;
+
+const RefusedDragCase kRefusedDragCases[] = {
+    {"unrelated file", RefusedDragCase::kFiles, {"notes.txt"}, kAnyAction},
+    {"a PNG Gyrel did not write", RefusedDragCase::kFiles, {"photo.png"}, kAnyAction},
+    {"a folder named like a picture",
+     RefusedDragCase::kFiles,
+     {"Gyrel124034_10110.bmp"},
+     kAnyAction},
+    {"a missing file named like a picture",
+     RefusedDragCase::kFiles,
+     {"Gyrel048098_09500.bmp"},
+     kAnyAction},
+    {"two pictures", RefusedDragCase::kFiles, {"png", "svg"}, kAnyAction},
+    {"a picture offered only to move", RefusedDragCase::kFiles, {"png"}, Qt::MoveAction},
+    {"plain text", RefusedDragCase::kText, {}, kAnyAction},
+    {"a remote picture", RefusedDragCase::kRemote, {}, kAnyAction},
+};
+
+class DropRefusedTest : public DropTest, public testing::WithParamInterface<RefusedDragCase> {};
+
+TEST_P(DropRefusedTest, AnythingElseIsRefusedWithABeepAndChangesNothing) {
   ScopedTemporaryCwd::WriteFile("notes.txt", "g1=96; g2=30");
   QImage photo(40, 30, QImage::Format_RGB32);
   photo.fill(Qt::red);
   ASSERT_TRUE(photo.save(QStringLiteral("photo.png")));
   const PictureSettings settings = TodaysSettings(96, 30, 7, 3, 2, 1, 0, 1, 640, 480);
-  const std::string png = PictureName(settings, PictureFormat::kPng);
+  const std::string png = PictureFileName(settings, PictureFormat::kPng);
   WritePicture(png, settings, PictureFormat::kPng, false);
-  const std::string svg = PictureName(settings, PictureFormat::kSvg);
+  const std::string svg = PictureFileName(settings, PictureFormat::kSvg);
   WritePicture(svg, settings, PictureFormat::kSvg, false);
   ASSERT_TRUE(QDir().mkdir(QStringLiteral("Gyrel124034_10110.bmp")));
 
-  struct Case {
-    const char* what;
-    std::unique_ptr<QMimeData> data;
-    Qt::DropActions actions;
-  };
-  std::vector<Case> cases;
-  const Qt::DropActions any = Qt::CopyAction | Qt::MoveAction;
-  cases.push_back({"unrelated file", FileDrag({QStringLiteral("notes.txt")}), any});
-  cases.push_back({"a PNG Gyrel did not write", FileDrag({QStringLiteral("photo.png")}), any});
-  cases.push_back(
-      {"a folder named like a picture", FileDrag({QStringLiteral("Gyrel124034_10110.bmp")}), any});
-  cases.push_back({"a missing file named like a picture",
-                   FileDrag({QStringLiteral("Gyrel048098_09500.bmp")}), any});
-  cases.push_back(
-      {"two pictures", FileDrag({QString::fromStdString(png), QString::fromStdString(svg)}), any});
-  cases.push_back(
-      {"a picture offered only to move", FileDrag({QString::fromStdString(png)}), Qt::MoveAction});
-  auto text = std::make_unique<QMimeData>();
-  text->setText(InCwd(png));
-  cases.push_back({"plain text", std::move(text), any});
-  auto remote = std::make_unique<QMimeData>();
-  remote->setUrls({QUrl(QStringLiteral("https://example.org/Gyrel124034_10110.bmp"))});
-  cases.push_back({"a remote picture", std::move(remote), any});
+  const RefusedDragCase& c = GetParam();
+  std::unique_ptr<QMimeData> data;
+  if (c.kind == RefusedDragCase::kFiles) {
+    QStringList names;
+    for (const QString& file : c.files) {
+      names << (file == QLatin1String("png")   ? QString::fromStdString(png)
+                : file == QLatin1String("svg") ? QString::fromStdString(svg)
+                                               : file);
+    }
+    data = FileDrag(names);
+  } else if (c.kind == RefusedDragCase::kText) {
+    data = std::make_unique<QMimeData>();
+    data->setText(InCwd(png));
+  } else {
+    data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl(QStringLiteral("https://example.org/Gyrel124034_10110.bmp"))});
+  }
 
   form_.SpinEdit4->SetValue(2);
   form_.Button1Click(nullptr);
   const QStringList state = ControlState(form_);
   const QImage picture = form_.Picture().copy();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    BeepCounter beeps;
-    const bool copyOffered = (c.actions & Qt::CopyAction) != 0;
-    EXPECT_EQ(DragAndDrop(*c.data, c.actions), std::make_pair(copyOffered, false));
-    EXPECT_EQ(beeps.Count(), copyOffered ? 1 : 0);
-    EXPECT_EQ(ControlState(form_), state);
-    EXPECT_TRUE(SameImage(form_.Picture(), picture));
-  }
+  BeepCounter beeps;
+  const bool copyOffered = (c.actions & Qt::CopyAction) != 0;
+  EXPECT_EQ(DragAndDrop(*data, c.actions), std::make_pair(copyOffered, false));
+  EXPECT_EQ(beeps.Count(), copyOffered ? 1 : 0);
+  EXPECT_EQ(ControlState(form_), state);
+  EXPECT_TRUE(SameImage(form_.Picture(), picture));
 }
+
+INSTANTIATE_TEST_SUITE_P(Drags, DropRefusedTest, testing::ValuesIn(kRefusedDragCases), RowNamed());
 
 // A picture that no longer carries settings when it is dropped is refused with a beep.
 TEST_F(DropTest, APictureGoneByTheDropIsRefusedWithABeep) {
@@ -625,41 +691,49 @@ TEST_F(DropTest, APictureGoneByTheDropIsRefusedWithABeep) {
 
 // A picture whose design is there but cannot be read is refused in Open design's words, naming
 // the file and saying why, whatever its name; the drop is not taken and nothing changes.
-TEST_F(DropTest, APictureWhoseDesignCannotBeReadIsRefusedWithTheReason) {
+struct UnreadDesignCase {
+  const char* name;
+  QByteArray bytes;
+  const char* reason;
+};
+
+std::vector<UnreadDesignCase> UnreadDesignCases() {
   const QByteArray first = "Gyrel 1.0; g1=50; g2=60\n";
   QByteArray damaged = crafted::PngTextChunk("zTXt", "Description", first);
   damaged[damaged.size() - 1] = static_cast<char>(damaged.back() ^ 1);
   const QByteArray tooLong = first + QByteArray(kEmbeddedSettingsTextLimit - first.size() + 1, ' ');
-  struct Case {
-    const char* name;
-    QByteArray bytes;
-    const char* reason;
-  };
-  const Case cases[] = {
+  return {
       {"curve.png", crafted::Png(damaged), "carries a damaged text"},
       {"Gyrel100043_10001.png", crafted::Png(crafted::PngTextChunk("tEXt", "Description", tooLong)),
        "carries a text longer than 1048576 bytes"},
       {"curve.svg", "<svg><title>x</title><desc>g1=50; g2=6", "carries a text that cannot be read"},
   };
+}
+
+class DropUnreadDesignTest : public DropTest,
+                             public testing::WithParamInterface<UnreadDesignCase> {};
+
+TEST_P(DropUnreadDesignTest, APictureWhoseDesignCannotBeReadIsRefusedWithTheReason) {
+  const UnreadDesignCase& c = GetParam();
   form_.SpinEdit4->SetValue(2);
   form_.Button1Click(nullptr);
   const QStringList state = ControlState(form_);
   const QImage picture = form_.Picture().copy();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScopedTemporaryCwd::WriteFile(c.name, c.bytes);
-    const auto data = FileDrag({QString::fromLatin1(c.name)});
-    BeepCounter beeps;
-    EXPECT_EQ(DragAndDrop(*data), std::make_pair(true, false));
-    EXPECT_EQ(beeps.Count(), 0);
-    EXPECT_EQ(boxes_.Texts(),
-              QStringList{QStringLiteral("ファイル ") + InCwd(c.name) +
-                          QStringLiteral(" を開けません: ") + QString::fromLatin1(c.reason) + "."});
-    boxes_.Clear();
-    EXPECT_EQ(ControlState(form_), state);
-    EXPECT_TRUE(SameImage(form_.Picture(), picture));
-  }
+  ScopedTemporaryCwd::WriteFile(c.name, c.bytes);
+  const auto data = FileDrag({QString::fromLatin1(c.name)});
+  BeepCounter beeps;
+  EXPECT_EQ(DragAndDrop(*data), std::make_pair(true, false));
+  EXPECT_EQ(beeps.Count(), 0);
+  EXPECT_EQ(boxes_.Texts(),
+            QStringList{QStringLiteral("ファイル ") + InCwd(c.name) +
+                        QStringLiteral(" を開けません: ") + QString::fromLatin1(c.reason) + "."});
+  boxes_.Clear();
+  EXPECT_EQ(ControlState(form_), state);
+  EXPECT_TRUE(SameImage(form_.Picture(), picture));
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, DropUnreadDesignTest, testing::ValuesIn(UnreadDesignCases()),
+                         RowNamed());
 
 // How many times `path` is opened while `run` runs, as the kernel counts them. Closes are watched
 // too, since the kernel folds an event into the same one before it when nobody read it between.
@@ -683,20 +757,26 @@ int OpensOf(const QString& path, const std::function<void()>& run) {
 }
 
 // The drop reads the file it takes once, for the design and the settings alike.
-TEST_F(DropTest, ADropReadsTheFileOnce) {
+class DropFormatTest : public DropTest, public testing::WithParamInterface<PictureFormat> {};
+
+TEST_P(DropFormatTest, ADropReadsTheFileOnce) {
   const PictureSettings settings = TodaysSettings(96, 30, 7, 3, 2, 1, 0, 1, 640, 480);
-  for (PictureFormat format :
-       {PictureFormat::kPng, PictureFormat::kSvg, PictureFormat::kPdf, PictureFormat::kBmp}) {
-    const std::string name = PictureName(settings, format);
-    SCOPED_TRACE(name);
-    WritePicture(name, settings, format, false);
-    const auto data = FileDrag({QString::fromStdString(name)});
-    std::pair<bool, bool> taken;
-    EXPECT_EQ(OpensOf(InCwd(name), [&] { taken = DragAndDrop(*data); }), 1);
-    EXPECT_EQ(taken, std::make_pair(true, true));
-    EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("96"));
-    form_.SpinEdit1->SetValue(100);
-  }
+  const PictureFormat format = GetParam();
+  const std::string name = PictureFileName(settings, format);
+  WritePicture(name, settings, format, false);
+  const auto data = FileDrag({QString::fromStdString(name)});
+  std::pair<bool, bool> taken;
+  EXPECT_EQ(OpensOf(InCwd(name), [&] { taken = DragAndDrop(*data); }), 1);
+  EXPECT_EQ(taken, std::make_pair(true, true));
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("96"));
+  form_.SpinEdit1->SetValue(100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, DropFormatTest,
+                         testing::Values(PictureFormat::kPng, PictureFormat::kSvg,
+                                         PictureFormat::kPdf, PictureFormat::kBmp),
+                         [](const testing::TestParamInfo<PictureFormat>& info) {
+                           return RowName(DotExtension(info.param));
+                         });
 
 }  // namespace

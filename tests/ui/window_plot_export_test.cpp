@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -192,6 +193,30 @@ TEST_F(WindowPlotExportTest, AnUnknownPageIsSaidAndNothingIsWritten) {
 }
 
 // The dialog offers the sheets gyrel-render takes, each one chosen as the size it names.
+// Every plot format, in gyrel-render's words, with what it is for.
+TEST_F(WindowPlotExportTest, OffersEveryPlotFormatByItsUse) {
+  PlotExportDialog dialog;
+  auto* format = dialog.findChild<QComboBox*>("format");
+  const struct {
+    const char* text;
+    const char* name;
+    PlotFormat plot;
+  } items[] = {
+      {"SVG, one Inkscape layer per pen", "svg", PlotFormat::kSvg},
+      {"PDF, one optional content group per pen", "pdf", PlotFormat::kPdf},
+      {"HPGL (.plt)", "hpgl", PlotFormat::kHpgl},
+      {"Theta-rho for sand tables (.thr)", "thr", PlotFormat::kThetaRho},
+  };
+  ASSERT_EQ(format->count(), static_cast<int>(std::size(items)));
+  for (int i = 0; i < format->count(); ++i) {
+    SCOPED_TRACE(items[i].name);
+    EXPECT_EQ(format->itemText(i), QString::fromUtf8(items[i].text));
+    EXPECT_EQ(format->itemData(i).toString(), QString::fromUtf8(items[i].name));
+    format->setCurrentIndex(i);
+    EXPECT_EQ(dialog.Format(), items[i].plot);
+  }
+}
+
 TEST_F(WindowPlotExportTest, OffersEveryNamedSheetAsItsSize) {
   PlotExportDialog dialog;
   auto* page = dialog.findChild<QComboBox*>("page");

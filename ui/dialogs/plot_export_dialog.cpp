@@ -28,12 +28,12 @@ PlotExportDialog::PlotExportDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Export for plotter"));
   format_ = new QComboBox(this);
   format_->setObjectName(QStringLiteral("format"));
-  // Item data: the format's name as gyrel-render's --format takes it.
-  format_->addItem(QStringLiteral("SVG, one Inkscape layer per pen"), QStringLiteral("svg"));
-  format_->addItem(QStringLiteral("PDF, one optional content group per pen"),
-                   QStringLiteral("pdf"));
-  format_->addItem(QStringLiteral("HPGL (.plt)"), QStringLiteral("hpgl"));
-  format_->addItem(QStringLiteral("Theta-rho for sand tables (.thr)"), QStringLiteral("thr"));
+  // One item a plot row, in the table's order. Item data: the format's name as gyrel-render's
+  // --format takes it.
+  for (const OutputKind& kind : OutputKinds()) {
+    if (kind.family != OutputFamily::kPlot) continue;
+    format_->addItem(QString::fromUtf8(kind.label), QString::fromUtf8(kind.name));
+  }
 
   page_ = new QComboBox(this);
   page_->setObjectName(QStringLiteral("page"));

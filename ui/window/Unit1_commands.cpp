@@ -18,6 +18,7 @@
 #include "engine/design/design_points.h"
 #include "engine/error.h"
 #include "engine/paint/design_paint.h"
+#include "output/output_kinds.h"
 #include "output/read/design_file.h"
 #include "platform/canvas/raster_canvas.h"
 #include "platform/widgets/accelerators.h"
@@ -197,12 +198,14 @@ void TForm1::SaveDesignClick() {
 bool TForm1::SaveDesignAs() {
   // Read before the dialog opens, so that the name offered and the design written agree.
   const Design design = DesignNow();
+  const OutputKind& kind = DesignTextKind();
+  const QString suffix = QString::fromUtf8(kind.extensions.front());
   QFileDialog dialog(this, QStringLiteral("Save design"), QDir::currentPath(),
-                     QStringLiteral("Gyrel design (*.gyrel)"));
+                     QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(kind.label), suffix));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("gyrel"));
-  dialog.selectFile(QString::fromStdString(DesignFileName(design)));
+  dialog.setDefaultSuffix(suffix);
+  dialog.selectFile(QString::fromStdString(OutputFileName(design, kind)));
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return false;

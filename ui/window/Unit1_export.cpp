@@ -82,16 +82,17 @@ void TForm1::ExportPictureClick(PictureFormat format) {
   FinishPlay();
   // Read before the dialog opens, so that the name offered and the picture written agree.
   const Design design = PictureDesign();
-  const QString suffix = QString::fromStdString(PictureFormatExtension(format)).mid(1);
-  const QString upper = suffix.toUpper();
+  const OutputKind& kind = PictureKind(format);
+  const QString suffix = QString::fromUtf8(kind.extensions.front());
+  const QString label = QString::fromUtf8(kind.label);
 
-  QFileDialog dialog(this, QStringLiteral("Export %1").arg(upper), QDir::currentPath(),
-                     QStringLiteral("%1 picture (*.%2)").arg(upper, suffix));
+  QFileDialog dialog(this, QStringLiteral("Export %1").arg(suffix.toUpper()), QDir::currentPath(),
+                     QStringLiteral("%1 (*.%2)").arg(label, suffix));
   // Qt's own dialog everywhere, so that it looks and behaves the same on every desktop.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(suffix);
-  dialog.selectFile(QString::fromStdString(PictureName(design, format)));
+  dialog.selectFile(QString::fromStdString(OutputFileName(design, kind)));
   if (dialog.exec() != QDialog::Accepted) return;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return;

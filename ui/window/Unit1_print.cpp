@@ -1,5 +1,6 @@
 // Print: the picture on one landscape page of the default printer.
 #include "engine/paint/design_paint.h"
+#include "output/output_kinds.h"
 #include "output/picture/picture_export.h"
 #include "output/print/printing.h"
 #include "platform/widgets/message_dialog.h"
@@ -21,7 +22,7 @@ void TForm1::Button3Click(QObject* /*sender*/) {
 
   Printer& printer = ThePrinter();
   printer.SetLandscape();
-  printer.SetTitle(PictureName(design, PictureFormat::kBmp));
+  printer.SetTitle(OutputFileName(design, PictureKind(PictureFormat::kBmp)));
   printer.BeginDoc();
   try {
     design.width = printer.PageWidth();

@@ -4,6 +4,7 @@
 #include "engine/paint/design_paint.h"
 #include "output/design/setting_values.h"
 #include "output/design/split_part.h"
+#include "output/output_kinds.h"
 #include "output/picture/bmp_file.h"
 #include "output/picture/picture_export.h"
 #include "output/picture/picture_file_name.h"
@@ -28,9 +29,15 @@ int32_t DecimalValue(const std::string& text) {
 }  // namespace
 
 std::string TForm1::PictureFileName() const {
-  return MakePictureFileName(SpinEdit1->Value(), SpinEdit2->Value(), SpinEdit3->Value(),
-                             RadioGroup6->ItemIndex(), RadioGroup3->ItemIndex(),
-                             RadioGroup4->ItemIndex());
+  // The controls as they read, unclamped: an out-of-range edit still names the file.
+  Figure named;
+  named.g1 = SpinEdit1->Value();
+  named.g2 = SpinEdit2->Value();
+  named.hole = SpinEdit3->Value();
+  named.colorStepIndex = RadioGroup6->ItemIndex();
+  named.side = RadioGroup3->ItemIndex();
+  named.movement = RadioGroup4->ItemIndex();
+  return MakePictureFileName(named);
 }
 
 QSize TForm1::ChosenPictureSize() const {
@@ -61,5 +68,5 @@ void TForm1::Button4Click(QObject* /*sender*/) {
   bitmap.SetWidth(design.width);
   bitmap.SetHeight(design.height);
   PaintDesign(bitmap.Canvas(), design);
-  SaveBmpFile(PictureName(design, PictureFormat::kBmp), bitmap.Pixels());
+  SaveBmpFile(OutputFileName(design, PictureKind(PictureFormat::kBmp)), bitmap.Pixels());
 }

@@ -6,6 +6,7 @@
 
 #include "engine/geometry/figure_curve.h"
 #include "engine/geometry/gear.h"
+#include "engine/geometry/track.h"
 #include "engine/paint/design_paint.h"
 
 AnimationTimeline::AnimationTimeline(const Design& design, double seconds, int32_t fps)
@@ -65,10 +66,18 @@ GearPose AnimationTimeline::PoseAt(int64_t point) const {
   const CurvePlacement placement = LayerCopyPlacement(f, layer, stroke.copy);
   const int32_t i = static_cast<int32_t>(point - stroke.firstPoint);
 
-  // The arm angle and the pen hole's angle as the curve's point formulas take them.
-  const double t = (i * (std::numbers::pi / 180)) / g.slow;
-  const double phi = ((g.sigma * t) * g.g1) / g.g2 + g.movement * t;
-  const CurvePoint centre{std::cos(t) * g.d + g.h, std::sin(t) * g.d + g.h};
+  // The wheel's centre and the pen hole's angle as the curve's point formulas take them.
+  double phi;
+  CurvePoint centre;
+  if (g.track) {
+    const WheelPose wheel = g.track->PoseAt(i);
+    phi = wheel.turn;
+    centre = {g.h + g.trackScale * wheel.x, g.h + g.trackScale * wheel.y};
+  } else {
+    const double t = (i * (std::numbers::pi / 180)) / g.slow;
+    phi = ((g.sigma * t) * g.g1) / g.g2 + g.movement * t;
+    centre = {std::cos(t) * g.d + g.h, std::sin(t) * g.d + g.h};
+  }
 
   auto place = [&](CurvePoint p) { return placement.identity ? p : PlaceCurvePoint(placement, p); };
   const double scale = placement.identity ? 1.0 : placement.scale;

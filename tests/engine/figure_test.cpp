@@ -11,6 +11,8 @@
 
 #include "engine/error.h"
 #include "engine/geometry/figure_geometry.h"
+#include "engine/paint/design_paint.h"
+#include "tests/support/design_cases.h"
 #include "tests/support/recording_canvas.h"
 #include "tests/support/row_name.h"
 #include "tests/support/test_support.h"
@@ -235,6 +237,18 @@ INSTANTIATE_TEST_SUITE_P(Kernels, PaintFigureZeroDivisor,
                                           testing::ValuesIn(kZeroDivisorCases)),
                          PairNamed());
 
+// A track that cannot be drawn stops the painter where a zero divisor does, with its own line.
+TEST(PaintFigure, RefusedTrackStopsAfterTheBlackFill) {
+  const FigureSettings s = FigureSettingsOf(TrackLayer(2, 100, 3, 48, 100, 43, 10, 1, 1));
+  RecordingCanvas canvas;
+  EXPECT_EQ(ErrorMessageOf([&] { PaintFigure(canvas, 640, 480, 0, s); }),
+            "bulge must be more than g1 (100) for a lobed track");
+  EXPECT_EQ(canvas.Only(CanvasCall::kRectangle).size(), 1u);
+  EXPECT_TRUE(canvas.Only(CanvasCall::kLineTo).empty());
+  EXPECT_TRUE(canvas.Only(CanvasCall::kMoveTo).empty());
+  EXPECT_TRUE(canvas.Only(CanvasCall::kTextOut).empty());
+}
+
 TEST(PaintFigure, WrappedNegativeCountDrawsNoCurveButTheLegend) {
   FigureSettings s;
   s.g1 = s.g2 = 100;
@@ -317,6 +331,58 @@ TEST_P(KernelAgreement, SamePixelsOverASweepOfSettings) {
   EXPECT_GT(compared, 1000000);
 }
 
+// On a track the kernels draw piece by piece; every run must give the scalar formulas' pixels,
+// however a batch starts within a piece, with and without a placement.
+TEST_P(KernelAgreement, SamePixelsOnTracks) {
+  struct Case {
+    int32_t track, g1, sides, corner, bulge, g2, hole, slow, side, movement;
+  };
+  const Case cases[] = {
+      {1, 100, 3, 48, 200, 43, 8, 1, 0, 1},     {1, 96, 2, 40, 200, 30, 10, 13, 0, 0},
+      {1, 105, 5, 20, 200, 36, 7, 100, 1, 1},   {1, 144, 12, 60, 200, 50, 10, 1, 1, 0},
+      {2, 48, 3, 36, 64, 20, 9, 7, 0, 1},       {2, 90, 2, 30, 150, 28, 10, 1, 0, 0},
+      {2, 433, 5, 100, 900, 144, 6, 100, 1, 1}, {2, 130, 12, 24, 999, 42, 0, 3, 1, 0},
+  };
+  const CurvePlacement placements[] = {CurvePlacement{}, MakeCurvePlacement(226, 37.5, 0.6)};
+  std::vector<int32_t> xs, ys, xv, yv;
+  for (const Case& c : cases) {
+    for (const CurvePlacement& placement : placements) {
+      SCOPED_TRACE(testing::Message()
+                   << "track " << c.track << " " << c.g1 << " sides " << c.sides << " / " << c.g2
+                   << " slow " << c.slow << " placed " << !placement.identity);
+      FigureSettings s = FigureSettingsOf(
+          TrackLayer(c.track, c.g1, c.sides, c.corner, c.bulge, c.g2, c.hole, c.side, c.movement));
+      s.slow = c.slow;
+      const FigureGeometry f = MakeFigureGeometry(632, 453, s);
+      // The painter hands the surface the one-point-at-a-time loop's calls.
+      if (placement.identity && f.lastPoint < 100000) {
+        EXPECT_TRUE(Paint(632, 453, 0, s, CurveKernel::kScalar).calls ==
+                    Paint(632, 453, 0, s, GetParam()).calls);
+      }
+      const CurvePointGenerator scalar(f.curve, CurveKernel::kScalar, placement);
+      const CurvePointGenerator vector(f.curve, GetParam(), placement);
+      // The whole of a small figure, or its start and a stretch deep into a large one, in
+      // batches that begin anywhere within a piece.
+      const int32_t spans[][2] = {{0, std::min(f.lastPoint + 1, 60000)},
+                                  {f.lastPoint / 2 + 7, std::min(f.lastPoint / 2, 40000)}};
+      for (const auto& [first, count] : spans) {
+        xs.assign(count, 0);
+        ys.assign(count, 0);
+        xv.assign(count, 0);
+        yv.assign(count, 0);
+        scalar.Compute(first, count, xs.data(), ys.data());
+        for (int32_t k = 0; k < count;) {
+          const int32_t n = std::min(count - k, 1 + (k * 7919) % 3001);
+          vector.Compute(first + k, n, xv.data() + k, yv.data() + k);
+          k += n;
+        }
+        ASSERT_EQ(xs, xv);
+        ASSERT_EQ(ys, yv);
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelAgreement,
                          testing::Values(CurveKernel::kAvx2, CurveKernel::kAvx512),
                          [](const testing::TestParamInfo<CurveKernel>& info) {
@@ -388,6 +454,8 @@ class ExactRecordingCanvas : public RecordingCanvas {
 
 struct ExactCase {
   int32_t w, h, g1, g2, hole, slow, step, side;
+  // A track, on the painter's one-point-at-a-time loop and on its exact path alike.
+  int32_t track = 0, sides = 3, corner = 48, bulge = 200, movement = 1;
 };
 
 const ExactCase kExactCases[] = {
@@ -395,13 +463,17 @@ const ExactCase kExactCases[] = {
     {1280, 960, 143, 144, 7, 1, 18, 1},
     {800, 600, 100, 100, 5, 3, 2, 0},  // exact halves all round the circle
     {3000, 2000, 96, 63, 7, 2, 3, 0},  // a pen wider than one pixel
+    {640, 480, 100, 43, 8, 1, 1, 0, 1, 3, 48, 200, 1},
+    {1280, 960, 88, 41, 6, 2, 1, 1, 2, 5, 10, 300, 0},
 };
 
 class PaintFigureExact : public testing::TestWithParam<ExactCase> {};
 
 TEST_P(PaintFigureExact, ExactPointsRoundToThePixelPath) {
   const ExactCase& c = GetParam();
-  FigureSettings s = CurveSettings(c.g1, c.g2, c.hole, c.slow, c.side, 1);
+  FigureSettings s = FigureSettingsOf(
+      TrackLayer(c.track, c.g1, c.sides, c.corner, c.bulge, c.g2, c.hole, c.side, c.movement));
+  s.slow = c.slow;
   s.colorStep = c.step;
   ExactRecordingCanvas exact;
   PaintFigure(exact, c.w, c.h, 0, s);
@@ -428,7 +500,8 @@ INSTANTIATE_TEST_SUITE_P(Figures, PaintFigureExact, testing::ValuesIn(kExactCase
                          [](const testing::TestParamInfo<ExactCase>& info) {
                            const ExactCase& c = info.param;
                            return std::to_string(c.w) + "x" + std::to_string(c.h) + "_" +
-                                  std::to_string(c.g1) + "_" + std::to_string(c.g2);
+                                  std::to_string(c.g1) + "_" + std::to_string(c.g2) +
+                                  (c.track ? "_track" + std::to_string(c.track) : "");
                          });
 
 }  // namespace

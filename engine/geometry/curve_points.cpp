@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/geometry/curve_points_kernels.h"
+#include "engine/geometry/track.h"
 #include "engine/rounding.h"
 
 namespace {
@@ -50,6 +51,11 @@ int LanesOf(CurveKernel kernel) {
 }  // namespace
 
 CurvePoint ExactCurvePointAt(const CurveGeometry& g, int32_t i) {
+  if (g.track) {
+    double x, y;
+    g.track->PenAt(i, x, y);
+    return {g.h + g.trackScale * x, g.h + g.trackScale * y};
+  }
   const double t = (static_cast<double>(i) * kRadiansPerDegree) / g.slow;
   const double phi = ((g.sigma * t) * g.g1) / g.g2 + g.movement * t;
   const double xc = std::cos(t) * g.d + g.h;
@@ -133,6 +139,7 @@ CurvePointGenerator::CurvePointGenerator(const CurveGeometry& geometry, CurveKer
       kernel_(kernel),
       tolerance_(TieTolerance(geometry, placement)) {
   if (!CurveKernelSupported(kernel_) || !VectorUsable(tolerance_)) kernel_ = CurveKernel::kScalar;
+  if (geometry_.track) kernel_ = CurveKernel::kScalar;
   // Not a number where a placement should be: the scalar formulas give each point its pixel.
   if (!std::isfinite(placement_.centre + placement_.scale + placement_.cos + placement_.sin)) {
     kernel_ = CurveKernel::kScalar;

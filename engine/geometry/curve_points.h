@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+class TrackWheel;
 
 // What every point of one figure shares; formed once per PaintFigure.
 struct CurveGeometry {
@@ -15,6 +18,11 @@ struct CurveGeometry {
   double g2 = 0;        // teeth of the moving gear
   double movement = 0;  // 0 slipping, 1 real rolling
   double slow = 1;      // points per degree
+  // A polygon or lobed track: the wheel rolling along it, whose lengths are pixels times
+  // trackScale. Empty for the ring, which the fields above draw alone; on a track they keep the
+  // wheel's size (r2), the centre's farthest distance (d) and the settings.
+  std::shared_ptr<const TrackWheel> track;
+  double trackScale = 0;
 };
 
 struct CurvePixel {

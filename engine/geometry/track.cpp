@@ -48,6 +48,7 @@ std::string TrackRefusal(const Figure& f) {
     return "g2 must be " + Range(kMinWheel, kMaxWheel) + kind;
   if (f.slow < kMinSlow || f.slow > kMaxSlow)
     return "slow must be " + Range(kMinSlow, kMaxSlow) + kind;
+  if (f.side != 0 && f.side != 1) return "side must be in or out" + kind;
   if (f.corner < 1) return "corner must be at least 1" + kind;
   if (f.corner >= f.g1) return "corner must be less than" + g1 + kind;
   if (f.track == static_cast<int32_t>(TrackKind::kLobed) && f.bulge <= f.g1)

@@ -334,6 +334,8 @@ TEST(TrackRefusalTest, NamesTheFieldToChange) {
        "g2 must be 10..144 for a polygon track"},
       {"no slow", TrackFigure(2, 100, 3, 48, 200, 43, 0, 1, 10, 0),
        "slow must be 1..100 for a lobed track"},
+      {"no such side", TrackFigure(1, 100, 3, 48, 200, 43, 2, 1, 10, 1),
+       "side must be in or out for a polygon track"},
       {"no such track", TrackFigure(3, 100, 3, 48, 200, 43, 0, 1, 10, 1),
        "track must be ring, polygon or lobed"},
   };

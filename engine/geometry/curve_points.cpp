@@ -139,7 +139,6 @@ CurvePointGenerator::CurvePointGenerator(const CurveGeometry& geometry, CurveKer
       kernel_(kernel),
       tolerance_(TieTolerance(geometry, placement)) {
   if (!CurveKernelSupported(kernel_) || !VectorUsable(tolerance_)) kernel_ = CurveKernel::kScalar;
-  if (geometry_.track) kernel_ = CurveKernel::kScalar;
   // Not a number where a placement should be: the scalar formulas give each point its pixel.
   if (!std::isfinite(placement_.centre + placement_.scale + placement_.cos + placement_.sin)) {
     kernel_ = CurveKernel::kScalar;
@@ -158,10 +157,53 @@ CurvePointGenerator::CurvePointGenerator(const CurveGeometry& geometry, CurveKer
     finite = finite && std::isfinite(armCos_[r] + armSin_[r] + penCos_[r] + penSin_[r]);
   }
   if (!finite) kernel_ = CurveKernel::kScalar;
+  if (!geometry_.track) return;
+  for (int piece = 0; piece < kTrackPieces; ++piece) {
+    double da, dp;
+    geometry_.track->PieceSteps(piece, da, dp);
+    for (int r = 0; r < kRows; ++r) {
+      const double lanes = r * LanesOf(kernel_);
+      trackArmCos_[piece][r] = std::cos(lanes * da);
+      trackArmSin_[piece][r] = std::sin(lanes * da);
+      trackPenCos_[piece][r] = std::cos(lanes * dp);
+      trackPenSin_[piece][r] = std::sin(lanes * dp);
+    }
+  }
+}
+
+void CurvePointGenerator::ComputeTrack(int32_t first, int32_t count, int32_t* xs,
+                                       int32_t* ys) const {
+#ifdef GYREL_VECTOR_KERNELS
+  const CurveGeometry& g = geometry_;
+  const double s = g.trackScale;
+  const CurveKernelInput in{g, placement_, tolerance_, armCos_, armSin_, penCos_, penSin_};
+  for (int32_t k = 0; k < count;) {
+    const WheelRun run = g.track->RunAt(first + k);
+    const auto n = static_cast<int32_t>(std::min<int64_t>(run.count, count - k));
+    const int p = run.piece;
+    const TrackRunInput points{first + k,       g.h + s * run.cx, g.h + s * run.cy, s * run.vx,
+                               s * run.vy,      s * run.rho,      run.a0,           run.da,
+                               s * g.f * g.g2,  run.p0,           run.dp,           trackArmCos_[p],
+                               trackArmSin_[p], trackPenCos_[p],  trackPenSin_[p]};
+    if (kernel_ == CurveKernel::kAvx512) {
+      Avx512TrackRunPoints(in, points, n, xs + k, ys + k);
+    } else {
+      Avx2TrackRunPoints(in, points, n, xs + k, ys + k);
+    }
+    k += n;
+  }
+#else
+  const CurveKernelInput in{geometry_, placement_, tolerance_, armCos_, armSin_, penCos_, penSin_};
+  ScalarCurvePoints(in, first, count, xs, ys);
+#endif
 }
 
 void CurvePointGenerator::Compute(int32_t first, int32_t count, int32_t* xs, int32_t* ys) const {
   if (count <= 0) return;
+  if (geometry_.track && kernel_ != CurveKernel::kScalar) {
+    ComputeTrack(first, count, xs, ys);
+    return;
+  }
   const CurveGeometry& g = geometry_;
 #ifdef GYREL_VECTOR_KERNELS
   // The angles grow in size with the point index: the last point has the largest.

@@ -18,9 +18,12 @@
 #include <QtEndian>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <string>
 
 #include "engine/animation/animation_timeline.h"
+#include "engine/geometry/figure_geometry.h"
+#include "engine/geometry/track.h"
 #include "engine/paint/design_paint.h"
 #include "output/design/design_text.h"
 #include "platform/canvas/bitmap.h"
@@ -385,6 +388,86 @@ TEST(AnimationFramesTest, GearsShowWhileDrawingAndLeaveTheFinishedPicture) {
     const QString name = QString::asprintf("%05d.png", k);
     const bool same = QImage(dir.filePath("on/" + name)) == QImage(dir.filePath("off/" + name));
     EXPECT_EQ(same, k >= 4);
+  }
+}
+
+// Whether any pixel within one of (x, y) is `color`.
+bool InkNear(const QImage& image, double x, double y, QRgb color) {
+  const int cx = static_cast<int>(std::lround(x)), cy = static_cast<int>(std::lround(y));
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (image.valid(cx + dx, cy + dy) && (image.pixel(cx + dx, cy + dy) & 0xFFFFFF) == color)
+        return true;
+    }
+  }
+  return false;
+}
+
+TEST(AnimationFramesTest, GearsOnATrackDrawItsOutlineNotTheRingsCircle) {
+  struct Case {
+    const char* name;
+    const char* design;
+    bool farFromItsCircle;  // the sides' middles more than a few pixels in from g1's circle
+  } const cases[] = {
+      {"triangle, inside", "g1=105; g2=30; hole=7; track=polygon; sides=3; corner=40", true},
+      {"square, outside, turned",
+       "g1=120; g2=52; hole=10; side=out; track=polygon; sides=4; corner=24; turn=30", true},
+      {"three lobes, inside", "g1=48; g2=28; hole=5; track=lobed; sides=3; corner=36; bulge=64",
+       false},
+      {"five lobes, outside, on white",
+       "g1=150; g2=33; hole=8; side=out; track=lobed; sides=5; corner=20; bulge=400; "
+       "background=white",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("Gyrel 1.9.1.0; size=640x480; ") + c.design + "\n";
+    QFile file(dir.filePath("track.gyrel"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    const Outcome made = Render({"--like", "track.gyrel", "--animate", "1", "--fps", "4",
+                                 "--format", "png", "-o", "frames"},
+                                dir.path());
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    const Design design = ParsedDesign(text);
+    ASSERT_EQ(design.layers.size(), 1u);
+    const DesignLayer& layer = design.layers[0];
+    const FigureGeometry f = MakeFigureGeometry(640, 480, FigureSettingsOf(layer));
+    const Track track(FigureSettingsOf(layer));
+    const QRgb ink = DesignInkColor(design.background) & 0xFFFFFF;
+    const double turn = layer.turnCentidegrees / 100.0 * std::numbers::pi / 180;
+    // On the surface, turned with the copy about the square's centre.
+    auto surface = [&](double x, double y, double& sx, double& sy) {
+      const double px = f.curve.trackScale * x, py = f.curve.trackScale * y;
+      sx = f.curve.h + px * std::cos(turn) - py * std::sin(turn);
+      sy = f.curve.h + px * std::sin(turn) + py * std::cos(turn);
+    };
+    // The first frames, before and while the curve grows; the held frames show no gears.
+    for (const char* name : {"00000.png", "00002.png"}) {
+      SCOPED_TRACE(name);
+      const QImage frame = QImage(dir.filePath(QStringLiteral("frames/") + name))
+                               .convertToFormat(QImage::Format_RGB32);
+      ASSERT_FALSE(frame.isNull());
+      for (int32_t k = 0; k < layer.sides; ++k) {
+        SCOPED_TRACE(k);
+        // The middle of side k, and the point of g1's circle in its direction.
+        const TrackPoint middle = track.At(k * track.Teeth() / layer.sides);
+        double x, y;
+        surface(middle.x, middle.y, x, y);
+        EXPECT_TRUE(InkNear(frame, x, y, ink));
+        if (!c.farFromItsCircle) continue;
+        const double along = track.Teeth() / std::hypot(middle.x, middle.y);
+        double rx, ry;
+        surface(middle.x * along, middle.y * along, rx, ry);
+        EXPECT_GT(std::hypot(rx - x, ry - y), 3);
+        EXPECT_FALSE(InkNear(frame, rx, ry, ink));
+      }
+    }
+    // The held frames are the still picture, gears gone.
+    ASSERT_EQ(Render({"--like", "track.gyrel", "-o", "still.png"}, dir.path()).status, 0);
+    EXPECT_TRUE(QImage(dir.filePath("frames/00007.png")) == QImage(dir.filePath("still.png")));
   }
 }
 

@@ -280,16 +280,6 @@ TEST(AnimationTimelineTest, PenColourIsTheSegmentsOwn) {
   }
 }
 
-DesignLayer TrackLayer(int32_t track, int32_t sides, int32_t teeth, int32_t corner, int32_t bulge,
-                       int32_t g2, int32_t hole, int32_t side, int32_t movement) {
-  DesignLayer layer = CurveLayer(teeth, g2, hole, side, movement);
-  layer.track = track;
-  layer.sides = sides;
-  layer.corner = corner;
-  layer.bulge = bulge;
-  return layer;
-}
-
 // The point of an outline nearest to p, with the outline's outward normal there.
 struct Nearest {
   double distance = std::numeric_limits<double>::infinity();

@@ -16,6 +16,18 @@ inline DesignLayer CurveLayer(int32_t g1, int32_t g2, int32_t hole, int32_t side
   return layer;
 }
 
+// A layer on a polygon (track 1) or lobed (track 2) track of `teeth` all round.
+inline DesignLayer TrackLayer(int32_t track, int32_t sides, int32_t teeth, int32_t corner,
+                              int32_t bulge, int32_t g2, int32_t hole, int32_t side,
+                              int32_t movement) {
+  DesignLayer layer = CurveLayer(teeth, g2, hole, side, movement);
+  layer.track = track;
+  layer.sides = sides;
+  layer.corner = corner;
+  layer.bulge = bulge;
+  return layer;
+}
+
 inline Design OneLayerDesign(const DesignLayer& layer, int32_t width = 640, int32_t height = 480) {
   Design design;
   design.width = width;

@@ -18,15 +18,14 @@
 #include <QtEndian>
 #include <cmath>
 #include <map>
-#include <numbers>
 #include <string>
 
 #include "engine/animation/animation_timeline.h"
-#include "engine/geometry/figure_geometry.h"
-#include "engine/geometry/track.h"
 #include "engine/paint/design_paint.h"
 #include "output/design/design_text.h"
 #include "platform/canvas/bitmap.h"
+#include "platform/qt_color.h"
+#include "tests/support/track_outline.h"
 
 namespace {
 
@@ -391,18 +390,6 @@ TEST(AnimationFramesTest, GearsShowWhileDrawingAndLeaveTheFinishedPicture) {
   }
 }
 
-// Whether any pixel within one of (x, y) is `color`.
-bool InkNear(const QImage& image, double x, double y, QRgb color) {
-  const int cx = static_cast<int>(std::lround(x)), cy = static_cast<int>(std::lround(y));
-  for (int dy = -1; dy <= 1; ++dy) {
-    for (int dx = -1; dx <= 1; ++dx) {
-      if (image.valid(cx + dx, cy + dy) && (image.pixel(cx + dx, cy + dy) & 0xFFFFFF) == color)
-        return true;
-    }
-  }
-  return false;
-}
-
 TEST(AnimationFramesTest, GearsOnATrackDrawItsOutlineNotTheRingsCircle) {
   struct Case {
     const char* name;
@@ -433,37 +420,16 @@ TEST(AnimationFramesTest, GearsOnATrackDrawItsOutlineNotTheRingsCircle) {
     ASSERT_EQ(made.status, 0) << made.err.toStdString();
     const Design design = ParsedDesign(text);
     ASSERT_EQ(design.layers.size(), 1u);
-    const DesignLayer& layer = design.layers[0];
-    const FigureGeometry f = MakeFigureGeometry(640, 480, FigureSettingsOf(layer));
-    const Track track(FigureSettingsOf(layer));
-    const QRgb ink = DesignInkColor(design.background) & 0xFFFFFF;
-    const double turn = layer.turnCentidegrees / 100.0 * std::numbers::pi / 180;
-    // On the surface, turned with the copy about the square's centre.
-    auto surface = [&](double x, double y, double& sx, double& sy) {
-      const double px = f.curve.trackScale * x, py = f.curve.trackScale * y;
-      sx = f.curve.h + px * std::cos(turn) - py * std::sin(turn);
-      sy = f.curve.h + px * std::sin(turn) + py * std::cos(turn);
-    };
+    const TrackMarks marks = TrackOutlineMarks(design);
+    ASSERT_EQ(marks.sideMiddles.size(), static_cast<size_t>(design.layers[0].sides));
+    const QRgb ink = ToQColor(DesignInkColor(design.background)).rgb() & 0xFFFFFF;
     // The first frames, before and while the curve grows; the held frames show no gears.
     for (const char* name : {"00000.png", "00002.png"}) {
       SCOPED_TRACE(name);
       const QImage frame = QImage(dir.filePath(QStringLiteral("frames/") + name))
                                .convertToFormat(QImage::Format_RGB32);
       ASSERT_FALSE(frame.isNull());
-      for (int32_t k = 0; k < layer.sides; ++k) {
-        SCOPED_TRACE(k);
-        // The middle of side k, and the point of g1's circle in its direction.
-        const TrackPoint middle = track.At(k * track.Teeth() / layer.sides);
-        double x, y;
-        surface(middle.x, middle.y, x, y);
-        EXPECT_TRUE(InkNear(frame, x, y, ink));
-        if (!c.farFromItsCircle) continue;
-        const double along = track.Teeth() / std::hypot(middle.x, middle.y);
-        double rx, ry;
-        surface(middle.x * along, middle.y * along, rx, ry);
-        EXPECT_GT(std::hypot(rx - x, ry - y), 3);
-        EXPECT_FALSE(InkNear(frame, rx, ry, ink));
-      }
+      ExpectOutlineInk(frame, marks, ink, c.farFromItsCircle);
     }
     // The held frames are the still picture, gears gone.
     ASSERT_EQ(Render({"--like", "track.gyrel", "-o", "still.png"}, dir.path()).status, 0);

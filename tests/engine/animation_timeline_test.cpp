@@ -348,14 +348,14 @@ struct TrackCase {
 
 std::vector<TrackCase> TrackCases() {
   return {
-      {"triangle, inside, rolling", TrackLayer(1, 3, 105, 40, 0, 30, 7, 0, 1)},
+      {"triangle, inside, rolling", TrackLayer(1, 105, 3, 40, 0, 30, 7, 0, 1)},
       {"two sides, inside, a wheel as tight as the corners, slipping",
-       TrackLayer(1, 2, 80, 30, 0, 30, 9, 0, 0)},
-      {"square, outside, slipping", TrackLayer(1, 4, 120, 24, 0, 52, 10, 1, 0)},
-      {"twelve sides, outside, rolling", TrackLayer(1, 12, 300, 12, 0, 17, 3, 1, 1)},
-      {"three lobes 48(64/36), inside, rolling", TrackLayer(2, 3, 48, 36, 64, 28, 5, 0, 1)},
-      {"five lobes, outside, rolling", TrackLayer(2, 5, 150, 20, 400, 33, 8, 1, 1)},
-      {"two lobes, inside, slipping", TrackLayer(2, 2, 90, 50, 120, 41, 6, 0, 0)},
+       TrackLayer(1, 80, 2, 30, 0, 30, 9, 0, 0)},
+      {"square, outside, slipping", TrackLayer(1, 120, 4, 24, 0, 52, 10, 1, 0)},
+      {"twelve sides, outside, rolling", TrackLayer(1, 300, 12, 12, 0, 17, 3, 1, 1)},
+      {"three lobes 48(64/36), inside, rolling", TrackLayer(2, 48, 3, 36, 64, 28, 5, 0, 1)},
+      {"five lobes, outside, rolling", TrackLayer(2, 150, 5, 20, 400, 33, 8, 1, 1)},
+      {"two lobes, inside, slipping", TrackLayer(2, 90, 2, 50, 120, 41, 6, 0, 0)},
   };
 }
 

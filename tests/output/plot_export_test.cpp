@@ -467,7 +467,7 @@ Design TrackDesign(const TrackPlotCase& c) {
   Design design = ThreeColours();
   const std::vector<TColor> colors = design.layers.front().colors;
   design.layers.front() =
-      TrackLayer(c.track, c.sides, c.teeth, c.corner, c.bulge, c.g2, c.hole, c.side, 1);
+      TrackLayer(c.track, c.teeth, c.sides, c.corner, c.bulge, c.g2, c.hole, c.side, 1);
   design.layers.front().colors = colors;
   return design;
 }

@@ -16,11 +16,11 @@ inline DesignLayer CurveLayer(int32_t g1, int32_t g2, int32_t hole, int32_t side
   return layer;
 }
 
-// A layer on a polygon (track 1) or lobed (track 2) track of `teeth` all round.
-inline DesignLayer TrackLayer(int32_t track, int32_t sides, int32_t teeth, int32_t corner,
+// A layer of `track` (1 polygon, 2 lobed) of g1 teeth, its sides, corner and bulge.
+inline DesignLayer TrackLayer(int32_t track, int32_t g1, int32_t sides, int32_t corner,
                               int32_t bulge, int32_t g2, int32_t hole, int32_t side,
                               int32_t movement) {
-  DesignLayer layer = CurveLayer(teeth, g2, hole, side, movement);
+  DesignLayer layer = CurveLayer(g1, g2, hole, side, movement);
   layer.track = track;
   layer.sides = sides;
   layer.corner = corner;

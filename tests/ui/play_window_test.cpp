@@ -299,9 +299,9 @@ TEST(PlayTrackTest, TheGearsOnTheScreenShowTheTracksOutline) {
     DesignLayer layer;
     bool farFromItsCircle;  // the sides' middles more than a few pixels in from g1's circle
   } const cases[] = {
-      {"triangle, inside", TrackLayer(1, 3, 105, 40, 0, 30, 7, 0, 1), true},
-      {"square, outside", TrackLayer(1, 4, 120, 24, 0, 52, 10, 1, 0), true},
-      {"three lobes, inside", TrackLayer(2, 3, 48, 36, 64, 28, 5, 0, 1), false},
+      {"triangle, inside", TrackLayer(1, 105, 3, 40, 0, 30, 7, 0, 1), true},
+      {"square, outside", TrackLayer(1, 120, 4, 24, 0, 52, 10, 1, 0), true},
+      {"three lobes, inside", TrackLayer(2, 48, 3, 36, 64, 28, 5, 0, 1), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

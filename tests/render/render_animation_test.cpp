@@ -402,7 +402,7 @@ TEST(AnimationFramesTest, GearsOnATrackDrawItsOutlineNotTheRingsCircle) {
       {"three lobes, inside", "g1=48; g2=28; hole=5; track=lobed; sides=3; corner=36; bulge=64",
        false},
       {"five lobes, outside, on white",
-       "g1=150; g2=33; hole=8; side=out; track=lobed; sides=5; corner=20; bulge=400; "
+       "g1=140; g2=33; hole=8; side=out; track=lobed; sides=5; corner=20; bulge=400; "
        "background=white",
        false},
   };
@@ -420,6 +420,7 @@ TEST(AnimationFramesTest, GearsOnATrackDrawItsOutlineNotTheRingsCircle) {
     ASSERT_EQ(made.status, 0) << made.err.toStdString();
     const Design design = ParsedDesign(text);
     ASSERT_EQ(design.layers.size(), 1u);
+    ASSERT_NE(design.layers[0].track, 0);
     const TrackMarks marks = TrackOutlineMarks(design);
     ASSERT_EQ(marks.sideMiddles.size(), static_cast<size_t>(design.layers[0].sides));
     const QRgb ink = ToQColor(DesignInkColor(design.background)).rgb() & 0xFFFFFF;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/geometry/track.h"
 #include "engine/paint/paint_cost.h"
 #include "output/design/design_text.h"
 #include "output/output_kinds.h"
@@ -90,11 +91,31 @@ std::optional<uint64_t> Smaller(std::optional<uint64_t> a, std::optional<uint64_
   return a ? a : b;
 }
 
+// The first of `design`'s layers from `first` on whose track cannot be drawn, as the line that
+// refuses render `index`; empty when every layer can be. Checked before any cost, which would
+// need the track's geometry; the layers are numbered as the whole design's.
+std::string TrackRefusalLine(const RenderOptions& options, int64_t index, const Design& design,
+                             size_t first) {
+  for (size_t n = first; n < design.layers.size(); ++n) {
+    const std::string refusal = TrackRefusal(design.layers[n]);
+    if (refusal.empty()) continue;
+    const std::string path = RenderPath(options, index);
+    const std::string layer =
+        options.design.layers.size() > 1 ? "layer " + std::to_string(n + 1) + ": " : std::string();
+    return "gyrel-render: " + (path == "-" ? std::string("the picture") : path) + ": " + layer +
+           refusal;
+  }
+  return "";
+}
+
 }  // namespace
 
 RenderEstimate EstimateRenders(const RenderOptions& options) {
   RenderEstimate estimate;
   const PictureFormat format = options.kind->picture;
+  // The bottom layer is each render's own, a sweep's values in it.
+  estimate.refusal = TrackRefusalLine(options, 0, options.design, 1);
+  if (!estimate.refusal.empty()) return estimate;
   Design bottom;
   SetRenderBottom(options, 0, bottom);
   // A sweep changes the bottom layer alone: the layers above cost the same in every render.
@@ -104,6 +125,8 @@ RenderEstimate EstimateRenders(const RenderOptions& options) {
   const int64_t count = RenderCount(options);
   for (int64_t i = 0; i < count; ++i) {
     SetRenderBottom(options, i, bottom);
+    estimate.refusal = TrackRefusalLine(options, i, bottom, 0);
+    if (!estimate.refusal.empty()) return estimate;
     const PaintCost load = DesignPaintCost(bottom) + above;
     const PaintCost cost = options.kind->work(load, options.antialias);
     if (Painted(options) && !cost.Fits()) {

@@ -6,6 +6,7 @@
 
 #include "engine/geometry/figure_curve.h"
 #include "engine/geometry/gear.h"
+#include "engine/geometry/track.h"
 #include "engine/paint/design_paint.h"
 
 AnimationTimeline::AnimationTimeline(const Design& design, double seconds, int32_t fps)

@@ -82,6 +82,15 @@ struct RowStore {
   Real centre, scale, turnCos, turnSin;
 };
 
+// Turns the row's cosines and sines by the angle whose cosine and sine are c and s.
+template <class V>
+void TurnRow(double c, double s, typename V::Real& cos, typename V::Real& sin) {
+  const typename V::Real tc = V::Set1(c), ts = V::Set1(s);
+  const typename V::Real turnedCos = cos * tc - sin * ts;
+  sin = sin * tc + cos * ts;
+  cos = turnedCos;
+}
+
 template <class V>
 void VectorCurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, int32_t* xs,
                        int32_t* ys) {
@@ -114,12 +123,8 @@ void VectorCurvePoints(const CurveKernelInput& in, int32_t first, int32_t count,
     for (int r = 0; r < rows; ++r, k += kLanes) {
       Real armCos = armCos0, armSin = armSin0, penCos = penCos0, penSin = penSin0;
       if (r > 0) {
-        const Real ac = V::Set1(in.armCos[r]), as = V::Set1(in.armSin[r]);
-        const Real pc = V::Set1(in.penCos[r]), ps = V::Set1(in.penSin[r]);
-        armCos = armCos0 * ac - armSin0 * as;
-        armSin = armSin0 * ac + armCos0 * as;
-        penCos = penCos0 * pc - penSin0 * ps;
-        penSin = penSin0 * pc + penCos0 * ps;
+        TurnRow<V>(in.armCos[r], in.armSin[r], armCos, armSin);
+        TurnRow<V>(in.penCos[r], in.penSin[r], penCos, penSin);
       }
       const Real xc = armCos * d + h;
       const Real yc = armSin * d + h;
@@ -159,12 +164,8 @@ void VectorTrackRunPoints(const CurveKernelInput& in, const TrackRunInput& run, 
     for (int r = 0; r < rows; ++r, k += kLanes, j = j + rowLanes) {
       Real armCos = armCos0, armSin = armSin0, penCos = penCos0, penSin = penSin0;
       if (r > 0) {
-        const Real ac = V::Set1(run.armCos[r]), as = V::Set1(run.armSin[r]);
-        const Real pc = V::Set1(run.penCos[r]), ps = V::Set1(run.penSin[r]);
-        armCos = armCos0 * ac - armSin0 * as;
-        armSin = armSin0 * ac + armCos0 * as;
-        penCos = penCos0 * pc - penSin0 * ps;
-        penSin = penSin0 * pc + penCos0 * ps;
+        TurnRow<V>(run.armCos[r], run.armSin[r], armCos, armSin);
+        TurnRow<V>(run.penCos[r], run.penSin[r], penCos, penSin);
       }
       const Real x = hx + j * vx + armCos * d + penCos * f;
       const Real y = hy + j * vy + armSin * d + penSin * f;

@@ -308,3 +308,21 @@ WheelRun TrackWheel::RunAt(int64_t i) const {
   }
   return run;
 }
+
+double TrackWheel::PenPathLength(int64_t laps) const {
+  // Per tooth rolled on a piece of radius R (0: straight), the centre moves a and the pen about
+  // it b; the mean of |a + b e^(i theta)| over theta is (2 / pi)(a + b) E(2 sqrt(ab) / (a + b)).
+  auto meanSpeed = [&](double radius) {
+    const double a = radius > 0 ? kTwoPi * std::fabs(radius + sigma_ * g2_) / radius : kTwoPi;
+    const double b =
+        hole_ * g2_ *
+        std::fabs(sigma_ * kTwoPi / g2_ + (radius > 0 ? movement_ * kTwoPi / radius : 0));
+    if (a + b == 0) return 0.0;
+    const double modulus = std::min(1.0, 2 * std::sqrt(a * b) / (a + b));
+    return (2 / std::numbers::pi) * (a + b) * std::comp_ellint_2(modulus);
+  };
+  const double side = meanSpeed(track_.kind_ == TrackKind::kLobed ? track_.bulgeRadius_ : 0);
+  const double corner = meanSpeed(track_.cornerRadius_);
+  const double lap = track_.sides_ * (track_.sideTeeth_ * side + track_.cornerTeeth_ * corner);
+  return lap * static_cast<double>(laps);
+}

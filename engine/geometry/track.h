@@ -111,6 +111,10 @@ class TrackWheel {
   // Largest distance of the wheel's centre from the track's centre, plus the wheel's radius: the
   // farthest any hole reaches.
   double FarthestReach() const;
+  // The pen's path over `laps` laps, in units: on each piece the wheel's centre and the pen's
+  // turn move evenly, and the phase between them is taken as spread evenly over the laps, as it
+  // is over a ring's whole curve.
+  double PenPathLength(int64_t laps) const;
 
  private:
   Track track_;

@@ -8,6 +8,7 @@
 #include "engine/error.h"
 #include "engine/geometry/figure_geometry.h"
 #include "engine/geometry/gear.h"
+#include "engine/geometry/track.h"
 #include "engine/paint/design_paint.h"
 
 namespace {
@@ -36,9 +37,11 @@ uint64_t SaturatedSum(uint64_t a, uint64_t b) {
 // t = 0 .. 2 pi cycles, the cosine runs through a whole number of turns,
 // m = (sigma g1 + (movement - 1) g2) / gcd, so the length is 2 pi cycles times the speed's mean
 // over one turn: (2 / pi) (a + b) E(2 sqrt(ab) / (a + b)), E the complete elliptic integral.
-// The painter's chords are never longer than this arc.
+// The painter's chords are never longer than this arc. A track's curve is measured piece by piece
+// in the same way.
 double CurveLength(const FigureGeometry& f, const DesignLayer& layer) {
   const CurveGeometry& g = f.curve;
+  if (g.track) return g.track->PenPathLength(f.cycles) * g.trackScale;
   const double k = g.sigma * g.g1 / g.g2 + g.movement;
   const double a = std::abs(g.d);
   const double b = std::abs(g.f * g.r2 * k);

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/design/design_points.h"
+#include "engine/geometry/track.h"
+#include "engine/paint/design_paint.h"
 #include "tests/support/design_cases.h"
 
 namespace {
@@ -228,6 +230,47 @@ TEST(AnimationTimelineTest, TheMovingGearTurnsAsItRollsOrSlips) {
       const double expected = c.layer.side == 1 ? pose.fixedRadius + pose.movingRadius
                                                 : std::abs(pose.fixedRadius - pose.movingRadius);
       EXPECT_NEAR(apart, expected, 1e-9);
+    }
+  }
+}
+
+// On a track the wheel's centre is its normal's G2 away from the track, in or out, and the pen
+// hole sits on the spoke the wheel's turn points along.
+TEST(AnimationTimelineTest, TheWheelRollsAlongATrack) {
+  struct Case {
+    const char* name;
+    int32_t track, g1, sides, corner, bulge, g2, hole, side, movement;
+  } const cases[] = {
+      {"triangle inside, rolling", 1, 100, 3, 48, 200, 43, 7, 0, 1},
+      {"square outside, slipping", 1, 120, 4, 20, 200, 35, 10, 1, 0},
+      {"three lobes inside", 2, 48, 3, 36, 64, 20, 9, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DesignLayer layer =
+        TrackLayer(c.track, c.g1, c.sides, c.corner, c.bulge, c.g2, c.hole, c.side, c.movement);
+    const Design design = OneLayerDesign(layer, 900, 700);
+    const AnimationTimeline timeline(design, 3, 30);
+    const FigureGeometry f = MakeFigureGeometry(900, 700, FigureSettingsOf(layer));
+    const TrackWheel wheel(layer);
+    const double scale = f.curve.trackScale;
+    const double sigma = c.side == 0 ? -1 : 1;
+    for (int64_t point : {0, 1, 37, 90, 200, 359, 1000, 5000}) {
+      SCOPED_TRACE(point);
+      const GearPose pose = timeline.PoseAt(point);
+      EXPECT_DOUBLE_EQ(pose.movingRadius, c.g2 * scale);
+      // The centre stands on the track's normal at the point i P / 360 teeth along.
+      const TrackPoint t = wheel.GetTrack().At(static_cast<double>(point) * c.g1 / 360);
+      EXPECT_NEAR(pose.movingCentre.x, 350 + scale * (t.x + sigma * c.g2 * std::cos(t.normal)),
+                  1e-9);
+      EXPECT_NEAR(pose.movingCentre.y, 350 + scale * (t.y + sigma * c.g2 * std::sin(t.normal)),
+                  1e-9);
+      const double reach = pose.movingRadius * c.hole / 10.0;
+      EXPECT_NEAR(pose.pen.x, pose.movingCentre.x + reach * std::cos(pose.movingTurn), 1e-9);
+      EXPECT_NEAR(pose.pen.y, pose.movingCentre.y + reach * std::sin(pose.movingTurn), 1e-9);
+      const CurvePoint exact = ExactCurvePointAt(f.curve, static_cast<int32_t>(point));
+      EXPECT_NEAR(pose.pen.x, exact.x, 1e-9);
+      EXPECT_NEAR(pose.pen.y, exact.y, 1e-9);
     }
   }
 }

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 #include "engine/error.h"
+#include "engine/geometry/track.h"
+#include "engine/paint/design_paint.h"
+#include "tests/support/design_cases.h"
 #include "tests/support/row_name.h"
 #include "tests/support/test_support.h"
 
@@ -88,6 +95,102 @@ TEST(ExactCurvePointAt, RoundsToTheCurvePixels) {
     const CurvePixel pixel = CurvePointAt(f.curve, i);
     ASSERT_EQ(std::nearbyint(exact.x), pixel.x) << i;
     ASSERT_EQ(std::nearbyint(exact.y), pixel.y) << i;
+  }
+}
+
+FigureSettings TrackSettings(int32_t track, int32_t g1, int32_t sides, int32_t corner,
+                             int32_t bulge, int32_t g2, int32_t side) {
+  return FigureSettingsOf(TrackLayer(track, g1, sides, corner, bulge, g2, 10, side, 1));
+}
+
+// A track's figure is sized by the wheel's farthest reach: the largest distance any pen point
+// has from the centre, over the whole curve with the hole at the rim, is the outer radius.
+TEST(MakeFigureGeometry, ATracksFarthestReachMeetsTheOuterRadius) {
+  const FigureSettings cases[] = {
+      TrackSettings(1, 100, 3, 48, 200, 43, 0), TrackSettings(1, 120, 4, 20, 200, 35, 1),
+      TrackSettings(2, 48, 3, 36, 64, 20, 0),   TrackSettings(2, 88, 5, 10, 300, 41, 1),
+      TrackSettings(1, 96, 2, 40, 200, 30, 0),
+  };
+  for (const FigureSettings& s : cases) {
+    SCOPED_TRACE(testing::Message() << s.track << " " << s.g1 << " sides " << s.sides);
+    const FigureGeometry f = MakeFigureGeometry(640, 480, s);
+    EXPECT_EQ(f.outer, 217);
+    EXPECT_EQ(f.cycles, s.g2 / std::gcd(s.g1, s.g2));
+    EXPECT_EQ(f.lastPoint, 360 * f.cycles);
+    double farthest = 0;
+    for (int32_t i = 0; i <= f.lastPoint; ++i) {
+      const CurvePoint p = ExactCurvePointAt(f.curve, i);
+      farthest = std::max(farthest, std::hypot(p.x - 240, p.y - 240));
+    }
+    // Points a degree apart come within a small fraction of a pixel of the farthest.
+    EXPECT_LE(farthest, 217 + 1e-9);
+    EXPECT_GT(farthest, 216.5);
+  }
+}
+
+// A track that cannot be drawn is refused with its one line before any point is formed.
+TEST(MakeFigureGeometry, RefusedTracksThrowTheirReason) {
+  EXPECT_EQ(ErrorMessageOf(
+                [] { MakeFigureGeometry(640, 480, TrackSettings(1, 100, 3, 30, 200, 43, 0)); }),
+            "corner must be at least g2 (43) for a wheel rolling inside");
+  EXPECT_EQ(
+      ErrorMessageOf([] { MakeFigureGeometry(640, 480, TrackSettings(2, 100, 3, 48, 90, 43, 1)); }),
+      "bulge must be more than g1 (100) for a lobed track");
+  // A zero gear is today's division error, on a track too.
+  EXPECT_EQ(
+      ErrorMessageOf([] { MakeFigureGeometry(640, 480, TrackSettings(1, 100, 3, 48, 200, 0, 1)); }),
+      kDivByZeroMessage);
+}
+
+// The outline is closed, runs through the track's own points on the surface, and its chords stay
+// within the error asked for.
+TEST(FixedPieceOutline, FollowsTheTrackWithinTheError) {
+  const FigureSettings cases[] = {
+      CurveSettings(100, 43, 10, 1, 0, 1),       TrackSettings(1, 100, 3, 48, 200, 43, 0),
+      TrackSettings(2, 48, 3, 36, 64, 20, 0),    TrackSettings(1, 96, 2, 40, 200, 30, 1),
+      TrackSettings(2, 130, 12, 24, 999, 42, 1),
+  };
+  for (const FigureSettings& s : cases) {
+    for (const double error : {0.25, 0.01}) {
+      SCOPED_TRACE(testing::Message() << s.track << " " << s.g1 << " error " << error);
+      const FigureGeometry f = MakeFigureGeometry(1280, 960, s);
+      const std::vector<CurvePoint> outline = FixedPieceOutline(f, error);
+      ASSERT_GE(outline.size(), 8u);
+      EXPECT_NEAR(outline.front().x, outline.back().x, 1e-9);
+      EXPECT_NEAR(outline.front().y, outline.back().y, 1e-9);
+      // The track itself, densely: a ring is the fixed gear's circle.
+      std::vector<CurvePoint> dense;
+      const int samples = 200000;
+      for (int k = 0; k < samples; ++k) {
+        if (f.curve.track) {
+          const TrackPoint t = f.curve.track->GetTrack().At(s.g1 * k / double(samples));
+          dense.push_back(
+              {f.curve.h + f.curve.trackScale * t.x, f.curve.h + f.curve.trackScale * t.y});
+        } else {
+          const double a = 2 * std::numbers::pi * k / samples;
+          dense.push_back({f.curve.h + f.r1 * std::cos(a), f.curve.h + f.r1 * std::sin(a)});
+        }
+      }
+      EXPECT_NEAR(outline.front().x, dense.front().x, 1e-9);
+      EXPECT_NEAR(outline.front().y, dense.front().y, 1e-9);
+      // Each chord's middle is within the error of the track (and the sampling's own spacing).
+      size_t nearest = 0;
+      for (size_t k = 0; k + 1 < outline.size(); ++k) {
+        const CurvePoint m{(outline[k].x + outline[k + 1].x) / 2,
+                           (outline[k].y + outline[k + 1].y) / 2};
+        double best = INFINITY;
+        // The outline runs the way the track does: search forward from the last match.
+        for (size_t j = nearest; j < nearest + samples / 4 && j < nearest + dense.size(); ++j) {
+          const CurvePoint& d = dense[j % dense.size()];
+          const double gap = std::hypot(d.x - m.x, d.y - m.y);
+          if (gap < best) {
+            best = gap;
+            nearest = j;
+          }
+        }
+        ASSERT_LE(best, error + 0.02) << "chord " << k;
+      }
+    }
   }
 }
 

@@ -11,6 +11,8 @@
 
 #include "engine/error.h"
 #include "engine/geometry/figure_geometry.h"
+#include "engine/paint/design_paint.h"
+#include "tests/support/design_cases.h"
 #include "tests/support/recording_canvas.h"
 #include "tests/support/row_name.h"
 #include "tests/support/test_support.h"
@@ -235,6 +237,18 @@ INSTANTIATE_TEST_SUITE_P(Kernels, PaintFigureZeroDivisor,
                                           testing::ValuesIn(kZeroDivisorCases)),
                          PairNamed());
 
+// A track that cannot be drawn stops the painter where a zero divisor does, with its own line.
+TEST(PaintFigure, RefusedTrackStopsAfterTheBlackFill) {
+  const FigureSettings s = FigureSettingsOf(TrackLayer(2, 100, 3, 48, 100, 43, 10, 1, 1));
+  RecordingCanvas canvas;
+  EXPECT_EQ(ErrorMessageOf([&] { PaintFigure(canvas, 640, 480, 0, s); }),
+            "bulge must be more than g1 (100) for a lobed track");
+  EXPECT_EQ(canvas.Only(CanvasCall::kRectangle).size(), 1u);
+  EXPECT_TRUE(canvas.Only(CanvasCall::kLineTo).empty());
+  EXPECT_TRUE(canvas.Only(CanvasCall::kMoveTo).empty());
+  EXPECT_TRUE(canvas.Only(CanvasCall::kTextOut).empty());
+}
+
 TEST(PaintFigure, WrappedNegativeCountDrawsNoCurveButTheLegend) {
   FigureSettings s;
   s.g1 = s.g2 = 100;
@@ -336,12 +350,15 @@ TEST_P(KernelAgreement, SamePixelsOnTracks) {
       SCOPED_TRACE(testing::Message()
                    << "track " << c.track << " " << c.g1 << " sides " << c.sides << " / " << c.g2
                    << " slow " << c.slow << " placed " << !placement.identity);
-      FigureSettings s = CurveSettings(c.g1, c.g2, c.hole, c.slow, c.side, c.movement);
-      s.track = c.track;
-      s.sides = c.sides;
-      s.corner = c.corner;
-      s.bulge = c.bulge;
+      FigureSettings s = FigureSettingsOf(
+          TrackLayer(c.track, c.g1, c.sides, c.corner, c.bulge, c.g2, c.hole, c.side, c.movement));
+      s.slow = c.slow;
       const FigureGeometry f = MakeFigureGeometry(632, 453, s);
+      // The painter hands the surface the one-point-at-a-time loop's calls.
+      if (placement.identity && f.lastPoint < 100000) {
+        EXPECT_TRUE(Paint(632, 453, 0, s, CurveKernel::kScalar).calls ==
+                    Paint(632, 453, 0, s, GetParam()).calls);
+      }
       const CurvePointGenerator scalar(f.curve, CurveKernel::kScalar, placement);
       const CurvePointGenerator vector(f.curve, GetParam(), placement);
       // The whole of a small figure, or its start and a stretch deep into a large one, in
@@ -437,6 +454,8 @@ class ExactRecordingCanvas : public RecordingCanvas {
 
 struct ExactCase {
   int32_t w, h, g1, g2, hole, slow, step, side;
+  // A track, on the painter's one-point-at-a-time loop and on its exact path alike.
+  int32_t track = 0, sides = 3, corner = 48, bulge = 200, movement = 1;
 };
 
 const ExactCase kExactCases[] = {
@@ -444,13 +463,17 @@ const ExactCase kExactCases[] = {
     {1280, 960, 143, 144, 7, 1, 18, 1},
     {800, 600, 100, 100, 5, 3, 2, 0},  // exact halves all round the circle
     {3000, 2000, 96, 63, 7, 2, 3, 0},  // a pen wider than one pixel
+    {640, 480, 100, 43, 8, 1, 1, 0, 1, 3, 48, 200, 1},
+    {1280, 960, 88, 41, 6, 2, 1, 1, 2, 5, 10, 300, 0},
 };
 
 class PaintFigureExact : public testing::TestWithParam<ExactCase> {};
 
 TEST_P(PaintFigureExact, ExactPointsRoundToThePixelPath) {
   const ExactCase& c = GetParam();
-  FigureSettings s = CurveSettings(c.g1, c.g2, c.hole, c.slow, c.side, 1);
+  FigureSettings s = FigureSettingsOf(
+      TrackLayer(c.track, c.g1, c.sides, c.corner, c.bulge, c.g2, c.hole, c.side, c.movement));
+  s.slow = c.slow;
   s.colorStep = c.step;
   ExactRecordingCanvas exact;
   PaintFigure(exact, c.w, c.h, 0, s);
@@ -477,7 +500,8 @@ INSTANTIATE_TEST_SUITE_P(Figures, PaintFigureExact, testing::ValuesIn(kExactCase
                          [](const testing::TestParamInfo<ExactCase>& info) {
                            const ExactCase& c = info.param;
                            return std::to_string(c.w) + "x" + std::to_string(c.h) + "_" +
-                                  std::to_string(c.g1) + "_" + std::to_string(c.g2);
+                                  std::to_string(c.g1) + "_" + std::to_string(c.g2) +
+                                  (c.track ? "_track" + std::to_string(c.track) : "");
                          });
 
 }  // namespace

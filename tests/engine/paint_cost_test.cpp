@@ -39,17 +39,29 @@ double ChordLength(const Design& design, const DesignLayer& layer) {
 // With a one-pixel pen the ink is the curve's length: never shorter than the chords the painter
 // draws, and at ten points a degree hardly longer. The cases cover inside and outside, rolling and
 // slipping, the moving gear larger than the fixed one, the pen at the centre, and the one figure
-// whose pen moves at a constant speed (outside, slipping, equal gears).
+// whose pen moves at a constant speed (outside, slipping, equal gears). On a track the length is
+// measured piece by piece, the pen's phase on each piece taken as spread evenly over the laps,
+// which it nearly is: it may fall a fraction of a percent short.
 struct ThinPenCase {
   const char* what;
   DesignLayer layer;
+  double shortest = 1;  // of the chords
 };
 
 const ThinPenCase kThinPenCases[] = {
-    {"the window's start", Layer(100, 43)},     {"outside", Layer(96, 30, 10, 1)},
-    {"slipping", Layer(97, 89, 7, 0, 0)},       {"moving gear larger", Layer(60, 144, 10)},
-    {"pen at the centre", Layer(100, 43, 0)},   {"constant speed", Layer(72, 72, 10, 1, 0)},
+    {"the window's start", Layer(100, 43)},
+    {"outside", Layer(96, 30, 10, 1)},
+    {"slipping", Layer(97, 89, 7, 0, 0)},
+    {"moving gear larger", Layer(60, 144, 10)},
+    {"pen at the centre", Layer(100, 43, 0)},
+    {"constant speed", Layer(72, 72, 10, 1, 0)},
     {"nearly equal gears", Layer(143, 144, 4)},
+    {"triangle inside", TrackLayer(1, 100, 3, 48, 200, 43, 8, 0, 1), 0.998},
+    {"square outside slipping", TrackLayer(1, 120, 4, 20, 200, 35, 10, 1, 0), 0.998},
+    {"stadium inside", TrackLayer(1, 96, 2, 40, 200, 30, 10, 0, 1), 0.998},
+    {"three lobes inside", TrackLayer(2, 48, 3, 36, 64, 20, 9, 0, 1), 0.998},
+    {"five lobes outside", TrackLayer(2, 88, 5, 10, 300, 41, 6, 1, 1), 0.998},
+    {"pen at the centre of a hexagon's wheel", TrackLayer(1, 100, 6, 30, 200, 29, 0, 0, 1), 0.998},
 };
 
 class PaintCostInkTest : public testing::TestWithParam<ThinPenCase> {};
@@ -61,7 +73,7 @@ TEST_P(PaintCostInkTest, InkOfAThinPenIsTheCurvesLength) {
   const Design design = OneLayerDesign(layer);
   const double chords = ChordLength(design, layer);
   const double ink = static_cast<double>(DesignPaintCost(design).ink);
-  EXPECT_GE(ink, chords - 1);
+  EXPECT_GE(ink, chords * c.shortest - 1);
   EXPECT_LE(ink, chords * 1.01 + 1);
 }
 
@@ -201,6 +213,11 @@ TEST(PaintCostTest, ChecksFailExactlyWhereThePainterFails) {
       {"a point count that wraps draws nothing",
        with(Layer(143, 144), [](DesignLayer& l) { l.slow = 50'000; })},
       {"no copies", with(plain, [](DesignLayer& l) { l.copies = 0; })},
+      {"a track whose corner is larger than it", with(plain,
+                                                      [](DesignLayer& l) {
+                                                        l.track = 1;
+                                                        l.corner = 120;
+                                                      })},
       {"a plain figure", plain},
   };
   for (const Case& c : cases) {

@@ -184,6 +184,31 @@ INSTANTIATE_TEST_SUITE_P(Tracks, TrackCurveTest, testing::ValuesIn(kCurveCases),
                            return std::string(info.param.name);
                          });
 
+// Reduced per lap with integers, the largest figures do not drift: their last point is their
+// first to the bit, and points millions in still follow the rolling.
+TEST(TrackTest, MillionsOfPointsDoNotDrift) {
+  for (const Figure& f : {TrackFigure(1, 433, 5, 150, 200, 144, 0, 1, 10, 100),
+                          TrackFigure(2, 433, 3, 100, 900, 144, 1, 0, 7, 100)}) {
+    SCOPED_TRACE(f.track);
+    const TrackWheel wheel(f);
+    const WalkedTrack walked(f);
+    const int64_t last = wheel.PointsPerLap() * 144;
+    double x0, y0, x1, y1;
+    wheel.PenAt(0, x0, y0);
+    wheel.PenAt(last, x1, y1);
+    EXPECT_EQ(x0, x1);
+    EXPECT_EQ(y0, y1);
+    for (int64_t i = last - 3000; i < last; i += 7) {
+      double x, y;
+      long double ex, ey;
+      wheel.PenAt(i, x, y);
+      ExpectedPen(walked, f, i, ex, ey);
+      ASSERT_LT(std::hypot(x - static_cast<double>(ex), y - static_cast<double>(ey)), 1e-9 * f.g1)
+          << i;
+    }
+  }
+}
+
 // The track's own points and normals, any length along, against the walked construction; and
 // the lengths of its sides and corners.
 TEST(TrackTest, PointsAndLengthsMatchTheWalk) {

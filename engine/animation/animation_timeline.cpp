@@ -58,6 +58,37 @@ const AnimationStroke& AnimationTimeline::StrokeAt(int64_t point) const {
   return *std::prev(it);
 }
 
+namespace {
+
+// A track's pieces in its own units moved to the surface: h + scale (x, y), then placed.
+std::vector<TrackPiece> PlacedOutline(const Track& track, const CurveGeometry& g,
+                                      const CurvePlacement& placement, double copyTurn) {
+  auto surface = [&](double x, double y) {
+    const CurvePoint p{g.h + g.trackScale * x, g.h + g.trackScale * y};
+    return placement.identity ? p : PlaceCurvePoint(placement, p);
+  };
+  const double scale = g.trackScale * (placement.identity ? 1.0 : placement.scale);
+  std::vector<TrackPiece> pieces = track.Pieces();
+  for (TrackPiece& piece : pieces) {
+    if (piece.radius > 0) {
+      const CurvePoint c = surface(piece.cx, piece.cy);
+      piece.cx = c.x;
+      piece.cy = c.y;
+      piece.radius *= scale;
+      piece.from += copyTurn;
+    } else {
+      const CurvePoint a = surface(piece.x0, piece.y0), b = surface(piece.x1, piece.y1);
+      piece.x0 = a.x;
+      piece.y0 = a.y;
+      piece.x1 = b.x;
+      piece.y1 = b.y;
+    }
+  }
+  return pieces;
+}
+
+}  // namespace
+
 GearPose AnimationTimeline::PoseAt(int64_t point) const {
   const AnimationStroke& stroke = StrokeAt(point);
   const DesignLayer& layer = design_.layers[stroke.layer];
@@ -65,19 +96,6 @@ GearPose AnimationTimeline::PoseAt(int64_t point) const {
   const CurveGeometry& g = f.curve;
   const CurvePlacement placement = LayerCopyPlacement(f, layer, stroke.copy);
   const int32_t i = static_cast<int32_t>(point - stroke.firstPoint);
-
-  // The wheel's centre and the pen hole's angle as the curve's point formulas take them.
-  double phi;
-  CurvePoint centre;
-  if (g.track) {
-    const WheelPose wheel = g.track->PoseAt(i);
-    phi = wheel.turn;
-    centre = {g.h + g.trackScale * wheel.x, g.h + g.trackScale * wheel.y};
-  } else {
-    const double t = (i * (std::numbers::pi / 180)) / g.slow;
-    phi = ((g.sigma * t) * g.g1) / g.g2 + g.movement * t;
-    centre = {std::cos(t) * g.d + g.h, std::sin(t) * g.d + g.h};
-  }
 
   auto place = [&](CurvePoint p) { return placement.identity ? p : PlaceCurvePoint(placement, p); };
   const double scale = placement.identity ? 1.0 : placement.scale;
@@ -87,9 +105,21 @@ GearPose AnimationTimeline::PoseAt(int64_t point) const {
   GearPose pose;
   pose.fixedCentre = {g.h, g.h};
   pose.fixedRadius = f.r1 * scale;
-  pose.movingCentre = place(centre);
   pose.movingRadius = g.r2 * scale;
-  pose.movingTurn = phi + copyTurn;
+  if (g.track) {
+    // The wheel's centre and turn from the rolling itself, which gives the pen its point.
+    const WheelPose wheel = g.track->PoseAt(i);
+    pose.fixedCentre = place(pose.fixedCentre);
+    pose.fixedOutline = PlacedOutline(g.track->GetTrack(), g, placement, copyTurn);
+    pose.movingCentre = place({g.h + g.trackScale * wheel.x, g.h + g.trackScale * wheel.y});
+    pose.movingTurn = wheel.turn + copyTurn;
+  } else {
+    // The arm angle and the pen hole's angle as the curve's point formulas take them.
+    const double t = (i * (std::numbers::pi / 180)) / g.slow;
+    const double phi = ((g.sigma * t) * g.g1) / g.g2 + g.movement * t;
+    pose.movingCentre = place({std::cos(t) * g.d + g.h, std::sin(t) * g.d + g.h});
+    pose.movingTurn = phi + copyTurn;
+  }
   pose.pen = place(ExactCurvePointAt(g, i));
   pose.penPixel = PlacedCurvePointAt(g, placement, i);
   const FigureSettings settings = FigureSettingsOf(layer);

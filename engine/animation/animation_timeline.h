@@ -11,6 +11,7 @@
 #include "engine/design/design.h"
 #include "engine/geometry/curve_points.h"
 #include "engine/geometry/figure_geometry.h"
+#include "engine/geometry/track.h"
 #include "engine/paint/canvas.h"
 
 inline constexpr double kMinAnimationSeconds = 0.5;
@@ -24,6 +25,9 @@ inline constexpr int32_t kDefaultAnimationFps = 30;
 struct GearPose {
   CurvePoint fixedCentre;  // the fixed gear's centre: the centre of the figure's square
   double fixedRadius = 0;
+  // A polygon or lobed track's outline all round, on the surface: arcs' centres and radii in
+  // pixels, their angles as the curve's; empty for a ring, whose fixed piece is the circle above.
+  std::vector<TrackPiece> fixedOutline;
   CurvePoint movingCentre;
   double movingRadius = 0;
   // How far the moving gear has turned: the angle of the line from its centre to the pen hole.

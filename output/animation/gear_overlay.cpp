@@ -1,10 +1,37 @@
 #include "output/animation/gear_overlay.h"
 
+#include <QPainterPath>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "platform/qt_color.h"
+
+namespace {
+
+// A track's outline as one closed path. Qt's angles are degrees turning the other way from the
+// curve's on a surface whose y runs down.
+QPainterPath OutlinePath(const std::vector<TrackPiece>& pieces) {
+  constexpr double kDegrees = 180 / std::numbers::pi;
+  QPainterPath path;
+  for (const TrackPiece& piece : pieces) {
+    if (piece.radius > 0) {
+      const QRectF box(piece.cx - piece.radius, piece.cy - piece.radius, 2 * piece.radius,
+                       2 * piece.radius);
+      if (path.elementCount() == 0) path.arcMoveTo(box, -piece.from * kDegrees);
+      path.arcTo(box, -piece.from * kDegrees, -piece.sweep * kDegrees);
+    } else {
+      if (path.elementCount() == 0) path.moveTo(piece.x0, piece.y0);
+      path.lineTo(piece.x1, piece.y1);
+    }
+  }
+  path.closeSubpath();
+  return path;
+}
+
+}  // namespace
 
 void PaintGearOverlay(QPainter& painter, const GearPose& pose, TColor ink, int width, int height) {
   painter.save();
@@ -13,7 +40,11 @@ void PaintGearOverlay(QPainter& painter, const GearPose& pose, TColor ink, int w
   painter.setPen(QPen(inkColor, std::max(1, width / 1200)));
   painter.setBrush(Qt::NoBrush);
   const QPointF fixed(pose.fixedCentre.x, pose.fixedCentre.y);
-  painter.drawEllipse(fixed, pose.fixedRadius, pose.fixedRadius);
+  if (pose.fixedOutline.empty()) {
+    painter.drawEllipse(fixed, pose.fixedRadius, pose.fixedRadius);
+  } else {
+    painter.drawPath(OutlinePath(pose.fixedOutline));
+  }
   const QPointF moving(pose.movingCentre.x, pose.movingCentre.y);
   painter.drawEllipse(moving, pose.movingRadius, pose.movingRadius);
   const QPointF rim(moving.x() + pose.movingRadius * std::cos(pose.movingTurn),

@@ -1,13 +1,17 @@
 // The animation timeline: frame counts with the held second, the points each frame reaches over
 // layers and copies, and the gears' pose worked out here from the gear formulas, for rolling and
-// slipping gears, inside and outside, turned and shrunk copies.
+// slipping gears, inside and outside, turned and shrunk copies; on a polygon or lobed track, the
+// wheel against the track's outline as the pose draws it.
 #include "engine/animation/animation_timeline.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "engine/design/design_points.h"
 #include "engine/geometry/track.h"
@@ -317,6 +321,159 @@ TEST(AnimationTimelineTest, PenColourIsTheSegmentsOwn) {
     SCOPED_TRACE(c.point);
     EXPECT_EQ(timeline.PoseAt(c.point).penColor, c.color);
   }
+}
+
+// The point of an outline nearest to p, with the outline's outward normal there.
+struct Nearest {
+  double distance = std::numeric_limits<double>::infinity();
+  CurvePoint at;
+  double nx = 0, ny = 0;
+};
+
+Nearest NearestOnOutline(const std::vector<TrackPiece>& pieces, CurvePoint p) {
+  Nearest best;
+  auto offer = [&](CurvePoint q, double nx, double ny) {
+    const double distance = std::hypot(p.x - q.x, p.y - q.y);
+    if (distance < best.distance) best = {distance, q, nx, ny};
+  };
+  for (const TrackPiece& piece : pieces) {
+    if (piece.radius > 0) {
+      // Arcs bulge outwards, swept the positive way; a point off the arc's span is nearest to an
+      // end, which the neighbouring piece offers too.
+      double along = std::atan2(p.y - piece.cy, p.x - piece.cx) - piece.from;
+      along -= 2 * kPi * std::floor(along / (2 * kPi));
+      for (double angle : {piece.from + std::min(along, piece.sweep), piece.from}) {
+        const double c = std::cos(angle), s = std::sin(angle);
+        offer({piece.cx + piece.radius * c, piece.cy + piece.radius * s}, c, s);
+      }
+    } else {
+      const double dx = piece.x1 - piece.x0, dy = piece.y1 - piece.y0;
+      const double length = std::hypot(dx, dy);
+      const double u =
+          std::clamp(((p.x - piece.x0) * dx + (p.y - piece.y0) * dy) / (length * length), 0.0, 1.0);
+      // Walked the positive way round, the outside lies to the right of the direction.
+      offer({piece.x0 + u * dx, piece.y0 + u * dy}, dy / length, -dx / length);
+    }
+  }
+  return best;
+}
+
+// The wheel touches the outline, on the side it rolls, turned by what it has rolled (and by the
+// normal's angle when rolling), the pen on its spoke.
+void ExpectWheelOnOutline(const GearPose& pose, const DesignLayer& layer, double copyTurn,
+                          int64_t i) {
+  ASSERT_FALSE(pose.fixedOutline.empty());
+  const double tolerance = 1e-9 * pose.fixedRadius;
+  const double sigma = layer.side == 1 ? 1 : -1;
+  const Nearest touch = NearestOnOutline(pose.fixedOutline, pose.movingCentre);
+  EXPECT_NEAR(touch.distance, pose.movingRadius, tolerance);
+  EXPECT_NEAR(pose.movingCentre.x, touch.at.x + sigma * pose.movingRadius * touch.nx, tolerance);
+  EXPECT_NEAR(pose.movingCentre.y, touch.at.y + sigma * pose.movingRadius * touch.ny, tolerance);
+  // The wheel's radius is g2 teeth at the track's scale; the track is g1 teeth all round.
+  EXPECT_NEAR(pose.movingRadius / pose.fixedRadius, double(layer.g2) / layer.g1, 1e-12);
+
+  const double rolled = 2 * kPi * (double(i) * layer.g1 / (360.0 * layer.slow));
+  const double normal = std::atan2(touch.ny, touch.nx) - copyTurn;
+  const double turn = sigma * rolled / layer.g2 + layer.movement * normal + copyTurn;
+  EXPECT_NEAR(AngleBetween(pose.movingTurn, turn), 0, 1e-9);
+
+  const double hole = pose.movingRadius * layer.hole / 10.0;
+  EXPECT_NEAR(pose.pen.x, pose.movingCentre.x + hole * std::cos(pose.movingTurn), tolerance);
+  EXPECT_NEAR(pose.pen.y, pose.movingCentre.y + hole * std::sin(pose.movingTurn), tolerance);
+  EXPECT_EQ(pose.penPixel.x, static_cast<int32_t>(std::nearbyint(pose.pen.x)));
+  EXPECT_EQ(pose.penPixel.y, static_cast<int32_t>(std::nearbyint(pose.pen.y)));
+}
+
+struct TrackCase {
+  std::string name;
+  DesignLayer layer;
+};
+
+std::vector<TrackCase> TrackCases() {
+  return {
+      {"triangle, inside, rolling", TrackLayer(1, 105, 3, 40, 0, 30, 7, 0, 1)},
+      {"two sides, inside, a wheel as tight as the corners, slipping",
+       TrackLayer(1, 80, 2, 30, 0, 30, 9, 0, 0)},
+      {"square, outside, slipping", TrackLayer(1, 120, 4, 24, 0, 52, 10, 1, 0)},
+      {"twelve sides, outside, rolling", TrackLayer(1, 300, 12, 12, 0, 17, 3, 1, 1)},
+      {"three lobes 48(64/36), inside, rolling", TrackLayer(2, 48, 3, 36, 64, 28, 5, 0, 1)},
+      {"five lobes, outside, rolling", TrackLayer(2, 150, 5, 20, 400, 33, 8, 1, 1)},
+      {"two lobes, inside, slipping", TrackLayer(2, 90, 2, 50, 120, 41, 6, 0, 0)},
+  };
+}
+
+TEST(AnimationTimelineTrackTest, TheWheelRollsAlongTheOutlineItIsDrawnWith) {
+  for (TrackCase c : TrackCases()) {
+    SCOPED_TRACE(c.name);
+    for (const int32_t slow : {1, 3}) {
+      SCOPED_TRACE(slow);
+      c.layer.slow = slow;
+      const AnimationTimeline timeline(OneLayerDesign(c.layer, 900, 700), 3, 30);
+      ASSERT_GT(timeline.PointCount(), 720 * slow);
+      // The walk starts at the middle of the first side, which faces +x.
+      const GearPose start = timeline.PoseAt(0);
+      EXPECT_NEAR(start.movingCentre.y, 350, 1e-9);
+      EXPECT_GT(start.movingCentre.x, 350 - 1e-9);  // at the centre for a wheel as wide as a flat
+      // Every 7th point over two laps meets sides and corners alike.
+      for (int64_t i = 0; i < 720 * slow; i += 7) {
+        SCOPED_TRACE(i);
+        ExpectWheelOnOutline(timeline.PoseAt(i), c.layer, 0, i);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST(AnimationTimelineTrackTest, CopiesTurnAndShrinkTheOutlineWithTheWheel) {
+  for (const TrackCase& c : TrackCases()) {
+    SCOPED_TRACE(c.name);
+    DesignLayer layer = c.layer;
+    layer.copies = 2;  // the second copy half a turn further
+    layer.turnCentidegrees = 9000;
+    layer.scalePercent = 50;
+    const AnimationTimeline plain(OneLayerDesign(c.layer), 1, 30);
+    const AnimationTimeline placed(OneLayerDesign(layer), 1, 30);
+    const int64_t perCopy = plain.PointCount();
+    for (int64_t point : {int64_t{0}, int64_t{45}, int64_t{301}, perCopy - 1}) {
+      SCOPED_TRACE(point);
+      const GearPose base = plain.PoseAt(point);
+      for (const double degrees : {90.0, 270.0}) {
+        SCOPED_TRACE(degrees);
+        const GearPose pose = placed.PoseAt((degrees == 90 ? 0 : perCopy) + point);
+        const double a = degrees * kPi / 180;
+        auto expectPlaced = [&](double gx, double gy, double fx, double fy) {
+          const double x = fx - 240, y = fy - 240;
+          EXPECT_NEAR(gx, 240 + 0.5 * (x * std::cos(a) - y * std::sin(a)), 1e-9);
+          EXPECT_NEAR(gy, 240 + 0.5 * (x * std::sin(a) + y * std::cos(a)), 1e-9);
+        };
+        expectPlaced(pose.movingCentre.x, pose.movingCentre.y, base.movingCentre.x,
+                     base.movingCentre.y);
+        expectPlaced(pose.pen.x, pose.pen.y, base.pen.x, base.pen.y);
+        ASSERT_EQ(pose.fixedOutline.size(), base.fixedOutline.size());
+        for (size_t k = 0; k < pose.fixedOutline.size(); ++k) {
+          const TrackPiece& got = pose.fixedOutline[k];
+          const TrackPiece& from = base.fixedOutline[k];
+          EXPECT_DOUBLE_EQ(got.radius, from.radius / 2);
+          if (from.radius > 0) {
+            expectPlaced(got.cx, got.cy, from.cx, from.cy);
+            EXPECT_NEAR(AngleBetween(got.from, from.from + a), 0, 1e-12);
+            EXPECT_DOUBLE_EQ(got.sweep, from.sweep);
+          } else {
+            expectPlaced(got.x0, got.y0, from.x0, from.y0);
+            expectPlaced(got.x1, got.y1, from.x1, from.y1);
+          }
+        }
+        EXPECT_DOUBLE_EQ(pose.movingRadius, base.movingRadius / 2);
+        ExpectWheelOnOutline(pose, layer, a, point);
+      }
+    }
+  }
+}
+
+TEST(AnimationTimelineTrackTest, ARingHasNoOutlineButItsCircle) {
+  const AnimationTimeline timeline(OneLayerDesign(CurveLayer(100, 43, 10, 0, 1)), 1, 30);
+  EXPECT_TRUE(timeline.PoseAt(0).fixedOutline.empty());
+  EXPECT_DOUBLE_EQ(timeline.PoseAt(0).fixedRadius, 217);
 }
 
 }  // namespace

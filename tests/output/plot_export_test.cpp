@@ -26,12 +26,16 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/geometry/figure_geometry.h"
+#include "engine/geometry/track.h"
 #include "engine/paint/color_wheel.h"
+#include "engine/paint/design_paint.h"
 #include "engine/plot/plot_report.h"
 #include "output/design/design_text.h"
 #include "output/picture/picture_export.h"
 #include "output/plot/plot_report_file.h"
 #include "output/read/embedded_settings.h"
+#include "tests/support/design_cases.h"
 #include "tests/support/row_name.h"
 
 namespace {
@@ -221,36 +225,40 @@ INSTANTIATE_TEST_SUITE_P(Pages, PlotHpglPageTest, testing::ValuesIn(kHpglPageCas
                            return RowName(info.param.page);
                          });
 
-TEST(PlotHpglTest, Hp2xxDrawsWhatThePlotHolds) {
-  // hp2xx knows eight pens: three colours keep every pen its own. Both pictures are drawn at
-  // 100 dpi, one pixel wide; hp2xx's frame may sit a few pixels off, so the two are aligned by
-  // their ink's top left corner. Tolerance: 98% of each picture's ink within 2 pixels (0.5 mm)
-  // of the other's.
-  const Design design = ThreeColours();
+// hp2xx knows eight pens: three colours keep every pen its own. Both pictures are drawn at
+// 100 dpi, one pixel wide; hp2xx's frame may sit a few pixels off, so the two are aligned by
+// their ink's top left corner. Tolerance: 98% of each picture's ink within 2 pixels (0.5 mm)
+// of the other's.
+void ExpectHp2xxDraws(const Design& design, const char* page) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
+  PlotChoices choices;
+  choices.page = *FindPageSize(page);
+  const PreparedPlot plot = PreparePlot(design, choices);
+  ASSERT_LE(plot.pens.size(), 8u);
+  const QString plt = dir.filePath("plot.plt"), png = dir.filePath("hp2xx.png");
+  Save(plt, EncodePlot(design, plot, PlotFormat::kHpgl));
+  const ToolRun run =
+      Tool("hp2xx", {"-q", "-m", "png", "-t", "-d", "100", "-c", "11111111", "-x", "0", "-X",
+                     QString::number(plot.fit.page.width * 40), "-y", "0", "-Y",
+                     QString::number(plot.fit.page.height * 40), "-f", png, plt});
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+  const QImage theirs(png);
+  ASSERT_FALSE(theirs.isNull());
+  const QImage ours = DrawPlot(plot, 100);
+  const std::vector<QPoint> theirInk = Ink(theirs), ourInk = Ink(ours);
+  ASSERT_GT(ourInk.size(), 1000u);
+  const QPoint shift = TopLeft(ourInk) - TopLeft(theirInk);
+  EXPECT_LE(std::abs(shift.x()) + std::abs(shift.y()), 8);
+  EXPECT_GE(Covered(theirInk, ours, shift, 2), 0.98);
+  EXPECT_GE(Covered(ourInk, theirs, -shift, 2), 0.98);
+}
+
+TEST(PlotHpglTest, Hp2xxDrawsWhatThePlotHolds) {
   for (const char* page : {"A4", "A5"}) {
     SCOPED_TRACE(page);
-    PlotChoices choices;
-    choices.page = *FindPageSize(page);
-    const PreparedPlot plot = PreparePlot(design, choices);
-    ASSERT_LE(plot.pens.size(), 8u);
-    const QString plt = dir.filePath("plot.plt"), png = dir.filePath("hp2xx.png");
-    Save(plt, EncodePlot(design, plot, PlotFormat::kHpgl));
-    const ToolRun run =
-        Tool("hp2xx", {"-q", "-m", "png", "-t", "-d", "100", "-c", "11111111", "-x", "0", "-X",
-                       QString::number(plot.fit.page.width * 40), "-y", "0", "-Y",
-                       QString::number(plot.fit.page.height * 40), "-f", png, plt});
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    const QImage theirs(png);
-    ASSERT_FALSE(theirs.isNull());
-    const QImage ours = DrawPlot(plot, 100);
-    const std::vector<QPoint> theirInk = Ink(theirs), ourInk = Ink(ours);
-    ASSERT_GT(ourInk.size(), 1000u);
-    const QPoint shift = TopLeft(ourInk) - TopLeft(theirInk);
-    EXPECT_LE(std::abs(shift.x()) + std::abs(shift.y()), 8);
-    EXPECT_GE(Covered(theirInk, ours, shift, 2), 0.98);
-    EXPECT_GE(Covered(ourInk, theirs, -shift, 2), 0.98);
+    ExpectHp2xxDraws(ThreeColours(), page);
   }
 }
 
@@ -437,6 +445,178 @@ TEST(PlotThetaRhoTest, OneContinuousPathLayersFromTheCentreOut) {
   // A curve that turns round its centre many times: theta runs far past one turn.
   EXPECT_GT(std::abs(rows.back().first - rows.front().first), 4 * M_PI);
 }
+
+// Figures on a polygon or lobed track, in three colours so that hp2xx keeps every pen its own.
+struct TrackPlotCase {
+  const char* name;
+  int32_t track, sides, teeth, corner, bulge, g2, hole, side;
+};
+
+const TrackPlotCase kTrackPlotCases[] = {
+    {"triangle inside", 1, 3, 105, 40, 0, 30, 7, 0},
+    {"square outside", 1, 4, 120, 24, 0, 52, 10, 1},
+    {"three lobes inside", 2, 3, 48, 36, 64, 28, 5, 0},
+    {"five lobes outside", 2, 5, 150, 20, 400, 33, 8, 1},
+};
+
+void PrintTo(const TrackPlotCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+Design TrackDesign(const TrackPlotCase& c) {
+  Design design = ThreeColours();
+  const std::vector<TColor> colors = design.layers.front().colors;
+  design.layers.front() =
+      TrackLayer(c.track, c.teeth, c.sides, c.corner, c.bulge, c.g2, c.hole, c.side, 1);
+  design.layers.front().colors = colors;
+  return design;
+}
+
+// The curve's exact points, before any rounding, on the page `fit` gives (mm) or in the design's
+// own pixels (a unit fit), worked out here from the wheel rolling along the track: its centre g2
+// out from (or in from) the track's point l teeth along, turned by what it has rolled and by the
+// track's normal there; the figure's scale alone is taken from the figure's geometry.
+std::vector<PlotPoint> ExactCurve(const Design& design, const PageFit& fit) {
+  const DesignLayer& layer = design.layers.front();
+  const FigureGeometry f = MakeFigureGeometry(design.width, design.height, FigureSettingsOf(layer));
+  const Track track(FigureSettingsOf(layer));
+  const double sigma = layer.side == 1 ? 1 : -1, g2 = layer.g2;
+  std::vector<PlotPoint> points;
+  for (int32_t i = 0; i <= f.lastPoint; ++i) {
+    const double along = double(i) * layer.g1 / (360.0 * layer.slow);
+    const TrackPoint t = track.At(along);
+    const double turn = sigma * 2 * M_PI * along / g2 + layer.movement * t.normal;
+    const double x =
+        t.x + sigma * g2 * std::cos(t.normal) + layer.hole / 10.0 * g2 * std::cos(turn);
+    const double y =
+        t.y + sigma * g2 * std::sin(t.normal) + layer.hole / 10.0 * g2 * std::sin(turn);
+    const double px = f.curve.h + f.curve.trackScale * x, py = f.curve.h + f.curve.trackScale * y;
+    points.push_back({fit.offsetX + fit.scale * px, fit.offsetY + fit.scale * py});
+  }
+  return points;
+}
+
+class PlotTrackTest : public testing::TestWithParam<TrackPlotCase> {};
+
+TEST_P(PlotTrackTest, StrokesAndTheSvgsPathsFollowTheCurvesExactPoints) {
+  const Design design = TrackDesign(GetParam());
+  PlotChoices choices;
+  choices.minStepMm = 0;  // every point kept
+  const PreparedPlot plot = PreparePlot(design, choices);
+  const std::vector<PlotPoint> curve = ExactCurve(design, plot.fit);
+  ASSERT_GT(curve.size(), 720u);
+  // Each exact point by where it lies, on a grid of a millionth of a mm; a stroke point must be
+  // one of them, and each segment of the curve must be drawn between two consecutive stroke points.
+  std::map<std::pair<int64_t, int64_t>, std::vector<size_t>> where;
+  auto key = [](PlotPoint p) {
+    return std::pair{std::llround(p.x * 1e6), std::llround(p.y * 1e6)};
+  };
+  for (size_t i = 0; i < curve.size(); ++i)
+    where[key(curve[i])].push_back(i);
+  auto indices = [&](PlotPoint p) {
+    std::vector<size_t> found;
+    const auto [x, y] = key(p);
+    for (int64_t dx = -1; dx <= 1; ++dx) {
+      for (int64_t dy = -1; dy <= 1; ++dy) {
+        const auto it = where.find({x + dx, y + dy});
+        if (it != where.end()) found.insert(found.end(), it->second.begin(), it->second.end());
+      }
+    }
+    return found;
+  };
+  std::vector<bool> drawn(curve.size(), false);  // segment i: from point i - 1 to point i
+  std::vector<PlotPoint> strokePoints;
+  for (const PlotPen& pen : plot.pens) {
+    for (const PlotStroke& stroke : pen.strokes) {
+      std::vector<size_t> before;
+      for (PlotPoint p : stroke.points) {
+        const std::vector<size_t> at = indices(p);
+        ASSERT_FALSE(at.empty()) << p.x << " " << p.y;
+        for (size_t a : at) {
+          for (size_t b : before) {
+            if (a == b + 1 || b == a + 1) drawn[std::max(a, b)] = true;
+          }
+        }
+        before = at;
+        strokePoints.push_back(p);
+      }
+    }
+  }
+  for (size_t i = 1; i < curve.size(); ++i)
+    EXPECT_TRUE(drawn[i]) << "segment " << i;
+
+  // The SVG's paths hold the same points, pen after pen, to its micrometre.
+  const std::vector<uint8_t> bytes = EncodePlot(design, plot, PlotFormat::kSvg);
+  const QString svg = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()),
+                                        static_cast<qsizetype>(bytes.size()));
+  std::vector<PlotPoint> svgPoints;
+  const QRegularExpression path(R"re(\sd="M ([^"]*)")re");
+  for (auto match = path.globalMatch(svg); match.hasNext();) {
+    const QStringList numbers = match.next().captured(1).remove('L').split(' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(numbers.size() % 2, 0);
+    for (qsizetype n = 0; n + 1 < numbers.size(); n += 2)
+      svgPoints.push_back({numbers[n].toDouble(), numbers[n + 1].toDouble()});
+  }
+  ASSERT_EQ(svgPoints.size(), strokePoints.size());
+  for (size_t n = 0; n < svgPoints.size(); ++n) {
+    ASSERT_NEAR(svgPoints[n].x, strokePoints[n].x, 0.0005 + 1e-9) << n;
+    ASSERT_NEAR(svgPoints[n].y, strokePoints[n].y, 0.0005 + 1e-9) << n;
+  }
+}
+
+TEST_P(PlotTrackTest, Hp2xxReadsTheHpglAndDrawsWhatThePlotHolds) {
+  ExpectHp2xxDraws(TrackDesign(GetParam()), "A4");
+}
+
+TEST_P(PlotTrackTest, PdfinfoAndQpdfReadThePdf) {
+  const Design design = TrackDesign(GetParam());
+  const PreparedPlot plot = PreparePlot(design, PlotChoices{});
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("plot.pdf");
+  Save(pdf, EncodePlot(design, plot, PlotFormat::kPdf));
+  const ToolRun info = Tool("pdfinfo", {pdf});
+  EXPECT_EQ(info.status, 0) << info.err.toStdString();
+  EXPECT_TRUE(info.err.isEmpty()) << info.err.toStdString();
+  const ToolRun check = Tool("qpdf", {"--check", pdf});
+  EXPECT_EQ(check.status, 0) << check.out.toStdString() << check.err.toStdString();
+}
+
+TEST_P(PlotTrackTest, ThetaRhoFollowsTheCurveOutToItsFarthestPoint) {
+  const Design design = TrackDesign(GetParam());
+  const auto rows = ReadThetaRho(EncodeThetaRho(design));
+  // The curve in the design's pixels about the centre of its square, y up as the table's.
+  const std::vector<PlotPoint> curve = ExactCurve(design, PageFit{});
+  const double h = design.height / 2;
+  double farthest = 0;
+  for (PlotPoint p : curve)
+    farthest = std::max(farthest, std::hypot(p.x - h, p.y - h));
+  ASSERT_GT(rows.size(), 360u);
+  double largest = 0;
+  size_t at = 0;  // the curve point the row before stood on
+  for (size_t n = 0; n < rows.size(); ++n) {
+    SCOPED_TRACE(n);
+    const auto [theta, rho] = rows[n];
+    largest = std::max(largest, rho);
+    // Each row is the next point along, or the one before when two points wrote one line.
+    bool found = false;
+    for (size_t i = at; i < std::min(curve.size(), at + 3) && !found; ++i) {
+      const double dx = curve[i].x - h, dy = h - curve[i].y;
+      const double turn = std::remainder(theta - std::atan2(dy, dx), 2 * M_PI);
+      if (std::abs(std::hypot(dx, dy) / farthest - rho) <= 5e-6 && std::abs(turn) <= 1e-4) {
+        found = true;
+        at = i;
+      }
+    }
+    ASSERT_TRUE(found) << theta << " " << rho << " after point " << at;
+  }
+  EXPECT_EQ(at, curve.size() - 1);
+  EXPECT_DOUBLE_EQ(largest, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, PlotTrackTest, testing::ValuesIn(kTrackPlotCases),
+                         [](const testing::TestParamInfo<TrackPlotCase>& info) {
+                           return RowName(info.param.name);
+                         });
 
 TEST(PlotReportTest, CrossingsCountEachEntryIntoASquare) {
   std::vector<PlotPen> pens(2);

@@ -24,6 +24,8 @@
 #include "engine/paint/design_paint.h"
 #include "output/design/design_text.h"
 #include "platform/canvas/bitmap.h"
+#include "platform/qt_color.h"
+#include "tests/support/track_outline.h"
 
 namespace {
 
@@ -385,6 +387,54 @@ TEST(AnimationFramesTest, GearsShowWhileDrawingAndLeaveTheFinishedPicture) {
     const QString name = QString::asprintf("%05d.png", k);
     const bool same = QImage(dir.filePath("on/" + name)) == QImage(dir.filePath("off/" + name));
     EXPECT_EQ(same, k >= 4);
+  }
+}
+
+TEST(AnimationFramesTest, GearsOnATrackDrawItsOutlineNotTheRingsCircle) {
+  struct Case {
+    const char* name;
+    const char* design;
+    bool farFromItsCircle;  // the sides' middles more than a few pixels in from g1's circle
+  } const cases[] = {
+      {"triangle, inside", "g1=105; g2=30; hole=7; track=polygon; sides=3; corner=40", true},
+      {"square, outside, turned",
+       "g1=120; g2=52; hole=10; side=out; track=polygon; sides=4; corner=24; turn=30", true},
+      {"three lobes, inside", "g1=48; g2=28; hole=5; track=lobed; sides=3; corner=36; bulge=64",
+       false},
+      {"five lobes, outside, on white",
+       "g1=140; g2=33; hole=8; side=out; track=lobed; sides=5; corner=20; bulge=400; "
+       "background=white",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("Gyrel 1.9.1.0; size=640x480; ") + c.design + "\n";
+    QFile file(dir.filePath("track.gyrel"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    const Outcome made = Render({"--like", "track.gyrel", "--animate", "1", "--fps", "4",
+                                 "--format", "png", "-o", "frames"},
+                                dir.path());
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    const Design design = ParsedDesign(text);
+    ASSERT_EQ(design.layers.size(), 1u);
+    ASSERT_NE(design.layers[0].track, 0);
+    const TrackMarks marks = TrackOutlineMarks(design);
+    ASSERT_EQ(marks.sideMiddles.size(), static_cast<size_t>(design.layers[0].sides));
+    const QRgb ink = ToQColor(DesignInkColor(design.background)).rgb() & 0xFFFFFF;
+    // The first frames, before and while the curve grows; the held frames show no gears.
+    for (const char* name : {"00000.png", "00002.png"}) {
+      SCOPED_TRACE(name);
+      const QImage frame = QImage(dir.filePath(QStringLiteral("frames/") + name))
+                               .convertToFormat(QImage::Format_RGB32);
+      ASSERT_FALSE(frame.isNull());
+      ExpectOutlineInk(frame, marks, ink, c.farFromItsCircle);
+    }
+    // The held frames are the still picture, gears gone.
+    ASSERT_EQ(Render({"--like", "track.gyrel", "-o", "still.png"}, dir.path()).status, 0);
+    EXPECT_TRUE(QImage(dir.filePath("frames/00007.png")) == QImage(dir.filePath("still.png")));
   }
 }
 

@@ -2,7 +2,8 @@
 // background to Draw's picture with the gears on the screen only; Space pauses and resumes, + and
 // - change the speed, and Escape or any command (a click on Draw, Add to picture, Save, se&T, F5
 // again) ends it at once on the finished picture, with no timer left running. An animation
-// dropped on the window gives the design it carries.
+// dropped on the window gives the design it carries. On a polygon or lobed track the gears show
+// the track's own outline.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,9 +12,11 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -21,12 +24,15 @@
 #include "engine/paint/design_paint.h"
 #include "output/animation/animation_export.h"
 #include "platform/canvas/raster_canvas.h"
+#include "platform/qt_color.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/push_button.h"
 #include "platform/widgets/spin_edit.h"
+#include "tests/support/design_cases.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/qt_test_support.h"
 #include "tests/support/scoped_temporary_cwd.h"
+#include "tests/support/track_outline.h"
 #include "ui/play/animation_player.h"
 #include "ui/window/Unit1.h"
 
@@ -284,6 +290,39 @@ TEST_F(PlayWindowTest, ADroppedAnimationGivesItsDesign) {
     ASSERT_TRUE(form_.CurrentDesign());
     EXPECT_EQ(form_.CurrentDesign()->layers, two.layers);
     EXPECT_TRUE(SameImage(Picture(), EnginePicture(form_)));
+  }
+}
+
+TEST(PlayTrackTest, TheGearsOnTheScreenShowTheTracksOutline) {
+  struct Case {
+    const char* name;
+    DesignLayer layer;
+    bool farFromItsCircle;  // the sides' middles more than a few pixels in from g1's circle
+  } const cases[] = {
+      {"triangle, inside", TrackLayer(1, 105, 3, 40, 0, 30, 7, 0, 1), true},
+      {"square, outside", TrackLayer(1, 120, 4, 24, 0, 52, 10, 1, 0), true},
+      {"three lobes, inside", TrackLayer(2, 48, 3, 36, 64, 28, 5, 0, 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Design design = OneLayerDesign(c.layer);
+    RasterCanvas picture(design.width, design.height, 0);
+    AnimationPlayer player(nullptr, [] {});
+    player.Start(picture, design);
+    player.TogglePause();
+    // The gears over a blank screen, as the window paints them over its picture.
+    QImage screen(design.width, design.height, QImage::Format_RGB32);
+    screen.fill(Qt::black);
+    {
+      QPainter painter(&screen);
+      player.PaintGears(painter);
+    }
+    player.Finish();
+    const QRgb ink = ToQColor(DesignInkColor(design.background)).rgb() & 0xFFFFFF;
+    ASSERT_NE(ink, 0u);
+    const TrackMarks marks = TrackOutlineMarks(design);
+    ASSERT_EQ(marks.sideMiddles.size(), static_cast<size_t>(c.layer.sides));
+    ExpectOutlineInk(screen, marks, ink, c.farFromItsCircle);
   }
 }
 

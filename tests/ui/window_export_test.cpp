@@ -599,6 +599,22 @@ struct RefusedDragCase {
 
 const Qt::DropActions kAnyAction = Qt::CopyAction | Qt::MoveAction;
 
+// The picture the drop tests drop: every field named, since a figure's fields grow.
+PictureSettings DroppedSettings() {
+  PictureSettings s;
+  s.g1 = 96;
+  s.g2 = 30;
+  s.hole = 7;
+  s.slow = 3;
+  s.colorStepIndex = 2;
+  s.side = 1;
+  s.movement = 0;
+  s.background = 1;
+  s.width = 640;
+  s.height = 480;
+  return s;
+}
+
 const RefusedDragCase kRefusedDragCases[] = {
     {"unrelated file", RefusedDragCase::kFiles, {"notes.txt"}, kAnyAction},
     {"a PNG Gyrel did not write", RefusedDragCase::kFiles, {"photo.png"}, kAnyAction},
@@ -623,7 +639,7 @@ TEST_P(DropRefusedTest, AnythingElseIsRefusedWithABeepAndChangesNothing) {
   QImage photo(40, 30, QImage::Format_RGB32);
   photo.fill(Qt::red);
   ASSERT_TRUE(photo.save(QStringLiteral("photo.png")));
-  const PictureSettings settings{96, 30, 7, 3, 2, 1, 0, 1, 640, 480};
+  const PictureSettings settings = DroppedSettings();
   const std::string png = PictureFileName(settings, PictureFormat::kPng);
   WritePicture(png, settings, PictureFormat::kPng, false);
   const std::string svg = PictureFileName(settings, PictureFormat::kSvg);
@@ -664,7 +680,7 @@ INSTANTIATE_TEST_SUITE_P(Drags, DropRefusedTest, testing::ValuesIn(kRefusedDragC
 
 // A picture that no longer carries settings when it is dropped is refused with a beep.
 TEST_F(DropTest, APictureGoneByTheDropIsRefusedWithABeep) {
-  const PictureSettings settings{96, 30, 7, 3, 2, 1, 0, 1, 640, 480};
+  const PictureSettings settings = DroppedSettings();
   struct Case {
     const char* what;
     std::function<void()> meanwhile;
@@ -760,7 +776,7 @@ int OpensOf(const QString& path, const std::function<void()>& run) {
 class DropFormatTest : public DropTest, public testing::WithParamInterface<PictureFormat> {};
 
 TEST_P(DropFormatTest, ADropReadsTheFileOnce) {
-  const PictureSettings settings{96, 30, 7, 3, 2, 1, 0, 1, 640, 480};
+  const PictureSettings settings = DroppedSettings();
   const PictureFormat format = GetParam();
   const std::string name = PictureFileName(settings, format);
   WritePicture(name, settings, format, false);

@@ -26,7 +26,9 @@ std::optional<std::string> TrackLine(const Figure& figure) {
     case TrackKind::kPolygon:
       return " Track : polygon " + sides + ", corner " + corner;
     case TrackKind::kLobed:
-      return " Track : lobed " + sides + ", " + std::to_string(figure.bulge) + "/" + corner;
+      // The circles of its sides and corners, as arc-built sets name their pieces; the words
+      // for both would run past a 640 picture's edge.
+      return " Track : lobed " + sides + ", arcs " + std::to_string(figure.bulge) + "/" + corner;
   }
   return std::nullopt;
 }

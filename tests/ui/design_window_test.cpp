@@ -1154,6 +1154,12 @@ TEST_F(DesignWindowTest, ATrackDesignRoundTripsThroughItsFile) {
   ChooseTrack(design.layers[1]);
   Add();
   ASSERT_TRUE(Shows(design));
+  // The layers panel's rows say each track's shape.
+  form_.LayersAction()->trigger();
+  EXPECT_EQ(form_.Layers()->List->item(0)->text(),
+            QStringLiteral("G1 140  G2 30  Hole 7  in  polygon 6"));
+  EXPECT_EQ(form_.Layers()->List->item(1)->text(),
+            QStringLiteral("G1 120  G2 36  Hole 9  out  lobed 3"));
   const QString path = QDir::current().absoluteFilePath(QStringLiteral("tracks.gyrel"));
   const DialogRun saved = WithFileDialog(path, [&] { form_.SaveDesignAction()->trigger(); });
   EXPECT_EQ(saved.boxes, QStringList());
@@ -1175,6 +1181,29 @@ TEST_F(DesignWindowTest, ATrackDesignRoundTripsThroughItsFile) {
   EXPECT_EQ(QStringList({other.SpinEdit1->Text(), other.SidesEdit->Text(), other.CornerEdit->Text(),
                          other.BulgeEdit->Text()}),
             QStringList({"120", "3", "40", "640"}));
+}
+
+// Live drawing follows the track's list and boxes; a track that cannot be drawn yet (a corner typed
+// half-way) is left out without a word, as a half-typed gear is.
+TEST_F(DesignWindowTest, LiveDrawingFollowsTheTrack) {
+  Draw();
+  form_.LiveDrawingAction()->trigger();
+  const auto settle = [this](const Design& wanted) {
+    for (int i = 0; i < 200 && form_.CurrentDesign() != wanted; ++i)
+      QTest::qWait(10);
+    return Shows(wanted);
+  };
+  const DesignLayer ring = Layer(100, 43, 10, 0, 0, 1);
+  // The redraw that turning live drawing on asks for is over before the track changes.
+  QTest::qWait(50);
+  PickTrack(1);
+  EXPECT_TRUE(settle(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 48)})));
+  Retype(form_.CornerEdit, QStringLiteral("30"));
+  QTest::qWait(50);
+  EXPECT_TRUE(Shows(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 48)})));
+  Retype(form_.CornerEdit, QStringLiteral("60"));
+  EXPECT_TRUE(settle(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 60)})));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Live change to layer 1"));
 }
 
 // A dropped picture's settings go into the controls track first, so that its G1 past the ring's

@@ -46,7 +46,7 @@ bool Save(const QPixmap& shot, const char* file) {
 }
 
 // The else panel open on a three-lobed track of 150 teeth, its sides arcs of a 400 circle and its
-// corners of a 50 one, with a 40 wheel inside it.
+// corners of a 50 one, with a 32 wheel inside it.
 bool TrackShot(TForm1& form, const char* file) {
   QTest::mouseClick(static_cast<QWidget*>(form.Panel3), Qt::LeftButton);
   form.TrackBox->setCurrentIndex(2);
@@ -54,8 +54,8 @@ bool TrackShot(TForm1& form, const char* file) {
   Retype(form.CornerEdit, QStringLiteral("50"));
   Retype(form.BulgeEdit, QStringLiteral("400"));
   Retype(form.SpinEdit1, QStringLiteral("150"));
-  Retype(form.SpinEdit2, QStringLiteral("40"));
-  Retype(form.SpinEdit3, QStringLiteral("8"));
+  Retype(form.SpinEdit2, QStringLiteral("32"));
+  Retype(form.SpinEdit3, QStringLiteral("9"));
   form.RadioGroup6->SetItemIndex(3);
   QTest::mouseClick(form.Button1, Qt::LeftButton);
   QTest::qWait(300);

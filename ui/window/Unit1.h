@@ -47,7 +47,7 @@ class TForm1 : public QWidget {
   TPanel* Panel1;        // right-hand panel of the settings and buttons; laid out in Unit1.cpp
   TPanel* Panel2;        // "Cycle": the cycle count, set by SpinEdit1Change (Unit1.cpp)
   TPanel* Panel3;        // "else": shows or hides Panel4, Panel3Click (Unit1.cpp)
-  TPanel* Panel4;        // the second panel: BG Color, Size ofPix, G2 side, Movement, Sample No.
+  TPanel* Panel4;        // else panel: BG Color, Size ofPix, G2 side, Movement, Sample No., Track
   TPanel* Panel5;        // the logo; its font is the legend's (Snapshot, Unit1.cpp)
   TPanel* Panel6;        // "v2010/1/17", the version caption set in FormCreate (Unit1.cpp)
   TSpinEdit* SpinEdit1;  // "G1": fixed gear's teeth, SpinEdit1Change (Unit1.cpp)

@@ -1,8 +1,10 @@
 #include "engine/paint/legend.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/geometry/gear.h"
+#include "engine/geometry/track.h"
 #include "engine/int32_wrap.h"
 #include "engine/rounding.h"
 
@@ -11,6 +13,24 @@ namespace {
 // The legend starts a little right of the rightmost point the figure can reach (2h - m).
 int32_t LegendLeft(int32_t h, int32_t m) {
   return WrapSub(WrapMul(2, h), DivTrunc(m, 4));
+}
+
+// The line that says which track the wheel rolls along; none for a ring, whose legend is the
+// circle of Gear 1 as it has always been.
+std::optional<std::string> TrackLine(const Figure& figure) {
+  const std::string sides = std::to_string(figure.sides);
+  const std::string corner = std::to_string(figure.corner);
+  switch (static_cast<TrackKind>(figure.track)) {
+    case TrackKind::kRing:
+      return std::nullopt;
+    case TrackKind::kPolygon:
+      return " Track : polygon " + sides + ", corner " + corner;
+    case TrackKind::kLobed:
+      // The circles of its sides and corners, as arc-built sets name their pieces; the words
+      // for both would run past a 640 picture's edge.
+      return " Track : lobed " + sides + ", arcs " + std::to_string(figure.bulge) + "/" + corner;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -36,6 +56,9 @@ void PaintLegend(TCanvas& canvas, int32_t height, TColor ink, int32_t h, int32_t
   int32_t row = 16;
   for (const std::string& line : lines)
     canvas.TextOut(x, WrapMul(row++, pitch), line);
+  // In the free row above the credits.
+  if (const std::optional<std::string> track = TrackLine(settings))
+    canvas.TextOut(x, WrapMul(row, pitch), *track);
 
   canvas.SetFontHeight(RoundToInt32(pitch * 0.6));
   canvas.TextOut(x, RoundToInt32((16 + 9.2) * pitch), "Programmed by Rel Vandosk");

@@ -7,6 +7,7 @@
 #include "engine/paint/figure.h"
 #include "tests/support/legend_cases.h"
 #include "tests/support/recording_canvas.h"
+#include "tests/support/row_name.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -82,5 +83,51 @@ TEST(Legend, TextsFollowTheSettings) {
   EXPECT_EQ(fonts[0].text, "Century");
   EXPECT_EQ(fonts[0].a, 128);
 }
+
+// A track of another shape adds one line below Movement, at its pitch and size, before the
+// credits; a ring adds none, whatever its unused track numbers hold.
+struct TrackLegendCase {
+  const char* name;
+  int32_t track, g1, sides, corner, bulge;
+  const char* line;  // nullptr: no track line
+};
+
+const TrackLegendCase kTrackLegendCases[] = {
+    {"ring", 0, 100, 5, 30, 500, nullptr},
+    {"polygon", 1, 100, 3, 48, 200, " Track : polygon 3, corner 48"},
+    {"polygon of twelve", 1, 999, 12, 998, 200, " Track : polygon 12, corner 998"},
+    {"lobed", 2, 48, 3, 45, 64, " Track : lobed 3, arcs 64/45"},
+};
+
+class TrackLegend : public testing::TestWithParam<TrackLegendCase> {};
+
+TEST_P(TrackLegend, SaysWhichTrackInTheRowAboveTheCredits) {
+  const TrackLegendCase& c = GetParam();
+  const LegendCase surface = kLegendCases[1];  // 800 x 600
+  FigureSettings s = WindowSettings(c.g1, 43, 10, 0, 1, 1);
+  s.track = c.track;
+  s.sides = c.sides;
+  s.corner = c.corner;
+  s.bulge = c.bulge;
+  const RecordingCanvas canvas = Paint(surface.w, surface.h, 0, s);
+  std::vector<std::string> texts = TextsOf(canvas);
+  const auto calls = canvas.Only(CanvasCall::kTextOut);
+  ASSERT_EQ(texts.size(), c.line ? 11u : 10u);
+  EXPECT_EQ(texts[7], " Movement : Real type");
+  EXPECT_EQ(texts[texts.size() - 2], "Programmed by Rel Vandosk");
+  if (!c.line) return;
+  EXPECT_EQ(texts[8], c.line);
+  EXPECT_EQ(calls[8].a, surface.x);
+  EXPECT_EQ(calls[8].b, 24 * surface.pitch);
+  // Written in the upper lines' size: the small one is set only after it.
+  int32_t height = -1;
+  for (const CanvasCall& call : canvas.calls) {
+    if (call.op == CanvasCall::kFontHeight) height = call.a;
+    if (call.op == CanvasCall::kTextOut && call.text == c.line) break;
+  }
+  EXPECT_EQ(height, surface.large);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, TrackLegend, testing::ValuesIn(kTrackLegendCases), RowNamed());
 
 }  // namespace

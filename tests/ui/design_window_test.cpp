@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -25,6 +26,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/geometry/track.h"
 #include "engine/paint/design_paint.h"
 #include "output/design/design_text.h"
 #include "output/picture/bmp_file.h"
@@ -56,6 +58,16 @@ DesignLayer Layer(int32_t g1, int32_t g2, int32_t hole, int32_t stepIndex, int32
   layer.colorStepIndex = stepIndex;
   layer.side = side;
   layer.movement = movement;
+  return layer;
+}
+
+// `layer` rolled along a track of another shape (a polygon's bulge stays the default).
+DesignLayer OnTrack(DesignLayer layer, TrackKind track, int32_t sides, int32_t corner,
+                    int32_t bulge = Figure{}.bulge) {
+  layer.track = static_cast<int32_t>(track);
+  layer.sides = sides;
+  layer.corner = corner;
+  layer.bulge = bulge;
   return layer;
 }
 
@@ -196,6 +208,28 @@ class DesignWindowTest : public testing::Test {
     }
     // Last, so that the focus is in a box being edited when the shortcut comes.
     Retype(form_.SpinEdit1, QString::number(layer.g1));
+  }
+
+  // The track's choice and its numbers as a user sets them in the else panel: the track picked
+  // with the keys in its list, the boxes it uses typed over; then the rest of the layer as Choose
+  // sets it (G1 last, so that a G1 past the ring's range comes after the track that allows it).
+  void ChooseTrack(const DesignLayer& layer) {
+    PickTrack(layer.track);
+    const std::pair<TSpinEdit*, int32_t> boxes[] = {{form_.SidesEdit, layer.sides},
+                                                    {form_.CornerEdit, layer.corner},
+                                                    {form_.BulgeEdit, layer.bulge}};
+    for (const auto& [box, value] : boxes) {
+      if (box->isEnabled()) Retype(box, QString::number(value));
+    }
+    Choose(layer);
+  }
+  void PickTrack(int32_t track) {
+    if (form_.Panel4->isHidden()) QTest::mouseClick(form_.Panel3, Qt::LeftButton);
+    form_.TrackBox->setFocus();
+    QTest::keyClick(form_.TrackBox, Qt::Key_Home);
+    for (int i = 0; i < track; ++i)
+      QTest::keyClick(form_.TrackBox, Qt::Key_Down);
+    ASSERT_EQ(form_.TrackBox->currentIndex(), track);
   }
 
   // Draw, the second layer (96, 30, 7, 2, 1, 0) added over it, and the layers panel open.
@@ -969,6 +1003,219 @@ TEST_F(DesignWindowTest, OpenDesignTakesTheTypedPathOfAFileThatIsThere) {
       EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("100"));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Tracks of other shapes
+
+// Draw reads the track from the else panel: the design is the track's, and the picture is what
+// the painter gives for it, unlike the ring of the same gears.
+TEST_F(DesignWindowTest, DrawPaintsTheChosenTrack) {
+  const DesignLayer cases[] = {
+      OnTrack(Layer(100, 43, 10, 0, 0, 1), TrackKind::kPolygon, 3, 48),
+      OnTrack(Layer(120, 24, 7, 3, 1, 0), TrackKind::kPolygon, 4, 30),
+      OnTrack(Layer(96, 40, 8, 2, 0, 1), TrackKind::kLobed, 3, 45, 200),
+      // G1 past the ring's 144, which a track of another shape allows.
+      OnTrack(Layer(250, 30, 9, 1, 1, 1), TrackKind::kLobed, 5, 20, 300),
+  };
+  for (const DesignLayer& layer : cases) {
+    SCOPED_TRACE(FormatDesign(DesignOf({layer})));
+    ChooseTrack(layer);
+    // Leaving G1 clamps it to the track's range, not the ring's.
+    form_.SpinEdit2->setFocus();
+    EXPECT_EQ(form_.SpinEdit1->Text(), QString::number(layer.g1));
+    Draw();
+    EXPECT_TRUE(Shows(DesignOf({layer})));
+    DesignLayer ring = layer;
+    ring.track = 0;
+    ring.g1 = std::min(ring.g1, 144);
+    const QImage& picture = form_.Picture();
+    EXPECT_FALSE(
+        SameImage(picture, EnginePicture(DesignOf({ring}), picture.width(), picture.height())));
+  }
+}
+
+// A ring is the ring it always was: what the other tracks use is greyed and left out of its layer
+// whatever the boxes hold, and G1 goes back to the ring's range.
+TEST_F(DesignWindowTest, BackOnARingTheTrackNumbersAreLeftOut) {
+  const DesignLayer polygon = OnTrack(Layer(300, 43, 10, 0, 0, 1), TrackKind::kPolygon, 5, 60);
+  ChooseTrack(polygon);
+  EXPECT_TRUE(form_.SidesEdit->isEnabled());
+  EXPECT_TRUE(form_.CornerEdit->isEnabled());
+  EXPECT_FALSE(form_.BulgeEdit->isEnabled());
+  PickTrack(0);
+  for (const TSpinEdit* box : {form_.SidesEdit, form_.CornerEdit, form_.BulgeEdit})
+    EXPECT_FALSE(box->isEnabled());
+  EXPECT_EQ(form_.CornerEdit->Text(), QStringLiteral("60"));
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("144"));
+  EXPECT_EQ(form_.Panel2->Caption(), QStringLiteral("43"));
+  Draw();
+  const Design ring = DesignOf({Layer(144, 43, 10, 0, 0, 1)});
+  EXPECT_TRUE(Shows(ring));
+  EXPECT_EQ(FormatDesign(*form_.CurrentDesign()), FormatDesign(ring));
+  EXPECT_EQ(FormatDesign(*form_.CurrentDesign()).find("corner"), std::string::npos);
+}
+
+// A track that cannot be drawn is refused in the error box, naming the field (and the layer, in a
+// design of several), before anything is painted: the picture, the design and its steps stay.
+TEST_F(DesignWindowTest, ATrackThatCannotBeDrawnIsRefused) {
+  struct Refused {
+    const char* what;
+    DesignLayer layer;
+    const char* reason;
+  };
+  const Refused cases[] = {
+      {"corner as large as the track",
+       OnTrack(Layer(100, 43, 10, 0, 0, 1), TrackKind::kPolygon, 3, 100),
+       "corner must be less than g1 (100) for a polygon track"},
+      {"lobed sides no rounder than the track",
+       OnTrack(Layer(100, 43, 10, 0, 0, 1), TrackKind::kLobed, 3, 48, 90),
+       "bulge must be more than g1 (100) for a lobed track"},
+      {"a wheel too large for the corners inside",
+       OnTrack(Layer(100, 43, 10, 0, 0, 1), TrackKind::kPolygon, 3, 30),
+       "corner must be at least g2 (43) for a wheel rolling inside"},
+  };
+  Draw();
+  const Design drawn = *form_.CurrentDesign();
+  const QImage before = form_.Picture().copy();
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChooseTrack(c.layer);
+    const QString reason = QString::fromUtf8(c.reason) + ".";
+    const std::tuple<const char*, std::function<void()>, QString> commands[] = {
+        {"Draw", [&] { Draw(); }, QStringLiteral("トラックは描けません: ") + reason},
+        {"Add", [&] { form_.AddToPictureAction()->trigger(); },
+         QStringLiteral("レイヤー 2 のトラックは描けません: ") + reason},
+    };
+    for (const auto& [command, run, message] : commands) {
+      SCOPED_TRACE(command);
+      run();
+      EXPECT_EQ(boxes_->Texts(), QStringList{message});
+      boxes_->Clear();
+      EXPECT_EQ(*form_.CurrentDesign(), drawn);
+      EXPECT_TRUE(SameImage(form_.Picture(), before));
+      EXPECT_EQ(form_.UndoStack().count(), 1);
+    }
+    // Save design would write what Open design refuses: it is refused before its dialog.
+    form_.SaveDesignAction()->trigger();
+    EXPECT_EQ(boxes_->Texts(), QStringList{QStringLiteral("トラックは描けません: ") + reason});
+    boxes_->Clear();
+    EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList());
+  }
+}
+
+// Undo and Redo put the track back in the controls with the picture: a sample, which rolls on a
+// ring, undone gives back the track and a G1 past the ring's range whole, its range with it.
+TEST_F(DesignWindowTest, UndoPutsTheTrackBack) {
+  const DesignLayer lobed = OnTrack(Layer(300, 40, 8, 2, 0, 1), TrackKind::kLobed, 4, 50, 500);
+  ChooseTrack(lobed);
+  Draw();
+  ASSERT_TRUE(Shows(DesignOf({lobed})));
+  Retype(form_.SpinEdit5, QStringLiteral("4"));
+  QTest::mouseClick(form_.Button6, Qt::LeftButton);
+  EXPECT_EQ(form_.TrackBox->currentIndex(), 0);
+  EXPECT_FALSE(form_.CornerEdit->isEnabled());
+  const Design sample = *form_.CurrentDesign();
+  ASSERT_EQ(sample.layers.at(0).track, 0);
+
+  const auto trackControls = [this] {
+    return QStringList({QString::number(form_.TrackBox->currentIndex()), form_.SpinEdit1->Text(),
+                        form_.SidesEdit->Text(), form_.CornerEdit->Text(),
+                        form_.BulgeEdit->Text()});
+  };
+  Undo();
+  EXPECT_TRUE(Shows(DesignOf({lobed})));
+  EXPECT_EQ(trackControls(), QStringList({"2", "300", "4", "50", "500"}));
+  EXPECT_TRUE(form_.BulgeEdit->isEnabled());
+  // Left, G1 keeps the track's number.
+  form_.SpinEdit1->Editor()->setFocus();
+  form_.SpinEdit2->Editor()->setFocus();
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("300"));
+  Redo();
+  EXPECT_EQ(form_.TrackBox->currentIndex(), 0);
+  EXPECT_TRUE(Shows(sample));
+  Undo();
+  // Drawn again from the controls as they were put back, it is the same track.
+  Draw();
+  EXPECT_TRUE(Shows(DesignOf({lobed})));
+}
+
+// Save design writes the track; Open design in a fresh window puts it in the controls (G1 past the
+// ring's range unclamped) and draws it.
+TEST_F(DesignWindowTest, ATrackDesignRoundTripsThroughItsFile) {
+  Design design = DesignOf({OnTrack(Layer(120, 36, 9, 1, 1, 0), TrackKind::kLobed, 3, 40, 640),
+                            OnTrack(Layer(140, 30, 7, 0, 0, 1), TrackKind::kPolygon, 6, 30)});
+  ChooseTrack(design.layers[0]);
+  Draw();
+  ChooseTrack(design.layers[1]);
+  Add();
+  ASSERT_TRUE(Shows(design));
+  // The layers panel's rows say each track's shape.
+  form_.LayersAction()->trigger();
+  EXPECT_EQ(form_.Layers()->List->item(0)->text(),
+            QStringLiteral("G1 140  G2 30  Hole 7  in  polygon 6"));
+  EXPECT_EQ(form_.Layers()->List->item(1)->text(),
+            QStringLiteral("G1 120  G2 36  Hole 9  out  lobed 3"));
+  const QString path = QDir::current().absoluteFilePath(QStringLiteral("tracks.gyrel"));
+  const DialogRun saved = WithFileDialog(path, [&] { form_.SaveDesignAction()->trigger(); });
+  EXPECT_EQ(saved.boxes, QStringList());
+  design.width = 800;
+  design.height = 600;
+  const std::string text = ScopedTemporaryCwd::ReadFile("tracks.gyrel").toStdString();
+  EXPECT_EQ(text, FormatDesign(design) + "\n");
+  EXPECT_NE(text.find("track=lobed"), std::string::npos) << text;
+
+  TForm1 other;
+  ASSERT_TRUE(ShowAndActivate(other));
+  Guarded([&] { other.OpenDesign(QFile::encodeName(path).toStdString(), "Open"); });
+  EXPECT_EQ(boxes_->Texts(), QStringList());
+  ASSERT_TRUE(other.CurrentDesign().has_value());
+  EXPECT_EQ(*other.CurrentDesign(), design);
+  const QImage& picture = other.Picture();
+  EXPECT_TRUE(SameImage(picture, EnginePicture(design, picture.width(), picture.height())));
+  EXPECT_EQ(other.TrackBox->currentIndex(), 2);
+  EXPECT_EQ(QStringList({other.SpinEdit1->Text(), other.SidesEdit->Text(), other.CornerEdit->Text(),
+                         other.BulgeEdit->Text()}),
+            QStringList({"120", "3", "40", "640"}));
+}
+
+// Live drawing follows the track's list and boxes; a track that cannot be drawn yet (a corner typed
+// half-way) is left out without a word, as a half-typed gear is.
+TEST_F(DesignWindowTest, LiveDrawingFollowsTheTrack) {
+  Draw();
+  form_.LiveDrawingAction()->trigger();
+  const auto settle = [this](const Design& wanted) {
+    for (int i = 0; i < 200 && form_.CurrentDesign() != wanted; ++i)
+      QTest::qWait(10);
+    return Shows(wanted);
+  };
+  const DesignLayer ring = Layer(100, 43, 10, 0, 0, 1);
+  // The redraw that turning live drawing on asks for is over before the track changes.
+  QTest::qWait(50);
+  PickTrack(1);
+  EXPECT_TRUE(settle(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 48)})));
+  Retype(form_.CornerEdit, QStringLiteral("30"));
+  QTest::qWait(50);
+  EXPECT_TRUE(Shows(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 48)})));
+  Retype(form_.CornerEdit, QStringLiteral("60"));
+  EXPECT_TRUE(settle(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 60)})));
+  EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Live change to layer 1"));
+}
+
+// A dropped picture's settings go into the controls track first, so that its G1 past the ring's
+// range is not clamped to the ring's.
+TEST_F(DesignWindowTest, ADroppedTrackKeepsItsG1) {
+  const DesignLayer lobed = OnTrack(Layer(320, 36, 9, 1, 1, 0), TrackKind::kLobed, 3, 40, 640);
+  CarriedSettings carried;
+  static_cast<FigureOverrides&>(carried) = AllFieldsOf(lobed);
+  Guarded([&] { form_.PictureDrop(carried); });
+  EXPECT_EQ(form_.TrackBox->currentIndex(), 2);
+  EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("320"));
+  EXPECT_TRUE(Shows(DesignOf({lobed})));
 }
 
 }  // namespace

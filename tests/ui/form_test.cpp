@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -320,7 +321,9 @@ TEST_F(FormTest, TabCyclesThroughTheTabStopsOfTheShownPanels) {
   std::vector<QWidget*> both = panel1;
   both.insert(both.end(),
               {f.RadioGroup1->Button(0), f.RadioGroup2->Button(1), f.RadioGroup3->Button(0),
-               f.RadioGroup4->Button(1), f.SpinEdit5->Editor(), f.Button6, f.Button5});
+               f.RadioGroup4->Button(1), f.SpinEdit5->Editor(), f.Button6, f.Button5,
+               // The track's choice last; a ring greys its boxes, which Tab passes over.
+               f.TrackBox});
   for (std::vector<QWidget*>* cycle : {&panel1, &both}) {
     SCOPED_TRACE(cycle->size());
     if (cycle == &both) ShowPanel4();

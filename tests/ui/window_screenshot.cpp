@@ -1,17 +1,22 @@
-// Makes the README's picture of the window and its layers panel: the real window, driven as a
-// user drives it, on a display of its own (scripts/screenshot.sh runs it under Xvfb), captured
-// from the screen. Writes the PNG named on the command line.
+// Makes the README's pictures of the window: with its layers panel, or (--track) with the else
+// panel open on a figure rolled along a lobed track. The real window, driven as a user drives it,
+// on a display of its own (scripts/screenshot.sh runs it under Xvfb), captured from the screen.
+// Writes the PNG named on the command line.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/fonts.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/push_button.h"
+#include "platform/widgets/radio_group.h"
 #include "platform/widgets/spin_edit.h"
 #include "ui/layers/layers_panel.h"
 #include "ui/window/Unit1.h"
@@ -31,12 +36,39 @@ void SetField(LayersPanel& panel, const char* name, const QString& text) {
   QTest::keyClick(field, Qt::Key_Return);
 }
 
+bool Save(const QPixmap& shot, const char* file) {
+  if (shot.isNull() || !shot.save(QString::fromLocal8Bit(file), "PNG")) {
+    std::fprintf(stderr, "window_screenshot: cannot write %s\n", file);
+    return false;
+  }
+  std::printf("%s\n", file);
+  return true;
+}
+
+// The else panel open on a three-lobed track of 150 teeth, its sides arcs of a 400 circle and its
+// corners of a 50 one, with a 32 wheel inside it.
+bool TrackShot(TForm1& form, const char* file) {
+  QTest::mouseClick(static_cast<QWidget*>(form.Panel3), Qt::LeftButton);
+  form.TrackBox->setCurrentIndex(2);
+  Retype(form.SidesEdit, QStringLiteral("3"));
+  Retype(form.CornerEdit, QStringLiteral("50"));
+  Retype(form.BulgeEdit, QStringLiteral("400"));
+  Retype(form.SpinEdit1, QStringLiteral("150"));
+  Retype(form.SpinEdit2, QStringLiteral("32"));
+  Retype(form.SpinEdit3, QStringLiteral("9"));
+  form.RadioGroup6->SetItemIndex(3);
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  QTest::qWait(300);
+  return Save(form.screen()->grabWindow(0, 0, 0, form.width(), form.height()), file);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: window_screenshot FILE.png\n");
+  const bool track = argc == 3 && std::string_view(argv[1]) == "--track";
+  if (argc != 2 && !track) {
+    std::fprintf(stderr, "usage: window_screenshot [--track] FILE.png\n");
     return 2;
   }
   SetUpFonts();
@@ -46,6 +78,7 @@ int main(int argc, char* argv[]) {
   // The window centres itself when first shown; the picture wants it at the left edge.
   form.move(0, 0);
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
+  if (track) return TrackShot(form, argv[2]) ? 0 : 1;
 
   // A six-copy rosette of sample 4, then a second figure in two colours over it.
   Retype(form.SpinEdit5, QStringLiteral("4"));
@@ -70,10 +103,5 @@ int main(int argc, char* argv[]) {
   const QRect both = QRect(0, 0, form.width(), form.height()).united(panelPlace);
   const QPixmap shot =
       form.screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height());
-  if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-    std::fprintf(stderr, "window_screenshot: cannot write %s\n", argv[1]);
-    return 1;
-  }
-  std::printf("%s\n", argv[1]);
-  return 0;
+  return Save(shot, argv[1]) ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/geometry/track.h"
 #include "engine/paint/color_wheel.h"
 #include "output/design/settings_table.h"
 #include "platform/qt_color.h"
@@ -39,11 +40,18 @@ QIcon Swatch(const DesignLayer& layer) {
 }
 
 QString RowText(const DesignLayer& layer) {
-  return QStringLiteral("G1 %1  G2 %2  Hole %3  %4")
-      .arg(layer.g1)
-      .arg(layer.g2)
-      .arg(layer.hole)
-      .arg(layer.side == 1 ? QStringLiteral("out") : QStringLiteral("in"));
+  QString text = QStringLiteral("G1 %1  G2 %2  Hole %3  %4")
+                     .arg(layer.g1)
+                     .arg(layer.g2)
+                     .arg(layer.hole)
+                     .arg(layer.side == 1 ? QStringLiteral("out") : QStringLiteral("in"));
+  // A ring's row is as it was; another track says its shape.
+  if (layer.track == static_cast<int32_t>(TrackKind::kPolygon)) {
+    text += QStringLiteral("  polygon %1").arg(layer.sides);
+  } else if (layer.track == static_cast<int32_t>(TrackKind::kLobed)) {
+    text += QStringLiteral("  lobed %1").arg(layer.sides);
+  }
+  return text;
 }
 
 }  // namespace
@@ -93,8 +101,8 @@ LayersPanel::LayersPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
   TakeControlsButton = new QPushButton(QStringLiteral("Take the window's settings"), this);
   TakeControlsButton->setToolTip(
-      QStringLiteral("Write the window's G1, G2, Hole, Slow, colour step, side and movement into "
-                     "the selected layer"));
+      QStringLiteral("Write the window's G1, G2, Hole, Slow, colour step, side, movement and "
+                     "track into the selected layer"));
   layout->addWidget(TakeControlsButton);
   Status = new QLabel(this);
   Status->setWordWrap(true);

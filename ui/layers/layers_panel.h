@@ -46,7 +46,7 @@ class LayersPanel : public QWidget {
   QPushButton* DeleteButton;
   QPushButton* ColourButton;      // one colour for the selected layer, from a colour chooser
   QPushButton* BackgroundButton;  // a background colour from a colour chooser
-  // The window's G1, G2, Hole, Slow, colour step, side and movement into the selected layer.
+  // The window's G1, G2, Hole, Slow, colour step, side, movement and track into the selected layer.
   QPushButton* TakeControlsButton;
   QLabel* Status;  // what the last command of the panel could not do
 

@@ -1,5 +1,6 @@
 #include "ui/window/Unit1.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,10 +16,12 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <tuple>
 
 #include "engine/design/figure_options.h"
 #include "engine/design/sample_presets.h"
 #include "engine/geometry/gear.h"
+#include "engine/geometry/track.h"
 #include "engine/paint/color_wheel.h"
 #include "engine/paint/design_paint.h"
 #include "engine/paint/figure.h"
@@ -43,6 +46,9 @@ constexpr int kClientWidth = 632;
 constexpr int kClientHeight = 453;
 constexpr int kPanel1Width = 104;
 constexpr int kPanel4Width = 120;
+// G1's largest value: a ring's gear, and the teeth all round a track of another shape.
+constexpr int32_t kMaxRingTeeth = 144;
+constexpr int32_t kMaxTrackTeeth = 999;
 
 const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
 const QString kArial = QStringLiteral("Arial");
@@ -69,14 +75,16 @@ QStringList ItemTexts(const std::array<std::string_view, N>& texts) {
 // Which control holds each field of the figure: a box for the numbers, a choice for the items.
 template <typename Control>
 using FigureControl = std::pair<int32_t Figure::*, Control * TForm1::*>;
-constexpr FigureControl<TSpinEdit> kFigureBoxes[] = {{&Figure::g1, &TForm1::SpinEdit1},
-                                                     {&Figure::g2, &TForm1::SpinEdit2},
-                                                     {&Figure::hole, &TForm1::SpinEdit3},
-                                                     {&Figure::slow, &TForm1::SpinEdit4}};
+constexpr FigureControl<TSpinEdit> kFigureBoxes[] = {
+    {&Figure::g1, &TForm1::SpinEdit1},    {&Figure::g2, &TForm1::SpinEdit2},
+    {&Figure::hole, &TForm1::SpinEdit3},  {&Figure::slow, &TForm1::SpinEdit4},
+    {&Figure::sides, &TForm1::SidesEdit}, {&Figure::corner, &TForm1::CornerEdit},
+    {&Figure::bulge, &TForm1::BulgeEdit}};
 constexpr FigureControl<TRadioGroup> kFigureGroups[] = {
     {&Figure::colorStepIndex, &TForm1::RadioGroup6},
     {&Figure::side, &TForm1::RadioGroup3},
     {&Figure::movement, &TForm1::RadioGroup4}};
+constexpr FigureControl<QComboBox> kFigureLists[] = {{&Figure::track, &TForm1::TrackBox}};
 
 // The control of `field` among `controls`; nullptr when it is held by a control of another kind.
 template <typename Control>
@@ -86,6 +94,13 @@ Control* ControlOf(std::span<const FigureControl<Control>> controls, const TForm
     if (f == field) return form.*control;
   }
   return nullptr;
+}
+
+// Whether the track uses the field beyond the ring's own: the sides and corners of a polygon or
+// lobed track, the bulge of a lobed one's sides.
+bool TrackUses(int32_t track, int32_t Figure::*field) {
+  if (field == &Figure::bulge) return track == static_cast<int32_t>(TrackKind::kLobed);
+  return track != static_cast<int32_t>(TrackKind::kRing);
 }
 
 std::string SelectedText(const TRadioGroup* group) {
@@ -110,6 +125,15 @@ QLabel* MakeLabel(QWidget* parent, const QString& caption, QPoint place) {
   label->move(place);
   label->adjustSize();
   return label;
+}
+
+// A box and the caption above it, the caption in a smaller face.
+TSpinEdit* MakeCaptionedBox(QWidget* parent, const QString& caption, QLabel*& label, QRect place,
+                            int32_t min, int32_t max, int32_t value, const QFont& captionFont) {
+  label = MakeLabel(parent, caption, place.topLeft() - QPoint(0, 13));
+  label->setFont(captionFont);
+  label->adjustSize();
+  return MakeSpinEdit(parent, place, min, max, 1, value, true);
 }
 
 TButton* MakeButton(QWidget* parent, const QString& caption, QRect place) {
@@ -251,6 +275,27 @@ void TForm1::CreateControls() {
   Image1 = new QLabel(Panel5);
   Image1->setPixmap(TransparentPicture(LogoPicture()));
   Image1->setGeometry(14, 2, kLogoWidth, kLogoHeight);
+
+  // Below the logo, in the panel's last strip: captions above their boxes, two to a row.
+  const Figure defaults;
+  const QFont caption = DesignFont(kArial, 11);
+  TrackLabel = MakeLabel(Panel4, QStringLiteral("Track"), {8, 376});
+  TrackLabel->setFont(caption);
+  TrackLabel->adjustSize();
+  TrackBox = new QComboBox(Panel4);
+  TrackBox->addItems({QStringLiteral("ring"), QStringLiteral("polygon"), QStringLiteral("lobed")});
+  TrackBox->setGeometry(8, 389, 64, 24);
+  TrackBox->setFont(arialSmall);
+  TrackBox->setCurrentIndex(defaults.track);
+  SidesEdit = MakeCaptionedBox(Panel4, QStringLiteral("Sides"), SidesLabel, {74, 389, 39, 24}, 2,
+                               12, defaults.sides, caption);
+  CornerEdit = MakeCaptionedBox(Panel4, QStringLiteral("Corner"), CornerLabel, {8, 428, 50, 24}, 1,
+                                999, defaults.corner, caption);
+  BulgeEdit = MakeCaptionedBox(Panel4, QStringLiteral("Bulge"), BulgeLabel, {60, 428, 53, 24}, 1,
+                               9999, defaults.bulge, caption);
+  for (TSpinEdit* box : {SidesEdit, CornerEdit, BulgeEdit})
+    box->setFont(arialSmall);
+  TrackChange(this);
 }
 
 void TForm1::SetTabOrder() {
@@ -267,7 +312,8 @@ void TForm1::SetTabOrder() {
   for (TRadioGroup* group : {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4}) {
     addItems(group);
   }
-  chain.insert(chain.end(), {SpinEdit5, Button6, Button5});
+  chain.insert(chain.end(),
+               {SpinEdit5, Button6, Button5, TrackBox, SidesEdit, CornerEdit, BulgeEdit});
   for (size_t i = 1; i < chain.size(); ++i)
     QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -282,6 +328,8 @@ void TForm1::BindHandlers() {
   Button2->OnClick = Bound(this, &TForm1::Button2Click, Button2);
   Button6->OnClick = Bound(this, &TForm1::Button6Click, Button6);
   Button5->OnClick = Bound(this, &TForm1::Button5Click, Button5);
+  connect(TrackBox, &QComboBox::currentIndexChanged, this,
+          [this] { Guarded([this] { TrackChange(TrackBox); }); });
   // A panel shown or hidden from anywhere gets the side panels laid out again.
   Panel1->installEventFilter(this);
   Panel4->installEventFilter(this);
@@ -306,12 +354,26 @@ void TForm1::SpinEdit2Change(QObject* /*sender*/) {
   SpinEdit1Change(this);
 }
 
+void TForm1::TrackChange(QObject* /*sender*/) {
+  const int32_t track = TrackBox->currentIndex();
+  const bool ring = track == static_cast<int32_t>(TrackKind::kRing);
+  SpinEdit1->SetMaxValue(ring ? kMaxRingTeeth : kMaxTrackTeeth);
+  // Back on a ring, G1 is a gear again, clamped as an assignment clamps it.
+  const int32_t g1 = SpinEdit1->Value();
+  if (ring && g1 > kMaxRingTeeth) SpinEdit1->SetValue(g1);
+  for (auto [box, label, field] : {std::tuple{SidesEdit, SidesLabel, &Figure::sides},
+                                   std::tuple{CornerEdit, CornerLabel, &Figure::corner},
+                                   std::tuple{BulgeEdit, BulgeLabel, &Figure::bulge}}) {
+    box->setEnabled(TrackUses(track, field));
+    label->setEnabled(TrackUses(track, field));
+  }
+}
+
 void TForm1::Button1Click(QObject* /*sender*/) {
   DrawStep(QStringLiteral("Draw"), CurrentState());
 }
 
 void TForm1::DrawStep(const QString& name, const WindowState& before) {
-  Action1Execute(this);
   Design design;
   design.background = ChosenBackground();
   if (design_) design.legend = design_->legend;
@@ -319,6 +381,10 @@ void TForm1::DrawStep(const QString& name, const WindowState& before) {
   design.width = size.width();
   design.height = size.height();
   design.layers.push_back(ControlsLayer());
+  // A track that cannot be drawn leaves the picture as it was; any other failure of the painting
+  // leaves it cleared.
+  RefuseUndrawableTracks(design);
+  Action1Execute(this);
   PushStep(name, before, std::move(design), 0);
 }
 
@@ -352,9 +418,13 @@ void TForm1::Button6Click(QObject* /*sender*/) {
 }
 
 void TForm1::SetFigureControls(const FigureOverrides& figure) {
+  // The track first: it sets how far G1 goes, which G1's own setter clamps to.
+  if (figure.track) TrackBox->setCurrentIndex(*figure.track);
   ForEachFigureField([&](const char*, auto field, auto given) {
     const std::optional<int32_t>& value = figure.*given;
     if (!value) return;
+    if (QComboBox* list = ControlOf<QComboBox>(kFigureLists, *this, field))
+      list->setCurrentIndex(*value);
     if (TSpinEdit* box = ControlOf<TSpinEdit>(kFigureBoxes, *this, field)) box->SetValue(*value);
     if (TRadioGroup* group = ControlOf<TRadioGroup>(kFigureGroups, *this, field))
       group->SetItemIndex(*value);
@@ -368,7 +438,15 @@ FigureSettings TForm1::Snapshot() const {
       s.*field = box->Value();
     if (const TRadioGroup* group = ControlOf<TRadioGroup>(kFigureGroups, *this, field))
       s.*field = group->ItemIndex();
+    if (const QComboBox* list = ControlOf<QComboBox>(kFigureLists, *this, field))
+      s.*field = list->currentIndex();
   });
+  // What the track does not use is the default, greyed boxes whatever they hold: a ring's layer
+  // is the ring it always was.
+  const Figure defaults;
+  for (int32_t Figure::*field : {&Figure::sides, &Figure::corner, &Figure::bulge}) {
+    if (!TrackUses(s.track, field)) s.*field = defaults.*field;
+  }
   s.colorStepText = SelectedText(RadioGroup6);
   s.colorStep = QString::fromStdString(s.colorStepText).toInt();
   s.sideText = SelectedText(RadioGroup3);

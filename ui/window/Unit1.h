@@ -21,6 +21,7 @@
 class AnimationPlayer;
 class BackgroundPaint;
 class QAction;
+class QComboBox;
 class QGroupBox;
 class QImage;
 class QLabel;
@@ -46,7 +47,7 @@ class TForm1 : public QWidget {
   TPanel* Panel1;        // right-hand panel of the settings and buttons; laid out in Unit1.cpp
   TPanel* Panel2;        // "Cycle": the cycle count, set by SpinEdit1Change (Unit1.cpp)
   TPanel* Panel3;        // "else": shows or hides Panel4, Panel3Click (Unit1.cpp)
-  TPanel* Panel4;        // the second panel: BG Color, Size ofPix, G2 side, Movement, Sample No.
+  TPanel* Panel4;        // else panel: BG Color, Size ofPix, G2 side, Movement, Sample No., Track
   TPanel* Panel5;        // the logo; its font is the legend's (Snapshot, Unit1.cpp)
   TPanel* Panel6;        // "v2010/1/17", the version caption set in FormCreate (Unit1.cpp)
   TSpinEdit* SpinEdit1;  // "G1": fixed gear's teeth, SpinEdit1Change (Unit1.cpp)
@@ -74,10 +75,23 @@ class TForm1 : public QWidget {
   QLabel* Image1;        // the logo picture on Panel5 (ui/window/logo.cpp)
   // Not of the seed: "Menu", below Panel6, opens the drawing area's menu (Unit1_export.cpp).
   QPushButton* MenuButton = nullptr;
+  // Not of the seed: the track the moving gear rolls along, below the logo on Panel4. A ring is
+  // G1's circle as it always was; a polygon or lobed track is G1 teeth all round (G1 then goes
+  // up to 999), of `sides` sides whose corners are arcs of a Corner circle and, lobed, whose
+  // sides are arcs of a Bulge circle. TrackChange (Unit1.cpp) greys what the track does not use.
+  QComboBox* TrackBox = nullptr;
+  TSpinEdit* SidesEdit = nullptr;
+  TSpinEdit* CornerEdit = nullptr;
+  TSpinEdit* BulgeEdit = nullptr;
+  QLabel* TrackLabel = nullptr;
+  QLabel* SidesLabel = nullptr;
+  QLabel* CornerLabel = nullptr;
+  QLabel* BulgeLabel = nullptr;
 
   void FormCreate(QObject* sender);
   void SpinEdit1Change(QObject* sender);
   void SpinEdit2Change(QObject* sender);
+  void TrackChange(QObject* sender);
   void Button1Click(QObject* sender);
   void Action1Execute(QObject* sender);
   void Panel3Click(QObject* sender);
@@ -144,6 +158,9 @@ class TForm1 : public QWidget {
   // What Save, Print and Export paint: DesignNow with Slow 1 in every layer.
   Design PictureDesign() const;
   QUndoStack& UndoStack() const { return *undoStack_; }
+  // Throws GyrelError, in the window's words and naming the layer and field, for the first layer
+  // whose track or wheel cannot be drawn.
+  static void RefuseUndrawableTracks(const Design& design);
   // The window's commands with their shortcuts: Add to picture, Undo, Redo, Open design…, Save
   // design….
   QAction* AddToPictureAction() const { return addAction_; }

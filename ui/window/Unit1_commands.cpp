@@ -2,6 +2,7 @@
 // they make and the window state each step puts back.
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -12,11 +13,14 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <cstring>
+#include <iterator>
+#include <tuple>
 #include <utility>
 #include <variant>
 
 #include "engine/design/design_points.h"
 #include "engine/error.h"
+#include "engine/geometry/track.h"
 #include "engine/paint/design_paint.h"
 #include "output/output_kinds.h"
 #include "output/read/design_file.h"
@@ -37,6 +41,7 @@ constexpr const char* kNothingToDrawMessage = "描画するレイヤーがあり
 // Reading refuses a design past its layer or point limit, so the window makes none: whatever it
 // shows, Save design writes a file that Open design takes back.
 void RefuseUnreadableDesign(const Design& design) {
+  TForm1::RefuseUndrawableTracks(design);
   if (design.layers.size() > static_cast<size_t>(kMaxDesignLayers)) {
     throw GyrelError("デザインは大きすぎます: レイヤーは " + std::to_string(kMaxDesignLayers) +
                      " 枚まで");
@@ -57,6 +62,16 @@ std::string OpenDesignMessage(const std::string& path, const DesignTextError& er
 }
 
 }  // namespace
+
+void TForm1::RefuseUndrawableTracks(const Design& design) {
+  for (size_t i = 0; i < design.layers.size(); ++i) {
+    const std::string reason = TrackRefusal(design.layers[i]);
+    if (reason.empty()) continue;
+    const std::string layer =
+        design.layers.size() > 1 ? "レイヤー " + std::to_string(i + 1) + " の" : "";
+    throw GyrelError(layer + "トラックは描けません: " + reason);
+  }
+}
 
 void TForm1::CreateCommands() {
   undoStack_ = new QUndoStack(this);
@@ -91,8 +106,10 @@ void TForm1::CreateCommands() {
     if (on) LiveChange();
   });
   const auto changed = [this] { LiveChange(); };
-  for (TSpinEdit* box : {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4})
+  for (TSpinEdit* box :
+       {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, SidesEdit, CornerEdit, BulgeEdit})
     connect(box->Editor(), &QLineEdit::textChanged, this, changed);
+  connect(TrackBox, &QComboBox::currentIndexChanged, this, changed);
   for (TRadioGroup* group : {RadioGroup1, RadioGroup3, RadioGroup4, RadioGroup6}) {
     for (int i = 0; i < group->Count(); ++i)
       connect(group->Button(i), &QRadioButton::toggled, this, changed);
@@ -277,6 +294,7 @@ Design TForm1::DesignNow() const {
     ReadControlsInto(design.layers.front());
   }
   if (design.layers.empty()) throw GyrelError(kNothingToDrawMessage);
+  RefuseUndrawableTracks(design);
   design.background = ChosenBackground();
   const QSize size = ChosenPictureSize();
   design.width = size.width();
@@ -293,12 +311,16 @@ Design TForm1::PictureDesign() const {
 
 ControlsState TForm1::Controls() const {
   ControlsState controls;
-  const TSpinEdit* boxes[] = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, SpinEdit5};
+  const TSpinEdit* boxes[] = {SpinEdit1, SpinEdit2, SpinEdit3,  SpinEdit4,
+                              SpinEdit5, SidesEdit, CornerEdit, BulgeEdit};
   const TRadioGroup* groups[] = {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4, RadioGroup6};
-  for (size_t i = 0; i < controls.texts.size(); ++i)
+  static_assert(std::size(boxes) == std::tuple_size_v<decltype(controls.texts)>);
+  static_assert(std::size(groups) + 1 == std::tuple_size_v<decltype(controls.items)>);
+  for (size_t i = 0; i < std::size(boxes); ++i)
     controls.texts[i] = boxes[i]->Text();
-  for (size_t i = 0; i < controls.items.size(); ++i)
+  for (size_t i = 0; i < std::size(groups); ++i)
     controls.items[i] = groups[i]->ItemIndex();
+  controls.items.back() = TrackBox->currentIndex();
   controls.cycles = Panel2->Caption();
   return controls;
 }
@@ -312,11 +334,14 @@ void TForm1::RestoreState(const WindowState& state) {
   // The cycle count is put back as it was shown, so the gear boxes' handlers stay silent.
   std::function<void()> change1 = std::exchange(SpinEdit1->OnChange, nullptr);
   std::function<void()> change2 = std::exchange(SpinEdit2->OnChange, nullptr);
-  TSpinEdit* boxes[] = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, SpinEdit5};
+  TSpinEdit* boxes[] = {SpinEdit1, SpinEdit2, SpinEdit3,  SpinEdit4,
+                        SpinEdit5, SidesEdit, CornerEdit, BulgeEdit};
   TRadioGroup* groups[] = {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4, RadioGroup6};
-  for (size_t i = 0; i < state.controls.texts.size(); ++i)
+  // The track first, as its change sets G1's range; the texts then go back as they were typed.
+  TrackBox->setCurrentIndex(state.controls.items.back());
+  for (size_t i = 0; i < std::size(boxes); ++i)
     boxes[i]->SetText(state.controls.texts[i]);
-  for (size_t i = 0; i < state.controls.items.size(); ++i)
+  for (size_t i = 0; i < std::size(groups); ++i)
     groups[i]->SetItemIndex(state.controls.items[i]);
   Panel2->SetCaption(state.controls.cycles);
   SpinEdit1->OnChange = std::move(change1);

@@ -66,38 +66,3 @@ FigureGeometry MakeFigureGeometry(int32_t width, int32_t height, const FigureSet
   f.lastPoint = WrapMul(WrapMul(s.slow, 360), f.cycles);
   return f;
 }
-
-std::vector<CurvePoint> FixedPieceOutline(const FigureGeometry& f, double maxError) {
-  const CurveGeometry& g = f.curve;
-  std::vector<TrackPiece> pieces;
-  double scale = 1;
-  if (g.track) {
-    pieces = g.track->GetTrack().Pieces();
-    scale = g.trackScale;
-  } else {
-    TrackPiece ring;
-    ring.radius = f.r1;
-    ring.sweep = 2 * std::acos(-1.0);
-    pieces = {ring};
-  }
-  std::vector<CurvePoint> outline;
-  auto add = [&](double x, double y) { outline.push_back({g.h + scale * x, g.h + scale * y}); };
-  for (const TrackPiece& piece : pieces) {
-    if (piece.radius <= 0) {
-      if (outline.empty()) add(piece.x0, piece.y0);
-      add(piece.x1, piece.y1);
-      continue;
-    }
-    // A chord of angle w strays r (1 - cos(w / 2)) from its arc.
-    const double radius = piece.radius * scale;
-    const double error = std::clamp(maxError, 1e-6, radius);
-    const double widest = 2 * std::acos(1 - error / radius);
-    const int steps =
-        static_cast<int>(std::clamp(std::ceil(std::fabs(piece.sweep) / widest), 1.0, 65536.0));
-    for (int k = outline.empty() ? 0 : 1; k <= steps; ++k) {
-      const double angle = piece.from + piece.sweep * k / steps;
-      add(piece.cx + piece.radius * std::cos(angle), piece.cy + piece.radius * std::sin(angle));
-    }
-  }
-  return outline;
-}

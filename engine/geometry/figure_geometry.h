@@ -26,9 +26,3 @@ struct FigureGeometry {
 
 // Throws GyrelError on a zero divisor in the cycle count.
 FigureGeometry MakeFigureGeometry(int32_t width, int32_t height, const FigureSettings& settings);
-
-// The fixed piece's outline on the surface, before any placement: the ring's circle or the
-// track's pieces, as a closed polyline (its last point is its first) whose chords stray at most
-// `maxError` pixels from the arcs. It starts at the middle of the first side and runs the way the
-// wheel rolls.
-std::vector<CurvePoint> FixedPieceOutline(const FigureGeometry& f, double maxError = 0.25);

@@ -31,15 +31,17 @@ std::vector<Design> EveryFieldDesigns() {
   d.width = 16;
   d.height = 16384;
   d.legend = false;
-  DesignLayer a = Layer(10, 144);
+  // The track fields' ends on tracks that can be drawn: a lobed track of the most teeth, with
+  // the wheel outside, and a polygon whose corners just take its wheel.
+  DesignLayer a = Layer(999, 144);
   a.hole = 0;
   a.colorStepIndex = 5;
   a.side = 1;
   a.movement = 0;
   a.track = 2;
   a.sides = 12;
-  a.corner = 999;
-  a.bulge = 1;
+  a.corner = 1;
+  a.bulge = 9999;
   a.turnCentidegrees = -36000;
   a.copies = 360;
   a.everyCentidegrees = 1;
@@ -52,8 +54,8 @@ std::vector<Design> EveryFieldDesigns() {
   b.turnCentidegrees = 1250;
   b.track = 1;
   b.sides = 2;
-  b.corner = 1;
-  b.bulge = 9999;
+  b.corner = 10;
+  b.bulge = 1;
   b.everyCentidegrees = -36000;
   b.copies = 6;
   b.slow = 100;

@@ -224,37 +224,45 @@ TEST_P(PictureNameSettingsTest, SavesNamesReadBackAndOthersDoNot) {
 INSTANTIATE_TEST_SUITE_P(Names, PictureNameSettingsTest, testing::ValuesIn(kNameCases),
                          RowNumbered());
 
-// Every field of Save's name, over more than its range: the name reads back exactly the values
-// the design text takes for the field, each as itself and with the other fields as they were, so
-// a row added to the name's fields is written and read alike.
+// Every field of Save's name, over more than its range, on a ring and on a lobed track: the name
+// reads back exactly the values the design text takes for the field on that track, each as itself
+// and with the other fields as they were, so a row added to the name's fields is written and read
+// alike.
 TEST(PictureNameFieldsTest, EachFieldReadsBackWhatTheDesignTextTakes) {
   ASSERT_FALSE(PictureNameFields().empty());
-  for (const PictureNameField& f : PictureNameFields()) {
-    const SettingEntry* entry = FindFigureSetting(f.field);
-    ASSERT_NE(entry, nullptr);
-    SCOPED_TRACE(std::string(entry->name));
-    int readBack = 0;
-    for (int32_t value = -2; value <= 200; ++value) {
-      SCOPED_TRACE(value);
-      Figure figure;
-      figure.*f.field = value;
-      const std::string name = MakePictureFileName(figure);
-      Design design, read;
-      DesignLayer layer, readLayer;
-      entry->set(design, layer, value);
-      // As itself: an item out of range is written as its number, which may be another item.
-      const bool textTakes =
-          ReadSetting(*entry, WriteSetting(*entry, design, layer), read, readLayer) &&
-          entry->get(read, readLayer) == value;
-      const std::optional<CarriedSettings> got = SettingsFromPictureName(name);
-      ASSERT_EQ(got.has_value(), textTakes) << name;
-      if (!got) continue;
-      ++readBack;
-      Figure back;
-      ApplyFigureOverrides(*got, back);
-      EXPECT_EQ(back, figure) << name;
+  Figure lobed;
+  lobed.track = 2;
+  for (const Figure& base : {Figure(), lobed}) {
+    SCOPED_TRACE(base.track);
+    for (const PictureNameField& f : PictureNameFields()) {
+      if (!ShownInPictureName(f, base) && !f.word) continue;
+      const SettingEntry* entry = FindFigureSetting(f.field);
+      ASSERT_NE(entry, nullptr);
+      SCOPED_TRACE(std::string(entry->name));
+      int readBack = 0;
+      for (int32_t value = -2; value <= 1010; ++value) {
+        SCOPED_TRACE(value);
+        Figure figure = base;
+        figure.*f.field = value;
+        const std::string name = MakePictureFileName(figure);
+        Design design, read;
+        DesignLayer layer, readLayer;
+        static_cast<Figure&>(readLayer) = base;
+        entry->set(design, layer, value);
+        // As itself: an item out of range is written as its number, which may be another item.
+        const bool textTakes =
+            ReadSetting(*entry, WriteSetting(*entry, design, layer), read, readLayer) &&
+            entry->get(read, readLayer) == value;
+        const std::optional<CarriedSettings> got = SettingsFromPictureName(name);
+        ASSERT_EQ(got.has_value(), textTakes) << name;
+        if (!got) continue;
+        ++readBack;
+        Figure back;
+        ApplyFigureOverrides(*got, back);
+        EXPECT_EQ(back, figure) << name;
+      }
+      EXPECT_GE(readBack, 2);
     }
-    EXPECT_GE(readBack, 2);
   }
 }
 

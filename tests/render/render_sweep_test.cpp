@@ -165,22 +165,34 @@ TEST(Sweep, SweepNamesReadBackAsTheirDesigns) {
 }
 
 // The two ends of what a sweeping setting takes, as its option is written and as its setter
-// takes them: the first and last item, or the range's ends.
+// takes them: the first and last item, or the range's ends; a track's own fields on a track
+// where both ends can be drawn (a corner less than g1, a bulge more).
 struct Ends {
   std::string text;
   std::vector<int32_t> values;
+  QStringList track;  // the options that make the track
 };
 Ends EndsOf(const SettingEntry& entry) {
+  if (entry.figureField == &Figure::sides) return {"2,12", {2, 12}, {"--track", "polygon"}};
+  if (entry.figureField == &Figure::corner) {
+    return {"1,998", {1, 998}, {"--track", "polygon", "--gear1", "999", "--side", "out"}};
+  }
+  if (entry.figureField == &Figure::bulge) {
+    return {"11,9999",
+            {11, 9999},
+            {"--track", "lobed", "--gear1", "10", "--corner", "1", "--side", "out"}};
+  }
   if (entry.kind == SettingKind::kItem) {
     const auto last = static_cast<int32_t>(entry.words.size()) - 1;
-    return {std::string(entry.words.front()) + "," + std::string(entry.words.back()), {0, last}};
+    return {
+        std::string(entry.words.front()) + "," + std::string(entry.words.back()), {0, last}, {}};
   }
   Design design;
   DesignLayer layer;
   entry.set(design, layer, entry.lo);
   std::string text = WriteSetting(entry, design, layer) + ",";
   entry.set(design, layer, entry.hi);
-  return {text + WriteSetting(entry, design, layer), {entry.lo, entry.hi}};
+  return {text + WriteSetting(entry, design, layer), {entry.lo, entry.hi}, {}};
 }
 
 // Whatever row of the settings table sweeps is an axis from the command line to the file name:
@@ -194,10 +206,13 @@ TEST(Sweep, EverySweepingSettingIsAnAxis) {
     SCOPED_TRACE(std::string(entry.option));
     const Ends ends = EndsOf(entry);
     const auto parsed = ParseRenderOptions(
-        {"gyrel-render", QString::fromStdString("--" + std::string(entry.option) + "=" + ends.text),
-         "-o", "out", "--format", "bmp"},
+        QStringList{"gyrel-render",
+                    QString::fromStdString("--" + std::string(entry.option) + "=" + ends.text),
+                    "-o", "out", "--format", "bmp"} +
+            ends.track,
         DesignReader([](const std::string&) { return Design{}; }));
-    ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed));
+    ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed))
+        << std::get<CommandLineExit>(parsed).text;
     const RenderOptions& o = std::get<RenderOptions>(parsed);
     EXPECT_EQ(o.Sweep(entry.option), ends.values);
     ASSERT_EQ(RenderCount(o), 2);

@@ -623,7 +623,7 @@ TEST_P(DropRefusedTest, AnythingElseIsRefusedWithABeepAndChangesNothing) {
   QImage photo(40, 30, QImage::Format_RGB32);
   photo.fill(Qt::red);
   ASSERT_TRUE(photo.save(QStringLiteral("photo.png")));
-  const PictureSettings settings{96, 30, 7, 3, 2, 1, 0, 1, 640, 480};
+  const PictureSettings settings = TodaysSettings(96, 30, 7, 3, 2, 1, 0, 1, 640, 480);
   const std::string png = PictureFileName(settings, PictureFormat::kPng);
   WritePicture(png, settings, PictureFormat::kPng, false);
   const std::string svg = PictureFileName(settings, PictureFormat::kSvg);
@@ -664,7 +664,7 @@ INSTANTIATE_TEST_SUITE_P(Drags, DropRefusedTest, testing::ValuesIn(kRefusedDragC
 
 // A picture that no longer carries settings when it is dropped is refused with a beep.
 TEST_F(DropTest, APictureGoneByTheDropIsRefusedWithABeep) {
-  const PictureSettings settings{96, 30, 7, 3, 2, 1, 0, 1, 640, 480};
+  const PictureSettings settings = TodaysSettings(96, 30, 7, 3, 2, 1, 0, 1, 640, 480);
   struct Case {
     const char* what;
     std::function<void()> meanwhile;
@@ -760,7 +760,7 @@ int OpensOf(const QString& path, const std::function<void()>& run) {
 class DropFormatTest : public DropTest, public testing::WithParamInterface<PictureFormat> {};
 
 TEST_P(DropFormatTest, ADropReadsTheFileOnce) {
-  const PictureSettings settings{96, 30, 7, 3, 2, 1, 0, 1, 640, 480};
+  const PictureSettings settings = TodaysSettings(96, 30, 7, 3, 2, 1, 0, 1, 640, 480);
   const PictureFormat format = GetParam();
   const std::string name = PictureFileName(settings, format);
   WritePicture(name, settings, format, false);

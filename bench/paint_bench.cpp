@@ -18,6 +18,10 @@
 // the window's thread takes to plan a step on a design of 1,000 layers (three copies, pen 20, 64
 // colours) against a 60 Hz frame: the painting itself then runs on a thread of its own.
 //
+// The track cases paint the largest figures a track makes (slow 100 and a pair that takes 144 laps
+// to close) against the largest ring figure, which has as many points, round by round in the same
+// run; the goal is 2.0 times the ring's time or less.
+//
 // The play case times one frame of Play at the largest figure, at the player's 60 frames a second:
 // the new segments painted onto the kept picture, and the screen update that shows the picture
 // with the gears over it, against the 16.7 ms a frame lasts (the goal is 25 % of it or less).
@@ -299,6 +303,44 @@ void PaintCostSpread(int rounds) {
       cost, plan, plan / frameMs, cost <= kPaintAtOnceCost ? "yes" : "no");
 }
 
+// The largest figure on a five-sided polygon (wheel inside) and on a three-lobed track (outside),
+// each against the ring figure of as many points.
+void TrackCases(const BenchCase& ring, int rounds) {
+  FigureSettings ringSettings;
+  ringSettings.g1 = ring.g1;
+  ringSettings.g2 = ring.g2;
+  ringSettings.slow = ring.slow;
+  FigureSettings polygon = ringSettings;
+  polygon.g1 = 433;
+  polygon.track = 1;
+  polygon.sides = 5;
+  polygon.corner = 150;
+  FigureSettings lobed = ringSettings;
+  lobed.g1 = 433;
+  lobed.track = 2;
+  lobed.sides = 3;
+  lobed.corner = 100;
+  lobed.bulge = 900;
+  lobed.side = 1;
+  const struct {
+    const char* name;
+    FigureSettings settings;
+  } tracks[] = {{"polygon", polygon}, {"lobed", lobed}};
+  for (const auto& track : tracks) {
+    std::vector<double> trackMs, ringMs;
+    for (int round = 0; round < rounds; ++round) {
+      trackMs.push_back(PaintMs(ring, track.settings));
+      ringMs.push_back(PaintMs(ring, ringSettings));
+    }
+    const double t = Median(trackMs), r = Median(ringMs);
+    std::printf(
+        "track %s points=%lld ring_points=%lld track_ms=%.1f ring_ms=%.1f ratio_to_ring=%.3f "
+        "(goal <= 2.0)\n",
+        track.name, static_cast<long long>(ShapeOf(ring, track.settings).figure.lastPoint) + 1,
+        static_cast<long long>(ShapeOf(ring, ringSettings).figure.lastPoint) + 1, t, r, t / r);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -392,6 +434,7 @@ int main(int argc, char** argv) {
           1,
       draw, add, undo, add / draw, undo / draw);
 
+  TrackCases(cases[2], rounds);
   PaintCostSpread(rounds);
   PlayFrames(cases[2], rounds);
   return 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/geometry/curve_points_kernels.h"
+#include "engine/geometry/track.h"
 #include "engine/rounding.h"
 
 namespace {
@@ -50,6 +51,11 @@ int LanesOf(CurveKernel kernel) {
 }  // namespace
 
 CurvePoint ExactCurvePointAt(const CurveGeometry& g, int32_t i) {
+  if (g.track) {
+    double x, y;
+    g.track->PenAt(i, x, y);
+    return {g.h + g.trackScale * x, g.h + g.trackScale * y};
+  }
   const double t = (static_cast<double>(i) * kRadiansPerDegree) / g.slow;
   const double phi = ((g.sigma * t) * g.g1) / g.g2 + g.movement * t;
   const double xc = std::cos(t) * g.d + g.h;
@@ -151,10 +157,53 @@ CurvePointGenerator::CurvePointGenerator(const CurveGeometry& geometry, CurveKer
     finite = finite && std::isfinite(armCos_[r] + armSin_[r] + penCos_[r] + penSin_[r]);
   }
   if (!finite) kernel_ = CurveKernel::kScalar;
+  if (!geometry_.track) return;
+  for (int piece = 0; piece < kTrackPieces; ++piece) {
+    double da, dp;
+    geometry_.track->PieceSteps(piece, da, dp);
+    for (int r = 0; r < kRows; ++r) {
+      const double lanes = r * LanesOf(kernel_);
+      trackArmCos_[piece][r] = std::cos(lanes * da);
+      trackArmSin_[piece][r] = std::sin(lanes * da);
+      trackPenCos_[piece][r] = std::cos(lanes * dp);
+      trackPenSin_[piece][r] = std::sin(lanes * dp);
+    }
+  }
+}
+
+void CurvePointGenerator::ComputeTrack(int32_t first, int32_t count, int32_t* xs,
+                                       int32_t* ys) const {
+#ifdef GYREL_VECTOR_KERNELS
+  const CurveGeometry& g = geometry_;
+  const double s = g.trackScale;
+  const CurveKernelInput in{g, placement_, tolerance_, armCos_, armSin_, penCos_, penSin_};
+  for (int32_t k = 0; k < count;) {
+    const WheelRun run = g.track->RunAt(first + k);
+    const auto n = static_cast<int32_t>(std::min<int64_t>(run.count, count - k));
+    const int p = run.piece;
+    const TrackRunInput points{first + k,       g.h + s * run.cx, g.h + s * run.cy, s * run.vx,
+                               s * run.vy,      s * run.rho,      run.a0,           run.da,
+                               s * g.f * g.g2,  run.p0,           run.dp,           trackArmCos_[p],
+                               trackArmSin_[p], trackPenCos_[p],  trackPenSin_[p]};
+    if (kernel_ == CurveKernel::kAvx512) {
+      Avx512TrackRunPoints(in, points, n, xs + k, ys + k);
+    } else {
+      Avx2TrackRunPoints(in, points, n, xs + k, ys + k);
+    }
+    k += n;
+  }
+#else
+  const CurveKernelInput in{geometry_, placement_, tolerance_, armCos_, armSin_, penCos_, penSin_};
+  ScalarCurvePoints(in, first, count, xs, ys);
+#endif
 }
 
 void CurvePointGenerator::Compute(int32_t first, int32_t count, int32_t* xs, int32_t* ys) const {
   if (count <= 0) return;
+  if (geometry_.track && kernel_ != CurveKernel::kScalar) {
+    ComputeTrack(first, count, xs, ys);
+    return;
+  }
   const CurveGeometry& g = geometry_;
 #ifdef GYREL_VECTOR_KERNELS
   // The angles grow in size with the point index: the last point has the largest.

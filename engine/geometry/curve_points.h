@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+class TrackWheel;
 
 // What every point of one figure shares; formed once per PaintFigure.
 struct CurveGeometry {
@@ -15,6 +18,11 @@ struct CurveGeometry {
   double g2 = 0;        // teeth of the moving gear
   double movement = 0;  // 0 slipping, 1 real rolling
   double slow = 1;      // points per degree
+  // A polygon or lobed track: the wheel rolling along it, whose lengths are pixels times
+  // trackScale. Empty for the ring, which the fields above draw alone; on a track they keep the
+  // wheel's size (r2), the centre's farthest distance (d) and the settings.
+  std::shared_ptr<const TrackWheel> track;
+  double trackScale = 0;
 };
 
 struct CurvePixel {
@@ -88,6 +96,14 @@ class CurvePointGenerator {
   double tolerance_;
   // Cosine and sine of the angles the arm and the pen hole turn through in r rows of lanes.
   double armCos_[kRows], armSin_[kRows], penCos_[kRows], penSin_[kRows];
+  // The same on a track, for each kind of piece (WheelRun::piece): the arm being the wheel's
+  // centre about the piece's.
+  static constexpr int kTrackPieces = 3;
+  double trackArmCos_[kTrackPieces][kRows], trackArmSin_[kTrackPieces][kRows];
+  double trackPenCos_[kTrackPieces][kRows], trackPenSin_[kTrackPieces][kRows];
+
+  // A track's points, run by run on its pieces, with the vector kernel.
+  void ComputeTrack(int32_t first, int32_t count, int32_t* xs, int32_t* ys) const;
 };
 
 // One-off form of CurvePointGenerator(geometry, kernel).Compute(first, count, xs, ys).

@@ -46,3 +46,8 @@ void Avx2CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, i
                      int32_t* ys) {
   VectorCurvePoints<Avx2Lanes>(in, first, count, xs, ys);
 }
+
+void Avx2TrackRunPoints(const CurveKernelInput& in, const TrackRunInput& run, int32_t count,
+                        int32_t* xs, int32_t* ys) {
+  VectorTrackRunPoints<Avx2Lanes>(in, run, count, xs, ys);
+}

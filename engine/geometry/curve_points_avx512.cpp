@@ -49,3 +49,8 @@ void Avx512CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count,
                        int32_t* ys) {
   VectorCurvePoints<Avx512Lanes>(in, first, count, xs, ys);
 }
+
+void Avx512TrackRunPoints(const CurveKernelInput& in, const TrackRunInput& run, int32_t count,
+                          int32_t* xs, int32_t* ys) {
+  VectorTrackRunPoints<Avx512Lanes>(in, run, count, xs, ys);
+}

@@ -21,6 +21,19 @@ struct CurveKernelInput {
   const double* penSin;
 };
 
+// One run of a track's points on one piece, in pixels before placement: point first + j is
+// (hx + j vx + d cos(a0 + j da) + f cos(p0 + j dp), hy + j vy + d sin(a0 + j da) + f sin(p0 + j
+// dp)). The rows after the first are turned by the tables, whose row r turns r lanes' worth of da
+// (arm) and dp (pen).
+struct TrackRunInput {
+  int32_t first;
+  double hx, hy, vx, vy, d, a0, da, f, p0, dp;
+  const double* armCos;
+  const double* armSin;
+  const double* penCos;
+  const double* penSin;
+};
+
 // Points first .. first + count - 1 with PlacedCurvePointAt.
 void ScalarCurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, int32_t* xs,
                        int32_t* ys);
@@ -36,4 +49,9 @@ void Avx2CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, i
                      int32_t* ys);
 void Avx512CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, int32_t* xs,
                        int32_t* ys);
+// The run's first `count` points into xs and ys.
+void Avx2TrackRunPoints(const CurveKernelInput& in, const TrackRunInput& run, int32_t count,
+                        int32_t* xs, int32_t* ys);
+void Avx512TrackRunPoints(const CurveKernelInput& in, const TrackRunInput& run, int32_t count,
+                          int32_t* xs, int32_t* ys);
 #endif

@@ -30,13 +30,72 @@ namespace {
 // Coordinates beyond this go through the scalar rounding, which saturates.
 constexpr double kMaxVectorCoordinate = 2e9;
 
+// The end of every row: the placement, in the operations and order of PlaceCurvePoint, the
+// rounding, and the scalar formulas for lanes near a tie.
+template <class V>
+struct RowStore {
+  using Real = typename V::Real;
+  using Mask = typename V::Mask;
+  static constexpr int kAllLanes = (1 << V::kLanes) - 1;
+
+  explicit RowStore(const CurveKernelInput& in)
+      : tieLimit(V::Set1(0.5 - in.tolerance)),
+        maxCoordinate(V::Set1(kMaxVectorCoordinate)),
+        placed(!in.placement.identity),
+        scaled(in.placement.scale != 1),
+        centre(V::Set1(in.placement.centre)),
+        scale(V::Set1(in.placement.scale)),
+        turnCos(V::Set1(in.placement.cos)),
+        turnSin(V::Set1(in.placement.sin)) {}
+
+  // Points first .. first + kLanes - 1 at (x, y) into xs and ys.
+  void Store(const CurveKernelInput& in, Real x, Real y, int32_t first, int32_t* xs,
+             int32_t* ys) const {
+    if (placed) {
+      const Real dx = x - centre;
+      const Real dy = y - centre;
+      Real tx = dx * turnCos - dy * turnSin;
+      Real ty = dx * turnSin + dy * turnCos;
+      // Times one is exact: a turn alone saves the two products.
+      if (scaled) {
+        tx = scale * tx;
+        ty = scale * ty;
+      }
+      x = centre + tx;
+      y = centre + ty;
+    }
+    const Real rx = V::Round(x);
+    const Real ry = V::Round(y);
+    // Ordered comparisons: a NaN fails them and sends the lane to the scalar path.
+    Mask ok = V::AbsBelow(x - rx, tieLimit);
+    ok = V::And(ok, V::AbsBelow(y - ry, tieLimit));
+    ok = V::And(ok, V::AbsBelow(x, maxCoordinate));
+    ok = V::And(ok, V::AbsBelow(y, maxCoordinate));
+    V::Store(xs, rx);
+    V::Store(ys, ry);
+    const int okLanes = V::Bits(ok);
+    if (okLanes != kAllLanes) FixCurveLanes(in, okLanes, V::kLanes, first, xs, ys);
+  }
+
+  Real tieLimit, maxCoordinate;
+  bool placed, scaled;
+  Real centre, scale, turnCos, turnSin;
+};
+
+// Turns the row's cosines and sines by the angle whose cosine and sine are c and s.
+template <class V>
+void TurnRow(double c, double s, typename V::Real& cos, typename V::Real& sin) {
+  const typename V::Real tc = V::Set1(c), ts = V::Set1(s);
+  const typename V::Real turnedCos = cos * tc - sin * ts;
+  sin = sin * tc + cos * ts;
+  cos = turnedCos;
+}
+
 template <class V>
 void VectorCurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, int32_t* xs,
                        int32_t* ys) {
   using Real = typename V::Real;
-  using Mask = typename V::Mask;
   constexpr int kLanes = V::kLanes;
-  constexpr int kAllLanes = (1 << kLanes) - 1;
   constexpr int kRows = CurvePointGenerator::kRows;
   const CurveGeometry& g = in.g;
   const Real degree = V::Set1(kRadiansPerDegree);
@@ -49,15 +108,7 @@ void VectorCurvePoints(const CurveKernelInput& in, int32_t first, int32_t count,
   const Real h = V::Set1(g.h);
   const Real r2 = V::Set1(g.r2);
   const Real f = V::Set1(g.f);
-  const Real tieLimit = V::Set1(0.5 - in.tolerance);
-  const Real maxCoordinate = V::Set1(kMaxVectorCoordinate);
-  // The placement, in the operations and order of PlaceCurvePoint.
-  const bool placed = !in.placement.identity;
-  const bool scaled = in.placement.scale != 1;
-  const Real centre = V::Set1(in.placement.centre);
-  const Real scale = V::Set1(in.placement.scale);
-  const Real turnCos = V::Set1(in.placement.cos);
-  const Real turnSin = V::Set1(in.placement.sin);
+  const RowStore<V> row(in);
 
   int32_t k = 0;
   while (count - k >= kLanes) {
@@ -72,44 +123,56 @@ void VectorCurvePoints(const CurveKernelInput& in, int32_t first, int32_t count,
     for (int r = 0; r < rows; ++r, k += kLanes) {
       Real armCos = armCos0, armSin = armSin0, penCos = penCos0, penSin = penSin0;
       if (r > 0) {
-        const Real ac = V::Set1(in.armCos[r]), as = V::Set1(in.armSin[r]);
-        const Real pc = V::Set1(in.penCos[r]), ps = V::Set1(in.penSin[r]);
-        armCos = armCos0 * ac - armSin0 * as;
-        armSin = armSin0 * ac + armCos0 * as;
-        penCos = penCos0 * pc - penSin0 * ps;
-        penSin = penSin0 * pc + penCos0 * ps;
+        TurnRow<V>(in.armCos[r], in.armSin[r], armCos, armSin);
+        TurnRow<V>(in.penCos[r], in.penSin[r], penCos, penSin);
       }
       const Real xc = armCos * d + h;
       const Real yc = armSin * d + h;
       Real x = (penCos * r2) * f + xc;
       Real y = (penSin * r2) * f + yc;
-      if (placed) {
-        const Real dx = x - centre;
-        const Real dy = y - centre;
-        Real tx = dx * turnCos - dy * turnSin;
-        Real ty = dx * turnSin + dy * turnCos;
-        // Times one is exact: a turn alone saves the two products.
-        if (scaled) {
-          tx = scale * tx;
-          ty = scale * ty;
-        }
-        x = centre + tx;
-        y = centre + ty;
-      }
-      const Real rx = V::Round(x);
-      const Real ry = V::Round(y);
-      // Ordered comparisons: a NaN fails them and sends the lane to the scalar path.
-      Mask ok = V::AbsBelow(x - rx, tieLimit);
-      ok = V::And(ok, V::AbsBelow(y - ry, tieLimit));
-      ok = V::And(ok, V::AbsBelow(x, maxCoordinate));
-      ok = V::And(ok, V::AbsBelow(y, maxCoordinate));
-      V::Store(xs + k, rx);
-      V::Store(ys + k, ry);
-      const int okLanes = V::Bits(ok);
-      if (okLanes != kAllLanes) FixCurveLanes(in, okLanes, kLanes, first + k, xs + k, ys + k);
+      row.Store(in, x, y, first + k, xs + k, ys + k);
     }
   }
   ScalarCurvePoints(in, first + k, count - k, xs + k, ys + k);
+}
+
+// A track's run on one piece: the ring's rows with a centre that moves along a line (a straight
+// side) or whose arm turns about the piece's centre (an arc).
+template <class V>
+void VectorTrackRunPoints(const CurveKernelInput& in, const TrackRunInput& run, int32_t count,
+                          int32_t* xs, int32_t* ys) {
+  using Real = typename V::Real;
+  constexpr int kLanes = V::kLanes;
+  constexpr int kRows = CurvePointGenerator::kRows;
+  const Real hx = V::Set1(run.hx), hy = V::Set1(run.hy);
+  const Real vx = V::Set1(run.vx), vy = V::Set1(run.vy);
+  const Real d = V::Set1(run.d), f = V::Set1(run.f);
+  const Real a0 = V::Set1(run.a0), da = V::Set1(run.da);
+  const Real p0 = V::Set1(run.p0), dp = V::Set1(run.dp);
+  const Real rowLanes = V::Set1(kLanes);
+  const RowStore<V> row(in);
+
+  int32_t k = 0;
+  while (count - k >= kLanes) {
+    Real j = V::Index(k);
+    const Real a = a0 + j * da;
+    const Real p = p0 + j * dp;
+    const Real armCos0 = V::Cos(a), armSin0 = V::Sin(a);
+    const Real penCos0 = V::Cos(p), penSin0 = V::Sin(p);
+    const int rowsLeft = (count - k) / kLanes;
+    const int rows = rowsLeft < kRows ? rowsLeft : kRows;
+    for (int r = 0; r < rows; ++r, k += kLanes, j = j + rowLanes) {
+      Real armCos = armCos0, armSin = armSin0, penCos = penCos0, penSin = penSin0;
+      if (r > 0) {
+        TurnRow<V>(run.armCos[r], run.armSin[r], armCos, armSin);
+        TurnRow<V>(run.penCos[r], run.penSin[r], penCos, penSin);
+      }
+      const Real x = hx + j * vx + armCos * d + penCos * f;
+      const Real y = hy + j * vy + armSin * d + penSin * f;
+      row.Store(in, x, y, run.first + k, xs + k, ys + k);
+    }
+  }
+  ScalarCurvePoints(in, run.first + k, count - k, xs + k, ys + k);
 }
 
 }  // namespace

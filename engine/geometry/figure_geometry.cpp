@@ -1,31 +1,60 @@
 #include "engine/geometry/figure_geometry.h"
 
+#include <memory>
+#include <string>
+
+#include "engine/error.h"
 #include "engine/geometry/gear.h"
+#include "engine/geometry/track.h"
 #include "engine/int32_wrap.h"
 #include "engine/rounding.h"
 
-FigureGeometry MakeFigureGeometry(int32_t width, int32_t height, const FigureSettings& s) {
-  FigureGeometry f;
-  f.cycles = CycleCount(s.g1, s.g2);
-  f.margin = RoundToInt32(height * (1.0 / 21));
-  f.half = DivTrunc(height, 2);
-  // g makes |d| + r2 equal the outer radius, so a hole at 10/10 just reaches it.
+namespace {
+
+// g makes |d| + r2 equal the outer radius, so a hole at 10/10 just reaches it.
+void SizeRing(const FigureSettings& s, FigureGeometry& f) {
   int32_t g;
   if (s.side == 0) {
     g = s.g1 < s.g2 ? WrapSub(WrapMul(2, s.g2), s.g1) : s.g1;
   } else {
     g = WrapAdd(s.g1, WrapMul(2, s.g2));
   }
-  const int32_t sigma = WrapSub(WrapMul(2, s.side), 1);
-
-  f.outer = WrapSub(f.half, f.margin);
   f.r1 = (s.g1 * f.outer) / g;
   const double r2 = (s.g2 * f.outer) / g;
-  f.curve.h = f.half;
-  f.curve.d = sigma * r2 + f.r1;
+  f.curve.d = f.curve.sigma * r2 + f.r1;
   f.curve.r2 = r2;
+}
+
+// A polygon or lobed track: the wheel's farthest reach meets the outer radius, as a ring's does.
+void SizeTrack(const FigureSettings& s, FigureGeometry& f) {
+  if (const std::string refusal = TrackRefusal(s); !refusal.empty()) throw GyrelError(refusal);
+  auto wheel = std::make_shared<const TrackWheel>(s);
+  const double reach = wheel->FarthestReach();
+  const double scale = f.outer / reach;
+  // A circle of the track's teeth stands for the fixed piece where a radius is all that is asked.
+  f.r1 = s.g1 * scale;
+  f.curve.d = (reach - s.g2) * scale;
+  f.curve.r2 = s.g2 * scale;
+  f.curve.track = std::move(wheel);
+  f.curve.trackScale = scale;
+}
+
+}  // namespace
+
+FigureGeometry MakeFigureGeometry(int32_t width, int32_t height, const FigureSettings& s) {
+  FigureGeometry f;
+  f.cycles = CycleCount(s.g1, s.g2);
+  f.margin = RoundToInt32(height * (1.0 / 21));
+  f.half = DivTrunc(height, 2);
+  f.outer = WrapSub(f.half, f.margin);
+  f.curve.sigma = WrapSub(WrapMul(2, s.side), 1);
+  if (s.track == static_cast<int32_t>(TrackKind::kRing)) {
+    SizeRing(s, f);
+  } else {
+    SizeTrack(s, f);
+  }
+  f.curve.h = f.half;
   f.curve.f = s.hole / 10.0;
-  f.curve.sigma = sigma;
   f.curve.g1 = s.g1;
   f.curve.g2 = s.g2;
   f.curve.movement = s.movement;

@@ -25,6 +25,26 @@ std::string Range(int32_t lo, int32_t hi) {
   return std::to_string(lo) + ".." + std::to_string(hi);
 }
 
+// rem / (denominator N) of a lap of `teeth`, in teeth.
+double PeriodTeeth(int64_t rem, int64_t denominator, double teeth, int32_t sides) {
+  return (static_cast<double>(rem) * teeth) / (static_cast<double>(denominator) * sides);
+}
+
+// The least rem whose PeriodTeeth is `teeth` or more: rem below it gives less, as the quotient
+// grows with rem.
+int64_t FirstRemAtLeast(double teeth, int64_t denominator, double lap, int32_t sides) {
+  int64_t lo = 0, hi = denominator;  // PeriodTeeth(denominator) is a whole period, past teeth
+  while (lo < hi) {
+    const int64_t mid = lo + (hi - lo) / 2;
+    if (PeriodTeeth(mid, denominator, lap, sides) < teeth) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
 TrackPoint Turned(TrackPoint p, double angle) {
   const double c = std::cos(angle), s = std::sin(angle);
   return {p.x * c - p.y * s, p.x * s + p.y * c, p.normal + angle};
@@ -48,6 +68,7 @@ std::string TrackRefusal(const Figure& f) {
     return "g2 must be " + Range(kMinWheel, kMaxWheel) + kind;
   if (f.slow < kMinSlow || f.slow > kMaxSlow)
     return "slow must be " + Range(kMinSlow, kMaxSlow) + kind;
+  if (f.side != 0 && f.side != 1) return "side must be in or out" + kind;
   if (f.corner < 1) return "corner must be at least 1" + kind;
   if (f.corner >= f.g1) return "corner must be less than" + g1 + kind;
   if (f.track == static_cast<int32_t>(TrackKind::kLobed) && f.bulge <= f.g1)
@@ -207,10 +228,22 @@ TrackWheel::TrackWheel(const Figure& f)
   if (f.slow < 1 || f.slow > 100000 || f.g2 < 1 || f.g2 > 1000000 || f.g1 < 1) {
     throw GyrelError("the wheel needs g1 and g2 at least 1 and slow 1..100000");
   }
+  if (track_.kind_ != TrackKind::kRing) {
+    const double half = track_.sideTeeth_ / 2;
+    sideEnd_ = FirstRemAtLeast(half, pointsPerLap_, track_.teeth_, track_.sides_);
+    cornerEnd_ =
+        FirstRemAtLeast(half + track_.cornerTeeth_, pointsPerLap_, track_.teeth_, track_.sides_);
+  }
 }
 
 WheelPose TrackWheel::PoseAt(int64_t i) const {
+  double normal;
+  return PoseAndNormal(i, normal);
+}
+
+WheelPose TrackWheel::PoseAndNormal(int64_t i, double& normal) const {
   const TrackPoint p = track_.AtFraction(i % pointsPerLap_, pointsPerLap_);
+  normal = p.normal;
   // Rolled i P / (360 slow) teeth: the wheel has turned that over g2 laps of itself, which is
   // reduced to its last lap with integers.
   const int64_t wheelLap = pointsPerLap_ * static_cast<int64_t>(g2_);
@@ -228,4 +261,50 @@ void TrackWheel::PenAt(int64_t i, double& x, double& y) const {
 
 double TrackWheel::FarthestReach() const {
   return track_.FarthestOffsetDistance(sigma_ * g2_) + g2_;
+}
+
+void TrackWheel::PieceSteps(int32_t piece, double& da, double& dp) const {
+  // A point moves P / (360 slow) teeth along; on an arc of radius R its normal turns 2 pi of
+  // that over R.
+  const double teeth = static_cast<double>(teethAllRound_) / static_cast<double>(pointsPerLap_);
+  const double radius = piece == 1 ? track_.cornerRadius_ : track_.bulgeRadius_;
+  da = piece == 0 ? 0 : kTwoPi * teeth / radius;
+  dp = sigma_ * kTwoPi * teeth / g2_ + movement_ * da;
+}
+
+WheelRun TrackWheel::RunAt(int64_t i) const {
+  const int64_t scaled = (i % pointsPerLap_) * track_.sides_;
+  const int64_t rem = scaled % pointsPerLap_;
+  WheelRun run;
+  // The piece ends where the period's next test turns, or at the period's end.
+  int64_t end;
+  if (rem < sideEnd_) {
+    end = sideEnd_;
+  } else if (rem < cornerEnd_) {
+    end = cornerEnd_;
+    run.piece = 1;
+  } else {
+    end = pointsPerLap_;
+  }
+  if (run.piece == 0 && track_.kind_ == TrackKind::kLobed) run.piece = 2;
+  // Points step N through rem: the ones before `end`.
+  run.count = (end - rem + track_.sides_ - 1) / track_.sides_;
+  double normal;
+  const WheelPose pose = PoseAndNormal(i, normal);
+  PieceSteps(run.piece, run.da, run.dp);
+  run.a0 = normal;
+  run.p0 = pose.turn;
+  if (run.piece == 0) {
+    const double step =
+        kTwoPi * static_cast<double>(teethAllRound_) / static_cast<double>(pointsPerLap_);
+    run.cx = pose.x;
+    run.cy = pose.y;
+    run.vx = -std::sin(normal) * step;
+    run.vy = std::cos(normal) * step;
+  } else {
+    run.rho = (run.piece == 1 ? track_.cornerRadius_ : track_.bulgeRadius_) + sigma_ * g2_;
+    run.cx = pose.x - run.rho * std::cos(normal);
+    run.cy = pose.y - run.rho * std::sin(normal);
+  }
+  return run;
 }

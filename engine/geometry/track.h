@@ -61,6 +61,8 @@ class Track {
   // The point `u` teeth along one N-th of the lap (-SideTeeth/2 <= u < Teeth/N), unturned.
   TrackPoint InPeriod(double u) const;
 
+  friend class TrackWheel;
+
   TrackKind kind_;
   int32_t sides_;
   double teeth_, cornerRadius_, bulgeRadius_;
@@ -77,6 +79,15 @@ struct WheelPose {
   double turn = 0;  // radians, the angle of the pen hole's direction
 };
 
+// A stretch of consecutive points whose track points lie on one piece: point i + j (0 <= j <
+// count) has its wheel's centre at (cx + j vx + rho cos(a0 + j da), cy + j vy + rho sin(a0 + j da))
+// and its turn at p0 + j dp, to a few roundings.
+struct WheelRun {
+  int64_t count = 0;
+  int32_t piece = 0;  // 0 a straight side, 1 a corner, 2 a lobed side: what fixes da and dp
+  double cx = 0, cy = 0, vx = 0, vy = 0, rho = 0, a0 = 0, da = 0, p0 = 0, dp = 0;
+};
+
 // The wheel rolling along the figure's track: g2 teeth, inside (side 0) or outside, rolling or
 // slipping, `slow` points per degree of a lap.
 class TrackWheel {
@@ -91,6 +102,10 @@ class TrackWheel {
 
   // Centre and turn at point i (i >= 0), i P / (360 slow) teeth along the track.
   WheelPose PoseAt(int64_t i) const;
+  // The run of points from i (i >= 0) on the piece that point i lies on (a polygon or lobed
+  // track), and how far the angles move a point on each kind of piece.
+  WheelRun RunAt(int64_t i) const;
+  void PieceSteps(int32_t piece, double& da, double& dp) const;
   // The pen at point i, hole tenths of the wheel's radius out from its centre.
   void PenAt(int64_t i, double& x, double& y) const;
   // Largest distance of the wheel's centre from the track's centre, plus the wheel's radius: the
@@ -102,4 +117,8 @@ class TrackWheel {
   double g2_, sigma_, movement_, hole_;
   int64_t teethAllRound_;  // P, a whole number
   int64_t pointsPerLap_;
+  // Where, in N times a lap's points, a period's first half side and its corner end: the
+  // InPeriod tests, decided once with the same arithmetic.
+  int64_t sideEnd_ = 0, cornerEnd_ = 0;
+  WheelPose PoseAndNormal(int64_t i, double& normal) const;
 };

@@ -317,6 +317,55 @@ TEST_P(KernelAgreement, SamePixelsOverASweepOfSettings) {
   EXPECT_GT(compared, 1000000);
 }
 
+// On a track the kernels draw piece by piece; every run must give the scalar formulas' pixels,
+// however a batch starts within a piece, with and without a placement.
+TEST_P(KernelAgreement, SamePixelsOnTracks) {
+  struct Case {
+    int32_t track, g1, sides, corner, bulge, g2, hole, slow, side, movement;
+  };
+  const Case cases[] = {
+      {1, 100, 3, 48, 200, 43, 8, 1, 0, 1},     {1, 96, 2, 40, 200, 30, 10, 13, 0, 0},
+      {1, 105, 5, 20, 200, 36, 7, 100, 1, 1},   {1, 144, 12, 60, 200, 50, 10, 1, 1, 0},
+      {2, 48, 3, 36, 64, 20, 9, 7, 0, 1},       {2, 90, 2, 30, 150, 28, 10, 1, 0, 0},
+      {2, 433, 5, 100, 900, 144, 6, 100, 1, 1}, {2, 130, 12, 24, 999, 42, 0, 3, 1, 0},
+  };
+  const CurvePlacement placements[] = {CurvePlacement{}, MakeCurvePlacement(226, 37.5, 0.6)};
+  std::vector<int32_t> xs, ys, xv, yv;
+  for (const Case& c : cases) {
+    for (const CurvePlacement& placement : placements) {
+      SCOPED_TRACE(testing::Message()
+                   << "track " << c.track << " " << c.g1 << " sides " << c.sides << " / " << c.g2
+                   << " slow " << c.slow << " placed " << !placement.identity);
+      FigureSettings s = CurveSettings(c.g1, c.g2, c.hole, c.slow, c.side, c.movement);
+      s.track = c.track;
+      s.sides = c.sides;
+      s.corner = c.corner;
+      s.bulge = c.bulge;
+      const FigureGeometry f = MakeFigureGeometry(632, 453, s);
+      const CurvePointGenerator scalar(f.curve, CurveKernel::kScalar, placement);
+      const CurvePointGenerator vector(f.curve, GetParam(), placement);
+      // The whole of a small figure, or its start and a stretch deep into a large one, in
+      // batches that begin anywhere within a piece.
+      const int32_t spans[][2] = {{0, std::min(f.lastPoint + 1, 60000)},
+                                  {f.lastPoint / 2 + 7, std::min(f.lastPoint / 2, 40000)}};
+      for (const auto& [first, count] : spans) {
+        xs.assign(count, 0);
+        ys.assign(count, 0);
+        xv.assign(count, 0);
+        yv.assign(count, 0);
+        scalar.Compute(first, count, xs.data(), ys.data());
+        for (int32_t k = 0; k < count;) {
+          const int32_t n = std::min(count - k, 1 + (k * 7919) % 3001);
+          vector.Compute(first + k, n, xv.data() + k, yv.data() + k);
+          k += n;
+        }
+        ASSERT_EQ(xs, xv);
+        ASSERT_EQ(ys, yv);
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelAgreement,
                          testing::Values(CurveKernel::kAvx2, CurveKernel::kAvx512),
                          [](const testing::TestParamInfo<CurveKernel>& info) {

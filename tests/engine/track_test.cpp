@@ -278,6 +278,35 @@ TEST(TrackTest, FarthestReachIsTheCentresFarthestPlusTheWheel) {
   }
 }
 
+// Each run's straight-line or arc description gives the wheel's every pose along it, and runs
+// follow one another to the end of the curve.
+TEST(TrackTest, RunsDescribeTheWheelPieceByPiece) {
+  for (const CurveCase& c : kCurveCases) {
+    SCOPED_TRACE(c.name);
+    const TrackWheel wheel(c.figure);
+    const int64_t last = wheel.PointsPerLap() * 2 + 5;
+    int64_t runs = 0;
+    for (int64_t i = 0; i <= last;) {
+      const WheelRun run = wheel.RunAt(i);
+      ASSERT_GE(run.count, 1);
+      ++runs;
+      for (int64_t j = 0; j < run.count; ++j) {
+        const WheelPose pose = wheel.PoseAt(i + j);
+        const double a = run.a0 + j * run.da;
+        ASSERT_NEAR(pose.x, run.cx + j * run.vx + run.rho * std::cos(a), 1e-9 * c.figure.g1)
+            << i + j;
+        ASSERT_NEAR(pose.y, run.cy + j * run.vy + run.rho * std::sin(a), 1e-9 * c.figure.g1)
+            << i + j;
+        const double turn = std::remainder(pose.turn - (run.p0 + j * run.dp), 2 * std::numbers::pi);
+        ASSERT_NEAR(turn, 0, 1e-9) << i + j;
+      }
+      i += run.count;
+    }
+    // Three pieces a side, each cut in two at its middle where the periods meet, two laps round.
+    EXPECT_EQ(runs, 2 * 3 * c.figure.sides + 1);
+  }
+}
+
 // A ring rolls as today's figure does: centre G1 + sigma G2 out along the arm, turned by
 // sigma t G1 / G2 + movement t.
 TEST(TrackTest, RingRollsAsTodaysFigure) {
@@ -334,6 +363,8 @@ TEST(TrackRefusalTest, NamesTheFieldToChange) {
        "g2 must be 10..144 for a polygon track"},
       {"no slow", TrackFigure(2, 100, 3, 48, 200, 43, 0, 1, 10, 0),
        "slow must be 1..100 for a lobed track"},
+      {"no such side", TrackFigure(1, 100, 3, 48, 200, 43, 2, 1, 10, 1),
+       "side must be in or out for a polygon track"},
       {"no such track", TrackFigure(3, 100, 3, 48, 200, 43, 0, 1, 10, 1),
        "track must be ring, polygon or lobed"},
   };

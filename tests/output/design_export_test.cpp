@@ -23,6 +23,7 @@
 #include "tests/support/picture_names.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "tests/support/test_support.h"
+#include "tests/support/todays_settings.h"
 
 namespace {
 
@@ -73,8 +74,8 @@ class DesignExportTest : public testing::Test {
 TEST_F(DesignExportTest, APlainDesignGivesTheSingleFiguresFilesToTheByte) {
   for (int32_t n = 0; n < kSampleCount; ++n) {
     const SamplePreset& p = *FindSamplePreset(n);
-    const PictureSettings s{*p.g1,   *p.g2,       *p.hole, 1 + n % 3, *p.colorStepIndex,
-                            *p.side, *p.movement, n % 2,   800 + n,   600 - n};
+    const PictureSettings s = TodaysSettings(*p.g1, *p.g2, *p.hole, 1 + n % 3, *p.colorStepIndex,
+                                             *p.side, *p.movement, n % 2, 800 + n, 600 - n);
     const Design design = DesignFromPictureSettings(s);
     for (const PictureFormat format : kFormats) {
       for (const bool antialias : {false, true}) {

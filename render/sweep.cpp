@@ -248,8 +248,9 @@ std::optional<Design> DesignFromSweepName(std::string_view path) {
   // What is left must be what Save's name may go on with (an extension, " (1)").
   const std::string save =
       std::string(name.substr(0, saveNameLength)) + std::string(name.substr(at));
+  // ...and no more of Save's name: a track's shape comes before the suffixes, never after.
   const std::optional<CarriedSettings> carried = SettingsFromPictureName(save);
-  if (!carried) return std::nullopt;
+  if (!carried || ReadPictureNameStart(save)->end != saveNameLength) return std::nullopt;
   ApplyCarriedSettings(*carried, design);
   return design;
 }

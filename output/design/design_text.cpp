@@ -273,7 +273,7 @@ std::optional<DesignTextError> ReadLayerText(std::string_view text, DesignLayer&
                               SettingValues(*entry, read.track)};
     }
   });
-  if (!error) error = TrackRefused(text, read);
+  if (!error) error = TrackRefused(TrimBlanks(text), read);
   if (error) return error;
   layer = std::move(read);
   return std::nullopt;

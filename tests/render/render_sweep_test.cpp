@@ -276,6 +276,12 @@ const SweepNameCase kSweepNames[] = {
     {"Gyrel100043_10001_turn30x.bmp", std::nullopt},
     {"Gyrel100043_10001_every30.bmp", std::nullopt},
     {"Gyrel999043_10001_turn30.bmp", std::nullopt},
+    // A track's name goes on with its shape before the suffixes.
+    {"Gyrel100043_10001_polygon3c48_turn30.bmp", "30 1"},
+    {"Gyrel100043_10001_lobed5c48b300_copies6 (2).png", "0 6"},
+    {"Gyrel100043_10001_polygon3c48.bmp", std::nullopt},
+    {"Gyrel100043_10001_polygon3c48turn30.bmp", std::nullopt},
+    {"Gyrel100043_10001_turn30_polygon3c48.bmp", std::nullopt},
 };
 
 class SweepNameTest : public testing::TestWithParam<SweepNameCase> {};
@@ -290,6 +296,14 @@ TEST_P(SweepNameTest, NamesThatAreNoSweepsName) {
                 WriteSetting(*FindSetting("copies"), *read, layer),
             *c.turnAndCopies);
   EXPECT_EQ(layer.g1, 100);
+  const std::string_view name = c.name;
+  EXPECT_EQ(layer.track, name.find("_polygon") != name.npos ? 1
+                         : name.find("_lobed") != name.npos ? 2
+                                                            : 0);
+  if (layer.track == 2) {
+    EXPECT_EQ(layer.sides, 5);
+    EXPECT_EQ(layer.bulge, 300);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SweepNameTest, testing::ValuesIn(kSweepNames), RowNumbered());
@@ -355,6 +369,23 @@ TEST(Sweep, NamesThatWouldClash) {
          o.Sweep("slow") = {1, 2};
        }),
        "--sample 1 and 6 would both be written as Gyrel128021_10201_slow1.png" + apart},
+      // A track's fields are in its name; a ring's name leaves them out.
+      {"tracks and their fields", options([](RenderOptions& o) {
+         o.Sweep("track") = {1, 2}, o.Sweep("sides") = {2, 3}, o.Sweep("corner") = {50, 60};
+       }),
+       std::nullopt},
+      {"a lobed track's bulge", options([](RenderOptions& o) {
+         o.Sweep("track") = {2}, o.Sweep("bulge") = {200, 300};
+       }),
+       std::nullopt},
+      {"a ring's sides", options([](RenderOptions& o) {
+         o.Sweep("track") = {0, 1}, o.Sweep("sides") = {3, 4};
+       }),
+       "--sides 3 and 4 would both be written as Gyrel100043_10001.png" + apart},
+      {"a polygon's bulge", options([](RenderOptions& o) {
+         o.Sweep("track") = {1}, o.Sweep("bulge") = {200, 300};
+       }),
+       "--bulge 200 and 300 would both be written as Gyrel100043_10001_polygon3c48.png" + apart},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -832,8 +832,8 @@ std::variant<RenderArguments, CommandLineExit> ReadRenderArguments(const QString
   parser.setApplicationDescription(
       "Draws Gyrel's gear curves into picture files. The --gear1, --gear2, --hole, --slow, "
       "--step, --track, --sides, --corner, --bulge, --turn, --copies, --scale, --pen and "
-      "--sample options also take lists and ranges (--track a list of its words) "
-      "(30,40,50  30-60  30-60/5) and then write every combination into the -o directory, "
+      "--sample options also take lists and ranges (30,40,50  30-60  30-60/5; --track a list "
+      "of its words: ring,polygon) and then write every combination into the -o directory, "
       "under Save's name; a sweep of --slow, --turn, --copies, --scale or --pen adds each "
       "value to it (Gyrel100043_10001_turn30.png).");
   const QList<QCommandLineOption> options = RenderCommandLineOptions();

@@ -1,6 +1,7 @@
 #include "render/sweep.h"
 
 #include <algorithm>
+#include <climits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -170,8 +171,10 @@ std::optional<std::string> FindNameCollision(const RenderOptions& options) {
   for (int64_t i = 0; i < count; ++i) {
     SetRenderBottom(options, i, scratch);
     int32_t* key = keys.data() + static_cast<size_t>(i) * width;
+    // A field the name leaves out (a ring's sides) tells no names apart.
+    const DesignLayer& bottom = scratch.layers.front();
     for (const PictureNameField& f : nameFields)
-      *key++ = scratch.layers.front().*f.field;
+      *key++ = ShownInPictureName(f, bottom) ? bottom.*f.field : INT32_MIN;
     for (size_t axis = 0; axis < axes; ++axis, ++key) {
       if (suffixed[axis]) *key = static_cast<int32_t>(Position(options, i, axis));
     }
@@ -211,8 +214,9 @@ std::optional<std::string> FindNameCollision(const RenderOptions& options) {
 std::optional<Design> DesignFromSweepName(std::string_view path) {
   const size_t slash = path.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const size_t saveNameLength = PictureNameLength();
-  if (name.size() <= saveNameLength) return std::nullopt;
+  const std::optional<PictureNameRead> saveName = ReadPictureNameStart(name);
+  if (!saveName) return std::nullopt;
+  const size_t saveNameLength = saveName->end;
   const auto digits = [&](size_t at) {
     while (at < name.size() && name[at] >= '0' && name[at] <= '9')
       ++at;
@@ -244,8 +248,9 @@ std::optional<Design> DesignFromSweepName(std::string_view path) {
   // What is left must be what Save's name may go on with (an extension, " (1)").
   const std::string save =
       std::string(name.substr(0, saveNameLength)) + std::string(name.substr(at));
+  // ...and no more of Save's name: a track's shape comes before the suffixes, never after.
   const std::optional<CarriedSettings> carried = SettingsFromPictureName(save);
-  if (!carried) return std::nullopt;
+  if (!carried || ReadPictureNameStart(save)->end != saveNameLength) return std::nullopt;
   ApplyCarriedSettings(*carried, design);
   return design;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/design/design_points.h"
 #include "engine/error.h"
+#include "engine/geometry/track.h"
 #include "output/design/setting_values.h"
 #include "output/design/settings_table.h"
 #include "output/program_version.h"
@@ -77,6 +78,22 @@ void ForEachField(std::string_view line, Visit visit) {
   });
 }
 
+// The line's track before its other fields: what g1 takes depends on it.
+void ReadTrackFirst(std::string_view line, DesignLayer& layer) {
+  const SettingEntry& track = *FindFigureSetting(&Figure::track);
+  Design ignored;
+  ForEachField(line, [&](std::string_view, const std::string& key, std::string_view value) {
+    if (key == track.name) ReadSetting(track, value, ignored, layer);
+  });
+}
+
+// Why the layer read from `line` cannot be drawn, quoting the line; nullopt when it can.
+std::optional<DesignTextError> TrackRefused(std::string_view line, const DesignLayer& layer) {
+  const std::string refusal = TrackRefusal(layer);
+  if (refusal.empty()) return std::nullopt;
+  return DesignTextError{Quoted(line) + ": " + refusal};
+}
+
 // Today's fields of a design, for the carried settings of a first line.
 void Carry(const Design& design, const DesignLayer& layer, std::string_view key,
            CarriedSettings& carried) {
@@ -102,6 +119,7 @@ void Carry(const Design& design, const DesignLayer& layer, std::string_view key,
 // number of fields taken, the program's name counted.
 int ReadLine(std::string_view line, bool firstLine, Design& design, DesignLayer& layer,
              CarriedSettings* carried) {
+  ReadTrackFirst(line, layer);
   int taken = 0;
   ForEachField(line, [&](std::string_view field, const std::string& key, std::string_view value) {
     if (key.empty()) {
@@ -192,6 +210,7 @@ std::variant<Design, DesignTextError> ParseDesign(std::string_view text) {
     }
     DesignLayer layer;
     ReadLine(line.substr(1), false, design, layer, nullptr);
+    if ((error = TrackRefused(line, layer))) return false;
     design.layers.push_back(std::move(layer));
     return true;
   };
@@ -204,6 +223,7 @@ std::variant<Design, DesignTextError> ParseDesign(std::string_view text) {
       Design first;
       DesignLayer layer;
       if (ReadLine(pieces.front(), true, first, layer, nullptr) == 0) return true;
+      if ((error = TrackRefused(pieces.front(), layer))) return false;
       design = std::move(first);
       design.layers.push_back(std::move(layer));
       haveFirst = true;
@@ -234,6 +254,7 @@ std::optional<DesignTextError> ReadLayerText(std::string_view text, DesignLayer&
   text = TrimBlanks(text);
   if (IsLayerLine(text)) text.remove_prefix(1);
   DesignLayer read = layer;
+  ReadTrackFirst(text, read);
   Design ignored;
   std::optional<DesignTextError> error;
   ForEachField(text, [&](std::string_view field, const std::string& key, std::string_view value) {
@@ -249,9 +270,10 @@ std::optional<DesignTextError> ReadLayerText(std::string_view text, DesignLayer&
       error = DesignTextError{Quoted(field) + " is not a layer's NAME=VALUE (" + names + ")"};
     } else if (!ReadSetting(*entry, value, ignored, read)) {
       error = DesignTextError{Quoted(field) + ": " + std::string(entry->name) + " takes " +
-                              SettingValues(*entry)};
+                              SettingValues(*entry, read.track)};
     }
   });
+  if (!error) error = TrackRefused(TrimBlanks(text), read);
   if (error) return error;
   layer = std::move(read);
   return std::nullopt;

@@ -39,12 +39,14 @@ struct DesignTextError {
 // Reads the text leniently, field by field: a field missing, unknown, malformed or out of range
 // takes its default, and lines that are neither the first line nor '+' lines are skipped. Refuses
 // a text with no first line, a '+' line before the first line, more than kMaxDesignLayers layers
-// or more than kMaxDesignPoints points. Never throws.
+// or more than kMaxDesignPoints points, and a layer whose track cannot be, or cannot take its
+// wheel ("'+ g1=40; track=polygon': corner must be less than g1 (40) for a polygon track").
+// Never throws.
 std::variant<Design, DesignTextError> ParseDesign(std::string_view text);
 
 // One layer as --layer gives it ("g1=96; g2=30; colours=#ff8800", a leading '+' allowed), read
-// strictly: every field must be a layer's, with a value it takes. Fields not given keep their
-// values in `layer`.
+// strictly: every field must be a layer's, with a value it takes, and the track must be one that
+// can be drawn. Fields not given keep their values in `layer`.
 std::optional<DesignTextError> ReadLayerText(std::string_view text, DesignLayer& layer);
 
 // The fields today's settings have, as the first line of `text` carries them (what

@@ -1,5 +1,6 @@
 #include "output/design/picture_settings.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "output/design/design_text.h"
@@ -17,36 +18,70 @@ CarriedSettings ParsePictureSettings(std::string_view text) {
   return FirstLineSettings(text);
 }
 
+std::optional<PictureNameRead> ReadPictureNameStart(std::string_view name) {
+  if (!name.starts_with(kPictureNamePrefix)) return std::nullopt;
+  PictureNameRead read;
+  Figure seen;  // what is read so far, for the rows only some tracks show
+  size_t at = kPictureNamePrefix.size();
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  for (const PictureNameField& f : PictureNameFields()) {
+    const SettingEntry& entry = *FindFigureSetting(f.field);
+    std::optional<int32_t> value;
+    if (f.word) {
+      // The word of a track other than the ring; without one the name is a ring's and ends here.
+      for (size_t i = 1; i < entry.words.size() && !value; ++i) {
+        const std::string word = std::string(f.before) + std::string(entry.words[i]);
+        if (name.substr(at, word.size()) == word) {
+          value = static_cast<int32_t>(i);
+          at += word.size();
+        }
+      }
+      if (!value) break;
+    } else {
+      if (!ShownInPictureName(f, seen)) continue;
+      if (name.substr(at, f.before.size()) != f.before) return std::nullopt;
+      at += f.before.size();
+      size_t digits = static_cast<size_t>(f.digits);
+      if (digits == 0) {
+        // As many digits as the number has, with no zero in front.
+        while (at + digits < name.size() && isDigit(name[at + digits]))
+          ++digits;
+        if (digits > 1 && name[at] == '0') return std::nullopt;
+      }
+      if (at + digits > name.size()) return std::nullopt;
+      // The values the field's setting takes: a number's range (the widest any track allows,
+      // checked against the track once it is read), or an item's index.
+      const bool item = entry.kind == SettingKind::kItem;
+      const int32_t lo = item ? 0 : entry.lo;
+      const int32_t hi =
+          item ? static_cast<int32_t>(entry.words.size()) - 1 : std::max(entry.hi, entry.trackHi);
+      value = WholeNumberIn(name.substr(at, digits), lo, hi);
+      if (!value) return std::nullopt;
+      at += digits;
+    }
+    seen.*f.field = *value;
+    *OverrideOf(read.settings, f.field) = value;
+  }
+  for (const PictureNameField& f : PictureNameFields()) {
+    const SettingEntry& entry = *FindFigureSetting(f.field);
+    if (entry.kind == SettingKind::kNumber && seen.*f.field > SettingHigh(entry, seen.track))
+      return std::nullopt;
+  }
+  read.end = at;
+  return read;
+}
+
 std::optional<CarriedSettings> SettingsFromPictureName(std::string_view fileName) {
   const size_t slash = fileName.rfind('/');
   std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
   // Save's name for values in range, then nothing, an extension, or what a copy or a rename
   // adds; a letter, digit or underscore would make it a different name.
-  const size_t length = PictureNameLength();
   const auto goesOn = [](char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
   };
-  if (name.size() < length || !name.starts_with(kPictureNamePrefix) ||
-      (name.size() > length && goesOn(name[length]))) {
-    return std::nullopt;
-  }
-  CarriedSettings out;
-  size_t at = kPictureNamePrefix.size();
-  for (const PictureNameField& f : PictureNameFields()) {
-    if (name.substr(at, f.before.size()) != f.before) return std::nullopt;
-    at += f.before.size();
-    // The values the field's setting takes: a number's range, or an item's index.
-    const SettingEntry& entry = *FindFigureSetting(f.field);
-    const int32_t lo = entry.kind == SettingKind::kItem ? 0 : entry.lo;
-    const int32_t hi =
-        entry.kind == SettingKind::kItem ? static_cast<int32_t>(entry.words.size()) - 1 : entry.hi;
-    const auto digits = static_cast<size_t>(f.digits);
-    std::optional<int32_t> value = WholeNumberIn(name.substr(at, digits), lo, hi);
-    if (!value) return std::nullopt;
-    *OverrideOf(out, f.field) = value;
-    at += digits;
-  }
-  return out;
+  std::optional<PictureNameRead> read = ReadPictureNameStart(name);
+  if (!read || (read->end < name.size() && goesOn(name[read->end]))) return std::nullopt;
+  return std::move(read->settings);
 }
 
 PictureFileSettings ReadPictureFileSettings(const std::string& path) {

@@ -33,7 +33,16 @@ CarriedSettings ParsePictureSettings(std::string_view text);
 // The settings in a name Save would give ("Gyrel100043_10001.bmp", any extension, any folder),
 // also once renamed: the Gyrel part may be followed by anything that does not go on with a
 // letter, digit or underscore ("Gyrel100043_10001 (1).BMP", "Gyrel100043_10001-copy.bmp").
+// A track other than the ring is read from its part of the name too
+// ("Gyrel100043_10001_polygon3c48.png"); a ring's name carries no track fields.
 std::optional<CarriedSettings> SettingsFromPictureName(std::string_view fileName);
+// Save's name at the start of `name` (a name without folders): its settings and where it ends,
+// whatever follows; nullopt when the name does not begin so.
+struct PictureNameRead {
+  CarriedSettings settings;
+  size_t end = 0;
+};
+std::optional<PictureNameRead> ReadPictureNameStart(std::string_view name);
 
 // What reading a picture file's settings found: the settings it carries, or none (errorNumber 0),
 // or the system's reason the file could not be read (ENOENT, EACCES, EISDIR...).

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr int32_t kMinSide = 16, kMaxSide = 16384;
+// A polygon or lobed track may have more teeth all round than the largest ring.
+constexpr int32_t kMaxTrackTeeth = 999;
 
 // The words of the text form: lower case, in the window's item order.
 constexpr std::string_view kStepWords[] = {"1", "2", "3", "6", "9", "18"};
@@ -41,7 +43,8 @@ const SettingEntry kSettings[] = {
      "Teeth of the fixed gear",
      GetLayer<&Figure::g1>,
      SetLayer<&Figure::g1>,
-     &Figure::g1},
+     &Figure::g1,
+     kMaxTrackTeeth},
     {"g2",
      "gear2",
      SettingScope::kLayer,
@@ -97,19 +100,18 @@ const SettingEntry kSettings[] = {
      false, true, "slipping|real", "Slipping or real rolling", GetLayer<&Figure::movement>,
      SetLayer<&Figure::movement>, &Figure::movement},
     // The track's fields are written only away from their defaults, so a ring's text is as it was.
-    // No gyrel-render options yet: they come with sweep axes and names of their own.
-    {"track", "", SettingScope::kLayer, SettingKind::kItem, 0, 0, kTrackWords, "ring", false, false,
-     "ring|polygon|lobed", "The fixed piece: g1's ring, or a track of g1 teeth all round",
+    {"track", "track", SettingScope::kLayer, SettingKind::kItem, 0, 0, kTrackWords, "ring", true,
+     false, "ring|polygon|lobed", "The fixed piece: g1's ring, or a track of g1 teeth all round",
      GetLayer<&Figure::track>, SetLayer<&Figure::track>, &Figure::track},
     {"sides",
-     "",
+     "sides",
      SettingScope::kLayer,
      SettingKind::kNumber,
      2,
      12,
      {},
      "3",
-     false,
+     true,
      false,
      "2..12",
      "Sides of a polygon or lobed track",
@@ -117,14 +119,14 @@ const SettingEntry kSettings[] = {
      SetLayer<&Figure::sides>,
      &Figure::sides},
     {"corner",
-     "",
+     "corner",
      SettingScope::kLayer,
      SettingKind::kNumber,
      1,
      999,
      {},
      "48",
-     false,
+     true,
      false,
      "1..999",
      "Teeth of the circle a track's corners are arcs of",
@@ -132,14 +134,14 @@ const SettingEntry kSettings[] = {
      SetLayer<&Figure::corner>,
      &Figure::corner},
     {"bulge",
-     "",
+     "bulge",
      SettingScope::kLayer,
      SettingKind::kNumber,
      1,
      9999,
      {},
      "200",
-     false,
+     true,
      false,
      "1..9999",
      "Teeth of the circle a lobed track's sides are arcs of",
@@ -301,7 +303,7 @@ bool ReadSetting(const SettingEntry& entry, std::string_view text, Design& desig
   std::optional<int32_t> value;
   switch (entry.kind) {
     case SettingKind::kNumber:
-      value = WholeNumberIn(text, entry.lo, entry.hi);
+      value = WholeNumberIn(text, entry.lo, SettingHigh(entry, layer.track));
       break;
     case SettingKind::kItem:
       value = ItemIndex(entry.words, text);
@@ -384,10 +386,14 @@ bool SettingAtDefault(const SettingEntry& entry, const Design& design, const Des
   return WriteSetting(entry, design, layer) == entry.defaultText;
 }
 
-std::string SettingValues(const SettingEntry& entry) {
+std::string SettingValues(const SettingEntry& entry, int32_t track) {
   if (entry.kind == SettingKind::kAngle)
     return FormatHundredths(entry.lo) + ".." + FormatHundredths(entry.hi);
   if (entry.kind == SettingKind::kNumber)
-    return std::to_string(entry.lo) + ".." + std::to_string(entry.hi);
+    return std::to_string(entry.lo) + ".." + std::to_string(SettingHigh(entry, track));
   return std::string(entry.valueName);
+}
+
+int32_t SettingHigh(const SettingEntry& entry, int32_t track) {
+  return track != 0 && entry.trackHi > entry.hi ? entry.trackHi : entry.hi;
 }

@@ -38,6 +38,7 @@ struct SettingEntry {
   std::optional<int32_t> (*get)(const Design&, const DesignLayer&) = nullptr;
   void (*set)(Design&, DesignLayer&, std::optional<int32_t>) = nullptr;
   int32_t Figure::*figureField = nullptr;  // the figure's field the row is, if it is one
+  int32_t trackHi = 0;  // kNumber: the most a layer whose track is no ring takes, when above hi
 };
 
 // In the order the first line writes them: today's fields first.
@@ -50,7 +51,7 @@ const SettingEntry* FindFigureSetting(int32_t Figure::*field);
 const SettingEntry* FindSettingOption(std::string_view option);
 
 // Reads `text` (already trimmed) into the setting's field of `design` or `layer`; false, and
-// nothing changed, when the value is not one the setting takes.
+// nothing changed, when the value is not one the setting takes on a layer of `layer`'s track.
 bool ReadSetting(const SettingEntry& entry, std::string_view text, Design& design,
                  DesignLayer& layer);
 // The value as the text form writes it.
@@ -58,5 +59,8 @@ std::string WriteSetting(const SettingEntry& entry, const Design& design, const 
 // Whether the value is the default (every: not given).
 bool SettingAtDefault(const SettingEntry& entry, const Design& design, const DesignLayer& layer);
 
-// The values the setting takes, for messages: "10..144", "-360..360", "in|out".
-std::string SettingValues(const SettingEntry& entry);
+// The values the setting takes on a layer of that track, for messages: "10..144", "-360..360",
+// "in|out"; g1 takes more on a polygon or lobed track than on a ring.
+std::string SettingValues(const SettingEntry& entry, int32_t track = 0);
+// The most a number setting takes on a layer of that track.
+int32_t SettingHigh(const SettingEntry& entry, int32_t track);

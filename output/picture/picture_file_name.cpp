@@ -2,12 +2,24 @@
 
 #include <algorithm>
 
+#include "engine/geometry/track.h"
+#include "output/design/settings_table.h"
+
 namespace {
 
+using When = PictureNameWhen;
+
 constexpr PictureNameField kNameFields[] = {
-    {&Figure::g1, "", 3},    {&Figure::g2, "", 3},
-    {&Figure::hole, "_", 2}, {&Figure::colorStepIndex, "", 1},
-    {&Figure::side, "", 1},  {&Figure::movement, "", 1},
+    {&Figure::g1, "", 3},
+    {&Figure::g2, "", 3},
+    {&Figure::hole, "_", 2},
+    {&Figure::colorStepIndex, "", 1},
+    {&Figure::side, "", 1},
+    {&Figure::movement, "", 1},
+    {&Figure::track, "_", 0, When::kTrack, true},
+    {&Figure::sides, "", 0, When::kTrack},
+    {&Figure::corner, "c", 0, When::kTrack},
+    {&Figure::bulge, "b", 0, When::kLobed},
 };
 
 }  // namespace
@@ -29,18 +41,30 @@ bool InPictureName(int32_t Figure::*field) {
                      [&](const PictureNameField& f) { return f.field == field; });
 }
 
-size_t PictureNameLength() {
-  size_t length = kPictureNamePrefix.size();
-  for (const PictureNameField& f : kNameFields)
-    length += f.before.size() + static_cast<size_t>(f.digits);
-  return length;
+bool ShownInPictureName(const PictureNameField& field, const Figure& figure) {
+  switch (field.when) {
+    case When::kAlways:
+      return true;
+    case When::kTrack:
+      return figure.track != static_cast<int32_t>(TrackKind::kRing);
+    case When::kLobed:
+      return figure.track == static_cast<int32_t>(TrackKind::kLobed);
+  }
+  return true;
 }
 
 std::string MakePictureFileName(const Figure& figure) {
   std::string name(kPictureNamePrefix);
   for (const PictureNameField& f : kNameFields) {
+    if (!ShownInPictureName(f, figure)) continue;
     name += f.before;
-    name += ZeroPad(figure.*f.field, f.digits);
+    const int32_t value = figure.*f.field;
+    // The design text's word; a value that is no item is written as its number, which no reader
+    // takes for a word.
+    const std::span<const std::string_view> words =
+        f.word ? FindFigureSetting(f.field)->words : std::span<const std::string_view>();
+    const bool isItem = value >= 0 && static_cast<size_t>(value) < words.size();
+    name += isItem ? std::string(words[static_cast<size_t>(value)]) : ZeroPad(value, f.digits);
   }
   return name + ".bmp";
 }

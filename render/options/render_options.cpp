@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/design/sample_presets.h"
+#include "engine/geometry/track.h"
 #include "engine/plot/plot_budget.h"
 #include "output/design/setting_values.h"
 #include "output/design/settings_table.h"
@@ -199,10 +200,17 @@ std::optional<CommandLineExit> ParseLayers(const RenderArguments& typed, RenderO
   return std::nullopt;
 }
 
-// The values a sweeping setting's option takes, as its text form writes them.
-ValueDomain SweepDomain(const SettingEntry& entry) {
+// Whether an item's words are numbers (the step's degrees), swept as numbers.
+bool NumberedItems(const SettingEntry& entry) {
+  return entry.kind == SettingKind::kItem &&
+         ParseWholeNumber(entry.words.front()).kind == WholeNumber::Kind::kValue;
+}
+
+// The values a sweeping setting's option takes on a layer of that track, as its text form writes
+// them.
+ValueDomain SweepDomain(const SettingEntry& entry, int32_t track) {
   if (entry.kind != SettingKind::kItem) {
-    return {entry.lo, entry.hi, {}, entry.kind == SettingKind::kAngle};
+    return {entry.lo, SettingHigh(entry, track), {}, entry.kind == SettingKind::kAngle};
   }
   // Items that are numbers (the step's degrees) are swept as numbers.
   ValueDomain domain{INT32_MAX, INT32_MIN, {}};
@@ -226,6 +234,34 @@ std::optional<CommandLineExit> ParseSweepOption(const RenderArguments& typed,
   }
   into = std::move(std::get<std::vector<int32_t>>(values));
   o.sweep = o.sweep || IsListOrRange(text);
+  return std::nullopt;
+}
+
+// A sweeping item whose words are no numbers (--track): one word, or a list of them separated by
+// commas, in any case, each once.
+std::optional<CommandLineExit> ParseWordSweep(const RenderArguments& typed,
+                                              const SettingEntry& entry, RenderOptions& o) {
+  const std::string option = "--" + std::string(entry.option);
+  const std::string text = typed.Value(Text(entry.option)).toStdString();
+  std::vector<int32_t>& into = o.Sweep(entry.option);
+  into.clear();
+  Design design;
+  DesignLayer layer;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    const std::string_view word = std::string_view(text).substr(at, comma - at);
+    if (!ReadSetting(entry, word, design, layer)) {
+      return RefuseOption(
+          option, ::Quoted(word) + " is not " + Listed({entry.words.begin(), entry.words.end()}));
+    }
+    const int32_t value = *entry.get(design, layer);
+    if (std::find(into.begin(), into.end(), value) != into.end()) {
+      return RefuseOption(option, ::Quoted(word) + " is given twice in " + ::Quoted(text));
+    }
+    into.push_back(value);
+    at = comma + 1;
+  }
+  o.sweep = o.sweep || into.size() > 1;
   return std::nullopt;
 }
 
@@ -299,12 +335,24 @@ std::optional<CommandLineExit> ParseSettingOptions(const RenderArguments& typed,
     if (auto refused = ParseSweepOption(typed, "sample", {0, kSampleCount - 1, {}}, o.samples, o))
       return refused;
   }
+  // The track first: g1 takes more on a polygon or lobed track than on a ring.
+  const SettingEntry& trackEntry = *FindFigureSetting(&Figure::track);
+  if (typed.Has(Text(trackEntry.option))) {
+    if (auto refused = ParseWordSweep(typed, trackEntry, o)) return refused;
+  }
+  const std::vector<int32_t>& tracks = o.Sweep(trackEntry.option);
+  const bool ringOnly =
+      tracks.empty() ? o.design.layers.empty() || o.design.layers.front().track == 0
+                     : std::all_of(tracks.begin(), tracks.end(), [](int32_t t) { return t == 0; });
+  const int32_t track = ringOnly ? 0 : static_cast<int32_t>(TrackKind::kPolygon);
   for (const SettingEntry& entry : SettingsTable()) {
+    if (&entry == &trackEntry) continue;
     if (entry.option.empty() || !typed.Has(Text(entry.option))) continue;
     const QString text = typed.Value(Text(entry.option));
     std::optional<CommandLineExit> refused;
     if (entry.sweeps) {
-      refused = ParseSweepOption(typed, entry.option, SweepDomain(entry), o.Sweep(entry.option), o);
+      refused = ParseSweepOption(typed, entry.option, SweepDomain(entry, track),
+                                 o.Sweep(entry.option), o);
     } else if (entry.kind == SettingKind::kItem) {
       refused = ParseWordOption(entry, text, o);
     } else if (entry.kind == SettingKind::kBackground) {
@@ -327,7 +375,7 @@ std::optional<CommandLineExit> ParseSettingOptions(const RenderArguments& typed,
   }
   // An item (the step) is kept as its index, not the number its word is.
   for (SweepList& list : o.sweeps) {
-    if (list.setting->kind != SettingKind::kItem) continue;
+    if (!NumberedItems(*list.setting)) continue;
     const std::span<const std::string_view> words = list.setting->words;
     for (int32_t& number : list.values) {
       const std::string shown = std::to_string(number);
@@ -602,14 +650,42 @@ std::optional<CommandLineExit> ParseOutput(const RenderArguments& typed, RenderO
   return std::nullopt;
 }
 
-// What every render must keep to: a count, the design's limits, a format that holds the
-// background, names that differ.
+// Why a render's bottom layer cannot be drawn: a ring's g1 past what a ring takes (given with a
+// track of another shape in the same sweep), or a track that cannot be or cannot take its wheel;
+// the option named is the field's.
+std::optional<CommandLineExit> TrackRefused(const DesignLayer& bottom) {
+  const SettingEntry& g1 = *FindFigureSetting(&Figure::g1);
+  if (bottom.track == 0 && bottom.g1 > g1.hi) {
+    return RefuseOption("--" + std::string(g1.option),
+                        std::to_string(bottom.g1) + " is not in " + SettingValues(g1) +
+                            " for a ring (a polygon or lobed track takes up to " +
+                            std::to_string(g1.trackHi) + ")");
+  }
+  const std::string refusal = TrackRefusal(bottom);
+  if (refusal.empty()) return std::nullopt;
+  // The refusal begins with the field's name.
+  const SettingEntry* field = FindSetting(refusal.substr(0, refusal.find(' ')));
+  if (field == nullptr || field->option.empty()) {
+    return CommandLineExit{kUsageExitStatus, kProgram + ": " + refusal};
+  }
+  return RefuseOption("--" + std::string(field->option), refusal);
+}
+
+// What every render must keep to: a count, a track it can be drawn on, the design's limits, a
+// format that holds the background, names that differ.
 std::optional<CommandLineExit> CheckRenders(const RenderOptions& o) {
   const int64_t count = RenderCount(o);
   if (count > kMaxRenders) {
     return CommandLineExit{kUsageExitStatus, kProgram + ": the sweep would write " +
                                                  std::to_string(count) + " pictures, more than " +
                                                  std::to_string(kMaxRenders)};
+  }
+  // Every render before any is drawn, so that a sweep writes all its pictures or none.
+  Design scratch;
+  for (int64_t i = 0; i < count; ++i) {
+    SetRenderBottom(o, i, scratch);
+    if (std::optional<CommandLineExit> refused = TrackRefused(scratch.layers.front()))
+      return refused;
   }
   if (o.design.layers.size() > static_cast<size_t>(kMaxDesignLayers)) {
     return RefuseOption("--layer", "the design would have " +
@@ -755,8 +831,9 @@ std::variant<RenderArguments, CommandLineExit> ReadRenderArguments(const QString
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "Draws Gyrel's gear curves into picture files. The --gear1, --gear2, --hole, --slow, "
-      "--step, --turn, --copies, --scale, --pen and --sample options also take lists and ranges "
-      "(30,40,50  30-60  30-60/5) and then write every combination into the -o directory, "
+      "--step, --track, --sides, --corner, --bulge, --turn, --copies, --scale, --pen and "
+      "--sample options also take lists and ranges (30,40,50  30-60  30-60/5; --track a list "
+      "of its words: ring,polygon) and then write every combination into the -o directory, "
       "under Save's name; a sweep of --slow, --turn, --copies, --scale or --pen adds each "
       "value to it (Gyrel100043_10001_turn30.png).");
   const QList<QCommandLineOption> options = RenderCommandLineOptions();

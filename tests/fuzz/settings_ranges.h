@@ -19,7 +19,11 @@ inline void RequireCarriedInRange(const CarriedSettings& s) {
   const auto in = [](const std::optional<int32_t>& value, int32_t lo, int32_t hi) {
     return !value || InRange(*value, lo, hi);
   };
-  Require(in(s.g1, 10, 144) && in(s.g2, 10, 144), "a gear out of range");
+  // A polygon or lobed track takes more teeth all round than a ring.
+  const bool ring = !s.track || *s.track == 0;
+  Require(in(s.g1, 10, ring ? 144 : 999) && in(s.g2, 10, 144), "a gear out of range");
+  Require(in(s.track, 0, 2) && in(s.sides, 2, 12) && in(s.corner, 1, 999) && in(s.bulge, 1, 9999),
+          "a track field out of range");
   Require(in(s.hole, 0, 10), "hole out of range");
   Require(in(s.slow, 1, 100), "slow out of range");
   Require(in(s.colorStepIndex, 0, 5), "step index out of range");

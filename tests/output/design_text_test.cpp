@@ -23,6 +23,11 @@ DesignLayer Layer(int32_t g1, int32_t g2) {
   return layer;
 }
 
+DesignLayer Polygon(DesignLayer layer) {
+  layer.track = 1;
+  return layer;
+}
+
 // Every field away from its default, each range end somewhere.
 std::vector<Design> EveryFieldDesigns() {
   std::vector<Design> designs;
@@ -31,15 +36,17 @@ std::vector<Design> EveryFieldDesigns() {
   d.width = 16;
   d.height = 16384;
   d.legend = false;
-  DesignLayer a = Layer(10, 144);
+  // The track fields' ends on tracks that can be drawn: a lobed track of the most teeth, with
+  // the wheel outside, and a polygon whose corners just take its wheel.
+  DesignLayer a = Layer(999, 144);
   a.hole = 0;
   a.colorStepIndex = 5;
   a.side = 1;
   a.movement = 0;
   a.track = 2;
   a.sides = 12;
-  a.corner = 999;
-  a.bulge = 1;
+  a.corner = 1;
+  a.bulge = 9999;
   a.turnCentidegrees = -36000;
   a.copies = 360;
   a.everyCentidegrees = 1;
@@ -52,8 +59,8 @@ std::vector<Design> EveryFieldDesigns() {
   b.turnCentidegrees = 1250;
   b.track = 1;
   b.sides = 2;
-  b.corner = 1;
-  b.bulge = 9999;
+  b.corner = 10;
+  b.bulge = 1;
   b.everyCentidegrees = -36000;
   b.copies = 6;
   b.slow = 100;
@@ -136,6 +143,29 @@ TEST(DesignTextTest, WritesTheGrammarTheReadmeShows) {
 }
 
 // What the window takes from a design: today's fields of the first line, nothing of the others.
+// The track's fields follow the movement, each only away from its default: a ring's are written
+// too when they are (they are kept for when the track changes), a ring's text is today's.
+TEST(DesignTextTest, TrackFieldsAreWrittenAwayFromTheirDefaults) {
+  Design d;
+  d.layers = {Polygon(Layer(500, 43)), Layer(100, 43), Layer(100, 43)};
+  d.layers[0].corner = 60;
+  d.layers[1].sides = 5;
+  d.layers[2].track = 2;
+  d.layers[2].bulge = 9999;
+  d.layers[2].sides = 12;
+  const std::string text = FormatDesign(d);
+  EXPECT_EQ(text, "Gyrel " + ProgramVersion() +
+                      "; g1=500; g2=43; hole=10; slow=1; step=1; side=in; movement=real; "
+                      "track=polygon; corner=60; background=black; size=800x600\n"
+                      "+ g1=100; g2=43; hole=10; slow=1; step=1; side=in; movement=real; "
+                      "sides=5\n"
+                      "+ g1=100; g2=43; hole=10; slow=1; step=1; side=in; movement=real; "
+                      "track=lobed; sides=12; bulge=9999");
+  const auto read = ParseDesign(text);
+  ASSERT_TRUE(std::holds_alternative<Design>(read)) << std::get<DesignTextError>(read).message;
+  EXPECT_EQ(std::get<Design>(read), d);
+}
+
 TEST(DesignTextTest, TodaysSettingsComeFromTheFirstLineOnly) {
   const CarriedSettings c = ParsePictureSettings(
       "garbage\n+ g1=50\nGyrel 2.0; g1=96; size=640x480; background=white; background=#123456; "
@@ -175,6 +205,11 @@ std::vector<LenientCase> LenientCases() {
   white.layers[0].colorStepIndex = 2;
   white.layers[0].side = 1;
   white.layers[0].movement = 0;
+  const DesignLayer polygon = Polygon(Layer(500, 30));
+  DesignLayer lobed = Layer(999, 43);
+  lobed.track = 2, lobed.bulge = 1200, lobed.corner = 60;
+  DesignLayer ringWithSides = Layer(96, 30);
+  ringWithSides.sides = 5, ringWithSides.corner = 60;
   return {
       {"an old one-line picture",
        "Gyrel 1.9.1.0; g1=128; g2=21; hole=7; slow=1; step=3; side=out; movement=slipping; "
@@ -199,6 +234,16 @@ std::vector<LenientCase> LenientCases() {
        "garbage + more\nGyrel 1.9+git; g1=96; g2=30 + g1=100; copies=12 \t+ g1=50; g2=60",
        WithLayers({Layer(96, 30), copies, Layer(50, 60)})},
       {"the last good value counts", "g1=50; g1=96; g1=9; g2=30", WithLayers({Layer(96, 30)})},
+      {"a track's g1 may reach 999, written before or after its track",
+       "g1=500; track=polygon; g2=30\n+ track=lobed; g1=999; bulge=1200; corner=60",
+       WithLayers({polygon, lobed})},
+      {"a ring's g1 past 144 takes its default", "g1=500; g2=30", WithLayers({Layer(100, 30)})},
+      {"a track's g1 past 999 takes its default", "g1=1000; g2=30; track=polygon",
+       WithLayers({Polygon(Layer(100, 30))})},
+      {"a ring keeps its track fields", "g1=96; g2=30; sides=5; corner=60",
+       WithLayers({ringWithSides})},
+      {"a track that is no word is a ring",
+       "g1=96; g2=30; track=square; track=", WithLayers({Layer(96, 30)})},
   };
 }
 
@@ -247,6 +292,21 @@ std::vector<RefusalCase> RefusalCases() {
        "has layers that add up to 46671490 points, more than 50000000"},
       {"huge copies on many layers", "g1=100" + Repeated("\n+" + largest + "; copies=360", 999),
        ""},
+      // A track that cannot be, or cannot take its wheel, names the field and the layer's line.
+      {"a polygon's corners as long as its track", "Gyrel 1.0; g1=100; track=polygon; corner=100",
+       "'Gyrel 1.0; g1=100; track=polygon; corner=100': corner must be less than g1 (100) for a "
+       "polygon track"},
+      {"a lobed track's sides within its teeth", "g1=96\n+ g1=100; track=lobed; bulge=100",
+       "'+ g1=100; track=lobed; bulge=100': bulge must be more than g1 (100) for a lobed track"},
+      {"a wheel inside larger than the corners", "g1=100; g2=60; track=polygon",
+       "'g1=100; g2=60; track=polygon': corner must be at least g2 (60) for a wheel rolling "
+       "inside"},
+      {"a refused layer on a line of a PNG text chunk", "g1=96 + g1=100; g2=60; track=lobed",
+       "'+ g1=100; g2=60; track=lobed': corner must be at least g2 (60) for a wheel rolling "
+       "inside"},
+      {"a wheel outside fits any track", "g1=100; g2=60; side=out; track=polygon", ""},
+      {"a ring's track fields are never refused", "g1=100; g2=60; corner=100; bulge=1", ""},
+      {"a skipped line's track is not looked at", "g1=96\ng1=100; track=polygon; corner=100", ""},
   };
   // 46,656,009 + 15,481 is within the budget: the hidden case reads.
   cases[9].error = "";
@@ -296,6 +356,16 @@ const LayerTextCase kLayerTexts[] = {
      "'g1' is not a layer's NAME=VALUE (g1, g2, hole, slow, step, side, movement, track, sides, "
      "corner, bulge, turn, copies, every, scale, pen, hidden, colours)"},
     {"g1=96\ng2=30", "'g1=96\\ng2=30': g1 takes 10..144"},
+    // g1 takes up to 999 on a track, whichever comes first, and the track must be one to draw.
+    {"track=polygon; g1=500; corner=60", ""},
+    {"g1=500; track=lobed; corner=60; bulge=600", ""},
+    {"g1=500", "'g1=500': g1 takes 10..144"},
+    {"track=polygon; g1=1000", "'g1=1000': g1 takes 10..999"},
+    {"+ track=polygon",
+     "'track=polygon': corner must be at least g2 (60) for a wheel rolling inside"},
+    {"track=lobed; corner=40; bulge=50",
+     "'track=lobed; corner=40; bulge=50': bulge must be more than g1 (50) for a lobed track"},
+    {"track=polygon; side=out; sides=1", "'sides=1': sides takes 2..12"},
 };
 
 class LayerTextTest : public testing::TestWithParam<LayerTextCase> {};

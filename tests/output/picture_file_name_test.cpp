@@ -66,6 +66,29 @@ TEST(MakePictureFileName, Table) {
   }
 }
 
+// A ring's name stays as it was whatever its track fields hold; another track's shape follows it.
+TEST(MakePictureFileName, TracksGoOnWithTheirShape) {
+  struct Case {
+    int32_t g1, track, sides, corner, bulge;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {100, 0, 3, 48, 200, "Gyrel100043_10001.bmp"},
+      {100, 0, 7, 60, 300, "Gyrel100043_10001.bmp"},
+      {100, 1, 3, 48, 200, "Gyrel100043_10001_polygon3c48.bmp"},
+      {48, 2, 3, 36, 64, "Gyrel048043_10001_lobed3c36b64.bmp"},
+      {999, 2, 12, 1, 9999, "Gyrel999043_10001_lobed12c1b9999.bmp"},
+      {100, 3, 3, 48, 200, "Gyrel100043_10001_33c48.bmp"},  // no track: its number
+      {100, -1, 3, 48, 200, "Gyrel100043_10001_-13c48.bmp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Figure f = Named(c.g1, 43, 10, 0, 0, 1);
+    f.track = c.track, f.sides = c.sides, f.corner = c.corner, f.bulge = c.bulge;
+    EXPECT_EQ(MakePictureFileName(f), c.expected);
+  }
+}
+
 TEST(MakePictureFileName, InRangeNamesHaveTwentyOneCharacters) {
   for (int32_t g1 : {10, 99, 144})
     for (int32_t hole : {0, 9, 10}) {

@@ -33,6 +33,14 @@ std::string Describe(const CarriedSettings& c) {
   field("width", c.width);
   field("height", c.height);
   out << "version=" << c.version;
+  // A track's fields only where one of them is carried, so that today's settings read as before.
+  if (c.track || c.sides || c.corner || c.bulge) {
+    out << ' ';
+    field("track", c.track);
+    field("sides", c.sides);
+    field("corner", c.corner);
+    field("bulge", c.bulge);
+  }
   return out.str();
 }
 
@@ -66,7 +74,8 @@ TEST(PictureSettingsTextTest, EverySettingInRangeReadsBack) {
   cases.push_back(TodaysSettings(10, 144, 0, 100, 5, 1, 0, 1, 16, 16384));
   cases.push_back(TodaysSettings(144, 10, 10, 1, 0, 0, 1, 0, 16384, 16));
   for (int32_t step = 0; step < 6; ++step)
-    cases.push_back({128, 21, 9, 37, step, step % 2, (step / 2) % 2, (step + 1) % 2, 1280, 960});
+    cases.push_back(
+        TodaysSettings(128, 21, 9, 37, step, step % 2, (step / 2) % 2, (step + 1) % 2, 1280, 960));
   for (const PictureSettings& s : cases) {
     const std::string text = FormatPictureSettings(s);
     SCOPED_TRACE(text);
@@ -140,6 +149,13 @@ TEST(PictureSettingsTextTest, EachFieldIsTakenOrLeftOnItsOwn) {
        "g1=100 g2=- hole=5 slow=- step=- side=- movement=- background=- width=- height=- "
        "version="},
       {"the last good value counts", "g1=50; g1=60; g1=999", only("g1", "60")},
+      {"a track", "track=Lobed", none + " track=2 sides=- corner=- bulge=- "},
+      {"a track's g1 past a ring's", "g1=999; track=polygon; sides=12",
+       "g1=999 g2=- hole=- slow=- step=- side=- movement=- background=- width=- height=- "
+       "version= track=1 sides=12 corner=- bulge=- "},
+      {"a ring's g1 past its own", "g1=999; sides=12",
+       "g1=- g2=- hole=- slow=- step=- side=- movement=- background=- width=- height=- "
+       "version= track=- sides=12 corner=- bulge=- "},
       {"version", "Gyrel 2.0.1.7", none + "2.0.1.7"},
       {"version in another case", "gyrel 1.9", none + "1.9"},
       {"program without version", "Gyrel", none},
@@ -155,7 +171,8 @@ TEST(PictureSettingsTextTest, EachFieldIsTakenOrLeftOnItsOwn) {
 
 struct NameCase {
   const char* name;
-  std::optional<std::vector<int32_t>> expected;  // g1, g2, hole, step, side, movement
+  // g1, g2, hole, step, side, movement, and a track's track, sides, corner, bulge (0: none)
+  std::optional<std::vector<int32_t>> expected;
 };
 
 using V = std::vector<int32_t>;
@@ -201,6 +218,35 @@ const NameCase kNameCases[] = {
     // The name is the part after the last folder.
     {"Gyrel100043_10001.bmp/", std::nullopt},
     {"Gyrel100043_10001.bmp/picture.bmp", std::nullopt},
+    // A track's name: the ring's fields, then the track's word and numbers, read back whole; g1
+    // takes up to 999 there and no more than 144 on a ring.
+    {"Gyrel100043_10001_polygon3c48.png", V{100, 43, 10, 0, 0, 1, 1, 3, 48, 0}},
+    {"Gyrel048030_10001_lobed3c36b64.png", V{48, 30, 10, 0, 0, 1, 2, 3, 36, 64}},
+    {"Gyrel999144_10011_lobed12c1b9999.svg", V{999, 144, 10, 0, 1, 1, 2, 12, 1, 9999}},
+    {"Gyrel500043_10001_polygon12c144", V{500, 43, 10, 0, 0, 1, 1, 12, 144, 0}},
+    {"dir/Gyrel100043_10001_polygon3c48 (1).bmp", V{100, 43, 10, 0, 0, 1, 1, 3, 48, 0}},
+    {"Gyrel100043_10001_polygon3c48-copy.bmp", V{100, 43, 10, 0, 0, 1, 1, 3, 48, 0}},
+    {"Gyrel500043_10001.png", std::nullopt},
+    {"Gyrel1000043_10001_polygon3c48.png", std::nullopt},
+    // A track's numbers out of range, written with zeros in front, or missing.
+    {"Gyrel100043_10001_polygon1c48.png", std::nullopt},
+    {"Gyrel100043_10001_polygon13c48.png", std::nullopt},
+    {"Gyrel100043_10001_polygon3c0.png", std::nullopt},
+    {"Gyrel100043_10001_polygon3c1000.png", std::nullopt},
+    {"Gyrel100043_10001_lobed3c48b10000.png", std::nullopt},
+    {"Gyrel100043_10001_polygon03c48.png", std::nullopt},
+    {"Gyrel100043_10001_polygon3c048.png", std::nullopt},
+    {"Gyrel100043_10001_polygonc48.png", std::nullopt},
+    {"Gyrel100043_10001_polygon3c.png", std::nullopt},
+    {"Gyrel100043_10001_polygon3.png", std::nullopt},
+    // A lobed track needs its bulge, a polygon has none; other words are no track.
+    {"Gyrel100043_10001_lobed3c48.png", std::nullopt},
+    {"Gyrel100043_10001_polygon3c48b200.png", std::nullopt},
+    {"Gyrel100043_10001_ring3c48.png", std::nullopt},
+    {"Gyrel100043_10001_Polygon3c48.png", std::nullopt},
+    {"Gyrel100043_10001_polygon3c48x.png", std::nullopt},
+    {"Gyrel100043_10001_polygon3c48_2.png", std::nullopt},
+    {"Gyrel100043_10001polygon3c48.png", std::nullopt},
 };
 
 class PictureNameSettingsTest : public testing::TestWithParam<NameCase> {};
@@ -218,43 +264,57 @@ TEST_P(PictureNameSettingsTest, SavesNamesReadBackAndOthersDoNot) {
   expected.colorStepIndex = e[3];
   expected.side = e[4];
   expected.movement = e[5];
+  if (e.size() > 6) {
+    expected.track = e[6];
+    expected.sides = e[7];
+    expected.corner = e[8];
+    if (e[9] != 0) expected.bulge = e[9];
+  }
   EXPECT_EQ(Describe(*got), Describe(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PictureNameSettingsTest, testing::ValuesIn(kNameCases),
                          RowNumbered());
 
-// Every field of Save's name, over more than its range: the name reads back exactly the values
-// the design text takes for the field, each as itself and with the other fields as they were, so
-// a row added to the name's fields is written and read alike.
+// Every field of Save's name, over more than its range, on a ring and on a lobed track: the name
+// reads back exactly the values the design text takes for the field on that track, each as itself
+// and with the other fields as they were, so a row added to the name's fields is written and read
+// alike.
 TEST(PictureNameFieldsTest, EachFieldReadsBackWhatTheDesignTextTakes) {
   ASSERT_FALSE(PictureNameFields().empty());
-  for (const PictureNameField& f : PictureNameFields()) {
-    const SettingEntry* entry = FindFigureSetting(f.field);
-    ASSERT_NE(entry, nullptr);
-    SCOPED_TRACE(std::string(entry->name));
-    int readBack = 0;
-    for (int32_t value = -2; value <= 200; ++value) {
-      SCOPED_TRACE(value);
-      Figure figure;
-      figure.*f.field = value;
-      const std::string name = MakePictureFileName(figure);
-      Design design, read;
-      DesignLayer layer, readLayer;
-      entry->set(design, layer, value);
-      // As itself: an item out of range is written as its number, which may be another item.
-      const bool textTakes =
-          ReadSetting(*entry, WriteSetting(*entry, design, layer), read, readLayer) &&
-          entry->get(read, readLayer) == value;
-      const std::optional<CarriedSettings> got = SettingsFromPictureName(name);
-      ASSERT_EQ(got.has_value(), textTakes) << name;
-      if (!got) continue;
-      ++readBack;
-      Figure back;
-      ApplyFigureOverrides(*got, back);
-      EXPECT_EQ(back, figure) << name;
+  Figure lobed;
+  lobed.track = 2;
+  for (const Figure& base : {Figure(), lobed}) {
+    SCOPED_TRACE(base.track);
+    for (const PictureNameField& f : PictureNameFields()) {
+      if (!ShownInPictureName(f, base) && !f.word) continue;
+      const SettingEntry* entry = FindFigureSetting(f.field);
+      ASSERT_NE(entry, nullptr);
+      SCOPED_TRACE(std::string(entry->name));
+      int readBack = 0;
+      for (int32_t value = -2; value <= 1010; ++value) {
+        SCOPED_TRACE(value);
+        Figure figure = base;
+        figure.*f.field = value;
+        const std::string name = MakePictureFileName(figure);
+        Design design, read;
+        DesignLayer layer, readLayer;
+        static_cast<Figure&>(readLayer) = base;
+        entry->set(design, layer, value);
+        // As itself: an item out of range is written as its number, which may be another item.
+        const bool textTakes =
+            ReadSetting(*entry, WriteSetting(*entry, design, layer), read, readLayer) &&
+            entry->get(read, readLayer) == value;
+        const std::optional<CarriedSettings> got = SettingsFromPictureName(name);
+        ASSERT_EQ(got.has_value(), textTakes) << name;
+        if (!got) continue;
+        ++readBack;
+        Figure back;
+        ApplyFigureOverrides(*got, back);
+        EXPECT_EQ(back, figure) << name;
+      }
+      EXPECT_GE(readBack, 2);
     }
-    EXPECT_GE(readBack, 2);
   }
 }
 

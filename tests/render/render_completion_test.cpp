@@ -50,7 +50,7 @@ TEST(RenderCompletion, OffersExactlyTheOptionsHelpLists) {
   ASSERT_GT(help.size(), 20);
   EXPECT_TRUE(help.contains("--layer") && help.contains("--colours") && help.contains("--help"));
   EXPECT_EQ(Offered({"--"}), help);
-  EXPECT_EQ(Offered({"--co"}), (QStringList{"--colours", "--copies"}));
+  EXPECT_EQ(Offered({"--co"}), (QStringList{"--colours", "--copies", "--corner"}));
 }
 
 TEST(RenderCompletion, OffersTheValuesOfOptionsThatHaveFixedOnes) {
@@ -61,6 +61,9 @@ TEST(RenderCompletion, OffersTheValuesOfOptionsThatHaveFixedOnes) {
       {{"--side", ""}, {"in", "out"}},
       {{"--movement", "r"}, {"real"}},
       {{"--step", "1"}, {"1", "18"}},
+      {{"--track", ""}, {"lobed", "polygon", "ring"}},
+      {{"--track", "p"}, {"polygon"}},
+      {{"--sides", "1"}, {"10", "11", "12"}},
       {{"--background", ""}, {"black", "none", "white"}},
       {{"--legend", "o"}, {"off", "on"}},
       {{"--colours", ""}, {"wheel"}},

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -409,6 +410,32 @@ TEST_F(RenderProgramTest, RefusedLinesWriteNothing) {
       {{"--size", "16384x16384", "--pen", "20", "--copies", "360", "-o", "big.png"},
        2,
        "big.png would take 17 times the work one picture may"},
+      // Tracks that cannot be drawn, refused before any render, also in a sweep where only some
+      // are.
+      {{"--track", "polygon", "--corner", "120"},
+       2,
+       "--corner: corner must be less than g1 (100) for a polygon track"},
+      {{"--track=lobed", "--bulge=90"},
+       2,
+       "--bulge: bulge must be more than g1 (100) for a lobed track"},
+      {{"--track", "polygon", "--sides", "2-6", "--corner", "60,40", "-o", "out"},
+       2,
+       "--corner: corner must be at least g2 (43) for a wheel rolling inside"},
+      {{"--track", "polygon,ring", "--gear1", "300", "-o", "out"},
+       2,
+       "--gear1: 300 is not in 10..144 for a ring (a polygon or lobed track takes up to 999)"},
+      {{"--track", "polygon", "--gear1", "1000"}, 2, "--gear1: '1000' is not in 10..999"},
+      {{"--track", "square"}, 2, "--track: 'square' is not ring, polygon or lobed"},
+      {{"--track", "ring,Ring", "-o", "out"}, 2, "--track: 'Ring' is given twice in 'ring,Ring'"},
+      {{"--track", "polygon", "--sides", "13"}, 2, "--sides: '13' is not in 2..12"},
+      {{"--track", "ring,polygon", "--sides", "3,4", "-o", "out"},
+       2,
+       "--sides 3 and 4 would both be written as Gyrel100043_10001.png"},
+      {{"--layer", "track=polygon; corner=30"},
+       2,
+       "--layer: 'track=polygon; corner=30': corner must be at least g2 (43) for a wheel rolling "
+       "inside"},
+      {{"--help"}, 0, "--track <ring|polygon|lobed>"},
       // Some 18,000 pictures of 1 GiB each: no disk of a test machine holds them.
       {{"--gear1", "10-144", "--gear2", "10-144", "--size", "16384x16384", "--format", "bmp", "-o",
         "huge"},
@@ -430,6 +457,45 @@ TEST_F(RenderProgramTest, RefusedLinesWriteNothing) {
     }
     EXPECT_EQ(Entries(dir_.path()), QStringList());
   }
+}
+
+// A ring given as --track ring is the very picture given without it, in every format.
+TEST_F(RenderProgramTest, ARingTrackIsTodaysPicture) {
+  for (const char* format : {"bmp", "png", "svg", "pdf", "gyrel", "hpgl"}) {
+    SCOPED_TRACE(format);
+    const QString plain = QStringLiteral("plain.") + format;
+    const QString ring = QStringLiteral("ring.") + format;
+    const QStringList args = {"--gear1", "96", "--gear2", "30", "--format", format};
+    ASSERT_EQ(RunRender(args + QStringList{"-o", plain}, dir_.path()).status, 0);
+    const Outcome run = RunRender(args + QStringList{"--track=ring", "-o", ring}, dir_.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QByteArray bytes = WithoutCreationDate(ReadAll(dir_.filePath(plain)));
+    EXPECT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(WithoutCreationDate(ReadAll(dir_.filePath(ring))), bytes);
+  }
+}
+
+// A sweep over a polygon's sides: a name for each that says its shape, and each BMP, which
+// carries nothing but its name, drawn again from the name alone.
+TEST_F(RenderProgramTest, ATracksNameDrawsItAgain) {
+  const Outcome run = RunRender(
+      {"--track", "polygon", "--sides", "2-4", "--corner=50", "--format", "bmp", "-o", "out"},
+      dir_.path());
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  const QStringList names = {"Gyrel100043_10001_polygon2c50.bmp",
+                             "Gyrel100043_10001_polygon3c50.bmp",
+                             "Gyrel100043_10001_polygon4c50.bmp"};
+  ASSERT_EQ(Entries(dir_.filePath("out")), names);
+  QSet<QByteArray> pictures;
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const QByteArray bytes = ReadAll(dir_.filePath("out/" + name));
+    pictures.insert(bytes);
+    const Outcome again = RunRender({"--like", "out/" + name, "-o", "again/" + name}, dir_.path());
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_EQ(ReadAll(dir_.filePath("again/" + name)), bytes);
+  }
+  EXPECT_EQ(pictures.size(), 3);  // each shape its own picture
 }
 
 // A file that cannot be written: its name and the system's reason, exit 1, an earlier file

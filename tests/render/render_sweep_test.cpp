@@ -165,22 +165,34 @@ TEST(Sweep, SweepNamesReadBackAsTheirDesigns) {
 }
 
 // The two ends of what a sweeping setting takes, as its option is written and as its setter
-// takes them: the first and last item, or the range's ends.
+// takes them: the first and last item, or the range's ends; a track's own fields on a track
+// where both ends can be drawn (a corner less than g1, a bulge more).
 struct Ends {
   std::string text;
   std::vector<int32_t> values;
+  QStringList track;  // the options that make the track
 };
 Ends EndsOf(const SettingEntry& entry) {
+  if (entry.figureField == &Figure::sides) return {"2,12", {2, 12}, {"--track", "polygon"}};
+  if (entry.figureField == &Figure::corner) {
+    return {"1,998", {1, 998}, {"--track", "polygon", "--gear1", "999", "--side", "out"}};
+  }
+  if (entry.figureField == &Figure::bulge) {
+    return {"11,9999",
+            {11, 9999},
+            {"--track", "lobed", "--gear1", "10", "--corner", "1", "--side", "out"}};
+  }
   if (entry.kind == SettingKind::kItem) {
     const auto last = static_cast<int32_t>(entry.words.size()) - 1;
-    return {std::string(entry.words.front()) + "," + std::string(entry.words.back()), {0, last}};
+    return {
+        std::string(entry.words.front()) + "," + std::string(entry.words.back()), {0, last}, {}};
   }
   Design design;
   DesignLayer layer;
   entry.set(design, layer, entry.lo);
   std::string text = WriteSetting(entry, design, layer) + ",";
   entry.set(design, layer, entry.hi);
-  return {text + WriteSetting(entry, design, layer), {entry.lo, entry.hi}};
+  return {text + WriteSetting(entry, design, layer), {entry.lo, entry.hi}, {}};
 }
 
 // Whatever row of the settings table sweeps is an axis from the command line to the file name:
@@ -194,10 +206,13 @@ TEST(Sweep, EverySweepingSettingIsAnAxis) {
     SCOPED_TRACE(std::string(entry.option));
     const Ends ends = EndsOf(entry);
     const auto parsed = ParseRenderOptions(
-        {"gyrel-render", QString::fromStdString("--" + std::string(entry.option) + "=" + ends.text),
-         "-o", "out", "--format", "bmp"},
+        QStringList{"gyrel-render",
+                    QString::fromStdString("--" + std::string(entry.option) + "=" + ends.text),
+                    "-o", "out", "--format", "bmp"} +
+            ends.track,
         DesignReader([](const std::string&) { return Design{}; }));
-    ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed));
+    ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed))
+        << std::get<CommandLineExit>(parsed).text;
     const RenderOptions& o = std::get<RenderOptions>(parsed);
     EXPECT_EQ(o.Sweep(entry.option), ends.values);
     ASSERT_EQ(RenderCount(o), 2);
@@ -261,6 +276,12 @@ const SweepNameCase kSweepNames[] = {
     {"Gyrel100043_10001_turn30x.bmp", std::nullopt},
     {"Gyrel100043_10001_every30.bmp", std::nullopt},
     {"Gyrel999043_10001_turn30.bmp", std::nullopt},
+    // A track's name goes on with its shape before the suffixes.
+    {"Gyrel100043_10001_polygon3c48_turn30.bmp", "30 1"},
+    {"Gyrel100043_10001_lobed5c48b300_copies6 (2).png", "0 6"},
+    {"Gyrel100043_10001_polygon3c48.bmp", std::nullopt},
+    {"Gyrel100043_10001_polygon3c48turn30.bmp", std::nullopt},
+    {"Gyrel100043_10001_turn30_polygon3c48.bmp", std::nullopt},
 };
 
 class SweepNameTest : public testing::TestWithParam<SweepNameCase> {};
@@ -275,6 +296,14 @@ TEST_P(SweepNameTest, NamesThatAreNoSweepsName) {
                 WriteSetting(*FindSetting("copies"), *read, layer),
             *c.turnAndCopies);
   EXPECT_EQ(layer.g1, 100);
+  const std::string_view name = c.name;
+  EXPECT_EQ(layer.track, name.find("_polygon") != name.npos ? 1
+                         : name.find("_lobed") != name.npos ? 2
+                                                            : 0);
+  if (layer.track == 2) {
+    EXPECT_EQ(layer.sides, 5);
+    EXPECT_EQ(layer.bulge, 300);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SweepNameTest, testing::ValuesIn(kSweepNames), RowNumbered());
@@ -340,6 +369,23 @@ TEST(Sweep, NamesThatWouldClash) {
          o.Sweep("slow") = {1, 2};
        }),
        "--sample 1 and 6 would both be written as Gyrel128021_10201_slow1.png" + apart},
+      // A track's fields are in its name; a ring's name leaves them out.
+      {"tracks and their fields", options([](RenderOptions& o) {
+         o.Sweep("track") = {1, 2}, o.Sweep("sides") = {2, 3}, o.Sweep("corner") = {50, 60};
+       }),
+       std::nullopt},
+      {"a lobed track's bulge", options([](RenderOptions& o) {
+         o.Sweep("track") = {2}, o.Sweep("bulge") = {200, 300};
+       }),
+       std::nullopt},
+      {"a ring's sides", options([](RenderOptions& o) {
+         o.Sweep("track") = {0, 1}, o.Sweep("sides") = {3, 4};
+       }),
+       "--sides 3 and 4 would both be written as Gyrel100043_10001.png" + apart},
+      {"a polygon's bulge", options([](RenderOptions& o) {
+         o.Sweep("track") = {1}, o.Sweep("bulge") = {200, 300};
+       }),
+       "--bulge 200 and 300 would both be written as Gyrel100043_10001_polygon3c48.png" + apart},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

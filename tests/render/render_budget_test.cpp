@@ -269,13 +269,7 @@ std::vector<PaintCase> PaintCases() {
         "out/"},
        "gyrel-render: out/Gyrel100043_10001.png would take"},
       {"1,000 layers of 3 copies at pen 20", thousand, "gyrel-render: d.png would take"},
-      // A track that cannot be drawn is refused before its cost is sought, naming its layer.
-      {"a lobed layer whose sides bulge less than it is long",
-       {"--layer", "track=lobed; bulge=50", "-o", "x.png"},
-       "gyrel-render: x.png: layer 2: bulge must be more than g1 (100) for a lobed track"},
-      {"a polygon layer too tight for its wheel inside",
-       {"--layer", "track=polygon; corner=20; g2=30", "-o", "x.svg"},
-       "gyrel-render: x.svg: layer 2: corner must be at least g2 (30) for a wheel rolling inside"},
+      // A track is priced by its own curve (one it cannot draw is refused as the line is read).
       {"a polygon layer its wheel fits",
        {"--layer", "track=polygon; corner=30; g2=30", "-o", "x.png"},
        nullptr},

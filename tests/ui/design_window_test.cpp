@@ -1039,6 +1039,27 @@ TEST_F(DesignWindowTest, DrawPaintsTheChosenTrack) {
   }
 }
 
+// Save names the BMP after the track too, so a track's picture never takes the ring's name.
+TEST_F(DesignWindowTest, SaveNamesThePictureAfterTheTrack) {
+  const struct {
+    DesignLayer layer;
+    const char* name;
+  } cases[] = {
+      {OnTrack(Layer(100, 43, 10, 0, 0, 1), TrackKind::kPolygon, 3, 48),
+       "Gyrel100043_10001_polygon3c48.bmp"},
+      {OnTrack(Layer(250, 30, 9, 1, 1, 1), TrackKind::kLobed, 5, 20, 300),
+       "Gyrel250030_09111_lobed5c20b300.bmp"},
+      {Layer(100, 43, 10, 0, 0, 1), "Gyrel100043_10001.bmp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChooseTrack(c.layer);
+    form_.Button4Click(nullptr);
+    EXPECT_TRUE(ScopedTemporaryCwd::Entries().contains(QString::fromUtf8(c.name)))
+        << ScopedTemporaryCwd::Entries().join(' ').toStdString();
+  }
+}
+
 // A ring is the ring it always was: what the other tracks use is greyed and left out of its layer
 // whatever the boxes hold, and G1 goes back to the ring's range.
 TEST_F(DesignWindowTest, BackOnARingTheTrackNumbersAreLeftOut) {

@@ -29,15 +29,9 @@ int32_t DecimalValue(const std::string& text) {
 }  // namespace
 
 std::string TForm1::PictureFileName() const {
-  // The controls as they read, unclamped: an out-of-range edit still names the file.
-  Figure named;
-  named.g1 = SpinEdit1->Value();
-  named.g2 = SpinEdit2->Value();
-  named.hole = SpinEdit3->Value();
-  named.colorStepIndex = RadioGroup6->ItemIndex();
-  named.side = RadioGroup3->ItemIndex();
-  named.movement = RadioGroup4->ItemIndex();
-  return MakePictureFileName(named);
+  // The controls as they read, unclamped (an out-of-range edit still names the file), the track's
+  // too.
+  return MakePictureFileName(Snapshot());
 }
 
 QSize TForm1::ChosenPictureSize() const {

@@ -123,6 +123,7 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
     const OutputKind& kind = *options.kind;
     OutputChoices choices;
     choices.antialias = options.antialias;
+    choices.thetaRho = options.plotChoices.thetaRho;
     std::optional<PreparedPlot> plot;
     if (kind.family == OutputFamily::kPlot && kind.onPage) {
       plot = PreparePlot(design, *options.page, options.plotChoices);

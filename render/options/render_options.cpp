@@ -379,8 +379,8 @@ std::optional<double> ReadMillimetres(const QString& text) {
 
 // An animation is pictures, not pen strokes: the plot options have nothing to act on there.
 std::optional<CommandLineExit> RefusePlotOptions(const RenderArguments& typed) {
-  for (const char* name :
-       {"plot", "page", "orientation", "margin", "min-step", "speed", "report", "report-map"}) {
+  for (const char* name : {"plot", "page", "orientation", "margin", "min-step", "speed", "report",
+                           "report-map", "thr-start", "thr-end", "rho-max"}) {
     if (typed.Has(QLatin1String(name)))
       return RefuseOption(std::string("--") + name, "does not go with --animate");
   }
@@ -472,8 +472,37 @@ std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, Re
     }
   }
 
+  for (const char* option : {"thr-start", "thr-end"}) {
+    if (!typed.Has(option)) continue;
+    const QString text = typed.Value(option);
+    ThetaRhoEnd& end = option[4] == 's' ? c.thetaRho.start : c.thetaRho.end;
+    if (text.compare(QLatin1String("centre"), Qt::CaseInsensitive) == 0) {
+      end = ThetaRhoEnd::kCentre;
+    } else if (text.compare(QLatin1String("rim"), Qt::CaseInsensitive) == 0) {
+      end = ThetaRhoEnd::kRim;
+    } else {
+      return RefuseOption(std::string("--") + option,
+                          QuotedArgument(text) + " is not centre or rim");
+    }
+  }
+  if (typed.Has("rho-max")) {
+    const QString text = typed.Value("rho-max");
+    const std::optional<double> rho = ReadMillimetres(text);
+    if (!rho || !(*rho > 0) || *rho > 1) {
+      return RefuseOption("--rho-max",
+                          QuotedArgument(text) + " is not a number above 0, at most 1");
+    }
+    c.thetaRho.rhoMax = *rho;
+  }
+
   // What only a plot takes.
   const bool thetaRho = o.kind->plot == PlotFormat::kThetaRho;
+  for (const char* option : {"thr-start", "thr-end", "rho-max"}) {
+    if (typed.Has(option) && !thetaRho) {
+      return RefuseOption(std::string("--") + option,
+                          "applies to theta-rho files only (-o FILE.thr or --format thr)");
+    }
+  }
   for (const char* option : {"min-step", "report", "report-map", "speed"}) {
     if (typed.Has(option) && (!isPlot || thetaRho)) {
       return RefuseOption(std::string("--") + option,
@@ -705,6 +734,17 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
        "FILE.png"},
       {"speed", "Pen-down and pen-up speeds for the report's time, in mm/s (default 25,75).",
        "DOWN,UP"},
+      {"thr-start",
+       "Where a theta-rho track begins: at the centre (rho 0, the default) or the rim (rho "
+       "--rho-max), with a spiral from there to the curve.",
+       "centre|rim"},
+      {"thr-end",
+       "Where a theta-rho track ends, by a spiral from the curve's last point: the rim (the "
+       "default) or the centre.",
+       "centre|rim"},
+      {"rho-max",
+       "The theta-rho track's largest rho: the curve's farthest point and the rim (default 1).",
+       "RHO"},
       {{"j", "jobs"},
        "Renders at once (default: the number of cores); fewer when memory is short.",
        "1..256"},

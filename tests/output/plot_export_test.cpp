@@ -26,7 +26,10 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/geometry/curve_points.h"
+#include "engine/geometry/figure_geometry.h"
 #include "engine/paint/color_wheel.h"
+#include "engine/paint/design_paint.h"
 #include "engine/plot/plot_report.h"
 #include "output/design/design_text.h"
 #include "output/picture/picture_export.h"
@@ -436,6 +439,138 @@ TEST(PlotThetaRhoTest, OneContinuousPathLayersFromTheCentreOut) {
   EXPECT_GT(firstOuter, 100u);
   // A curve that turns round its centre many times: theta runs far past one turn.
   EXPECT_GT(std::abs(rows.back().first - rows.front().first), 4 * M_PI);
+}
+
+struct TableXY {
+  double x, y;
+};
+
+// A file's rows where a table puts them: seen from above, y up.
+std::vector<TableXY> TablePositions(const std::vector<std::pair<double, double>>& rows) {
+  std::vector<TableXY> xy;
+  for (const auto& [theta, rho] : rows)
+    xy.push_back({rho * std::sin(theta), rho * std::cos(theta)});
+  return xy;
+}
+
+// Each copy's exact curve points, layer by layer as given, in the table's terms: about the first
+// layer's centre, y up, the farthest point at rhoMax.
+std::vector<std::vector<TableXY>> ExactTableCopies(const Design& design, double rhoMax) {
+  std::vector<std::vector<CurvePoint>> copies;
+  double centre = 0;
+  for (const DesignLayer& layer : design.layers) {
+    const FigureGeometry f =
+        MakeFigureGeometry(design.width, design.height, FigureSettingsOf(layer));
+    if (copies.empty()) centre = f.curve.h;
+    for (int k = 0; k < layer.copies; ++k) {
+      const CurvePlacement placement =
+          MakeCurvePlacement(f.curve.h, layer.turnCentidegrees / 100.0 + k * 360.0 / layer.copies,
+                             layer.scalePercent / 100.0);
+      std::vector<CurvePoint>& points = copies.emplace_back();
+      for (int32_t i = 0; i <= f.lastPoint; ++i)
+        points.push_back(PlaceCurvePoint(placement, ExactCurvePointAt(f.curve, i)));
+    }
+  }
+  double reach = 0;
+  for (const auto& points : copies) {
+    for (CurvePoint p : points)
+      reach = std::max(reach, std::hypot(p.x - centre, p.y - centre));
+  }
+  std::vector<std::vector<TableXY>> table;
+  for (const auto& points : copies) {
+    std::vector<TableXY>& out = table.emplace_back();
+    for (CurvePoint p : points)
+      out.push_back({(p.x - centre) / reach * rhoMax, (centre - p.y) / reach * rhoMax});
+  }
+  return table;
+}
+
+// Where each wanted point turns up in `rows`, in order, each after the one before (to the
+// rounding of five decimals); empty when some point is not found.
+std::vector<size_t> FindInOrder(const std::vector<TableXY>& rows,
+                                const std::vector<TableXY>& wanted) {
+  std::vector<size_t> at;
+  size_t i = 0;
+  for (TableXY w : wanted) {
+    while (i < rows.size() && std::hypot(rows[i].x - w.x, rows[i].y - w.y) > 1e-4)
+      ++i;
+    if (i == rows.size()) return {};
+    at.push_back(i);
+  }
+  return at;
+}
+
+// A small inner layer of two copies above a turned outer one: the track draws the inner copies,
+// then the outer one, on the curves' exact points read the tables' way, and not on their mirror
+// image; it begins and ends where asked, never leaves rhoMax, and every spiral that leads in,
+// out, or from copy to copy and layer to layer moves by small rows and turns as it goes instead
+// of running along a spoke.
+TEST(PlotThetaRhoTest, TheTablesReadTheFigureWithSpiralsBetween) {
+  Design design;
+  design.layers.resize(2);
+  design.layers[0].turnCentidegrees = 1700;
+  design.layers[1].g1 = 96;
+  design.layers[1].g2 = 30;
+  design.layers[1].copies = 2;
+  design.layers[1].scalePercent = 30;
+  const struct {
+    ThetaRhoEnd start, end;
+    double rhoMax;
+  } cases[] = {
+      {ThetaRhoEnd::kCentre, ThetaRhoEnd::kRim, 1},
+      {ThetaRhoEnd::kRim, ThetaRhoEnd::kCentre, 1},
+      {ThetaRhoEnd::kCentre, ThetaRhoEnd::kCentre, 0.8},
+      {ThetaRhoEnd::kRim, ThetaRhoEnd::kRim, 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "start " << int(c.start) << " end " << int(c.end) << " rho-max " << c.rhoMax);
+    const auto rows = ReadThetaRho(EncodeThetaRho(design, {c.start, c.end, c.rhoMax}));
+    ASSERT_GT(rows.size(), 100u);
+    EXPECT_EQ(rows.front().second, c.start == ThetaRhoEnd::kRim ? c.rhoMax : 0);
+    EXPECT_EQ(rows.back().second, c.end == ThetaRhoEnd::kRim ? c.rhoMax : 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      ASSERT_GE(rows[i].second, 0) << i;
+      ASSERT_LE(rows[i].second, c.rhoMax) << i;
+    }
+
+    const std::vector<TableXY> xy = TablePositions(rows);
+    const std::vector<std::vector<TableXY>> copies = ExactTableCopies(design, c.rhoMax);
+    ASSERT_EQ(copies.size(), 3u);
+    // The inner layer's two copies first, then the outer layer.
+    std::vector<TableXY> wanted;
+    for (size_t k : {1, 2, 0})
+      wanted.insert(wanted.end(), copies[k].begin(), copies[k].end());
+    const std::vector<size_t> at = FindInOrder(xy, wanted);
+    ASSERT_EQ(at.size(), wanted.size());
+    // The same figure mirrored left to right is not what the table draws.
+    std::vector<TableXY> mirrored = wanted;
+    for (TableXY& p : mirrored)
+      p.x = -p.x;
+    EXPECT_TRUE(FindInOrder(xy, mirrored).empty());
+
+    // The spirals: before the first point, between the copies, between the layers, after the
+    // last point.
+    const size_t inner = copies[1].size(), outer = copies[0].size();
+    const std::pair<size_t, size_t> spirals[] = {
+        {0, at.front()},
+        {at[inner - 1], at[inner]},
+        {at[2 * inner - 1], at[2 * inner]},
+        {at.back(), rows.size() - 1},
+    };
+    ASSERT_EQ(wanted.size(), 2 * inner + outer);
+    for (const auto& [from, to] : spirals) {
+      SCOPED_TRACE(testing::Message() << "rows " << from << " to " << to);
+      double turned = 0;
+      for (size_t i = from + 1; i <= to; ++i) {
+        ASSERT_LE(std::abs(rows[i].second - rows[i - 1].second), 0.005 + 1e-5) << i;
+        ASSERT_LE(std::abs(rows[i].first - rows[i - 1].first), 0.05 + 1e-5) << i;
+        turned += std::abs(rows[i].first - rows[i - 1].first);
+      }
+      // At least a full turn for each whole radius crossed.
+      EXPECT_GE(turned, 2 * M_PI * std::abs(rows[to].second - rows[from].second) - 1e-4);
+    }
+  }
 }
 
 TEST(PlotReportTest, CrossingsCountEachEntryIntoASquare) {

@@ -316,9 +316,34 @@ class ThetaRhoRows {
 
 }  // namespace
 
+std::optional<PageFit> FitPlotOnPage(const Design& design, const PlotChoices& choices) {
+  auto picture = [&] {
+    return FitOnPage(choices.page, choices.orientation, choices.marginMm, design.width,
+                     design.height);
+  };
+  if (choices.fit == PlotFit::kPicture) return picture();
+  // The legend's strokes on the picture's own pixels, to learn whether there are any and where.
+  const PageFit unit;
+  std::vector<PlotStroke> legend;
+  if (choices.legend) legend = HersheyTextStrokes(PlotLegend(design, unit));
+  if (choices.fit == PlotFit::kAuto && !legend.empty()) return picture();
+  std::optional<PictureBox> box = DesignInkBox(design);
+  for (const PlotStroke& stroke : legend) {
+    for (PlotPoint p : stroke.points)
+      ExtendBox(box, p.x, p.y);
+  }
+  // No ink at all (every layer hidden), or a single dot: the picture's place is as good as any.
+  if (box) {
+    if (std::optional<PageFit> fit =
+            FitBoxOnPage(choices.page, choices.orientation, choices.marginMm, *box)) {
+      return fit;
+    }
+  }
+  return picture();
+}
+
 PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices) {
-  const std::optional<PageFit> fit =
-      FitOnPage(choices.page, choices.orientation, choices.marginMm, design.width, design.height);
+  const std::optional<PageFit> fit = FitPlotOnPage(design, choices);
   if (!fit) throw GyrelError(kNoRoomOnPageMessage);
   return PreparePlot(design, *fit, choices);
 }

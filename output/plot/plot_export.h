@@ -27,12 +27,19 @@ struct ThetaRhoChoices {
 
 // Their names and extensions are the plot rows of the output kinds (output/output_kinds).
 
+// What a plot fits to the margins: the ink (every stroke the pens draw, the legend's included),
+// or the whole picture as a picture is placed, its empty parts and all. kAuto is the ink when no
+// legend is drawn, and the picture when one is, so that the legend stays where the picture puts
+// it.
+enum class PlotFit { kAuto, kInk, kPicture };
+
 struct PlotChoices {
   PageSize page{210, 297};  // A4
   PageOrientation orientation = PageOrientation::kAuto;
   double marginMm = 10;
   double minStepMm = 0.1;
   bool legend = true;  // only when the design shows one too
+  PlotFit fit = PlotFit::kAuto;
   ThetaRhoChoices thetaRho;
 };
 
@@ -52,12 +59,16 @@ struct PreparedPlot {
   std::vector<double> curveTravel;  // pen-up mm of each pen in curve order, from where it starts
 };
 
+// The page fitted as the choices ask; nullopt when the margins leave no room. For the ink this
+// walks the design's curves once.
+std::optional<PageFit> FitPlotOnPage(const Design& design, const PlotChoices& choices);
+
 // Raises GyrelError with kNoRoomOnPageMessage when the margins leave no room, with
 // PlotStrokeRefusal's line before any work when the design has too many strokes, and the
 // painter's errors (a zero divisor).
 PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices);
-// The same on a page already fitted to the design's size (FitOnPage with the choices' page,
-// orientation and margin), so that a front end which checked the fit need not make it again.
+// The same on a page already fitted (FitPlotOnPage, or FitOnPage to the design's size for the
+// picture's fit), so that a front end which checked the fit need not make it again.
 PreparedPlot PreparePlot(const Design& design, const PageFit& fit, const PlotChoices& choices);
 
 // The file's bytes. SVG and PDF carry the design's text as today's pictures do.

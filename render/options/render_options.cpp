@@ -427,6 +427,16 @@ std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, Re
     }
     c.marginMm = *margin;
   }
+  if (typed.Has("fit")) {
+    const QString text = typed.Value("fit");
+    if (text.compare(QLatin1String("ink"), Qt::CaseInsensitive) == 0) {
+      c.fit = PlotFit::kInk;
+    } else if (text.compare(QLatin1String("picture"), Qt::CaseInsensitive) == 0) {
+      c.fit = PlotFit::kPicture;
+    } else {
+      return RefuseOption("--fit", QuotedArgument(text) + " is not ink or picture");
+    }
+  }
   if (typed.Has("min-step")) {
     const QString text = typed.Value("min-step");
     const std::optional<double> step = ReadMillimetres(text);
@@ -509,6 +519,10 @@ std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, Re
                           thetaRho ? "theta-rho files have no pens to report on or thin"
                                    : "applies to plots only (give --plot)");
     }
+  }
+  if (typed.Has("fit") && (!isPlot || thetaRho)) {
+    return RefuseOption(
+        "--fit", thetaRho ? "a sand table has no page" : "applies to plots only (give --plot)");
   }
   const bool pageOptions = typed.Has("page") || typed.Has("orientation") || typed.Has("margin");
   if (pageOptions && isPlot && !o.kind->onPage) {
@@ -718,6 +732,11 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
       {"orientation", "Which way the page is turned; auto draws the picture larger (default auto).",
        "portrait|landscape|auto"},
       {"margin", "Room left on every side of the page, in mm (default 10).", "MM"},
+      {"fit",
+       "What a plot fits to the margins and centres: the ink its pens draw, or the whole "
+       "picture as a picture is placed (default: the ink when no legend is drawn, else the "
+       "picture).",
+       "ink|picture"},
       {"min-step",
        "Drop plot points closer than this to the last kept one, in mm; a stroke's last point is "
        "always kept (default 0.1).",

@@ -727,6 +727,92 @@ TEST(PlotLegendTest, SingleStrokeLegendOnItsOwnLastPen) {
   EXPECT_EQ(without.pens.size(), plot.pens.size() - 1);
 }
 
+// Where the pens' points lie on the page.
+struct Bounds {
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+};
+Bounds InkBounds(const PreparedPlot& plot) {
+  Bounds b;
+  for (const PlotPen& pen : plot.pens) {
+    for (const PlotStroke& stroke : pen.strokes) {
+      for (PlotPoint p : stroke.points) {
+        b.left = std::min(b.left, p.x);
+        b.top = std::min(b.top, p.y);
+        b.right = std::max(b.right, p.x);
+        b.bottom = std::max(b.bottom, p.y);
+      }
+    }
+  }
+  return b;
+}
+
+// The ink, not the picture, fills the page: with the legend off by default, and with it when
+// asked; the legend on by default, or --fit picture, keeps the picture's place exactly.
+TEST(PlotFitTest, TheInkIsCentredWithEqualMargins) {
+  Design turned = Wheel();
+  turned.layers[0].g1 = 105;
+  turned.layers[0].g2 = 36;
+  turned.layers[0].turnCentidegrees = 2000;
+  Design shrunk = Wheel();
+  shrunk.layers[0].scalePercent = 40;
+  shrunk.legend = false;  // the design's own legend off: no legend either
+  const struct {
+    const char* name;
+    const Design* design;
+    bool legend;
+    PlotFit fit;
+    const char* page;
+    PageOrientation orientation;
+    double margin;
+    bool ink;  // the ink fitted, or the picture
+  } cases[] = {
+      {"legend off", &turned, false, PlotFit::kAuto, "A4", PageOrientation::kAuto, 10, true},
+      {"legend off, A3 portrait", &turned, false, PlotFit::kAuto, "A3", PageOrientation::kPortrait,
+       25, true},
+      {"design without legend", &shrunk, true, PlotFit::kAuto, "A5", PageOrientation::kAuto, 10,
+       true},
+      {"legend asked into the ink", &turned, true, PlotFit::kInk, "A4", PageOrientation::kAuto, 10,
+       true},
+      {"legend keeps the picture", &turned, true, PlotFit::kAuto, "A4", PageOrientation::kAuto, 10,
+       false},
+      {"picture asked", &turned, false, PlotFit::kPicture, "A4", PageOrientation::kAuto, 10, false},
+      {"picture asked, small", &shrunk, true, PlotFit::kPicture, "A5", PageOrientation::kAuto, 10,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotChoices choices;
+    choices.page = *FindPageSize(c.page);
+    choices.orientation = c.orientation;
+    choices.marginMm = c.margin;
+    choices.minStepMm = 0;  // every point kept: the curve's extremes among them
+    choices.legend = c.legend;
+    choices.fit = c.fit;
+    const PreparedPlot plot = PreparePlot(*c.design, choices);
+    const PageFit picture =
+        *FitOnPage(choices.page, c.orientation, c.margin, c.design->width, c.design->height);
+    if (!c.ink) {
+      EXPECT_EQ(plot.fit.page.width, picture.page.width);
+      EXPECT_EQ(plot.fit.scale, picture.scale);
+      EXPECT_EQ(plot.fit.offsetX, picture.offsetX);
+      EXPECT_EQ(plot.fit.offsetY, picture.offsetY);
+      // Today's file, byte for byte.
+      const PreparedPlot placed = PreparePlot(*c.design, picture, choices);
+      for (PlotFormat format : {PlotFormat::kSvg, PlotFormat::kHpgl}) {
+        EXPECT_EQ(EncodePlot(*c.design, plot, format), EncodePlot(*c.design, placed, format));
+      }
+      continue;
+    }
+    const Bounds b = InkBounds(plot);
+    const double right = plot.fit.page.width - b.right, bottom = plot.fit.page.height - b.bottom;
+    EXPECT_NEAR(b.left, right, 1e-6);
+    EXPECT_NEAR(b.top, bottom, 1e-6);
+    EXPECT_NEAR(std::min(b.left, b.top), c.margin, 1e-6);
+    // Larger than the picture's placement draws it.
+    EXPECT_GT(plot.fit.scale, picture.scale);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -597,11 +597,12 @@ std::string Everything(const std::variant<RenderOptions, CommandLineExit>& resul
                      std::to_string(static_cast<int>(o.report)) + " map=" + o.reportMap + " v" +
                      std::to_string(o.speedDown) + "," + std::to_string(o.speedUp);
   const PlotChoices& c = o.plotChoices;
-  text +=
-      " page " + std::to_string(c.page.width) + "x" + std::to_string(c.page.height) + " o" +
-      std::to_string(static_cast<int>(c.orientation)) + " m" + std::to_string(c.marginMm) + " s" +
-      std::to_string(c.minStepMm) + " thr" + std::to_string(static_cast<int>(c.thetaRho.start)) +
-      std::to_string(static_cast<int>(c.thetaRho.end)) + " rho" + std::to_string(c.thetaRho.rhoMax);
+  text += " page " + std::to_string(c.page.width) + "x" + std::to_string(c.page.height) + " o" +
+          std::to_string(static_cast<int>(c.orientation)) + " m" + std::to_string(c.marginMm) +
+          " s" + std::to_string(c.minStepMm) + " fit" + std::to_string(static_cast<int>(c.fit)) +
+          " thr" + std::to_string(static_cast<int>(c.thetaRho.start)) +
+          std::to_string(static_cast<int>(c.thetaRho.end)) + " rho" +
+          std::to_string(c.thetaRho.rhoMax);
   if (o.kind->plot) text += " plot" + std::to_string(static_cast<int>(*o.kind->plot));
   if (o.animation) {
     text += " animate " + std::to_string(o.animation->seconds) + " fps" +
@@ -647,6 +648,7 @@ std::vector<ValueCase> ValueOptionRows() {
       {"page", "A3", plot},
       {"orientation", "landscape", plot},
       {"margin", "15", plot},
+      {"fit", "picture", plot},
       {"min-step", "0.5", plot},
       {"report", "json", plot},
       {"report-map", "heat.png", plot},

@@ -39,6 +39,8 @@ std::string Summary(const RenderOptions& o) {
                 FormatName(o).c_str(), RenderPath(o, 0).c_str(), c.page.width, c.page.height,
                 static_cast<int>(c.orientation), c.marginMm, c.minStepMm,
                 static_cast<int>(o.report), o.reportMap.c_str(), o.speedDown, o.speedUp);
+  if (c.fit != PlotFit::kAuto)
+    return std::string(text) + (c.fit == PlotFit::kInk ? " ink" : " picture");
   if (o.kind->plot != PlotFormat::kThetaRho) return text;
   const ThetaRhoChoices& t = c.thetaRho;
   auto end = [](ThetaRhoEnd e) { return e == ThetaRhoEnd::kRim ? "rim" : "centre"; };
@@ -62,6 +64,13 @@ std::vector<LineCase> PlotLines() {
       {{"--format", "thr", "-o", "-"},
        -1,
        "plot thr - 210x297 o2 m10 s0.1 r0 map= v25,75 centre-rim rho1.00"},
+      // What a plot fits to its margins.
+      {{"--plot", "-o", "a.svg", "--fit", "ink"},
+       -1,
+       "plot svg a.svg 210x297 o2 m10 s0.1 r0 map= v25,75 ink"},
+      {{"-o", "a.plt", "--fit=Picture"},
+       -1,
+       "plot hpgl a.plt 210x297 o2 m10 s0.1 r0 map= v25,75 picture"},
       // Where a sand table's track begins and ends, and how far out it goes.
       {{"-o", "a.thr", "--thr-start", "rim", "--thr-end=CENTRE", "--rho-max", "0.95"},
        -1,
@@ -158,6 +167,12 @@ std::vector<LineCase> PlotLines() {
       {{"-o", "a.thr", "--report"},
        2,
        e + "--report: theta-rho files have no pens to report on or thin"},
+      {{"-o", "a.plt", "--fit", "page"}, 2, e + "--fit: 'page' is not ink or picture"},
+      {{"-o", "a.svg", "--fit", "ink"}, 2, e + "--fit: applies to plots only (give --plot)"},
+      {{"-o", "a.svg", "--page", "A4", "--fit", "picture"},
+       2,
+       e + "--fit: applies to plots only (give --plot)"},
+      {{"-o", "a.thr", "--fit", "ink"}, 2, e + "--fit: a sand table has no page"},
       {{"-o", "a.thr", "--thr-start", "middle"},
        2,
        e + "--thr-start: 'middle' is not centre or rim"},

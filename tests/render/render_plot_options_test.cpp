@@ -219,9 +219,9 @@ TEST_P(RenderPlotOptionsTest, LinesAcceptedAndRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Plot, RenderPlotOptionsTest, testing::ValuesIn(PlotLines()), LineName);
 
-// The page is fitted once, while the line is read, and every render is written on that fit: a
-// plot and a picture on a page carry it, turned and scaled for the renders' size; what is not
-// put on paper carries none.
+// The page is fitted once, while the line is read, to the picture: a plot and a picture on a
+// page carry it, turned and scaled for the renders' size, and a plot that fits the picture is
+// written on it; what is not put on paper carries none.
 TEST(RenderPlotOptionsTest, ThePageIsFittedOnceForEveryRender) {
   const struct {
     std::vector<QString> args;

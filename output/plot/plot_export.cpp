@@ -382,7 +382,7 @@ std::vector<uint8_t> EncodePlot(const Design& design, const PreparedPlot& plot, 
 std::vector<uint8_t> EncodeThetaRho(const Design& design, const ThetaRhoChoices& choices) {
   // The design's own pixels: a unit page.
   PageFit unit;
-  const std::vector<PlotRun> runs = DesignRuns(design, unit);
+  std::vector<PlotRun> runs = DesignRuns(design, unit);
   struct LayerPath {
     size_t layer;
     double reach = 0;  // the farthest point from the centre
@@ -407,6 +407,7 @@ std::vector<uint8_t> EncodeThetaRho(const Design& design, const ThetaRhoChoices&
     std::vector<PlotPoint>& piece = path.pieces.back();
     piece.insert(piece.end(), run.points.begin() + (continues ? 1 : 0), run.points.end());
   }
+  std::vector<PlotRun>().swap(runs);  // the pieces hold every point now
   double reach = 0;
   for (LayerPath& path : paths) {
     for (const std::vector<PlotPoint>& piece : path.pieces) {
@@ -427,8 +428,8 @@ std::vector<uint8_t> EncodeThetaRho(const Design& design, const ThetaRhoChoices&
   };
   std::vector<std::vector<TablePoint>> pieces;
   double angle = 0;
-  for (const LayerPath& path : paths) {
-    for (const std::vector<PlotPoint>& piece : path.pieces) {
+  for (LayerPath& path : paths) {
+    for (std::vector<PlotPoint>& piece : path.pieces) {
       std::vector<TablePoint>& polar = pieces.emplace_back();
       polar.reserve(piece.size());
       for (PlotPoint p : piece) {
@@ -437,6 +438,7 @@ std::vector<uint8_t> EncodeThetaRho(const Design& design, const ThetaRhoChoices&
         if (radius > 0) angle = std::atan2(dx, dy);
         polar.push_back({angle, reach > 0 ? radius / reach * rim : 0.0});
       }
+      std::vector<PlotPoint>().swap(piece);
     }
   }
 

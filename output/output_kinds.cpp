@@ -37,7 +37,7 @@ std::vector<uint8_t> EncodeDesignText(const Design& design, const OutputChoices&
 template <PlotFormat kFormat>
 std::vector<uint8_t> EncodePlotKind(const Design& design, const OutputChoices& c) {
   if constexpr (kFormat == PlotFormat::kThetaRho) {
-    return EncodeThetaRho(design);
+    return EncodeThetaRho(design, c.thetaRho);
   } else {
     return EncodePlot(design, *c.plot, kFormat);
   }

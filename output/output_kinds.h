@@ -25,6 +25,7 @@ struct OutputChoices {
   bool antialias = false;
   const PageFit* page = nullptr;       // a picture placed on paper; nullptr: its own size
   const PreparedPlot* plot = nullptr;  // a pen plot's ordered strokes (PreparePlot)
+  ThetaRhoChoices thetaRho;            // a sand table's track
 };
 
 struct OutputKind {

@@ -123,9 +123,13 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
     const OutputKind& kind = *options.kind;
     OutputChoices choices;
     choices.antialias = options.antialias;
+    choices.thetaRho = options.plotChoices.thetaRho;
     std::optional<PreparedPlot> plot;
     if (kind.family == OutputFamily::kPlot && kind.onPage) {
-      plot = PreparePlot(design, *options.page, options.plotChoices);
+      // The ink's place differs from render to render; the picture's was fitted once.
+      plot = options.plotChoices.fit == PlotFit::kPicture
+                 ? PreparePlot(design, *options.page, options.plotChoices)
+                 : PreparePlot(design, options.plotChoices);
       choices.plot = &*plot;
     } else if (options.page) {
       choices.page = &*options.page;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -43,8 +44,15 @@ std::optional<double> ReadLength(std::string_view text) {
   return value;
 }
 
+// How large w x h can be drawn inside the margins: 0 when they leave no room, infinite for a
+// point. A side of 0 does not bind.
 double FitScale(PageSize page, double margin, double w, double h) {
-  return std::min((page.width - 2 * margin) / w, (page.height - 2 * margin) / h);
+  const double roomWidth = page.width - 2 * margin, roomHeight = page.height - 2 * margin;
+  if (!(roomWidth > 0) || !(roomHeight > 0)) return 0;
+  double scale = std::numeric_limits<double>::infinity();
+  if (w > 0) scale = std::min(scale, roomWidth / w);
+  if (h > 0) scale = std::min(scale, roomHeight / h);
+  return scale;
 }
 
 }  // namespace
@@ -86,7 +94,25 @@ std::optional<PageOrientation> FindPageOrientation(std::string_view name) {
 
 std::optional<PageFit> FitOnPage(PageSize page, PageOrientation orientation, double marginMm,
                                  double pictureWidth, double pictureHeight) {
-  if (!(pictureWidth > 0) || !(pictureHeight > 0) || !(marginMm >= 0)) return std::nullopt;
+  if (!(pictureWidth > 0) || !(pictureHeight > 0)) return std::nullopt;
+  return FitBoxOnPage(page, orientation, marginMm, {0, 0, pictureWidth, pictureHeight});
+}
+
+void ExtendBox(std::optional<PictureBox>& box, double x, double y) {
+  if (!box) {
+    box = PictureBox{x, y, x, y};
+    return;
+  }
+  box->left = std::min(box->left, x);
+  box->top = std::min(box->top, y);
+  box->right = std::max(box->right, x);
+  box->bottom = std::max(box->bottom, y);
+}
+
+std::optional<PageFit> FitBoxOnPage(PageSize page, PageOrientation orientation, double marginMm,
+                                    const PictureBox& box) {
+  const double width = box.right - box.left, height = box.bottom - box.top;
+  if (!(width >= 0) || !(height >= 0) || !(marginMm >= 0)) return std::nullopt;
   const PageSize portrait{std::min(page.width, page.height), std::max(page.width, page.height)};
   const PageSize landscape{portrait.height, portrait.width};
   PageSize chosen = page;
@@ -98,18 +124,18 @@ std::optional<PageFit> FitOnPage(PageSize page, PageOrientation orientation, dou
       chosen = landscape;
       break;
     case PageOrientation::kAuto:
-      chosen = FitScale(landscape, marginMm, pictureWidth, pictureHeight) >
-                       FitScale(portrait, marginMm, pictureWidth, pictureHeight)
-                   ? landscape
-                   : portrait;
+      chosen =
+          FitScale(landscape, marginMm, width, height) > FitScale(portrait, marginMm, width, height)
+              ? landscape
+              : portrait;
       break;
   }
-  const double scale = FitScale(chosen, marginMm, pictureWidth, pictureHeight);
+  const double scale = FitScale(chosen, marginMm, width, height);
   if (!(scale > 0) || !std::isfinite(scale)) return std::nullopt;
   PageFit fit;
   fit.page = chosen;
   fit.scale = scale;
-  fit.offsetX = (chosen.width - scale * pictureWidth) / 2;
-  fit.offsetY = (chosen.height - scale * pictureHeight) / 2;
+  fit.offsetX = (chosen.width - scale * width) / 2 - scale * box.left;
+  fit.offsetY = (chosen.height - scale * height) / 2 - scale * box.top;
   return fit;
 }

@@ -46,3 +46,18 @@ struct PageFit {
 // leave no room or a size is not positive.
 std::optional<PageFit> FitOnPage(PageSize page, PageOrientation orientation, double marginMm,
                                  double pictureWidth, double pictureHeight);
+
+// A part of a picture, in its units (y down): what holds the ink.
+struct PictureBox {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The box grown to hold (x, y); a first point makes it.
+void ExtendBox(std::optional<PictureBox>& box, double x, double y);
+
+// The same for a box within the picture: the box fills the margins and is centred on the page,
+// whatever of the picture lies outside it. A box without width or without height (a straight
+// line) is scaled by its other side. nullopt when the margins leave no room or the box is a
+// point.
+std::optional<PageFit> FitBoxOnPage(PageSize page, PageOrientation orientation, double marginMm,
+                                    const PictureBox& box);

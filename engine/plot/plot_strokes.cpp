@@ -26,22 +26,36 @@ PlotPoint OnPage(const PageFit& fit, CurvePoint p) {
   return {fit.offsetX + fit.scale * p.x, fit.offsetY + fit.scale * p.y};
 }
 
+// A layer's curve and where each of its copies is placed, in the picture's units.
+struct LayerCurve {
+  FigureGeometry figure;
+  std::vector<CurvePlacement> copies;
+
+  CurvePoint Point(size_t copy, int64_t i) const {
+    CurvePoint p = ExactCurvePointAt(figure.curve, static_cast<int32_t>(i));
+    return copies[copy].identity ? p : PlaceCurvePoint(copies[copy], p);
+  }
+};
+
+LayerCurve MakeLayerCurve(const Design& design, const DesignLayer& layer) {
+  LayerCurve curve{MakeFigureGeometry(design.width, design.height, FigureSettingsOf(layer)), {}};
+  for (int32_t k = 0; k < layer.copies; ++k) {
+    curve.copies.push_back(MakeCurvePlacement(curve.figure.curve.h, CopyDegrees(layer, k),
+                                              layer.scalePercent / 100.0));
+  }
+  return curve;
+}
+
 void AddLayerRuns(const Design& design, size_t index, const PageFit& fit,
                   std::vector<PlotRun>& runs) {
   const DesignLayer& layer = design.layers[index];
   const FigureSettings settings = FigureSettingsOf(layer);
-  const FigureGeometry f = MakeFigureGeometry(design.width, design.height, settings);
+  const LayerCurve curve = MakeLayerCurve(design, layer);
+  const FigureGeometry& f = curve.figure;
   const int64_t perColor = int64_t{settings.colorStep} * settings.slow;
   if (perColor <= 0) throw GyrelError(kDivByZeroMessage);
   if (f.lastPoint < 1) return;  // wrapped (no curve) or a single point (no line)
-  for (int32_t k = 0; k < layer.copies; ++k) {
-    const CurvePlacement placement =
-        MakeCurvePlacement(f.curve.h, CopyDegrees(layer, k), layer.scalePercent / 100.0);
-    auto point = [&](int64_t i) {
-      CurvePoint p = ExactCurvePointAt(f.curve, static_cast<int32_t>(i));
-      if (!placement.identity) p = PlaceCurvePoint(placement, p);
-      return OnPage(fit, p);
-    };
+  for (size_t k = 0; k < curve.copies.size(); ++k) {
     // Segment i runs from point i - 1 to point i in the colour of step i div perColor.
     for (int64_t first = 1; first <= f.lastPoint;) {
       const int64_t step = first / perColor;
@@ -51,7 +65,7 @@ void AddLayerRuns(const Design& design, size_t index, const PageFit& fit,
       run.layer = index;
       run.points.reserve(static_cast<size_t>(last - first + 2));
       for (int64_t i = first - 1; i <= last; ++i)
-        run.points.push_back(point(i));
+        run.points.push_back(OnPage(fit, curve.Point(k, i)));
       runs.push_back(std::move(run));
       first = last + 1;
     }
@@ -200,6 +214,22 @@ std::vector<PlotRun> DesignRuns(const Design& design, const PageFit& fit) {
     if (!design.layers[n].hidden) AddLayerRuns(design, n, fit, runs);
   }
   return runs;
+}
+
+std::optional<PictureBox> DesignInkBox(const Design& design) {
+  std::optional<PictureBox> box;
+  for (const DesignLayer& layer : design.layers) {
+    if (layer.hidden) continue;
+    const LayerCurve curve = MakeLayerCurve(design, layer);
+    if (curve.figure.lastPoint < 1) continue;  // as DesignRuns: no line
+    for (size_t k = 0; k < curve.copies.size(); ++k) {
+      for (int64_t i = 0; i <= curve.figure.lastPoint; ++i) {
+        const CurvePoint p = curve.Point(k, i);
+        ExtendBox(box, p.x, p.y);
+      }
+    }
+  }
+  return box;
 }
 
 std::vector<PlotPen> PlotPens(const Design& design, std::vector<PlotRun> runs, double minStepMm) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ struct PlotRun {
 // Every run of every layer that is not hidden, in the order the painter draws them, placed on
 // the page by `fit`. Throws GyrelError where the painter would (a zero divisor).
 std::vector<PlotRun> DesignRuns(const Design& design, const PageFit& fit);
+
+// The bounds of every point DesignRuns makes, in the picture's units; nullopt when there are none.
+// Walks the curves without keeping them.
+std::optional<PictureBox> DesignInkBox(const Design& design);
 
 // The pens of `runs`: the first layer's colours in the order of its wheel or palette, then each
 // further layer's colours not already a pen. Runs of a pen that end where another begins are

@@ -255,11 +255,95 @@ std::vector<uint8_t> EncodePlotPdf(const Design& design, const PreparedPlot& plo
   return ToBytes(out);
 }
 
+// A sand table's spirals: each row moves rho by at most this, and theta by at most 3 degrees
+// (at the rim a chord of 5 % of the radius), so that a table that draws straight lines between
+// rows draws the spiral all the same.
+constexpr double kSpiralRhoStep = 0.005;
+constexpr double kSpiralThetaStep = 0.05;
+constexpr double kFullTurn = 2 * std::numbers::pi;
+
+// An angle brought into [-pi, pi]: the shorter way round.
+double WrappedTurn(double turn) {
+  return turn - kFullTurn * std::round(turn / kFullTurn);
+}
+
+// How far a spiral that changes rho by `rise` turns to reach an angle `turn` (in [-pi, pi]) away:
+// the least turn that gets there (give or take whole turns) and turns a full turn for each whole
+// radius it crosses, so that it never runs along a spoke across the picture. A turn of 0 leaves
+// the way round to `direction`'s sign.
+double SpiralTurn(double turn, double rise, double direction) {
+  const double least = kFullTurn * std::abs(rise);
+  if (turn == 0) return direction * least;
+  const double ahead = turn + kFullTurn * std::max(0.0, std::ceil((least - turn) / kFullTurn));
+  const double back = turn - kFullTurn * std::max(0.0, std::ceil((least + turn) / kFullTurn));
+  return std::abs(ahead) <= std::abs(back) ? ahead : back;
+}
+
+// Theta-rho lines, each written once: a row that rounds to the one before is left out.
+class ThetaRhoRows {
+ public:
+  explicit ThetaRhoRows(std::string header) : out_(std::move(header)) {}
+
+  void Row(double theta, double rho) {
+    theta_ = theta;
+    rho_ = rho;
+    char buffer[64];
+    // + 0.0 writes -0 as 0.
+    std::snprintf(buffer, sizeof buffer, "%.5f %.5f\n", std::round(theta * 1e5) / 1e5 + 0.0,
+                  std::round(rho * 1e5) / 1e5 + 0.0);
+    if (previous_ != buffer) out_ += buffer;
+    previous_ = buffer;
+  }
+  // From the last row to (theta, rho), theta and rho changing evenly: a spiral, in small rows.
+  void SpiralTo(double theta, double rho) {
+    const double dTheta = theta - theta_, dRho = rho - rho_;
+    const double steps = std::max({1.0, std::ceil(std::abs(dRho) / kSpiralRhoStep),
+                                   std::ceil(std::abs(dTheta) / kSpiralThetaStep)});
+    const double fromTheta = theta_, fromRho = rho_;
+    for (double s = 1; s <= steps; ++s)
+      Row(s == steps ? theta : fromTheta + dTheta * s / steps,
+          s == steps ? rho : fromRho + dRho * s / steps);
+  }
+  double Theta() const { return theta_; }
+  double Rho() const { return rho_; }
+  const std::string& Text() const { return out_; }
+
+ private:
+  std::string out_;
+  std::string previous_;
+  double theta_ = 0, rho_ = 0;
+};
+
 }  // namespace
 
+std::optional<PageFit> FitPlotOnPage(const Design& design, const PlotChoices& choices) {
+  auto picture = [&] {
+    return FitOnPage(choices.page, choices.orientation, choices.marginMm, design.width,
+                     design.height);
+  };
+  if (choices.fit == PlotFit::kPicture) return picture();
+  // The legend's strokes on the picture's own pixels, to learn whether there are any and where.
+  const PageFit unit;
+  std::vector<PlotStroke> legend;
+  if (choices.legend) legend = HersheyTextStrokes(PlotLegend(design, unit));
+  if (choices.fit == PlotFit::kAuto && !legend.empty()) return picture();
+  std::optional<PictureBox> box = DesignInkBox(design);
+  for (const PlotStroke& stroke : legend) {
+    for (PlotPoint p : stroke.points)
+      ExtendBox(box, p.x, p.y);
+  }
+  // No ink at all (every layer hidden), or a single dot: the picture's place is as good as any.
+  if (box) {
+    if (std::optional<PageFit> fit =
+            FitBoxOnPage(choices.page, choices.orientation, choices.marginMm, *box)) {
+      return fit;
+    }
+  }
+  return picture();
+}
+
 PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices) {
-  const std::optional<PageFit> fit =
-      FitOnPage(choices.page, choices.orientation, choices.marginMm, design.width, design.height);
+  const std::optional<PageFit> fit = FitPlotOnPage(design, choices);
   if (!fit) throw GyrelError(kNoRoomOnPageMessage);
   return PreparePlot(design, *fit, choices);
 }
@@ -295,14 +379,16 @@ std::vector<uint8_t> EncodePlot(const Design& design, const PreparedPlot& plot, 
   return {};
 }
 
-std::vector<uint8_t> EncodeThetaRho(const Design& design) {
+std::vector<uint8_t> EncodeThetaRho(const Design& design, const ThetaRhoChoices& choices) {
   // The design's own pixels: a unit page.
   PageFit unit;
-  const std::vector<PlotRun> runs = DesignRuns(design, unit);
+  std::vector<PlotRun> runs = DesignRuns(design, unit);
   struct LayerPath {
     size_t layer;
     double reach = 0;  // the farthest point from the centre
-    std::vector<PlotPoint> points;
+    // Unbroken stretches of the curve: a run that does not start where the last one ended begins
+    // another (a further copy).
+    std::vector<std::vector<PlotPoint>> pieces;
   };
   double centre = 0;
   for (const DesignLayer& layer : design.layers) {
@@ -314,57 +400,88 @@ std::vector<uint8_t> EncodeThetaRho(const Design& design) {
   for (const PlotRun& run : runs) {
     if (paths.empty() || paths.back().layer != run.layer) paths.push_back({run.layer, 0, {}});
     LayerPath& path = paths.back();
-    // A run starts where the last one ended, unless a new copy begins.
-    const bool continues = !path.points.empty() && path.points.back().x == run.points.front().x &&
-                           path.points.back().y == run.points.front().y;
-    path.points.insert(path.points.end(), run.points.begin() + (continues ? 1 : 0),
-                       run.points.end());
+    const bool continues = !path.pieces.empty() &&
+                           path.pieces.back().back().x == run.points.front().x &&
+                           path.pieces.back().back().y == run.points.front().y;
+    if (!continues) path.pieces.emplace_back();
+    std::vector<PlotPoint>& piece = path.pieces.back();
+    piece.insert(piece.end(), run.points.begin() + (continues ? 1 : 0), run.points.end());
   }
+  std::vector<PlotRun>().swap(runs);  // the pieces hold every point now
   double reach = 0;
   for (LayerPath& path : paths) {
-    for (PlotPoint p : path.points)
-      path.reach = std::max(path.reach, std::hypot(p.x - centre, p.y - centre));
+    for (const std::vector<PlotPoint>& piece : path.pieces) {
+      for (PlotPoint p : piece)
+        path.reach = std::max(path.reach, std::hypot(p.x - centre, p.y - centre));
+    }
     reach = std::max(reach, path.reach);
   }
   std::stable_sort(paths.begin(), paths.end(),
                    [](const LayerPath& a, const LayerPath& b) { return a.reach < b.reach; });
 
-  std::string out =
-      "# " + DesignPictureTitle(design) + ": theta (radians) and rho (0 centre, 1 rim)\n";
-  double theta = 0, last = 0;
-  bool first = true;
-  std::string previous;
-  for (const LayerPath& path : paths) {
-    for (PlotPoint p : path.points) {
-      // y runs down the picture; the table's angle turns the usual way.
-      const double dx = p.x - centre, dy = centre - p.y;
-      const double radius = std::hypot(dx, dy);
-      const double angle = radius > 0 ? std::atan2(dy, dx) : last;
-      if (first) {
-        theta = angle;
-        first = false;
-      } else {
-        double turn = angle - last;
-        turn -= 2 * std::numbers::pi * std::round(turn / (2 * std::numbers::pi));
-        theta += turn;
+  const double rim = choices.rhoMax;
+  // The table's polar terms of a point: seen from above with y up (the picture's y runs down),
+  // theta from the +y axis towards +x, as x = rho sin theta, y = rho cos theta.
+  struct TablePoint {
+    double angle;  // in (-pi, pi]; the centre's is the angle before it
+    double rho;
+  };
+  std::vector<std::vector<TablePoint>> pieces;
+  double angle = 0;
+  for (LayerPath& path : paths) {
+    for (std::vector<PlotPoint>& piece : path.pieces) {
+      std::vector<TablePoint>& polar = pieces.emplace_back();
+      polar.reserve(piece.size());
+      for (PlotPoint p : piece) {
+        const double dx = p.x - centre, dy = centre - p.y;
+        const double radius = std::hypot(dx, dy);
+        if (radius > 0) angle = std::atan2(dx, dy);
+        polar.push_back({angle, reach > 0 ? radius / reach * rim : 0.0});
       }
-      last = angle;
-      std::string line;
-      char buffer[64];
-      // + 0.0 writes -0 as 0.
-      std::snprintf(buffer, sizeof buffer, "%.5f %.5f\n", std::round(theta * 1e5) / 1e5 + 0.0,
-                    reach > 0 ? radius / reach : 0.0);
-      line = buffer;
-      if (line != previous) out += line;
-      previous = std::move(line);
+      std::vector<PlotPoint>().swap(piece);
     }
   }
-  return ToBytes(out);
+
+  ThetaRhoRows rows("# " + DesignPictureTitle(design) +
+                    ": theta (radians, from +y towards +x) and rho (0 centre, 1 rim)\n");
+  const double startRho = choices.start == ThetaRhoEnd::kRim ? rim : 0.0;
+  const double endRho = choices.end == ThetaRhoEnd::kRim ? rim : 0.0;
+  if (pieces.empty()) {
+    rows.Row(0, startRho);
+    rows.SpiralTo(SpiralTurn(0, endRho - startRho, 1), endRho);
+    return ToBytes(rows.Text());
+  }
+  // Which way the curve turns where it begins and where it ends, for the spirals to and from it.
+  auto turning = [](const std::vector<TablePoint>& piece, bool atEnd) {
+    for (size_t n = 1; n < piece.size(); ++n) {
+      const size_t i = atEnd ? piece.size() - n : n;
+      const double turn = WrappedTurn(piece[i].angle - piece[i - 1].angle);
+      if (turn != 0) return turn > 0 ? 1.0 : -1.0;
+    }
+    return 1.0;
+  };
+  const TablePoint first = pieces.front().front();
+  const double lead = SpiralTurn(0, first.rho - startRho, turning(pieces.front(), false));
+  rows.Row(first.angle - lead, startRho);
+  double theta = first.angle;
+  for (const std::vector<TablePoint>& piece : pieces) {
+    if (&piece != &pieces.front()) {
+      theta = rows.Theta() + SpiralTurn(WrappedTurn(piece.front().angle - rows.Theta()),
+                                        piece.front().rho - rows.Rho(), 1);
+    }
+    rows.SpiralTo(theta, piece.front().rho);
+    for (size_t i = 1; i < piece.size(); ++i) {
+      theta += WrappedTurn(piece[i].angle - piece[i - 1].angle);
+      rows.Row(theta, piece[i].rho);
+    }
+  }
+  rows.SpiralTo(theta + SpiralTurn(0, endRho - rows.Rho(), turning(pieces.back(), true)), endRho);
+  return ToBytes(rows.Text());
 }
 
 std::vector<uint8_t> EncodePlot(const Design& design, const PlotChoices& choices,
                                 PlotFormat format) {
-  if (format == PlotFormat::kThetaRho) return EncodeThetaRho(design);
+  if (format == PlotFormat::kThetaRho) return EncodeThetaRho(design, choices.thetaRho);
   return EncodePlot(design, PreparePlot(design, choices), format);
 }
 

@@ -15,7 +15,23 @@
 
 enum class PlotFormat { kSvg, kPdf, kHpgl, kThetaRho };
 
+// Where a sand table's track begins or ends: rho 0 or the rim.
+enum class ThetaRhoEnd { kCentre, kRim };
+
+struct ThetaRhoChoices {
+  // Centre out by default, so that a table may play the track either way round.
+  ThetaRhoEnd start = ThetaRhoEnd::kCentre;
+  ThetaRhoEnd end = ThetaRhoEnd::kRim;
+  double rhoMax = 1;  // the farthest point of the figure, and the rim, in (0, 1]
+};
+
 // Their names and extensions are the plot rows of the output kinds (output/output_kinds).
+
+// What a plot fits to the margins: the ink (every stroke the pens draw, the legend's included),
+// or the whole picture as a picture is placed, its empty parts and all. kAuto is the ink when no
+// legend is drawn, and the picture when one is, so that the legend stays where the picture puts
+// it.
+enum class PlotFit { kAuto, kInk, kPicture };
 
 struct PlotChoices {
   PageSize page{210, 297};  // A4
@@ -23,6 +39,8 @@ struct PlotChoices {
   double marginMm = 10;
   double minStepMm = 0.1;
   bool legend = true;  // only when the design shows one too
+  PlotFit fit = PlotFit::kAuto;
+  ThetaRhoChoices thetaRho;
 };
 
 // The default margin and step, for the front ends' help.
@@ -41,21 +59,28 @@ struct PreparedPlot {
   std::vector<double> curveTravel;  // pen-up mm of each pen in curve order, from where it starts
 };
 
+// The page fitted as the choices ask; nullopt when the margins leave no room. For the ink this
+// walks the design's curves once.
+std::optional<PageFit> FitPlotOnPage(const Design& design, const PlotChoices& choices);
+
 // Raises GyrelError with kNoRoomOnPageMessage when the margins leave no room, with
 // PlotStrokeRefusal's line before any work when the design has too many strokes, and the
 // painter's errors (a zero divisor).
 PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices);
-// The same on a page already fitted to the design's size (FitOnPage with the choices' page,
-// orientation and margin), so that a front end which checked the fit need not make it again.
+// The same on a page already fitted (FitPlotOnPage, or FitOnPage to the design's size for the
+// picture's fit), so that a front end which checked the fit need not make it again.
 PreparedPlot PreparePlot(const Design& design, const PageFit& fit, const PlotChoices& choices);
 
 // The file's bytes. SVG and PDF carry the design's text as today's pictures do.
 std::vector<uint8_t> EncodePlot(const Design& design, const PreparedPlot& plot, PlotFormat format);
 
-// The design's curve for a sand table: "theta rho" lines, theta in radians unwrapped so that it
-// never jumps, rho 0 at the centre to 1 at the farthest point; every layer's curve in one path,
-// the layers taken from the centre out.
-std::vector<uint8_t> EncodeThetaRho(const Design& design);
+// The design's curve for a sand table: "theta rho" lines as the tables read them (x = rho sin
+// theta, y = rho cos theta, seen from above with y up), theta in radians unwrapped so that it
+// never jumps, rho 0 at the centre to rhoMax at the farthest point; every layer's curve in one
+// path, the layers taken from the centre out. The track begins and ends at rho 0 or rhoMax as
+// chosen, reached by a spiral, and spirals join the copies and layers, each row moving rho by
+// little, so that no straight line crosses the picture.
+std::vector<uint8_t> EncodeThetaRho(const Design& design, const ThetaRhoChoices& choices = {});
 
 // PreparePlot and EncodePlot (or EncodeThetaRho), written atomically.
 void WritePlot(const std::string& path, const Design& design, const PlotChoices& choices,

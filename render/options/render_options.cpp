@@ -427,8 +427,8 @@ std::optional<double> ReadMillimetres(const QString& text) {
 
 // An animation is pictures, not pen strokes: the plot options have nothing to act on there.
 std::optional<CommandLineExit> RefusePlotOptions(const RenderArguments& typed) {
-  for (const char* name :
-       {"plot", "page", "orientation", "margin", "min-step", "speed", "report", "report-map"}) {
+  for (const char* name : {"plot", "page", "orientation", "margin", "min-step", "speed", "report",
+                           "report-map", "thr-start", "thr-end", "rho-max"}) {
     if (typed.Has(QLatin1String(name)))
       return RefuseOption(std::string("--") + name, "does not go with --animate");
   }
@@ -475,6 +475,16 @@ std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, Re
     }
     c.marginMm = *margin;
   }
+  if (typed.Has("fit")) {
+    const QString text = typed.Value("fit");
+    if (text.compare(QLatin1String("ink"), Qt::CaseInsensitive) == 0) {
+      c.fit = PlotFit::kInk;
+    } else if (text.compare(QLatin1String("picture"), Qt::CaseInsensitive) == 0) {
+      c.fit = PlotFit::kPicture;
+    } else {
+      return RefuseOption("--fit", QuotedArgument(text) + " is not ink or picture");
+    }
+  }
   if (typed.Has("min-step")) {
     const QString text = typed.Value("min-step");
     const std::optional<double> step = ReadMillimetres(text);
@@ -520,14 +530,47 @@ std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, Re
     }
   }
 
+  for (const char* option : {"thr-start", "thr-end"}) {
+    if (!typed.Has(option)) continue;
+    const QString text = typed.Value(option);
+    ThetaRhoEnd& end = option[4] == 's' ? c.thetaRho.start : c.thetaRho.end;
+    if (text.compare(QLatin1String("centre"), Qt::CaseInsensitive) == 0) {
+      end = ThetaRhoEnd::kCentre;
+    } else if (text.compare(QLatin1String("rim"), Qt::CaseInsensitive) == 0) {
+      end = ThetaRhoEnd::kRim;
+    } else {
+      return RefuseOption(std::string("--") + option,
+                          QuotedArgument(text) + " is not centre or rim");
+    }
+  }
+  if (typed.Has("rho-max")) {
+    const QString text = typed.Value("rho-max");
+    const std::optional<double> rho = ReadMillimetres(text);
+    if (!rho || !(*rho > 0) || *rho > 1) {
+      return RefuseOption("--rho-max",
+                          QuotedArgument(text) + " is not a number above 0, at most 1");
+    }
+    c.thetaRho.rhoMax = *rho;
+  }
+
   // What only a plot takes.
   const bool thetaRho = o.kind->plot == PlotFormat::kThetaRho;
+  for (const char* option : {"thr-start", "thr-end", "rho-max"}) {
+    if (typed.Has(option) && !thetaRho) {
+      return RefuseOption(std::string("--") + option,
+                          "applies to theta-rho files only (-o FILE.thr or --format thr)");
+    }
+  }
   for (const char* option : {"min-step", "report", "report-map", "speed"}) {
     if (typed.Has(option) && (!isPlot || thetaRho)) {
       return RefuseOption(std::string("--") + option,
                           thetaRho ? "theta-rho files have no pens to report on or thin"
                                    : "applies to plots only (give --plot)");
     }
+  }
+  if (typed.Has("fit") && (!isPlot || thetaRho)) {
+    return RefuseOption(
+        "--fit", thetaRho ? "a sand table has no page" : "applies to plots only (give --plot)");
   }
   const bool pageOptions = typed.Has("page") || typed.Has("orientation") || typed.Has("margin");
   if (pageOptions && isPlot && !o.kind->onPage) {
@@ -765,6 +808,11 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
       {"orientation", "Which way the page is turned; auto draws the picture larger (default auto).",
        "portrait|landscape|auto"},
       {"margin", "Room left on every side of the page, in mm (default 10).", "MM"},
+      {"fit",
+       "What a plot fits to the margins and centres: the ink its pens draw, or the whole "
+       "picture as a picture is placed (default: the ink when no legend is drawn, else the "
+       "picture).",
+       "ink|picture"},
       {"min-step",
        "Drop plot points closer than this to the last kept one, in mm; a stroke's last point is "
        "always kept (default 0.1).",
@@ -781,6 +829,17 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
        "FILE.png"},
       {"speed", "Pen-down and pen-up speeds for the report's time, in mm/s (default 25,75).",
        "DOWN,UP"},
+      {"thr-start",
+       "Where a theta-rho track begins: at the centre (rho 0, the default) or the rim (rho "
+       "--rho-max), with a spiral from there to the curve.",
+       "centre|rim"},
+      {"thr-end",
+       "Where a theta-rho track ends, by a spiral from the curve's last point: the rim (the "
+       "default) or the centre.",
+       "centre|rim"},
+      {"rho-max",
+       "The theta-rho track's largest rho: the curve's farthest point and the rim (default 1).",
+       "RHO"},
       {{"j", "jobs"},
        "Renders at once (default: the number of cores); fewer when memory is short.",
        "1..256"},

@@ -48,7 +48,8 @@ struct RenderOptions {
   const OutputKind* kind = &PictureKind(PictureFormat::kPng);
   PlotChoices plotChoices;
   // The page fitted once to the renders' one size, for every render placed on paper: a plot (but
-  // a sand table's) and, with --page and no --plot, an SVG's or PDF's picture.
+  // a sand table's) and, with --page and no --plot, an SVG's or PDF's picture. A plot that fits
+  // its ink is fitted again for each render, whose ink differs; this fit says the page has room.
   std::optional<PageFit> page;
   enum class Report { kNone, kText, kJson } report = Report::kNone;
   std::string reportMap;  // --report-map: the heat map's PNG, byte for byte; empty when not given

@@ -83,6 +83,44 @@ TEST(PlotPageTest, FitsScalesAndCentres) {
   EXPECT_TRUE(FitOnPage({210, 297}, PageOrientation::kAuto, 104.9, 800, 600));
 }
 
+// A box within the picture fills the margins and is centred, wherever it lies in the picture; a
+// straight line is scaled by its length; a point, or margins that leave no room, cannot be fitted.
+TEST(PlotPageTest, ABoxFillsTheMarginsCentred) {
+  struct Case {
+    const char* name;
+    PageOrientation orientation;
+    double margin;
+    PictureBox box;
+    double pageW, pageH, scale;
+  } const cases[] = {
+      // 200 x 100 off the picture's corner: landscape, where 277 / 200 binds before 190 / 100.
+      {"wide box auto", PageOrientation::kAuto, 10, {100, 50, 300, 150}, 297, 210, 277.0 / 200},
+      {"wide box portrait", PageOrientation::kPortrait, 10, {100, 50, 300, 150}, 210, 297, 0.95},
+      {"tall box auto", PageOrientation::kAuto, 20, {-40, 10, 60, 410}, 210, 297, 257.0 / 400},
+      {"level line", PageOrientation::kAuto, 10, {0, 50, 400, 50}, 297, 210, 277.0 / 400},
+      {"upright line", PageOrientation::kLandscape, 0, {7, -5, 7, 95}, 297, 210, 2.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<PageFit> fit = FitBoxOnPage({210, 297}, c.orientation, c.margin, c.box);
+    ASSERT_TRUE(fit);
+    EXPECT_DOUBLE_EQ(fit->page.width, c.pageW);
+    EXPECT_DOUBLE_EQ(fit->page.height, c.pageH);
+    EXPECT_NEAR(fit->scale, c.scale, 1e-12);
+    const double left = fit->offsetX + fit->scale * c.box.left;
+    const double right = c.pageW - (fit->offsetX + fit->scale * c.box.right);
+    const double top = fit->offsetY + fit->scale * c.box.top;
+    const double bottom = c.pageH - (fit->offsetY + fit->scale * c.box.bottom);
+    EXPECT_NEAR(left, right, 1e-9);
+    EXPECT_NEAR(top, bottom, 1e-9);
+    // One side pair touches the margins, neither is inside them.
+    EXPECT_NEAR(std::min(left, top), c.margin, 1e-9);
+  }
+  EXPECT_FALSE(FitBoxOnPage({210, 297}, PageOrientation::kAuto, 10, {5, 5, 5, 5}));
+  EXPECT_FALSE(FitBoxOnPage({210, 297}, PageOrientation::kAuto, 105, {0, 0, 10, 10}));
+  EXPECT_FALSE(FitBoxOnPage({210, 297}, PageOrientation::kAuto, 10, {10, 0, 0, 10}));
+}
+
 struct Figure {
   const char* name;
   int32_t g1, g2, hole, slow, stepIndex, side, movement, copies, turn, scale;

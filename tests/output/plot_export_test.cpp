@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/geometry/curve_points.h"
 #include "engine/geometry/figure_geometry.h"
 #include "engine/geometry/track.h"
 #include "engine/paint/color_wheel.h"
@@ -591,25 +592,37 @@ TEST_P(PlotTrackTest, ThetaRhoFollowsTheCurveOutToItsFarthestPoint) {
   for (PlotPoint p : curve)
     farthest = std::max(farthest, std::hypot(p.x - h, p.y - h));
   ASSERT_GT(rows.size(), 360u);
+  // Read the tables' way (x = rho sin theta, y = rho cos theta), the rows hold the curve's points
+  // in order, one after another or twice where two points wrote one line; only the spirals in
+  // from the centre and out to the rim lie before and after them.
   double largest = 0;
-  size_t at = 0;  // the curve point the row before stood on
+  size_t at = 0, first = rows.size(), last = 0;
+  bool started = false;
   for (size_t n = 0; n < rows.size(); ++n) {
-    SCOPED_TRACE(n);
     const auto [theta, rho] = rows[n];
     largest = std::max(largest, rho);
-    // Each row is the next point along, or the one before when two points wrote one line.
     bool found = false;
-    for (size_t i = at; i < std::min(curve.size(), at + 3) && !found; ++i) {
-      const double dx = curve[i].x - h, dy = h - curve[i].y;
-      const double turn = std::remainder(theta - std::atan2(dy, dx), 2 * M_PI);
-      if (std::abs(std::hypot(dx, dy) / farthest - rho) <= 5e-6 && std::abs(turn) <= 1e-4) {
+    for (size_t i = started ? at : 0; i < std::min(curve.size(), started ? at + 3 : 1) && !found;
+         ++i) {
+      // The table's angle runs from +y towards +x: x = rho sin theta, y = rho cos theta.
+      const double dx = (curve[i].x - h) / farthest, dy = (h - curve[i].y) / farthest;
+      const double turn = std::remainder(theta - std::atan2(dx, dy), 2 * M_PI);
+      if (std::abs(std::hypot(dx, dy) - rho) <= 5e-6 && std::abs(turn) <= 1e-4) {
         found = true;
         at = i;
       }
     }
-    ASSERT_TRUE(found) << theta << " " << rho << " after point " << at;
+    if (found) {
+      started = true;
+      first = std::min(first, n);
+      last = n;
+    } else if (started && at + 1 < curve.size()) {
+      FAIL() << "row " << n << " (" << theta << " " << rho << ") leaves the curve after point "
+             << at;
+    }
   }
   EXPECT_EQ(at, curve.size() - 1);
+  EXPECT_LT(first, last);
   EXPECT_DOUBLE_EQ(largest, 1);
 }
 
@@ -617,6 +630,138 @@ INSTANTIATE_TEST_SUITE_P(Tracks, PlotTrackTest, testing::ValuesIn(kTrackPlotCase
                          [](const testing::TestParamInfo<TrackPlotCase>& info) {
                            return RowName(info.param.name);
                          });
+
+struct TableXY {
+  double x, y;
+};
+
+// A file's rows where a table puts them: seen from above, y up.
+std::vector<TableXY> TablePositions(const std::vector<std::pair<double, double>>& rows) {
+  std::vector<TableXY> xy;
+  for (const auto& [theta, rho] : rows)
+    xy.push_back({rho * std::sin(theta), rho * std::cos(theta)});
+  return xy;
+}
+
+// Each copy's exact curve points, layer by layer as given, in the table's terms: about the first
+// layer's centre, y up, the farthest point at rhoMax.
+std::vector<std::vector<TableXY>> ExactTableCopies(const Design& design, double rhoMax) {
+  std::vector<std::vector<CurvePoint>> copies;
+  double centre = 0;
+  for (const DesignLayer& layer : design.layers) {
+    const FigureGeometry f =
+        MakeFigureGeometry(design.width, design.height, FigureSettingsOf(layer));
+    if (copies.empty()) centre = f.curve.h;
+    for (int k = 0; k < layer.copies; ++k) {
+      const CurvePlacement placement =
+          MakeCurvePlacement(f.curve.h, layer.turnCentidegrees / 100.0 + k * 360.0 / layer.copies,
+                             layer.scalePercent / 100.0);
+      std::vector<CurvePoint>& points = copies.emplace_back();
+      for (int32_t i = 0; i <= f.lastPoint; ++i)
+        points.push_back(PlaceCurvePoint(placement, ExactCurvePointAt(f.curve, i)));
+    }
+  }
+  double reach = 0;
+  for (const auto& points : copies) {
+    for (CurvePoint p : points)
+      reach = std::max(reach, std::hypot(p.x - centre, p.y - centre));
+  }
+  std::vector<std::vector<TableXY>> table;
+  for (const auto& points : copies) {
+    std::vector<TableXY>& out = table.emplace_back();
+    for (CurvePoint p : points)
+      out.push_back({(p.x - centre) / reach * rhoMax, (centre - p.y) / reach * rhoMax});
+  }
+  return table;
+}
+
+// Where each wanted point turns up in `rows`, in order, each after the one before (to the
+// rounding of five decimals); empty when some point is not found.
+std::vector<size_t> FindInOrder(const std::vector<TableXY>& rows,
+                                const std::vector<TableXY>& wanted) {
+  std::vector<size_t> at;
+  size_t i = 0;
+  for (TableXY w : wanted) {
+    while (i < rows.size() && std::hypot(rows[i].x - w.x, rows[i].y - w.y) > 1e-4)
+      ++i;
+    if (i == rows.size()) return {};
+    at.push_back(i);
+  }
+  return at;
+}
+
+// A small inner layer of two copies above a turned outer one: the track draws the inner copies,
+// then the outer one, on the curves' exact points read the tables' way, and not on their mirror
+// image; it begins and ends where asked, never leaves rhoMax, and every spiral that leads in,
+// out, or from copy to copy and layer to layer moves by small rows and turns as it goes instead
+// of running along a spoke.
+TEST(PlotThetaRhoTest, TheTablesReadTheFigureWithSpiralsBetween) {
+  Design design;
+  design.layers.resize(2);
+  design.layers[0].turnCentidegrees = 1700;
+  design.layers[1].g1 = 96;
+  design.layers[1].g2 = 30;
+  design.layers[1].copies = 2;
+  design.layers[1].scalePercent = 30;
+  const struct {
+    ThetaRhoEnd start, end;
+    double rhoMax;
+  } cases[] = {
+      {ThetaRhoEnd::kCentre, ThetaRhoEnd::kRim, 1},
+      {ThetaRhoEnd::kRim, ThetaRhoEnd::kCentre, 1},
+      {ThetaRhoEnd::kCentre, ThetaRhoEnd::kCentre, 0.8},
+      {ThetaRhoEnd::kRim, ThetaRhoEnd::kRim, 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "start " << int(c.start) << " end " << int(c.end) << " rho-max " << c.rhoMax);
+    const auto rows = ReadThetaRho(EncodeThetaRho(design, {c.start, c.end, c.rhoMax}));
+    ASSERT_GT(rows.size(), 100u);
+    EXPECT_EQ(rows.front().second, c.start == ThetaRhoEnd::kRim ? c.rhoMax : 0);
+    EXPECT_EQ(rows.back().second, c.end == ThetaRhoEnd::kRim ? c.rhoMax : 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      ASSERT_GE(rows[i].second, 0) << i;
+      ASSERT_LE(rows[i].second, c.rhoMax) << i;
+    }
+
+    const std::vector<TableXY> xy = TablePositions(rows);
+    const std::vector<std::vector<TableXY>> copies = ExactTableCopies(design, c.rhoMax);
+    ASSERT_EQ(copies.size(), 3u);
+    // The inner layer's two copies first, then the outer layer.
+    std::vector<TableXY> wanted;
+    for (size_t k : {1, 2, 0})
+      wanted.insert(wanted.end(), copies[k].begin(), copies[k].end());
+    const std::vector<size_t> at = FindInOrder(xy, wanted);
+    ASSERT_EQ(at.size(), wanted.size());
+    // The same figure mirrored left to right is not what the table draws.
+    std::vector<TableXY> mirrored = wanted;
+    for (TableXY& p : mirrored)
+      p.x = -p.x;
+    EXPECT_TRUE(FindInOrder(xy, mirrored).empty());
+
+    // The spirals: before the first point, between the copies, between the layers, after the
+    // last point.
+    const size_t inner = copies[1].size(), outer = copies[0].size();
+    const std::pair<size_t, size_t> spirals[] = {
+        {0, at.front()},
+        {at[inner - 1], at[inner]},
+        {at[2 * inner - 1], at[2 * inner]},
+        {at.back(), rows.size() - 1},
+    };
+    ASSERT_EQ(wanted.size(), 2 * inner + outer);
+    for (const auto& [from, to] : spirals) {
+      SCOPED_TRACE(testing::Message() << "rows " << from << " to " << to);
+      double turned = 0;
+      for (size_t i = from + 1; i <= to; ++i) {
+        ASSERT_LE(std::abs(rows[i].second - rows[i - 1].second), 0.005 + 1e-5) << i;
+        ASSERT_LE(std::abs(rows[i].first - rows[i - 1].first), 0.05 + 1e-5) << i;
+        turned += std::abs(rows[i].first - rows[i - 1].first);
+      }
+      // At least a full turn for each whole radius crossed.
+      EXPECT_GE(turned, 2 * M_PI * std::abs(rows[to].second - rows[from].second) - 1e-4);
+    }
+  }
+}
 
 TEST(PlotReportTest, CrossingsCountEachEntryIntoASquare) {
   std::vector<PlotPen> pens(2);
@@ -770,6 +915,92 @@ TEST(PlotLegendTest, SingleStrokeLegendOnItsOwnLastPen) {
   const PreparedPlot without = PreparePlot(design, off);
   EXPECT_FALSE(without.legendPen);
   EXPECT_EQ(without.pens.size(), plot.pens.size() - 1);
+}
+
+// Where the pens' points lie on the page.
+struct Bounds {
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+};
+Bounds InkBounds(const PreparedPlot& plot) {
+  Bounds b;
+  for (const PlotPen& pen : plot.pens) {
+    for (const PlotStroke& stroke : pen.strokes) {
+      for (PlotPoint p : stroke.points) {
+        b.left = std::min(b.left, p.x);
+        b.top = std::min(b.top, p.y);
+        b.right = std::max(b.right, p.x);
+        b.bottom = std::max(b.bottom, p.y);
+      }
+    }
+  }
+  return b;
+}
+
+// The ink, not the picture, fills the page: with the legend off by default, and with it when
+// asked; the legend on by default, or --fit picture, keeps the picture's place exactly.
+TEST(PlotFitTest, TheInkIsCentredWithEqualMargins) {
+  Design turned = Wheel();
+  turned.layers[0].g1 = 105;
+  turned.layers[0].g2 = 36;
+  turned.layers[0].turnCentidegrees = 2000;
+  Design shrunk = Wheel();
+  shrunk.layers[0].scalePercent = 40;
+  shrunk.legend = false;  // the design's own legend off: no legend either
+  const struct {
+    const char* name;
+    const Design* design;
+    bool legend;
+    PlotFit fit;
+    const char* page;
+    PageOrientation orientation;
+    double margin;
+    bool ink;  // the ink fitted, or the picture
+  } cases[] = {
+      {"legend off", &turned, false, PlotFit::kAuto, "A4", PageOrientation::kAuto, 10, true},
+      {"legend off, A3 portrait", &turned, false, PlotFit::kAuto, "A3", PageOrientation::kPortrait,
+       25, true},
+      {"design without legend", &shrunk, true, PlotFit::kAuto, "A5", PageOrientation::kAuto, 10,
+       true},
+      {"legend asked into the ink", &turned, true, PlotFit::kInk, "A4", PageOrientation::kAuto, 10,
+       true},
+      {"legend keeps the picture", &turned, true, PlotFit::kAuto, "A4", PageOrientation::kAuto, 10,
+       false},
+      {"picture asked", &turned, false, PlotFit::kPicture, "A4", PageOrientation::kAuto, 10, false},
+      {"picture asked, small", &shrunk, true, PlotFit::kPicture, "A5", PageOrientation::kAuto, 10,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotChoices choices;
+    choices.page = *FindPageSize(c.page);
+    choices.orientation = c.orientation;
+    choices.marginMm = c.margin;
+    choices.minStepMm = 0;  // every point kept: the curve's extremes among them
+    choices.legend = c.legend;
+    choices.fit = c.fit;
+    const PreparedPlot plot = PreparePlot(*c.design, choices);
+    const PageFit picture =
+        *FitOnPage(choices.page, c.orientation, c.margin, c.design->width, c.design->height);
+    if (!c.ink) {
+      EXPECT_EQ(plot.fit.page.width, picture.page.width);
+      EXPECT_EQ(plot.fit.scale, picture.scale);
+      EXPECT_EQ(plot.fit.offsetX, picture.offsetX);
+      EXPECT_EQ(plot.fit.offsetY, picture.offsetY);
+      // Today's file, byte for byte.
+      const PreparedPlot placed = PreparePlot(*c.design, picture, choices);
+      for (PlotFormat format : {PlotFormat::kSvg, PlotFormat::kHpgl}) {
+        EXPECT_EQ(EncodePlot(*c.design, plot, format), EncodePlot(*c.design, placed, format));
+      }
+      continue;
+    }
+    const Bounds b = InkBounds(plot);
+    const double right = plot.fit.page.width - b.right, bottom = plot.fit.page.height - b.bottom;
+    EXPECT_NEAR(b.left, right, 1e-6);
+    EXPECT_NEAR(b.top, bottom, 1e-6);
+    EXPECT_NEAR(std::min(b.left, b.top), c.margin, 1e-6);
+    // Larger than the picture's placement draws it.
+    EXPECT_GT(plot.fit.scale, picture.scale);
+  }
 }
 
 }  // namespace

@@ -599,7 +599,10 @@ std::string Everything(const std::variant<RenderOptions, CommandLineExit>& resul
   const PlotChoices& c = o.plotChoices;
   text += " page " + std::to_string(c.page.width) + "x" + std::to_string(c.page.height) + " o" +
           std::to_string(static_cast<int>(c.orientation)) + " m" + std::to_string(c.marginMm) +
-          " s" + std::to_string(c.minStepMm);
+          " s" + std::to_string(c.minStepMm) + " fit" + std::to_string(static_cast<int>(c.fit)) +
+          " thr" + std::to_string(static_cast<int>(c.thetaRho.start)) +
+          std::to_string(static_cast<int>(c.thetaRho.end)) + " rho" +
+          std::to_string(c.thetaRho.rhoMax);
   if (o.kind->plot) text += " plot" + std::to_string(static_cast<int>(*o.kind->plot));
   if (o.animation) {
     text += " animate " + std::to_string(o.animation->seconds) + " fps" +
@@ -649,10 +652,14 @@ std::vector<ValueCase> ValueOptionRows() {
       {"page", "A3", plot},
       {"orientation", "landscape", plot},
       {"margin", "15", plot},
+      {"fit", "picture", plot},
       {"min-step", "0.5", plot},
       {"report", "json", plot},
       {"report-map", "heat.png", plot},
       {"speed", "10,30", plot},
+      {"thr-start", "rim", {"-o", "t.thr"}},
+      {"thr-end", "centre", {"-o", "t.thr"}},
+      {"rho-max", "0.9", {"-o", "t.thr"}},
       {"jobs", "3", {}},
       {"j", "3", {}},
       {"animate", "2.5", {"--format", "png", "-o", "frames"}},

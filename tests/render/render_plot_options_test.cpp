@@ -39,7 +39,13 @@ std::string Summary(const RenderOptions& o) {
                 FormatName(o).c_str(), RenderPath(o, 0).c_str(), c.page.width, c.page.height,
                 static_cast<int>(c.orientation), c.marginMm, c.minStepMm,
                 static_cast<int>(o.report), o.reportMap.c_str(), o.speedDown, o.speedUp);
-  return text;
+  if (c.fit != PlotFit::kAuto)
+    return std::string(text) + (c.fit == PlotFit::kInk ? " ink" : " picture");
+  if (o.kind->plot != PlotFormat::kThetaRho) return text;
+  const ThetaRhoChoices& t = c.thetaRho;
+  auto end = [](ThetaRhoEnd e) { return e == ThetaRhoEnd::kRim ? "rim" : "centre"; };
+  return std::string(text) + " " + end(t.start) + "-" + end(t.end) + " rho" +
+         std::to_string(t.rhoMax).substr(0, 4);
 }
 
 std::vector<LineCase> PlotLines() {
@@ -54,8 +60,24 @@ std::vector<LineCase> PlotLines() {
       {{"-o", "a.HPGL", "--min-step", "0"},
        -1,
        "plot hpgl a.HPGL 210x297 o2 m10 s0 r0 map= v25,75"},
-      {{"-o", "a.thr"}, -1, "plot thr a.thr 210x297 o2 m10 s0.1 r0 map= v25,75"},
-      {{"--format", "thr", "-o", "-"}, -1, "plot thr - 210x297 o2 m10 s0.1 r0 map= v25,75"},
+      {{"-o", "a.thr"}, -1, "plot thr a.thr 210x297 o2 m10 s0.1 r0 map= v25,75 centre-rim rho1.00"},
+      {{"--format", "thr", "-o", "-"},
+       -1,
+       "plot thr - 210x297 o2 m10 s0.1 r0 map= v25,75 centre-rim rho1.00"},
+      // What a plot fits to its margins.
+      {{"--plot", "-o", "a.svg", "--fit", "ink"},
+       -1,
+       "plot svg a.svg 210x297 o2 m10 s0.1 r0 map= v25,75 ink"},
+      {{"-o", "a.plt", "--fit=Picture"},
+       -1,
+       "plot hpgl a.plt 210x297 o2 m10 s0.1 r0 map= v25,75 picture"},
+      // Where a sand table's track begins and ends, and how far out it goes.
+      {{"-o", "a.thr", "--thr-start", "rim", "--thr-end=CENTRE", "--rho-max", "0.95"},
+       -1,
+       "plot thr a.thr 210x297 o2 m10 s0.1 r0 map= v25,75 rim-centre rho0.95"},
+      {{"-o", "a.thr", "--thr-start=centre", "--thr-end", "centre", "--rho-max=1"},
+       -1,
+       "plot thr a.thr 210x297 o2 m10 s0.1 r0 map= v25,75 centre-centre rho1.00"},
       {{"--format", "hpgl", "-o", "out/"},
        -1,
        "plot hpgl out/Gyrel100043_10001.plt 210x297 o2 m10 s0.1 r0 map= v25,75"},
@@ -145,6 +167,31 @@ std::vector<LineCase> PlotLines() {
       {{"-o", "a.thr", "--report"},
        2,
        e + "--report: theta-rho files have no pens to report on or thin"},
+      {{"-o", "a.plt", "--fit", "page"}, 2, e + "--fit: 'page' is not ink or picture"},
+      {{"-o", "a.svg", "--fit", "ink"}, 2, e + "--fit: applies to plots only (give --plot)"},
+      {{"-o", "a.svg", "--page", "A4", "--fit", "picture"},
+       2,
+       e + "--fit: applies to plots only (give --plot)"},
+      {{"-o", "a.thr", "--fit", "ink"}, 2, e + "--fit: a sand table has no page"},
+      {{"-o", "a.thr", "--thr-start", "middle"},
+       2,
+       e + "--thr-start: 'middle' is not centre or rim"},
+      {{"-o", "a.thr", "--thr-end="}, 2, e + "--thr-end: '' is not centre or rim"},
+      {{"-o", "a.thr", "--rho-max", "0"},
+       2,
+       e + "--rho-max: '0' is not a number above 0, at most 1"},
+      {{"-o", "a.thr", "--rho-max=1.5"},
+       2,
+       e + "--rho-max: '1.5' is not a number above 0, at most 1"},
+      {{"-o", "a.thr", "--rho-max", "x"},
+       2,
+       e + "--rho-max: 'x' is not a number above 0, at most 1"},
+      {{"-o", "a.plt", "--thr-end", "rim"},
+       2,
+       e + "--thr-end: applies to theta-rho files only (-o FILE.thr or --format thr)"},
+      {{"--plot", "-o", "a.svg", "--rho-max", "0.9"},
+       2,
+       e + "--rho-max: applies to theta-rho files only (-o FILE.thr or --format thr)"},
       {{"--gear1", "50,60", "-o", "out", "--format", "hpgl", "--report-map", "m.png"},
        2,
        e + "--report-map: a sweep writes many plots; map one plot at a time"},
@@ -172,9 +219,9 @@ TEST_P(RenderPlotOptionsTest, LinesAcceptedAndRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Plot, RenderPlotOptionsTest, testing::ValuesIn(PlotLines()), LineName);
 
-// The page is fitted once, while the line is read, and every render is written on that fit: a
-// plot and a picture on a page carry it, turned and scaled for the renders' size; what is not
-// put on paper carries none.
+// The page is fitted once, while the line is read, to the picture: a plot and a picture on a
+// page carry it, turned and scaled for the renders' size, and a plot that fits the picture is
+// written on it; what is not put on paper carries none.
 TEST(RenderPlotOptionsTest, ThePageIsFittedOnceForEveryRender) {
   const struct {
     std::vector<QString> args;

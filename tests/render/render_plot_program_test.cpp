@@ -40,6 +40,7 @@ struct PlotFileCase {
   QString file;
   PlotFormat format;
   PlotChoices choices;
+  bool legend = true;  // the design's
 };
 
 std::vector<PlotFileCase> PlotFileCases() {
@@ -48,6 +49,10 @@ std::vector<PlotFileCase> PlotFileCases() {
   a3.orientation = PageOrientation::kPortrait;
   a3.marginMm = 20;
   a3.minStepMm = 0.5;
+  PlotChoices track;
+  track.thetaRho = {ThetaRhoEnd::kRim, ThetaRhoEnd::kCentre, 0.9};
+  PlotChoices picture;
+  picture.fit = PlotFit::kPicture;
   return {
       {{"--plot", "-o", "a.svg"}, "a.svg", PlotFormat::kSvg, PlotChoices{}},
       {{"--plot", "--format", "pdf", "-o", "b.pdf"}, "b.pdf", PlotFormat::kPdf, PlotChoices{}},
@@ -58,6 +63,21 @@ std::vector<PlotFileCase> PlotFileCases() {
        a3},
       {{"-o", "d.hpgl"}, "d.hpgl", PlotFormat::kHpgl, PlotChoices{}},
       {{"-o", "e.thr"}, "e.thr", PlotFormat::kThetaRho, PlotChoices{}},
+      {{"-o", "f.thr", "--thr-start", "rim", "--thr-end=centre", "--rho-max", "0.9"},
+       "f.thr",
+       PlotFormat::kThetaRho,
+       track},
+      // Without a legend the ink is fitted to the page, unless the picture is asked for.
+      {{"--plot", "--legend", "off", "-o", "g.svg"},
+       "g.svg",
+       PlotFormat::kSvg,
+       PlotChoices{},
+       false},
+      {{"--legend", "off", "--fit", "picture", "-o", "h.plt"},
+       "h.plt",
+       PlotFormat::kHpgl,
+       picture,
+       false},
   };
 }
 
@@ -72,6 +92,7 @@ TEST_P(RenderPlotFileTest, FilesAreTheEncodersForEveryFormat) {
   layer.g2 = 36;
   layer.hole = 7;
   design.layers.push_back(layer);
+  design.legend = c.legend;
   QStringList args = {"--gear1", "96", "--gear2", "36", "--hole", "7"};
   args << c.args;
   const Outcome run = RunRender(args, dir.path());

@@ -9,6 +9,7 @@
 #include "engine/geometry/figure_geometry.h"
 #include "engine/paint/color_wheel.h"
 #include "engine/paint/design_paint.h"
+#include "engine/plot/plot_pens.h"
 
 namespace {
 
@@ -166,6 +167,192 @@ std::vector<TColor> LayerColors(const DesignLayer& layer) {
   return wheel;
 }
 
+// One pen for each colour the runs draw: the first layer's colours in the order of its wheel or
+// palette, then each further layer's new ones; `penOfRun` gets each run's pen.
+std::vector<PlotPen> ColorPens(const Design& design, const std::vector<PlotRun>& runs,
+                               std::vector<size_t>& penOfRun) {
+  std::vector<PlotPen> pens;
+  std::unordered_map<TColor, size_t> penOf;
+  // Which of each layer's colours its runs draw, in one walk over the runs.
+  std::vector<std::vector<TColor>> colors(design.layers.size());
+  std::vector<std::vector<bool>> used(design.layers.size());
+  for (const PlotRun& run : runs) {
+    std::vector<bool>& drawn = used[run.layer];
+    if (drawn.empty()) {
+      colors[run.layer] = LayerColors(design.layers[run.layer]);
+      drawn.assign(colors[run.layer].size(), false);
+    }
+    const auto& list = colors[run.layer];
+    const auto it = std::find(list.begin(), list.end(), run.color);
+    if (it != list.end()) drawn[static_cast<size_t>(it - list.begin())] = true;
+  }
+  for (size_t n = 0; n < design.layers.size(); ++n) {
+    for (size_t c = 0; c < used[n].size(); ++c) {
+      if (used[n][c] && !penOf.contains(colors[n][c])) {
+        penOf.emplace(colors[n][c], pens.size());
+        pens.push_back({colors[n][c], {}});
+      }
+    }
+  }
+  for (size_t r = 0; r < runs.size(); ++r) {
+    // A colour outside the layer's list (black for a negative step) is a pen of its own.
+    const auto [it, added] = penOf.try_emplace(runs[r].color, pens.size());
+    if (added) pens.push_back({runs[r].color, {}});
+    penOfRun[r] = it->second;
+  }
+  return pens;
+}
+
+double RunLength(const std::vector<PlotPoint>& points) {
+  double length = 0;
+  for (size_t i = 1; i < points.size(); ++i)
+    length += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+  return length;
+}
+
+// Runs shorter than minLength that go on from the run before them take its pen.
+void MergeShortRuns(const std::vector<PlotRun>& runs, double minLength,
+                    std::vector<size_t>& penOfRun, PlotCleanup& counted) {
+  if (!(minLength > 0)) return;
+  for (size_t r = 1; r < runs.size(); ++r) {
+    if (penOfRun[r] == penOfRun[r - 1] || !Meet(runs[r - 1].points.back(), runs[r].points.front()))
+      continue;
+    const double length = RunLength(runs[r].points);
+    if (length >= minLength) continue;
+    penOfRun[r] = penOfRun[r - 1];
+    ++counted.mergedRuns;
+    counted.mergedMm += length;
+  }
+}
+
+// Ends of segments on a grid: far coarser than the rounding of a copy's turn, far finer than any
+// step of a curve. Two ends within kJoinMm of each other that fall either side of a grid line are
+// found by asking the neighbouring line too.
+constexpr double kRepeatGridMm = 1e-4;
+
+struct SegmentKey {
+  int32_t ax = 0, ay = 0, bx = 0, by = 0;
+  bool operator==(const SegmentKey&) const = default;
+};
+
+// The grid lines a coordinate may be on: its own, and the next one when it lies within kJoinMm
+// of the boundary between them.
+struct GridCandidates {
+  int32_t line[2];
+  int count = 1;
+};
+GridCandidates GridLines(double mm) {
+  // Held within int32_t: a point two hundred metres off the page is no plot.
+  const double q = std::clamp(mm / kRepeatGridMm, -2.0e9, 2.0e9);
+  const double nearest = std::round(q);
+  GridCandidates c{{static_cast<int32_t>(nearest), 0}, 1};
+  const double off = q - nearest, slack = 0.5 - kJoinMm / kRepeatGridMm;
+  if (off > slack) c.line[c.count++] = c.line[0] + 1;
+  if (off < -slack) c.line[c.count++] = c.line[0] - 1;
+  return c;
+}
+
+// The segments drawn so far, by their ends on the grid; open addressing in one array, since a
+// plot's segments run to tens of millions.
+class SegmentSet {
+ public:
+  explicit SegmentSet(size_t expected) {
+    size_t size = 16;
+    while (size < 2 * expected)
+      size *= 2;
+    slots_.assign(size, SegmentKey{});
+    used_.assign(size, false);
+  }
+  bool Contains(const SegmentKey& key) const {
+    for (size_t i = Slot(key);; i = (i + 1) & (slots_.size() - 1)) {
+      if (!used_[i]) return false;
+      if (slots_[i] == key) return true;
+    }
+  }
+  void Insert(const SegmentKey& key) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    for (size_t i = Slot(key);; i = (i + 1) & (slots_.size() - 1)) {
+      if (!used_[i]) {
+        slots_[i] = key;
+        used_[i] = true;
+        ++count_;
+        return;
+      }
+      if (slots_[i] == key) return;
+    }
+  }
+
+ private:
+  size_t Slot(const SegmentKey& k) const {
+    uint64_t h = (uint64_t(uint32_t(k.ax)) << 32 | uint32_t(k.ay)) * 0x9E3779B97F4A7C15ull;
+    h ^= (uint64_t(uint32_t(k.bx)) << 32 | uint32_t(k.by)) + 0x632BE59BD9B4E019ull + (h << 6) +
+         (h >> 2);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return static_cast<size_t>(h) & (slots_.size() - 1);
+  }
+  void Grow() {
+    SegmentSet larger(slots_.size());
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      if (used_[i]) larger.Insert(slots_[i]);
+    }
+    *this = std::move(larger);
+  }
+  std::vector<SegmentKey> slots_;
+  std::vector<bool> used_;
+  size_t count_ = 0;
+};
+
+// Whether a segment from a to b, either way round, is in `drawn`.
+bool Drawn(const SegmentSet& drawn, PlotPoint a, PlotPoint b) {
+  const GridCandidates ax = GridLines(a.x), ay = GridLines(a.y);
+  const GridCandidates bx = GridLines(b.x), by = GridLines(b.y);
+  for (int i = 0; i < ax.count; ++i)
+    for (int j = 0; j < ay.count; ++j)
+      for (int k = 0; k < bx.count; ++k)
+        for (int l = 0; l < by.count; ++l) {
+          const int32_t x1 = ax.line[i], y1 = ay.line[j], x2 = bx.line[k], y2 = by.line[l];
+          if (drawn.Contains({x1, y1, x2, y2}) || drawn.Contains({x2, y2, x1, y1})) return true;
+        }
+  return false;
+}
+
+// The runs with every segment that lies on one drawn before it taken out, a run split where one
+// is; the rest of each run keeps its colour.
+std::vector<PlotRun> DropRepeats(std::vector<PlotRun> runs, PlotCleanup& counted) {
+  size_t segments = 0;
+  for (const PlotRun& run : runs)
+    segments += run.points.size() - 1;
+  SegmentSet drawn(segments);
+  std::vector<PlotRun> kept;
+  kept.reserve(runs.size());
+  for (PlotRun& run : runs) {
+    const std::vector<PlotPoint>& points = run.points;
+    PlotRun piece{run.color, run.layer, {}};
+    auto keep = [&] {
+      if (piece.points.size() >= 2) kept.push_back(std::move(piece));
+      piece = PlotRun{run.color, run.layer, {}};
+    };
+    for (size_t i = 1; i < points.size(); ++i) {
+      const PlotPoint a = points[i - 1], b = points[i];
+      if (Drawn(drawn, a, b)) {
+        ++counted.droppedSegments;
+        counted.droppedMm += std::hypot(b.x - a.x, b.y - a.y);
+        keep();
+        continue;
+      }
+      drawn.Insert({GridLines(a.x).line[0], GridLines(a.y).line[0], GridLines(b.x).line[0],
+                    GridLines(b.y).line[0]});
+      if (piece.points.empty()) piece.points.push_back(a);
+      piece.points.push_back(b);
+    }
+    keep();
+    std::vector<PlotPoint>().swap(run.points);
+  }
+  return kept;
+}
+
 // Stands in for a surface to learn where the painter puts the legend's lines.
 class LegendCapture : public TCanvas {
  public:
@@ -202,48 +389,40 @@ std::vector<PlotRun> DesignRuns(const Design& design, const PageFit& fit) {
   return runs;
 }
 
-std::vector<PlotPen> PlotPens(const Design& design, std::vector<PlotRun> runs, double minStepMm) {
+std::vector<PlotPen> PlotPens(const Design& design, std::vector<PlotRun> runs, double minStepMm,
+                              const PlotPenChoices& choices, PlotCleanup* cleanup) {
+  PlotCleanup counted;
+  if (choices.dropRepeats) runs = DropRepeats(std::move(runs), counted);
   std::vector<PlotPen> pens;
-  std::unordered_map<TColor, size_t> penOf;
-  // Which of each layer's colours its runs draw, in one walk over the runs.
-  std::vector<std::vector<TColor>> colors(design.layers.size());
-  std::vector<std::vector<bool>> used(design.layers.size());
-  for (const PlotRun& run : runs) {
-    std::vector<bool>& drawn = used[run.layer];
-    if (drawn.empty()) {
-      colors[run.layer] = LayerColors(design.layers[run.layer]);
-      drawn.assign(colors[run.layer].size(), false);
+  std::vector<size_t> penOfRun(runs.size());
+  if (!choices.carousel.empty()) {
+    for (const TColor color : choices.carousel)
+      pens.push_back({color, {}});
+    std::unordered_map<TColor, size_t> nearest;
+    for (size_t r = 0; r < runs.size(); ++r) {
+      const auto [it, added] = nearest.try_emplace(runs[r].color, 0);
+      if (added) it->second = NearestPen(choices.carousel, runs[r].color);
+      penOfRun[r] = it->second;
     }
-    const auto& list = colors[run.layer];
-    const auto it = std::find(list.begin(), list.end(), run.color);
-    if (it != list.end()) drawn[static_cast<size_t>(it - list.begin())] = true;
+  } else {
+    pens = ColorPens(design, runs, penOfRun);
   }
-  for (size_t n = 0; n < design.layers.size(); ++n) {
-    for (size_t c = 0; c < used[n].size(); ++c) {
-      if (used[n][c] && !penOf.contains(colors[n][c])) {
-        penOf.emplace(colors[n][c], pens.size());
-        pens.push_back({colors[n][c], {}});
-      }
-    }
-  }
+  MergeShortRuns(runs, choices.minLengthMm, penOfRun, counted);
+
   std::vector<std::vector<std::vector<PlotPoint>>> perPen(pens.size());
-  for (PlotRun& run : runs) {
-    const auto it = penOf.find(run.color);
-    if (it == penOf.end()) {  // a colour outside the layer's list (black for a negative step)
-      penOf.emplace(run.color, pens.size());
-      pens.push_back({run.color, {}});
-      perPen.emplace_back();
-      perPen.back().push_back(std::move(run.points));
-    } else {
-      perPen[it->second].push_back(std::move(run.points));
-    }
-  }
+  for (size_t r = 0; r < runs.size(); ++r)
+    perPen[penOfRun[r]].push_back(std::move(runs[r].points));
   for (size_t p = 0; p < pens.size(); ++p) {
     pens[p].strokes = JoinRuns(std::move(perPen[p]));
     for (PlotStroke& stroke : pens[p].strokes) {
       stroke.points = Thin(std::move(stroke.points), minStepMm);
     }
   }
+  // A colour's pen that the merging emptied is no pen; a carousel keeps its numbers.
+  if (choices.carousel.empty()) {
+    std::erase_if(pens, [](const PlotPen& pen) { return pen.strokes.empty(); });
+  }
+  if (cleanup) *cleanup = counted;
   return pens;
 }
 
@@ -253,10 +432,11 @@ std::vector<PlotText> PlotLegend(const Design& design, const PageFit& fit) {
   return std::move(capture.lines);
 }
 
-Plot MakePlot(const Design& design, const PageFit& fit, double minStepMm, bool legend) {
+Plot MakePlot(const Design& design, const PageFit& fit, double minStepMm, bool legend,
+              const PlotPenChoices& choices, PlotCleanup* cleanup) {
   Plot plot;
   plot.fit = fit;
-  plot.pens = PlotPens(design, DesignRuns(design, fit), minStepMm);
+  plot.pens = PlotPens(design, DesignRuns(design, fit), minStepMm, choices, cleanup);
   if (legend) plot.legend = PlotLegend(design, fit);
   return plot;
 }

@@ -203,17 +203,36 @@ TEST_P(PlotHpglPageTest, CommandsGiveBackEveryStrokeToAPlotterUnit) {
   EXPECT_TRUE(text.ends_with("SP0;\n"));
   const auto pens = ReadHpgl(text, plot.fit.page.height);
   ASSERT_EQ(pens.size(), plot.pens.size());
+  // A point on the same plotter unit as the one before it would be a move of no length: it is
+  // left out, and a stroke that stays within one unit with it. Every other point is there.
+  const double height = plot.fit.page.height;
+  auto unit = [&](PlotPoint p) {
+    return std::pair{std::lround(p.x * 40), std::lround((height - p.y) * 40)};
+  };
+  size_t left = 0;
   for (size_t n = 0; n < pens.size(); ++n) {
-    ASSERT_EQ(pens[n].size(), plot.pens[n].strokes.size());
-    for (size_t s = 0; s < pens[n].size(); ++s) {
-      const auto& want = plot.pens[n].strokes[s].points;
-      ASSERT_EQ(pens[n][s].size(), want.size());
+    size_t read = 0;
+    for (const PlotStroke& stroke : plot.pens[n].strokes) {
+      std::vector<PlotPoint> want = {stroke.points.front()};
+      for (const PlotPoint p : stroke.points) {
+        if (unit(p) != unit(want.back())) want.push_back(p);
+      }
+      if (want.size() < 2) {
+        ++left;
+        continue;
+      }
+      ASSERT_LT(read, pens[n].size());
+      const std::vector<PlotPoint>& got = pens[n][read++];
+      ASSERT_EQ(got.size(), want.size());
       for (size_t i = 0; i < want.size(); ++i) {
-        ASSERT_NEAR(pens[n][s][i].x, want[i].x, 0.0125 + 1e-9);
-        ASSERT_NEAR(pens[n][s][i].y, want[i].y, 0.0125 + 1e-9);
+        ASSERT_NEAR(got[i].x, want[i].x, 0.0125 + 1e-9);
+        ASSERT_NEAR(got[i].y, want[i].y, 0.0125 + 1e-9);
       }
     }
+    EXPECT_EQ(read, pens[n].size());
   }
+  // A few strokes at most are that small once runs shorter than 0.2 mm join their neighbours.
+  EXPECT_LT(left, 10u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PlotHpglPageTest, testing::ValuesIn(kHpglPageCases),
@@ -274,10 +293,11 @@ TEST(PlotSvgTest, InkscapeFindsOneLayerPerPenAndRendersThem) {
   for (size_t n = 0; n < layers.size(); ++n)
     EXPECT_EQ(layers[n], QStringLiteral("pen%1").arg(n + 1));
 
-  // The layer labels Inkscape shows, and the page in millimetres.
+  // The layer labels Inkscape shows (the pen's number first, for AxiDraw's layer control), and the
+  // page in millimetres.
   const std::vector<uint8_t> bytes = EncodePlot(design, plot, PlotFormat::kSvg);
   const std::string text(bytes.begin(), bytes.end());
-  EXPECT_NE(text.find("inkscape:groupmode=\"layer\" id=\"pen3\" inkscape:label=\"Pen 3 #ff8800\""),
+  EXPECT_NE(text.find("inkscape:groupmode=\"layer\" id=\"pen3\" inkscape:label=\"3 #ff8800\""),
             std::string::npos);
   EXPECT_NE(text.find("width=\"297mm\" height=\"210mm\" viewBox=\"0 0 297 210\""),
             std::string::npos);
@@ -356,7 +376,7 @@ TEST_P(PlotPdfPageTest, PageSizeInMillimetresAndOneGroupPerPen) {
   for (const auto& [number, name] : numbered)
     groups.push_back(name);
   ASSERT_EQ(groups.size(), plot.pens.size());
-  // In pen order, each named by its number and colour as the layers are.
+  // In pen order, each named "Pen", its number and its colour.
   for (size_t n = 0; n < groups.size(); ++n) {
     char hex[8];
     const TColor color = plot.pens[n].color;
@@ -458,7 +478,8 @@ TEST(PlotReportTest, CrossingsCountEachEntryIntoASquare) {
   EXPECT_EQ(map.At(5, 8), 1);
   EXPECT_EQ(map.Largest(), 2);
 
-  const PlotReport report = MakePlotReport(pens, {20, 30}, map, 10, 100);
+  // Without acceleration or pen delays, the time is each length over its speed.
+  const PlotReport report = MakePlotReport(pens, {20, 30}, map, {10, 100, INFINITY, 0});
   ASSERT_EQ(report.pens.size(), 2u);
   EXPECT_EQ(report.pens[0].strokes, 2);
   EXPECT_EQ(report.penChanges, 1);

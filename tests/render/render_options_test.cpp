@@ -599,7 +599,9 @@ std::string Everything(const std::variant<RenderOptions, CommandLineExit>& resul
   const PlotChoices& c = o.plotChoices;
   text += " page " + std::to_string(c.page.width) + "x" + std::to_string(c.page.height) + " o" +
           std::to_string(static_cast<int>(c.orientation)) + " m" + std::to_string(c.marginMm) +
-          " s" + std::to_string(c.minStepMm);
+          " s" + std::to_string(c.minStepMm) + " pens" + std::to_string(c.pens.size()) + " l" +
+          std::to_string(c.minLengthMm) + " d" + std::to_string(c.penDelaySeconds) + " a" +
+          std::to_string(o.accel);
   if (o.kind->plot) text += " plot" + std::to_string(static_cast<int>(*o.kind->plot));
   if (o.animation) {
     text += " animate " + std::to_string(o.animation->seconds) + " fps" +
@@ -649,6 +651,10 @@ std::vector<ValueCase> ValueOptionRows() {
       {"report", "json", plot},
       {"report-map", "heat.png", plot},
       {"speed", "10,30", plot},
+      {"pens", "#000000,#e03020", plot},
+      {"min-length", "0.5", plot},
+      {"pen-delay", "0.3", plot},
+      {"accel", "500", plot},
       {"jobs", "3", {}},
       {"j", "3", {}},
       {"animate", "2.5", {"--format", "png", "-o", "frames"}},

@@ -589,6 +589,116 @@ TEST_P(PlotTravelLineTest, TravelLineSaysLessMoreOrTheSame) {
 INSTANTIATE_TEST_SUITE_P(Lines, PlotTravelLineTest, testing::ValuesIn(kTravelLineCases),
                          RowNamed());
 
+// The pens an HPGL file selects, in order.
+std::vector<int> SelectedPens(const std::vector<uint8_t>& hpgl) {
+  std::vector<int> pens;
+  const QString text = QString::fromLatin1(reinterpret_cast<const char*>(hpgl.data()),
+                                           static_cast<qsizetype>(hpgl.size()));
+  const QRegularExpression select("SP(\\d+);");
+  for (auto it = select.globalMatch(text); it.hasNext();)
+    pens.push_back(it.next().captured(1).toInt());
+  return pens;
+}
+
+std::vector<TColor> SixPens() {
+  return {0x000000, 0x2030E0, 0xD05020, 0x40A020, 0x20C0F0, 0xA04080};
+}
+
+// hp2xx knows eight pens and says so for each one past them; it also warns of moves of no length.
+// The wheel's 20 colours and the legend are 21 pens of their own; six in the carousel draw all.
+TEST(PlotCarouselTest, Hp2xxReadsSixPensOfATwentyColourFigureWithoutAWarning) {
+  const Design design = Wheel();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  auto warnings = [&](const PlotChoices& choices) {
+    const QString plt = dir.filePath("plot.plt");
+    Save(plt, EncodePlot(design, PreparePlot(design, choices), PlotFormat::kHpgl));
+    const ToolRun run = Tool("hp2xx", {"-m", "eps", "-f", dir.filePath("plot.eps"), plt});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    QStringList lines;
+    for (const QString& line : QString::fromLatin1(run.err).split('\n')) {
+      if (line.contains("illegal", Qt::CaseInsensitive) ||
+          line.contains("warning", Qt::CaseInsensitive))
+        lines << line.trimmed();
+    }
+    return lines;
+  };
+  PlotChoices six;
+  six.pens = SixPens();
+  const PreparedPlot plot = PreparePlot(design, six);
+  ASSERT_EQ(plot.pens.size(), 6u);
+  EXPECT_FALSE(plot.legendPen);
+  for (size_t n = 0; n < 6; ++n)
+    EXPECT_EQ(plot.pens[n].color, six.pens[n]);
+  const std::vector<int> selected = SelectedPens(EncodePlot(design, plot, PlotFormat::kHpgl));
+  ASSERT_FALSE(selected.empty());
+  for (size_t n = 0; n + 1 < selected.size(); ++n) {
+    EXPECT_GE(selected[n], 1);
+    EXPECT_LE(selected[n], 6);
+  }
+  EXPECT_EQ(selected.back(), 0);
+  EXPECT_EQ(warnings(six), QStringList()) << "six pens";
+  // The same figure with a pen for each colour: hp2xx does warn, so the check above can fail.
+  EXPECT_TRUE(warnings(PlotChoices{}).join('\n').contains("Illegal pen number"));
+}
+
+TEST(PlotCarouselTest, OneColourPlotHasOnePenLegendIncluded) {
+  Design design;
+  DesignLayer layer;
+  layer.colors = {0x2030E0};
+  design.layers = {layer};
+  PlotChoices one;
+  one.pens = {0x2030E0};
+  const PreparedPlot plot = PreparePlot(design, one);
+  ASSERT_EQ(plot.pens.size(), 1u);
+  EXPECT_FALSE(plot.legendPen);
+  EXPECT_EQ(SelectedPens(EncodePlot(design, plot, PlotFormat::kHpgl)), (std::vector<int>{1, 0}));
+
+  // With black in the carousel too, the legend is black's and the curve the red pen's.
+  PlotChoices two;
+  two.pens = {0x000000, 0x2030E0};
+  const PreparedPlot both = PreparePlot(design, two);
+  PlotChoices noLegend = two;
+  noLegend.legend = false;
+  const PreparedPlot curve = PreparePlot(design, noLegend);
+  ASSERT_EQ(both.pens.size(), 2u);
+  EXPECT_GT(both.pens[0].strokes.size(), 100u);  // the legend's letters
+  EXPECT_TRUE(curve.pens[0].strokes.empty());
+  EXPECT_EQ(both.pens[1].strokes.size(), curve.pens[1].strokes.size());
+  EXPECT_EQ(plot.pens[0].strokes.size(), both.pens[0].strokes.size() + both.pens[1].strokes.size());
+}
+
+// The layers' names in the order of the file.
+std::vector<std::string> LayerNames(const std::vector<uint8_t>& svg) {
+  std::vector<std::string> names;
+  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(svg.data()),
+                                         static_cast<qsizetype>(svg.size()));
+  const QRegularExpression label("inkscape:label=\"([^\"]*)\"");
+  for (auto it = label.globalMatch(text); it.hasNext();)
+    names.push_back(it.next().captured(1).toStdString());
+  return names;
+}
+
+TEST(PlotCarouselTest, SvgLayersStartWithThePensNumberAndMarkPauses) {
+  // Red, green and blue on a carousel of black, red, yellow, green, blue: yellow and black (no
+  // legend here) draw nothing and have no layer, and the others keep their carousel numbers.
+  const Design design = ThreeColours();
+  PlotChoices choices;
+  choices.pens = {0x000000, 0x0000FF, 0x00FFFF, 0x00AA00, 0xFF0000};
+  const std::vector<std::string> plain =
+      LayerNames(EncodePlot(design, PreparePlot(design, choices), PlotFormat::kSvg));
+  EXPECT_EQ(plain, (std::vector<std::string>{"2 #ff0000", "4 #00aa00", "5 #0000ff"}));
+  choices.pause = true;
+  const std::vector<std::string> paused =
+      LayerNames(EncodePlot(design, PreparePlot(design, choices), PlotFormat::kSvg));
+  EXPECT_EQ(paused, (std::vector<std::string>{"2 #ff0000", "!4 #00aa00", "!5 #0000ff"}));
+  // Without a carousel, one layer a colour, numbered from 1.
+  PlotChoices own;
+  own.pause = true;
+  EXPECT_EQ(LayerNames(EncodePlot(design, PreparePlot(design, own), PlotFormat::kSvg)),
+            (std::vector<std::string>{"1 #ff0000", "!2 #00aa00", "!3 #0000ff"}));
+}
+
 TEST(PlotLegendTest, SingleStrokeLegendOnItsOwnLastPen) {
   Design design = Wheel();
   const PreparedPlot plot = PreparePlot(design, PlotChoices{});

@@ -252,38 +252,38 @@ GridCandidates GridLines(double mm) {
   return c;
 }
 
-// The segments drawn so far, by their ends on the grid; open addressing in one array, since a
-// plot's segments run to tens of millions.
+// The segments drawn so far, by their ends on the grid, each with its two ends in one order so
+// that either way round is one key. Open addressing in one array, at most three quarters full,
+// since a plot's segments run to tens of millions.
 class SegmentSet {
  public:
   explicit SegmentSet(size_t expected) {
     size_t size = 16;
-    while (size < 2 * expected)
+    while (size * 3 < expected * 4)
       size *= 2;
-    slots_.assign(size, SegmentKey{});
-    used_.assign(size, false);
+    slots_.assign(size, kEmpty);
   }
-  bool Contains(const SegmentKey& key) const {
-    for (size_t i = Slot(key);; i = (i + 1) & (slots_.size() - 1)) {
-      if (!used_[i]) return false;
-      if (slots_[i] == key) return true;
-    }
+  static SegmentKey Key(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+    if (std::pair(bx, by) < std::pair(ax, ay)) return {bx, by, ax, ay};
+    return {ax, ay, bx, by};
   }
-  void Insert(const SegmentKey& key) {
-    if (2 * (count_ + 1) > slots_.size()) Grow();
-    for (size_t i = Slot(key);; i = (i + 1) & (slots_.size() - 1)) {
-      if (!used_[i]) {
-        slots_[i] = key;
-        used_[i] = true;
-        ++count_;
-        return;
-      }
-      if (slots_[i] == key) return;
-    }
+  bool Contains(const SegmentKey& key) const { return slots_[Find(key)] == key; }
+  // Starts loading the key's first slot: the table is far larger than the caches, and the
+  // segments of a run are looked up one after the other.
+  void Prefetch(const SegmentKey& key) const { __builtin_prefetch(&slots_[Home(key)]); }
+  // Adds the key; false when it was there already.
+  bool Insert(const SegmentKey& key) {
+    const size_t at = Find(key);
+    if (slots_[at] == key) return false;
+    slots_[at] = key;
+    if (++count_ * 4 > slots_.size() * 3) Grow();
+    return true;
   }
 
  private:
-  size_t Slot(const SegmentKey& k) const {
+  // GridLines holds coordinates within ±2e9, so this is no segment's key.
+  static constexpr SegmentKey kEmpty{INT32_MIN, 0, 0, 0};
+  size_t Home(const SegmentKey& k) const {
     uint64_t h = (uint64_t(uint32_t(k.ax)) << 32 | uint32_t(k.ay)) * 0x9E3779B97F4A7C15ull;
     h ^= (uint64_t(uint32_t(k.bx)) << 32 | uint32_t(k.by)) + 0x632BE59BD9B4E019ull + (h << 6) +
          (h >> 2);
@@ -292,30 +292,40 @@ class SegmentSet {
     h ^= h >> 29;
     return static_cast<size_t>(h) & (slots_.size() - 1);
   }
-  void Grow() {
-    SegmentSet larger(slots_.size());
-    for (size_t i = 0; i < slots_.size(); ++i) {
-      if (used_[i]) larger.Insert(slots_[i]);
+  // The key's slot, or the empty one where it would go.
+  size_t Find(const SegmentKey& k) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Home(k);; i = (i + 1) & mask) {
+      if (slots_[i] == k || slots_[i] == kEmpty) return i;
     }
-    *this = std::move(larger);
+  }
+  void Grow() {
+    std::vector<SegmentKey> old(slots_.size() * 2, kEmpty);
+    old.swap(slots_);
+    for (const SegmentKey& key : old) {
+      if (!(key == kEmpty)) slots_[Find(key)] = key;
+    }
   }
   std::vector<SegmentKey> slots_;
-  std::vector<bool> used_;
   size_t count_ = 0;
 };
 
-// Whether a segment from a to b, either way round, is in `drawn`.
-bool Drawn(const SegmentSet& drawn, PlotPoint a, PlotPoint b) {
+// Adds the segment from a to b to `drawn`; false when it, either way round, was there already.
+bool Draw(SegmentSet& drawn, PlotPoint a, PlotPoint b) {
   const GridCandidates ax = GridLines(a.x), ay = GridLines(a.y);
   const GridCandidates bx = GridLines(b.x), by = GridLines(b.y);
-  for (int i = 0; i < ax.count; ++i)
-    for (int j = 0; j < ay.count; ++j)
-      for (int k = 0; k < bx.count; ++k)
-        for (int l = 0; l < by.count; ++l) {
-          const int32_t x1 = ax.line[i], y1 = ay.line[j], x2 = bx.line[k], y2 = by.line[l];
-          if (drawn.Contains({x1, y1, x2, y2}) || drawn.Contains({x2, y2, x1, y1})) return true;
-        }
-  return false;
+  const SegmentKey own = SegmentSet::Key(ax.line[0], ay.line[0], bx.line[0], by.line[0]);
+  if (ax.count * ay.count * bx.count * by.count > 1) {
+    // An end near a grid line: the same end computed another way may be on its other side.
+    for (int i = 0; i < ax.count; ++i)
+      for (int j = 0; j < ay.count; ++j)
+        for (int k = 0; k < bx.count; ++k)
+          for (int l = 0; l < by.count; ++l) {
+            if (drawn.Contains(SegmentSet::Key(ax.line[i], ay.line[j], bx.line[k], by.line[l])))
+              return false;
+          }
+  }
+  return drawn.Insert(own);
 }
 
 // The runs with every segment that lies on one drawn before it taken out, a run split where one
@@ -329,25 +339,37 @@ std::vector<PlotRun> DropRepeats(std::vector<PlotRun> runs, PlotCleanup& counted
   kept.reserve(runs.size());
   for (PlotRun& run : runs) {
     const std::vector<PlotPoint>& points = run.points;
-    PlotRun piece{run.color, run.layer, {}};
-    auto keep = [&] {
-      if (piece.points.size() >= 2) kept.push_back(std::move(piece));
-      piece = PlotRun{run.color, run.layer, {}};
+    // Pieces as ranges of points, [from, to]; copied out only when the run is split.
+    std::vector<std::pair<size_t, size_t>> pieces;
+    size_t first = 0;
+    bool split = false;
+    constexpr size_t kAhead = 16;
+    auto keyOf = [&](size_t i) {
+      return SegmentSet::Key(GridLines(points[i - 1].x).line[0], GridLines(points[i - 1].y).line[0],
+                             GridLines(points[i].x).line[0], GridLines(points[i].y).line[0]);
     };
+    for (size_t i = 1; i < std::min(points.size(), 1 + kAhead); ++i)
+      drawn.Prefetch(keyOf(i));
     for (size_t i = 1; i < points.size(); ++i) {
+      if (i + kAhead < points.size()) drawn.Prefetch(keyOf(i + kAhead));
       const PlotPoint a = points[i - 1], b = points[i];
-      if (Drawn(drawn, a, b)) {
-        ++counted.droppedSegments;
-        counted.droppedMm += std::hypot(b.x - a.x, b.y - a.y);
-        keep();
-        continue;
-      }
-      drawn.Insert({GridLines(a.x).line[0], GridLines(a.y).line[0], GridLines(b.x).line[0],
-                    GridLines(b.y).line[0]});
-      if (piece.points.empty()) piece.points.push_back(a);
-      piece.points.push_back(b);
+      if (Draw(drawn, a, b)) continue;
+      ++counted.droppedSegments;
+      counted.droppedMm += std::hypot(b.x - a.x, b.y - a.y);
+      if (i - 1 > first) pieces.emplace_back(first, i - 1);
+      first = i;
+      split = true;
     }
-    keep();
+    if (!split) {
+      kept.push_back(std::move(run));
+      continue;
+    }
+    if (points.size() - 1 > first) pieces.emplace_back(first, points.size() - 1);
+    for (const auto& [from, to] : pieces) {
+      kept.push_back({run.color, run.layer,
+                      std::vector<PlotPoint>(points.begin() + static_cast<ptrdiff_t>(from),
+                                             points.begin() + static_cast<ptrdiff_t>(to) + 1)});
+    }
     std::vector<PlotPoint>().swap(run.points);
   }
   return kept;

@@ -112,8 +112,9 @@ uint64_t PlotBytes(const PaintCost& load, size_t) {
 }
 
 // While it runs: the pixels and the file's bytes for BMP and PNG; for SVG and PDF the painter's
-// paths and the file held in memory, a few times the file; for a plot its strokes, their order
-// and the file.
+// paths and the file held in memory, a few times the file; for a plot its strokes, their order,
+// the table of segments drawn that finds repeats (16 bytes each, at most a quarter full), and the
+// file.
 uint64_t RasterMemory(const PaintCost& load, uint64_t) {
   return 2 * 4 * load.pixels;
 }
@@ -153,13 +154,13 @@ constexpr OutputKind kKinds[] = {
      WriteDesignText, EncodeDesignText, PngWork, DesignTextBytes, FileMemory},
     {"svg",   "SVG, one Inkscape layer per pen", {"svg"}, F::kPlot, P::kSvg, L::kSvg, {},
      true, true, true,
-     WritePlotKind<L::kSvg>, EncodePlotKind<L::kSvg>, SvgWork, PlotBytes<8192, 36>, PlotMemory<48>},
+     WritePlotKind<L::kSvg>, EncodePlotKind<L::kSvg>, SvgWork, PlotBytes<8192, 36>, PlotMemory<112>},
     {"pdf",   "PDF, one optional content group per pen", {"pdf"}, F::kPlot, P::kPdf, L::kPdf, {},
      true, true, true,
-     WritePlotKind<L::kPdf>, EncodePlotKind<L::kPdf>, PdfWork, PlotBytes<8192, 12>, PlotMemory<48>},
+     WritePlotKind<L::kPdf>, EncodePlotKind<L::kPdf>, PdfWork, PlotBytes<8192, 12>, PlotMemory<112>},
     {"hpgl",  "HPGL (.plt)", {"plt", "hpgl"}, F::kPlot, P::kSvg, L::kHpgl, {}, true, true, true,
      WritePlotKind<L::kHpgl>, EncodePlotKind<L::kHpgl>, SvgWork, PlotBytes<4096, 20>,
-     PlotMemory<48>},
+     PlotMemory<112>},
     {"thr",   "Theta-rho for sand tables (.thr)", {"thr"}, F::kPlot, P::kSvg, L::kThetaRho, {},
      false, true, true,
      WritePlotKind<L::kThetaRho>, EncodePlotKind<L::kThetaRho>, SvgWork, PlotBytes<4096, 20>,

@@ -150,13 +150,14 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
           written.mapFailure = FailureLine(options.reportMap);
         }
       }
-      const PlotReport report = MakePlotReport(plot->pens, plot->curveTravel, crossings,
-                                               options.speedDown, options.speedUp);
-      const PlotReportSpeeds speeds{options.speedDown, options.speedUp};
+      const PlotMotion motion{options.speedDown, options.speedUp, options.accel,
+                              options.plotChoices.penDelaySeconds};
+      const PlotReport report =
+          MakePlotReport(plot->pens, plot->curveTravel, crossings, motion, plot->cleanup);
       if (options.report == RenderOptions::Report::kText) {
-        written.report = FormatPlotReportText(report, plot->fit.page, speeds, plot->legendPen);
+        written.report = FormatPlotReportText(report, plot->fit.page, motion, plot->legendPen);
       } else if (options.report == RenderOptions::Report::kJson) {
-        written.report = FormatPlotReportJson(report, plot->fit.page, speeds, plot->legendPen);
+        written.report = FormatPlotReportJson(report, plot->fit.page, motion, plot->legendPen);
       }
     }
     return written;

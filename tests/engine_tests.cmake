@@ -15,6 +15,9 @@ gyrel_add_test(design_paint_test SOURCES engine/design_paint_test.cpp
 # Plot strokes: pages, runs, pens, thinning and the order of the strokes.
 gyrel_add_test(plot_strokes_test SOURCES engine/plot_strokes_test.cpp LIBS gyrel_engine GTest::gtest_main
                LABELS engine)
+# Pens a plotter holds: nearest pens, short runs, repeats left out, and the time a plot takes.
+gyrel_add_test(plot_pens_test SOURCES engine/plot_pens_test.cpp LIBS gyrel_engine GTest::gtest_main
+               LABELS engine)
 # The animation timeline: frames, points per frame and the gears' pose.
 gyrel_add_test(animation_timeline_test SOURCES engine/animation_timeline_test.cpp
                LIBS gyrel_engine GTest::gtest_main LABELS engine)

@@ -9,6 +9,7 @@
 #include "engine/geometry/figure_geometry.h"
 #include "engine/paint/color_wheel.h"
 #include "engine/paint/design_paint.h"
+#include "engine/plot/plot_pens.h"
 
 namespace {
 
@@ -180,6 +181,214 @@ std::vector<TColor> LayerColors(const DesignLayer& layer) {
   return wheel;
 }
 
+// One pen for each colour the runs draw: the first layer's colours in the order of its wheel or
+// palette, then each further layer's new ones; `penOfRun` gets each run's pen.
+std::vector<PlotPen> ColorPens(const Design& design, const std::vector<PlotRun>& runs,
+                               std::vector<size_t>& penOfRun) {
+  std::vector<PlotPen> pens;
+  std::unordered_map<TColor, size_t> penOf;
+  // Which of each layer's colours its runs draw, in one walk over the runs.
+  std::vector<std::vector<TColor>> colors(design.layers.size());
+  std::vector<std::vector<bool>> used(design.layers.size());
+  for (const PlotRun& run : runs) {
+    std::vector<bool>& drawn = used[run.layer];
+    if (drawn.empty()) {
+      colors[run.layer] = LayerColors(design.layers[run.layer]);
+      drawn.assign(colors[run.layer].size(), false);
+    }
+    const auto& list = colors[run.layer];
+    const auto it = std::find(list.begin(), list.end(), run.color);
+    if (it != list.end()) drawn[static_cast<size_t>(it - list.begin())] = true;
+  }
+  for (size_t n = 0; n < design.layers.size(); ++n) {
+    for (size_t c = 0; c < used[n].size(); ++c) {
+      if (used[n][c] && !penOf.contains(colors[n][c])) {
+        penOf.emplace(colors[n][c], pens.size());
+        pens.push_back({colors[n][c], {}});
+      }
+    }
+  }
+  for (size_t r = 0; r < runs.size(); ++r) {
+    // A colour outside the layer's list (black for a negative step) is a pen of its own.
+    const auto [it, added] = penOf.try_emplace(runs[r].color, pens.size());
+    if (added) pens.push_back({runs[r].color, {}});
+    penOfRun[r] = it->second;
+  }
+  return pens;
+}
+
+double RunLength(const std::vector<PlotPoint>& points) {
+  double length = 0;
+  for (size_t i = 1; i < points.size(); ++i)
+    length += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+  return length;
+}
+
+// Runs shorter than minLength that go on from the run before them take its pen.
+void MergeShortRuns(const std::vector<PlotRun>& runs, double minLength,
+                    std::vector<size_t>& penOfRun, PlotCleanup& counted) {
+  if (!(minLength > 0)) return;
+  for (size_t r = 1; r < runs.size(); ++r) {
+    if (penOfRun[r] == penOfRun[r - 1] || !Meet(runs[r - 1].points.back(), runs[r].points.front()))
+      continue;
+    const double length = RunLength(runs[r].points);
+    if (length >= minLength) continue;
+    penOfRun[r] = penOfRun[r - 1];
+    ++counted.mergedRuns;
+    counted.mergedMm += length;
+  }
+}
+
+// Ends of segments on a grid: far coarser than the rounding of a copy's turn, far finer than any
+// step of a curve. Two ends within kJoinMm of each other that fall either side of a grid line are
+// found by asking the neighbouring line too.
+constexpr double kRepeatGridMm = 1e-4;
+
+struct SegmentKey {
+  int32_t ax = 0, ay = 0, bx = 0, by = 0;
+  bool operator==(const SegmentKey&) const = default;
+};
+
+// The grid lines a coordinate may be on: its own, and the next one when it lies within kJoinMm
+// of the boundary between them.
+struct GridCandidates {
+  int32_t line[2];
+  int count = 1;
+};
+GridCandidates GridLines(double mm) {
+  // Held within int32_t: a point two hundred metres off the page is no plot.
+  const double q = std::clamp(mm / kRepeatGridMm, -2.0e9, 2.0e9);
+  const double nearest = std::round(q);
+  GridCandidates c{{static_cast<int32_t>(nearest), 0}, 1};
+  const double off = q - nearest, slack = 0.5 - kJoinMm / kRepeatGridMm;
+  if (off > slack) c.line[c.count++] = c.line[0] + 1;
+  if (off < -slack) c.line[c.count++] = c.line[0] - 1;
+  return c;
+}
+
+// The segments drawn so far, by their ends on the grid, each with its two ends in one order so
+// that either way round is one key. Open addressing in one array, at most three quarters full,
+// since a plot's segments run to tens of millions.
+class SegmentSet {
+ public:
+  explicit SegmentSet(size_t expected) {
+    size_t size = 16;
+    while (size * 3 < expected * 4)
+      size *= 2;
+    slots_.assign(size, kEmpty);
+  }
+  static SegmentKey Key(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+    if (std::pair(bx, by) < std::pair(ax, ay)) return {bx, by, ax, ay};
+    return {ax, ay, bx, by};
+  }
+  bool Contains(const SegmentKey& key) const { return slots_[Find(key)] == key; }
+  // Starts loading the key's first slot: the table is far larger than the caches, and the
+  // segments of a run are looked up one after the other.
+  void Prefetch(const SegmentKey& key) const { __builtin_prefetch(&slots_[Home(key)]); }
+  // Adds the key; false when it was there already.
+  bool Insert(const SegmentKey& key) {
+    const size_t at = Find(key);
+    if (slots_[at] == key) return false;
+    slots_[at] = key;
+    if (++count_ * 4 > slots_.size() * 3) Grow();
+    return true;
+  }
+
+ private:
+  // GridLines holds coordinates within ±2e9, so this is no segment's key.
+  static constexpr SegmentKey kEmpty{INT32_MIN, 0, 0, 0};
+  size_t Home(const SegmentKey& k) const {
+    uint64_t h = (uint64_t(uint32_t(k.ax)) << 32 | uint32_t(k.ay)) * 0x9E3779B97F4A7C15ull;
+    h ^= (uint64_t(uint32_t(k.bx)) << 32 | uint32_t(k.by)) + 0x632BE59BD9B4E019ull + (h << 6) +
+         (h >> 2);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return static_cast<size_t>(h) & (slots_.size() - 1);
+  }
+  // The key's slot, or the empty one where it would go.
+  size_t Find(const SegmentKey& k) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Home(k);; i = (i + 1) & mask) {
+      if (slots_[i] == k || slots_[i] == kEmpty) return i;
+    }
+  }
+  void Grow() {
+    std::vector<SegmentKey> old(slots_.size() * 2, kEmpty);
+    old.swap(slots_);
+    for (const SegmentKey& key : old) {
+      if (!(key == kEmpty)) slots_[Find(key)] = key;
+    }
+  }
+  std::vector<SegmentKey> slots_;
+  size_t count_ = 0;
+};
+
+// Adds the segment from a to b to `drawn`; false when it, either way round, was there already.
+bool Draw(SegmentSet& drawn, PlotPoint a, PlotPoint b) {
+  const GridCandidates ax = GridLines(a.x), ay = GridLines(a.y);
+  const GridCandidates bx = GridLines(b.x), by = GridLines(b.y);
+  const SegmentKey own = SegmentSet::Key(ax.line[0], ay.line[0], bx.line[0], by.line[0]);
+  if (ax.count * ay.count * bx.count * by.count > 1) {
+    // An end near a grid line: the same end computed another way may be on its other side.
+    for (int i = 0; i < ax.count; ++i)
+      for (int j = 0; j < ay.count; ++j)
+        for (int k = 0; k < bx.count; ++k)
+          for (int l = 0; l < by.count; ++l) {
+            if (drawn.Contains(SegmentSet::Key(ax.line[i], ay.line[j], bx.line[k], by.line[l])))
+              return false;
+          }
+  }
+  return drawn.Insert(own);
+}
+
+// The runs with every segment that lies on one drawn before it taken out, a run split where one
+// is; the rest of each run keeps its colour.
+std::vector<PlotRun> DropRepeats(std::vector<PlotRun> runs, PlotCleanup& counted) {
+  size_t segments = 0;
+  for (const PlotRun& run : runs)
+    segments += run.points.size() - 1;
+  SegmentSet drawn(segments);
+  std::vector<PlotRun> kept;
+  kept.reserve(runs.size());
+  for (PlotRun& run : runs) {
+    const std::vector<PlotPoint>& points = run.points;
+    // Pieces as ranges of points, [from, to]; copied out only when the run is split.
+    std::vector<std::pair<size_t, size_t>> pieces;
+    size_t first = 0;
+    bool split = false;
+    constexpr size_t kAhead = 16;
+    auto keyOf = [&](size_t i) {
+      return SegmentSet::Key(GridLines(points[i - 1].x).line[0], GridLines(points[i - 1].y).line[0],
+                             GridLines(points[i].x).line[0], GridLines(points[i].y).line[0]);
+    };
+    for (size_t i = 1; i < std::min(points.size(), 1 + kAhead); ++i)
+      drawn.Prefetch(keyOf(i));
+    for (size_t i = 1; i < points.size(); ++i) {
+      if (i + kAhead < points.size()) drawn.Prefetch(keyOf(i + kAhead));
+      const PlotPoint a = points[i - 1], b = points[i];
+      if (Draw(drawn, a, b)) continue;
+      ++counted.droppedSegments;
+      counted.droppedMm += std::hypot(b.x - a.x, b.y - a.y);
+      if (i - 1 > first) pieces.emplace_back(first, i - 1);
+      first = i;
+      split = true;
+    }
+    if (!split) {
+      kept.push_back(std::move(run));
+      continue;
+    }
+    if (points.size() - 1 > first) pieces.emplace_back(first, points.size() - 1);
+    for (const auto& [from, to] : pieces) {
+      kept.push_back({run.color, run.layer,
+                      std::vector<PlotPoint>(points.begin() + static_cast<ptrdiff_t>(from),
+                                             points.begin() + static_cast<ptrdiff_t>(to) + 1)});
+    }
+    std::vector<PlotPoint>().swap(run.points);
+  }
+  return kept;
+}
+
 // Stands in for a surface to learn where the painter puts the legend's lines.
 class LegendCapture : public TCanvas {
  public:
@@ -232,48 +441,40 @@ std::optional<PictureBox> DesignInkBox(const Design& design) {
   return box;
 }
 
-std::vector<PlotPen> PlotPens(const Design& design, std::vector<PlotRun> runs, double minStepMm) {
+std::vector<PlotPen> PlotPens(const Design& design, std::vector<PlotRun> runs, double minStepMm,
+                              const PlotPenChoices& choices, PlotCleanup* cleanup) {
+  PlotCleanup counted;
+  if (choices.dropRepeats) runs = DropRepeats(std::move(runs), counted);
   std::vector<PlotPen> pens;
-  std::unordered_map<TColor, size_t> penOf;
-  // Which of each layer's colours its runs draw, in one walk over the runs.
-  std::vector<std::vector<TColor>> colors(design.layers.size());
-  std::vector<std::vector<bool>> used(design.layers.size());
-  for (const PlotRun& run : runs) {
-    std::vector<bool>& drawn = used[run.layer];
-    if (drawn.empty()) {
-      colors[run.layer] = LayerColors(design.layers[run.layer]);
-      drawn.assign(colors[run.layer].size(), false);
+  std::vector<size_t> penOfRun(runs.size());
+  if (!choices.carousel.empty()) {
+    for (const TColor color : choices.carousel)
+      pens.push_back({color, {}});
+    std::unordered_map<TColor, size_t> nearest;
+    for (size_t r = 0; r < runs.size(); ++r) {
+      const auto [it, added] = nearest.try_emplace(runs[r].color, 0);
+      if (added) it->second = NearestPen(choices.carousel, runs[r].color);
+      penOfRun[r] = it->second;
     }
-    const auto& list = colors[run.layer];
-    const auto it = std::find(list.begin(), list.end(), run.color);
-    if (it != list.end()) drawn[static_cast<size_t>(it - list.begin())] = true;
+  } else {
+    pens = ColorPens(design, runs, penOfRun);
   }
-  for (size_t n = 0; n < design.layers.size(); ++n) {
-    for (size_t c = 0; c < used[n].size(); ++c) {
-      if (used[n][c] && !penOf.contains(colors[n][c])) {
-        penOf.emplace(colors[n][c], pens.size());
-        pens.push_back({colors[n][c], {}});
-      }
-    }
-  }
+  MergeShortRuns(runs, choices.minLengthMm, penOfRun, counted);
+
   std::vector<std::vector<std::vector<PlotPoint>>> perPen(pens.size());
-  for (PlotRun& run : runs) {
-    const auto it = penOf.find(run.color);
-    if (it == penOf.end()) {  // a colour outside the layer's list (black for a negative step)
-      penOf.emplace(run.color, pens.size());
-      pens.push_back({run.color, {}});
-      perPen.emplace_back();
-      perPen.back().push_back(std::move(run.points));
-    } else {
-      perPen[it->second].push_back(std::move(run.points));
-    }
-  }
+  for (size_t r = 0; r < runs.size(); ++r)
+    perPen[penOfRun[r]].push_back(std::move(runs[r].points));
   for (size_t p = 0; p < pens.size(); ++p) {
     pens[p].strokes = JoinRuns(std::move(perPen[p]));
     for (PlotStroke& stroke : pens[p].strokes) {
       stroke.points = Thin(std::move(stroke.points), minStepMm);
     }
   }
+  // A colour's pen that the merging emptied is no pen; a carousel keeps its numbers.
+  if (choices.carousel.empty()) {
+    std::erase_if(pens, [](const PlotPen& pen) { return pen.strokes.empty(); });
+  }
+  if (cleanup) *cleanup = counted;
   return pens;
 }
 
@@ -283,10 +484,11 @@ std::vector<PlotText> PlotLegend(const Design& design, const PageFit& fit) {
   return std::move(capture.lines);
 }
 
-Plot MakePlot(const Design& design, const PageFit& fit, double minStepMm, bool legend) {
+Plot MakePlot(const Design& design, const PageFit& fit, double minStepMm, bool legend,
+              const PlotPenChoices& choices, PlotCleanup* cleanup) {
   Plot plot;
   plot.fit = fit;
-  plot.pens = PlotPens(design, DesignRuns(design, fit), minStepMm);
+  plot.pens = PlotPens(design, DesignRuns(design, fit), minStepMm, choices, cleanup);
   if (legend) plot.legend = PlotLegend(design, fit);
   return plot;
 }

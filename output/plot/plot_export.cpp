@@ -17,6 +17,7 @@
 #include "engine/paint/design_paint.h"
 #include "engine/plot/plot_budget.h"
 #include "engine/plot/plot_order.h"
+#include "engine/plot/plot_pens.h"
 #include "output/design/design_text.h"
 #include "output/files/atomic_file.h"
 #include "output/picture/picture_export.h"
@@ -69,23 +70,43 @@ std::string PenLabel(size_t index, TColor color) {
   return "Pen " + std::to_string(index + 1) + " " + Hex(color);
 }
 
+// An SVG layer's name as AxiDraw's layer control reads it: the pen's number first, and a leading
+// '!' for a forced pause before the layer is drawn.
+std::string LayerLabel(size_t index, TColor color, bool pause) {
+  return (pause ? "!" : "") + std::to_string(index + 1) + " " + Hex(color);
+}
+
 std::vector<uint8_t> ToBytes(std::string_view text) {
   return {text.begin(), text.end()};
 }
 
 std::vector<uint8_t> EncodeHpgl(const PreparedPlot& plot) {
   const double height = plot.fit.page.height;
-  auto units = [](double mm) { return std::to_string(std::lround(mm * kPlotterUnitsPerMm)); };
   // The plotter's y runs up the page from its bottom edge.
-  auto point = [&](PlotPoint p) { return units(p.x) + "," + units(height - p.y); };
+  auto units = [&](PlotPoint p) {
+    return std::pair<long, long>{std::lround(p.x * kPlotterUnitsPerMm),
+                                 std::lround((height - p.y) * kPlotterUnitsPerMm)};
+  };
+  auto text = [](std::pair<long, long> u) {
+    return std::to_string(u.first) + "," + std::to_string(u.second);
+  };
   std::string out = "IN;\n";
   for (size_t n = 0; n < plot.pens.size(); ++n) {
+    if (plot.pens[n].strokes.empty()) continue;  // a carousel's pen that draws nothing
     out += "SP" + std::to_string(n + 1) + ";\n";
     for (const PlotStroke& stroke : plot.pens[n].strokes) {
-      out += "PU" + point(stroke.points.front()) + ";PD";
+      // Points that round to the plotter unit before them would be moves of no length, which
+      // plotters skip with a warning; a stroke within one unit is no line at all.
+      std::vector<std::pair<long, long>> points = {units(stroke.points.front())};
       for (size_t i = 1; i < stroke.points.size(); ++i) {
+        const std::pair<long, long> u = units(stroke.points[i]);
+        if (u != points.back()) points.push_back(u);
+      }
+      if (points.size() < 2) continue;
+      out += "PU" + text(points.front()) + ";PD";
+      for (size_t i = 1; i < points.size(); ++i) {
         if (i > 1) out += ',';
-        out += point(stroke.points[i]);
+        out += text(points[i]);
       }
       out += ";\n";
     }
@@ -125,13 +146,17 @@ std::vector<uint8_t> EncodePlotSvg(const Design& design, const PreparedPlot& plo
   xml.writeCharacters(QStringLiteral("\n"));
   xml.writeTextElement(QStringLiteral("desc"), QString::fromStdString(FormatDesign(design)));
   xml.writeCharacters(QStringLiteral("\n"));
+  bool first = true;
   for (size_t n = 0; n < plot.pens.size(); ++n) {
     const PlotPen& pen = plot.pens[n];
+    if (pen.strokes.empty()) continue;  // a carousel's pen that draws nothing
+    const bool pause = plot.pause && !first;
+    first = false;
     xml.writeStartElement(QStringLiteral("g"));
     xml.writeAttribute(inkscape, QStringLiteral("groupmode"), QStringLiteral("layer"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("pen%1").arg(n + 1));
     xml.writeAttribute(inkscape, QStringLiteral("label"),
-                       QString::fromStdString(PenLabel(n, pen.color)));
+                       QString::fromStdString(LayerLabel(n, pen.color, pause)));
     xml.writeAttribute(QStringLiteral("style"),
                        QString::fromStdString("fill:none;stroke:" + Hex(pen.color) +
                                               ";stroke-width:" + Number(kStrokeWidthMm) +
@@ -354,10 +379,18 @@ PreparedPlot PreparePlot(const Design& design, const PageFit& fit, const PlotCho
   }
   PreparedPlot prepared;
   prepared.fit = fit;
-  Plot plot = MakePlot(design, fit, choices.minStepMm, choices.legend);
+  prepared.pause = choices.pause;
+  const PlotPenChoices pens{choices.pens, choices.minLengthMm, true};
+  Plot plot = MakePlot(design, fit, choices.minStepMm, choices.legend, pens, &prepared.cleanup);
   prepared.pens = std::move(plot.pens);
   std::vector<PlotStroke> legend = HersheyTextStrokes(plot.legend);
-  if (!legend.empty()) {
+  if (!legend.empty() && !choices.pens.empty()) {
+    // A carousel has no pen to spare: the legend is written with the one nearest black.
+    std::vector<PlotStroke>& strokes =
+        prepared.pens[NearestPen(choices.pens, kLegendColor)].strokes;
+    strokes.insert(strokes.end(), std::make_move_iterator(legend.begin()),
+                   std::make_move_iterator(legend.end()));
+  } else if (!legend.empty()) {
     prepared.pens.push_back({kLegendColor, std::move(legend)});
     prepared.legendPen = true;
   }

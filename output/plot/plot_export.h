@@ -41,11 +41,20 @@ struct PlotChoices {
   bool legend = true;  // only when the design shows one too
   PlotFit fit = PlotFit::kAuto;
   ThetaRhoChoices thetaRho;
+  // The carousel's pens, pen 1 first; empty: one pen for each colour, the legend on its own.
+  std::vector<TColor> pens;
+  double minLengthMm = 0.2;  // shorter runs are drawn with the pen of the run before them
+  bool pause = false;        // the SVG asks the plotter to stop before each pen after the first
+  double penDelaySeconds = 0.15;  // how long each lift and drop of the pen takes
 };
 
-// The default margin and step, for the front ends' help.
+// The defaults, for the front ends' help.
 inline constexpr double kDefaultPlotMarginMm = 10;
 inline constexpr double kDefaultPlotMinStepMm = 0.1;
+inline constexpr double kDefaultPlotMinLengthMm = 0.2;
+inline constexpr double kDefaultPenDelaySeconds = 0.15;
+// The most pens a carousel may name.
+inline constexpr size_t kMaxPlotPens = 256;
 
 // Why a page cannot take a picture: the margins leave no room.
 inline constexpr const char* kNoRoomOnPageMessage = "the margins leave no room on the page";
@@ -54,9 +63,11 @@ inline constexpr const char* kNoRoomOnPageMessage = "the margins leave no room o
 // of its own, and the travel the strokes would have taken in curve order.
 struct PreparedPlot {
   PageFit fit;
-  std::vector<PlotPen> pens;
+  std::vector<PlotPen> pens;        // a carousel's pens all, some perhaps with no strokes
   bool legendPen = false;           // the last pen is the legend's
   std::vector<double> curveTravel;  // pen-up mm of each pen in curve order, from where it starts
+  PlotCleanup cleanup;              // the short runs merged and the repeats dropped
+  bool pause = false;               // PlotChoices::pause
 };
 
 // The page fitted as the choices ask; nullopt when the margins leave no room. For the ink this

@@ -55,9 +55,19 @@ std::string Comparison(const PlotReport& report) {
          (saved > 0 ? "less" : "more") + " than in";
 }
 
+// A figure as the report shows it: up to `decimals` places, no trailing zeros ("0.15", "1000").
+std::string Short(double value, int decimals) {
+  std::string text = Fixed(value, decimals);
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
 }  // namespace
 
-std::string FormatPlotReportText(const PlotReport& report, PageSize page, PlotReportSpeeds speeds,
+std::string FormatPlotReportText(const PlotReport& report, PageSize page, const PlotMotion& motion,
                                  bool legendPen) {
   std::string out =
       "Plot on a " + Fixed(page.width, 1) + " x " + Fixed(page.height, 1) + " mm page\n";
@@ -75,15 +85,24 @@ std::string FormatPlotReportText(const PlotReport& report, PageSize page, PlotRe
   const double up = UpTotal(report);
   out += "Pen changes: " + std::to_string(report.penChanges) + "\n";
   out += "Pen lifts: " + std::to_string(report.lifts) + "\n";
-  out += "Time at " + Fixed(speeds.down, 0) + " mm/s down and " + Fixed(speeds.up, 0) +
-         " mm/s up: " + Duration(report.seconds) + "\n";
+  out += "Time at " + Fixed(motion.downSpeed, 0) + " mm/s down and " + Fixed(motion.upSpeed, 0) +
+         " mm/s up, " +
+         (std::isinf(motion.accel) ? std::string("no acceleration")
+                                   : Short(motion.accel, 0) + " mm/s² acceleration") +
+         " and " + Short(motion.penDelay, 3) + " s a lift or drop: " + Duration(report.seconds) +
+         "\n";
   out += "Pen-up travel: " + Fixed(up, 1) + " mm, " + Comparison(report) + " curve order (" +
          Fixed(report.curveOrderUpMm, 1) + " mm)\n";
   out += "Most crossings of any 1 mm square: " + std::to_string(report.maxCrossings) + "\n";
+  const PlotCleanup& c = report.cleanup;
+  out += "Short runs drawn with the pen before them: " + std::to_string(c.mergedRuns) + " (" +
+         Fixed(c.mergedMm, 1) + " mm)\n";
+  out += "Segments over others left out: " + std::to_string(c.droppedSegments) + " (" +
+         Fixed(c.droppedMm, 1) + " mm)\n";
   return out;
 }
 
-std::string FormatPlotReportJson(const PlotReport& report, PageSize page, PlotReportSpeeds speeds,
+std::string FormatPlotReportJson(const PlotReport& report, PageSize page, const PlotMotion& motion,
                                  bool legendPen) {
   QJsonArray pens;
   for (size_t n = 0; n < report.pens.size(); ++n) {
@@ -102,12 +121,19 @@ std::string FormatPlotReportJson(const PlotReport& report, PageSize page, PlotRe
       {"pens", pens},
       {"pen_changes", static_cast<qint64>(report.penChanges)},
       {"pen_lifts", static_cast<qint64>(report.lifts)},
-      {"speed_mm_per_s", QJsonObject{{"down", speeds.down}, {"up", speeds.up}}},
+      {"speed_mm_per_s", QJsonObject{{"down", motion.downSpeed}, {"up", motion.upSpeed}}},
+      // JSON has no infinity: no acceleration is null.
+      {"accel_mm_per_s2", std::isinf(motion.accel) ? QJsonValue() : QJsonValue(motion.accel)},
+      {"pen_delay_s", motion.penDelay},
       {"seconds", report.seconds},
       {"pen_up_mm", UpTotal(report)},
       {"curve_order_pen_up_mm", report.curveOrderUpMm},
       {"pen_up_saved_mm", report.savedUpMm},
       {"max_crossings_per_mm2", report.maxCrossings},
+      {"merged_runs", static_cast<qint64>(report.cleanup.mergedRuns)},
+      {"merged_mm", report.cleanup.mergedMm},
+      {"dropped_segments", static_cast<qint64>(report.cleanup.droppedSegments)},
+      {"dropped_mm", report.cleanup.droppedMm},
   };
   return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
 }

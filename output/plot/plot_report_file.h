@@ -8,14 +8,10 @@
 
 #include "engine/plot/plot_report.h"
 
-struct PlotReportSpeeds {
-  double down = 25;  // mm/s
-  double up = 75;    // mm/s
-};
-
-std::string FormatPlotReportText(const PlotReport& report, PageSize page, PlotReportSpeeds speeds,
+// `motion`: what report.seconds was reckoned with.
+std::string FormatPlotReportText(const PlotReport& report, PageSize page, const PlotMotion& motion,
                                  bool legendPen);
-std::string FormatPlotReportJson(const PlotReport& report, PageSize page, PlotReportSpeeds speeds,
+std::string FormatPlotReportJson(const PlotReport& report, PageSize page, const PlotMotion& motion,
                                  bool legendPen);
 
 // Pixels per millimetre of the heat map, on sheets where that keeps within kMaxHeatMapPixels.

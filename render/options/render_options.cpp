@@ -425,13 +425,57 @@ std::optional<double> ReadMillimetres(const QString& text) {
   return value;
 }
 
+const char* const kLength = "a length in mm of 0 or more";
+
+// Option `name`'s decimal value into `into`, when given: 0 or more, or above 0 when `positive`;
+// `what` says what it is for the refusal ("a length in mm of 0 or more").
+std::optional<CommandLineExit> ReadDecimalOption(const RenderArguments& typed, const char* name,
+                                                 bool positive, const std::string& what,
+                                                 double& into) {
+  if (!typed.Has(QLatin1String(name))) return std::nullopt;
+  const QString text = typed.Value(QLatin1String(name));
+  const std::optional<double> value = ReadMillimetres(text);
+  if (!value || *value < 0 || (positive && !(*value > 0))) {
+    return RefuseOption(std::string("--") + name, QuotedArgument(text) + " is not " + what);
+  }
+  into = *value;
+  return std::nullopt;
+}
+
 // An animation is pictures, not pen strokes: the plot options have nothing to act on there.
 std::optional<CommandLineExit> RefusePlotOptions(const RenderArguments& typed) {
-  for (const char* name : {"plot", "page", "orientation", "margin", "min-step", "speed", "report",
-                           "report-map", "thr-start", "thr-end", "rho-max"}) {
+  for (const char* name :
+       {"plot", "page", "orientation", "margin", "min-step", "speed", "report", "report-map",
+        "thr-start", "thr-end", "rho-max", "pens", "min-length", "pause", "pen-delay", "accel"}) {
     if (typed.Has(QLatin1String(name)))
       return RefuseOption(std::string("--") + name, "does not go with --animate");
   }
+  return std::nullopt;
+}
+
+// The carousel, the short runs' length, the pause, and how the pen moves for the report's time.
+std::optional<CommandLineExit> ParsePenOptions(const RenderArguments& typed, RenderOptions& o) {
+  PlotChoices& c = o.plotChoices;
+  if (typed.Has("pens")) {
+    const QString text = typed.Value("pens");
+    const std::optional<std::vector<TColor>> pens =
+        ParseColorList(text.toStdString(), kMaxPlotPens);
+    if (!pens || pens->empty()) {
+      return RefuseOption("--pens", QuotedArgument(text) + " is not 1 to " +
+                                        std::to_string(kMaxPlotPens) +
+                                        " colours #rrggbb separated by commas");
+    }
+    c.pens = *pens;
+  }
+  if (auto refused = ReadDecimalOption(typed, "min-length", false, kLength, c.minLengthMm))
+    return refused;
+  c.pause = typed.Has("pause");
+  if (auto refused =
+          ReadDecimalOption(typed, "pen-delay", false, "seconds of 0 or more", c.penDelaySeconds))
+    return refused;
+  if (auto refused =
+          ReadDecimalOption(typed, "accel", true, "an acceleration in mm/s² above 0", o.accel))
+    return refused;
   return std::nullopt;
 }
 
@@ -467,14 +511,9 @@ std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, Re
                           QuotedArgument(text) + " is not portrait, landscape or auto");
     c.orientation = *orientation;
   }
-  if (typed.Has("margin")) {
-    const QString text = typed.Value("margin");
-    const std::optional<double> margin = ReadMillimetres(text);
-    if (!margin || *margin < 0) {
-      return RefuseOption("--margin", QuotedArgument(text) + " is not a length in mm of 0 or more");
-    }
-    c.marginMm = *margin;
-  }
+  if (auto refused = ReadDecimalOption(typed, "margin", false, kLength, c.marginMm)) return refused;
+  if (auto refused = ReadDecimalOption(typed, "min-step", false, kLength, c.minStepMm))
+    return refused;
   if (typed.Has("fit")) {
     const QString text = typed.Value("fit");
     if (text.compare(QLatin1String("ink"), Qt::CaseInsensitive) == 0) {
@@ -484,15 +523,6 @@ std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, Re
     } else {
       return RefuseOption("--fit", QuotedArgument(text) + " is not ink or picture");
     }
-  }
-  if (typed.Has("min-step")) {
-    const QString text = typed.Value("min-step");
-    const std::optional<double> step = ReadMillimetres(text);
-    if (!step || *step < 0) {
-      return RefuseOption("--min-step",
-                          QuotedArgument(text) + " is not a length in mm of 0 or more");
-    }
-    c.minStepMm = *step;
   }
   if (typed.Has("speed")) {
     const QString text = typed.Value("speed");
@@ -509,6 +539,7 @@ std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, Re
     o.speedDown = *down;
     o.speedUp = *up;
   }
+  if (std::optional<CommandLineExit> refused = ParsePenOptions(typed, o)) return refused;
   if (typed.Has("report")) {
     const QString text = typed.Value("report");
     if (text.compare(QLatin1String("text"), Qt::CaseInsensitive) == 0) {
@@ -561,7 +592,8 @@ std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, Re
                           "applies to theta-rho files only (-o FILE.thr or --format thr)");
     }
   }
-  for (const char* option : {"min-step", "report", "report-map", "speed"}) {
+  for (const char* option : {"min-step", "report", "report-map", "speed", "pens", "min-length",
+                             "pause", "pen-delay", "accel"}) {
     if (typed.Has(option) && (!isPlot || thetaRho)) {
       return RefuseOption(std::string("--") + option,
                           thetaRho ? "theta-rho files have no pens to report on or thin"
@@ -571,6 +603,10 @@ std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, Re
   if (typed.Has("fit") && (!isPlot || thetaRho)) {
     return RefuseOption(
         "--fit", thetaRho ? "a sand table has no page" : "applies to plots only (give --plot)");
+  }
+  if (typed.Has("pause") && isPlot && o.kind->plot != PlotFormat::kSvg) {
+    return RefuseOption("--pause",
+                        "the pause is an SVG layer's mark for AxiDraw; write an svg plot");
   }
   const bool pageOptions = typed.Has("page") || typed.Has("orientation") || typed.Has("margin");
   if (pageOptions && isPlot && !o.kind->onPage) {
@@ -840,6 +876,26 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
       {"rho-max",
        "The theta-rho track's largest rho: the curve's farthest point and the rim (default 1).",
        "RHO"},
+      {"pens",
+       "The pens in the plotter's carousel, pen 1 first: each colour is drawn with the pen "
+       "nearest it (CIE Lab difference) and the legend with the one nearest black; HPGL selects "
+       "only these pens (default: one pen per colour, the legend on its own).",
+       "#RRGGBB,..."},
+      {"min-length",
+       "A run of a colour shorter than this, in mm, is drawn with the pen of the run before it, "
+       "so that no pen is taken up for a dot (default 0.2; 0 keeps every run's own pen).",
+       "MM"},
+      {"pause",
+       "Mark each SVG pen layer after the first for a forced pause (AxiDraw's '!'), to change "
+       "pens."},
+      {"pen-delay",
+       "Seconds each lift and each drop of the pen take, for the report's time "
+       "(default 0.15).",
+       "SECONDS"},
+      {"accel",
+       "Acceleration for the report's time, in mm/s²: every move starts and stops at rest and "
+       "slows at corners (default 1000).",
+       "MM/S²"},
       {{"j", "jobs"},
        "Renders at once (default: the number of cores); fewer when memory is short.",
        "1..256"},

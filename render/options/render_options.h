@@ -55,6 +55,7 @@ struct RenderOptions {
   std::string reportMap;  // --report-map: the heat map's PNG, byte for byte; empty when not given
   double speedDown = 25;  // mm/s
   double speedUp = 75;    // mm/s
+  double accel = 1000;    // mm/s², for the report's time
   std::string output;     // -o as given, byte for byte; empty when not given
   // A single picture's -o names a folder (it ends in '/' or is one), so the picture gets Save's
   // name inside it, as a sweep's pictures do.

@@ -208,17 +208,36 @@ TEST_P(PlotHpglPageTest, CommandsGiveBackEveryStrokeToAPlotterUnit) {
   EXPECT_TRUE(text.ends_with("SP0;\n"));
   const auto pens = ReadHpgl(text, plot.fit.page.height);
   ASSERT_EQ(pens.size(), plot.pens.size());
+  // A point on the same plotter unit as the one before it would be a move of no length: it is
+  // left out, and a stroke that stays within one unit with it. Every other point is there.
+  const double height = plot.fit.page.height;
+  auto unit = [&](PlotPoint p) {
+    return std::pair{std::lround(p.x * 40), std::lround((height - p.y) * 40)};
+  };
+  size_t left = 0;
   for (size_t n = 0; n < pens.size(); ++n) {
-    ASSERT_EQ(pens[n].size(), plot.pens[n].strokes.size());
-    for (size_t s = 0; s < pens[n].size(); ++s) {
-      const auto& want = plot.pens[n].strokes[s].points;
-      ASSERT_EQ(pens[n][s].size(), want.size());
+    size_t read = 0;
+    for (const PlotStroke& stroke : plot.pens[n].strokes) {
+      std::vector<PlotPoint> want = {stroke.points.front()};
+      for (const PlotPoint p : stroke.points) {
+        if (unit(p) != unit(want.back())) want.push_back(p);
+      }
+      if (want.size() < 2) {
+        ++left;
+        continue;
+      }
+      ASSERT_LT(read, pens[n].size());
+      const std::vector<PlotPoint>& got = pens[n][read++];
+      ASSERT_EQ(got.size(), want.size());
       for (size_t i = 0; i < want.size(); ++i) {
-        ASSERT_NEAR(pens[n][s][i].x, want[i].x, 0.0125 + 1e-9);
-        ASSERT_NEAR(pens[n][s][i].y, want[i].y, 0.0125 + 1e-9);
+        ASSERT_NEAR(got[i].x, want[i].x, 0.0125 + 1e-9);
+        ASSERT_NEAR(got[i].y, want[i].y, 0.0125 + 1e-9);
       }
     }
+    EXPECT_EQ(read, pens[n].size());
   }
+  // A few strokes at most are that small once runs shorter than 0.2 mm join their neighbours.
+  EXPECT_LT(left, 10u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PlotHpglPageTest, testing::ValuesIn(kHpglPageCases),
@@ -283,10 +302,11 @@ TEST(PlotSvgTest, InkscapeFindsOneLayerPerPenAndRendersThem) {
   for (size_t n = 0; n < layers.size(); ++n)
     EXPECT_EQ(layers[n], QStringLiteral("pen%1").arg(n + 1));
 
-  // The layer labels Inkscape shows, and the page in millimetres.
+  // The layer labels Inkscape shows (the pen's number first, for AxiDraw's layer control), and the
+  // page in millimetres.
   const std::vector<uint8_t> bytes = EncodePlot(design, plot, PlotFormat::kSvg);
   const std::string text(bytes.begin(), bytes.end());
-  EXPECT_NE(text.find("inkscape:groupmode=\"layer\" id=\"pen3\" inkscape:label=\"Pen 3 #ff8800\""),
+  EXPECT_NE(text.find("inkscape:groupmode=\"layer\" id=\"pen3\" inkscape:label=\"3 #ff8800\""),
             std::string::npos);
   EXPECT_NE(text.find("width=\"297mm\" height=\"210mm\" viewBox=\"0 0 297 210\""),
             std::string::npos);
@@ -365,7 +385,7 @@ TEST_P(PlotPdfPageTest, PageSizeInMillimetresAndOneGroupPerPen) {
   for (const auto& [number, name] : numbered)
     groups.push_back(name);
   ASSERT_EQ(groups.size(), plot.pens.size());
-  // In pen order, each named by its number and colour as the layers are.
+  // In pen order, each named "Pen", its number and its colour.
   for (size_t n = 0; n < groups.size(); ++n) {
     char hex[8];
     const TColor color = plot.pens[n].color;
@@ -783,7 +803,8 @@ TEST(PlotReportTest, CrossingsCountEachEntryIntoASquare) {
   EXPECT_EQ(map.At(5, 8), 1);
   EXPECT_EQ(map.Largest(), 2);
 
-  const PlotReport report = MakePlotReport(pens, {20, 30}, map, 10, 100);
+  // Without acceleration or pen delays, the time is each length over its speed.
+  const PlotReport report = MakePlotReport(pens, {20, 30}, map, {10, 100, INFINITY, 0});
   ASSERT_EQ(report.pens.size(), 2u);
   EXPECT_EQ(report.pens[0].strokes, 2);
   EXPECT_EQ(report.penChanges, 1);
@@ -892,6 +913,117 @@ TEST_P(PlotTravelLineTest, TravelLineSaysLessMoreOrTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, PlotTravelLineTest, testing::ValuesIn(kTravelLineCases),
                          RowNamed());
+
+// The pens an HPGL file selects, in order.
+std::vector<int> SelectedPens(const std::vector<uint8_t>& hpgl) {
+  std::vector<int> pens;
+  const QString text = QString::fromLatin1(reinterpret_cast<const char*>(hpgl.data()),
+                                           static_cast<qsizetype>(hpgl.size()));
+  const QRegularExpression select("SP(\\d+);");
+  for (auto it = select.globalMatch(text); it.hasNext();)
+    pens.push_back(it.next().captured(1).toInt());
+  return pens;
+}
+
+std::vector<TColor> SixPens() {
+  return {0x000000, 0x2030E0, 0xD05020, 0x40A020, 0x20C0F0, 0xA04080};
+}
+
+// hp2xx knows eight pens and says so for each one past them; it also warns of moves of no length.
+// The wheel's 20 colours and the legend are 21 pens of their own; six in the carousel draw all.
+TEST(PlotCarouselTest, Hp2xxReadsSixPensOfATwentyColourFigureWithoutAWarning) {
+  const Design design = Wheel();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  auto warnings = [&](const PlotChoices& choices) {
+    const QString plt = dir.filePath("plot.plt");
+    Save(plt, EncodePlot(design, PreparePlot(design, choices), PlotFormat::kHpgl));
+    const ToolRun run = Tool("hp2xx", {"-m", "eps", "-f", dir.filePath("plot.eps"), plt});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    QStringList lines;
+    for (const QString& line : QString::fromLatin1(run.err).split('\n')) {
+      if (line.contains("illegal", Qt::CaseInsensitive) ||
+          line.contains("warning", Qt::CaseInsensitive))
+        lines << line.trimmed();
+    }
+    return lines;
+  };
+  PlotChoices six;
+  six.pens = SixPens();
+  const PreparedPlot plot = PreparePlot(design, six);
+  ASSERT_EQ(plot.pens.size(), 6u);
+  EXPECT_FALSE(plot.legendPen);
+  for (size_t n = 0; n < 6; ++n)
+    EXPECT_EQ(plot.pens[n].color, six.pens[n]);
+  const std::vector<int> selected = SelectedPens(EncodePlot(design, plot, PlotFormat::kHpgl));
+  ASSERT_FALSE(selected.empty());
+  for (size_t n = 0; n + 1 < selected.size(); ++n) {
+    EXPECT_GE(selected[n], 1);
+    EXPECT_LE(selected[n], 6);
+  }
+  EXPECT_EQ(selected.back(), 0);
+  EXPECT_EQ(warnings(six), QStringList()) << "six pens";
+  // The same figure with a pen for each colour: hp2xx does warn, so the check above can fail.
+  EXPECT_TRUE(warnings(PlotChoices{}).join('\n').contains("Illegal pen number"));
+}
+
+TEST(PlotCarouselTest, OneColourPlotHasOnePenLegendIncluded) {
+  Design design;
+  DesignLayer layer;
+  layer.colors = {0x2030E0};
+  design.layers = {layer};
+  PlotChoices one;
+  one.pens = {0x2030E0};
+  const PreparedPlot plot = PreparePlot(design, one);
+  ASSERT_EQ(plot.pens.size(), 1u);
+  EXPECT_FALSE(plot.legendPen);
+  EXPECT_EQ(SelectedPens(EncodePlot(design, plot, PlotFormat::kHpgl)), (std::vector<int>{1, 0}));
+
+  // With black in the carousel too, the legend is black's and the curve the red pen's.
+  PlotChoices two;
+  two.pens = {0x000000, 0x2030E0};
+  const PreparedPlot both = PreparePlot(design, two);
+  PlotChoices noLegend = two;
+  noLegend.legend = false;
+  noLegend.fit = PlotFit::kPicture;  // placed as the plot with the legend, to compare its strokes
+  const PreparedPlot curve = PreparePlot(design, noLegend);
+  ASSERT_EQ(both.pens.size(), 2u);
+  EXPECT_GT(both.pens[0].strokes.size(), 100u);  // the legend's letters
+  EXPECT_TRUE(curve.pens[0].strokes.empty());
+  EXPECT_EQ(both.pens[1].strokes.size(), curve.pens[1].strokes.size());
+  EXPECT_EQ(plot.pens[0].strokes.size(), both.pens[0].strokes.size() + both.pens[1].strokes.size());
+}
+
+// The layers' names in the order of the file.
+std::vector<std::string> LayerNames(const std::vector<uint8_t>& svg) {
+  std::vector<std::string> names;
+  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(svg.data()),
+                                         static_cast<qsizetype>(svg.size()));
+  const QRegularExpression label("inkscape:label=\"([^\"]*)\"");
+  for (auto it = label.globalMatch(text); it.hasNext();)
+    names.push_back(it.next().captured(1).toStdString());
+  return names;
+}
+
+TEST(PlotCarouselTest, SvgLayersStartWithThePensNumberAndMarkPauses) {
+  // Red, green and blue on a carousel of black, red, yellow, green, blue: yellow and black (no
+  // legend here) draw nothing and have no layer, and the others keep their carousel numbers.
+  const Design design = ThreeColours();
+  PlotChoices choices;
+  choices.pens = {0x000000, 0x0000FF, 0x00FFFF, 0x00AA00, 0xFF0000};
+  const std::vector<std::string> plain =
+      LayerNames(EncodePlot(design, PreparePlot(design, choices), PlotFormat::kSvg));
+  EXPECT_EQ(plain, (std::vector<std::string>{"2 #ff0000", "4 #00aa00", "5 #0000ff"}));
+  choices.pause = true;
+  const std::vector<std::string> paused =
+      LayerNames(EncodePlot(design, PreparePlot(design, choices), PlotFormat::kSvg));
+  EXPECT_EQ(paused, (std::vector<std::string>{"2 #ff0000", "!4 #00aa00", "!5 #0000ff"}));
+  // Without a carousel, one layer a colour, numbered from 1.
+  PlotChoices own;
+  own.pause = true;
+  EXPECT_EQ(LayerNames(EncodePlot(design, PreparePlot(design, own), PlotFormat::kSvg)),
+            (std::vector<std::string>{"1 #ff0000", "!2 #00aa00", "!3 #0000ff"}));
+}
 
 TEST(PlotLegendTest, SingleStrokeLegendOnItsOwnLastPen) {
   Design design = Wheel();

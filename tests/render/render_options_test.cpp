@@ -602,7 +602,9 @@ std::string Everything(const std::variant<RenderOptions, CommandLineExit>& resul
           " s" + std::to_string(c.minStepMm) + " fit" + std::to_string(static_cast<int>(c.fit)) +
           " thr" + std::to_string(static_cast<int>(c.thetaRho.start)) +
           std::to_string(static_cast<int>(c.thetaRho.end)) + " rho" +
-          std::to_string(c.thetaRho.rhoMax);
+          std::to_string(c.thetaRho.rhoMax) + " pens" + std::to_string(c.pens.size()) + " l" +
+          std::to_string(c.minLengthMm) + " d" + std::to_string(c.penDelaySeconds) + " a" +
+          std::to_string(o.accel);
   if (o.kind->plot) text += " plot" + std::to_string(static_cast<int>(*o.kind->plot));
   if (o.animation) {
     text += " animate " + std::to_string(o.animation->seconds) + " fps" +
@@ -660,6 +662,10 @@ std::vector<ValueCase> ValueOptionRows() {
       {"thr-start", "rim", {"-o", "t.thr"}},
       {"thr-end", "centre", {"-o", "t.thr"}},
       {"rho-max", "0.9", {"-o", "t.thr"}},
+      {"pens", "#000000,#e03020", plot},
+      {"min-length", "0.5", plot},
+      {"pen-delay", "0.3", plot},
+      {"accel", "500", plot},
       {"jobs", "3", {}},
       {"j", "3", {}},
       {"animate", "2.5", {"--format", "png", "-o", "frames"}},

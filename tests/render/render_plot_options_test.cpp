@@ -211,6 +211,72 @@ std::vector<LineCase> PlotLines() {
   };
 }
 
+// The carousel and how the pen moves, in a few words.
+std::string PenSummary(const RenderOptions& o) {
+  const PlotChoices& c = o.plotChoices;
+  std::string text = FormatName(o);
+  text += " pens";
+  for (const TColor pen : c.pens) {
+    text += ' ';
+    text += std::to_string(pen);
+  }
+  char rest[120];
+  std::snprintf(rest, sizeof rest, " l%g pause%d d%g a%g", c.minLengthMm, c.pause ? 1 : 0,
+                c.penDelaySeconds, o.accel);
+  return text + rest;
+}
+
+std::vector<LineCase> PenLines() {
+  const std::string e = "gyrel-render: ";
+  return {
+      {{"-o", "a.plt"}, -1, "plot hpgl pens l0.2 pause0 d0.15 a1000"},
+      // Colours are 0x00BBGGRR: #e03020 is 0x2030e0.
+      {{"-o", "a.plt", "--pens", "#000000, #E03020", "--min-length=0", "--pen-delay", "0.5",
+        "--accel=250.5"},
+       -1,
+       "plot hpgl pens 0 2109664 l0 pause0 d0.5 a250.5"},
+      {{"--plot", "-o", "a.svg", "--pause", "--pens=#ffffff"},
+       -1,
+       "plot svg pens 16777215 l0.2 pause1 d0.15 a1000"},
+      {{"-o", "a.plt", "--pens", "wheel"},
+       2,
+       e + "--pens: 'wheel' is not 1 to 256 colours #rrggbb separated by commas"},
+      {{"-o", "a.plt", "--pens", "#000000,red"},
+       2,
+       e + "--pens: '#000000,red' is not 1 to 256 colours #rrggbb separated by commas"},
+      {{"-o", "a.plt", "--pens", ""},
+       2,
+       e + "--pens: '' is not 1 to 256 colours #rrggbb separated by commas"},
+      {{"-o", "a.plt", "--min-length", "-1"},
+       2,
+       e + "--min-length: '-1' is not a length in mm of 0 or more"},
+      {{"-o", "a.plt", "--pen-delay", "1s"},
+       2,
+       e + "--pen-delay: '1s' is not seconds of 0 or more"},
+      {{"-o", "a.plt", "--accel", "0"},
+       2,
+       e + "--accel: '0' is not an acceleration in mm/s² above 0"},
+      {{"-o", "a.plt", "--pause"},
+       2,
+       e + "--pause: the pause is an SVG layer's mark for AxiDraw; write an svg plot"},
+      {{"-o", "a.svg", "--pens", "#000000"}, 2, e + "--pens: applies to plots only (give --plot)"},
+      {{"-o", "a.thr", "--min-length", "1"},
+       2,
+       e + "--min-length: theta-rho files have no pens to report on or thin"},
+      {{"-o", "frames", "--animate", "2", "--format", "png", "--accel", "10"},
+       2,
+       e + "--accel: does not go with --animate"},
+  };
+}
+
+class RenderPenOptionsTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(RenderPenOptionsTest, LinesAcceptedAndRefused) {
+  CheckLine(GetParam(), NoDesigns, PenSummary);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pens, RenderPenOptionsTest, testing::ValuesIn(PenLines()), LineName);
+
 class RenderPlotOptionsTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(RenderPlotOptionsTest, LinesAcceptedAndRefused) {

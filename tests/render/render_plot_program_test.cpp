@@ -115,8 +115,11 @@ TEST(RenderPlotProgramTest, ReportOnStdoutAndHeatMap) {
   EXPECT_TRUE(text.out.contains("Pen changes: 20\n"));
   EXPECT_TRUE(text.out.contains("(legend)"));
 
-  const Outcome json = RunRender(
-      {"-o", "r.plt", "--report=json", "--report-map", "heat.png", "--speed", "10,10"}, dir.path());
+  // So fast a start and stop, and so quick a pen, that they take no time worth counting.
+  const Outcome json =
+      RunRender({"-o", "r.plt", "--report=json", "--report-map", "heat.png", "--speed", "10,10",
+                 "--accel", "1000000000000", "--pen-delay", "0"},
+                dir.path());
   ASSERT_EQ(json.status, 0) << json.err.toStdString();
   // stdout is the JSON alone, on one line, naming the files written.
   ASSERT_EQ(json.out.count('\n'), 1) << json.out.toStdString();

@@ -10,6 +10,7 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -40,6 +41,7 @@ struct Choice {
   bool legend;
   QStringList renderArgs;  // gyrel-render's options for the same choices
   QString file;
+  QString pens = {};  // the carousel as typed
 };
 
 // So that a case prints by its name, not its bytes.
@@ -107,6 +109,7 @@ void Fill(PlotExportDialog& dialog, const Choice& c) {
   dialog.findChild<QDoubleSpinBox*>("margin")->setValue(c.margin);
   dialog.findChild<QDoubleSpinBox*>("minStep")->setValue(c.minStep);
   dialog.findChild<QCheckBox*>("legend")->setChecked(c.legend);
+  dialog.findChild<QLineEdit*>("pens")->setText(c.pens);
   dialog.accept();
 }
 
@@ -171,7 +174,18 @@ INSTANTIATE_TEST_SUITE_P(
                            false,
                            {"--page", "A5", "--legend", "off"},
                            "nolegend.plt"},
-                    Choice{"ThetaRho", "thr", "A4", "auto", 10, 0.1, true, {}, "plot.thr"}),
+                    Choice{"ThetaRho", "thr", "A4", "auto", 10, 0.1, true, {}, "plot.thr"},
+                    // Six pens for the wheel's colours, the legend on the black one.
+                    Choice{"HpglOnSixPens",
+                           "hpgl",
+                           "A4",
+                           "auto",
+                           10,
+                           0.1,
+                           true,
+                           {"--pens", "#000000,#e03020,#2050d0,#20a040,#f0c020,#8040a0"},
+                           "pens.plt",
+                           " #000000, #e03020,#2050d0,#20a040,#f0c020,#8040a0"}),
     [](const testing::TestParamInfo<Choice>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowPlotExportTest, AnUnknownPageIsSaidAndNothingIsWritten) {
@@ -189,6 +203,25 @@ TEST_F(WindowPlotExportTest, AnUnknownPageIsSaidAndNothingIsWritten) {
       [](QFileDialog& dialog) { dialog.reject(); });
   EXPECT_FALSE(saved);
   EXPECT_EQ(problem, QStringLiteral("B9 is not A5, A4, A3, A2, Letter, Legal, Tabloid or WxHmm"));
+  EXPECT_TRUE(ScopedTemporaryCwd::Entries().isEmpty());
+}
+
+TEST_F(WindowPlotExportTest, PensThatAreNoColoursAreSaidAndNothingIsWritten) {
+  QString problem;
+  const bool saved = ExportForPlotter(
+      [&](PlotExportDialog& dialog) {
+        if (!problem.isEmpty()) return;
+        dialog.findChild<QLineEdit*>("pens")->setText("#000000,red");
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+        problem = dialog.findChild<QLabel*>("problem")->text();
+        dialog.reject();
+      },
+      [](QFileDialog& dialog) { dialog.reject(); });
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(
+      problem,
+      QStringLiteral("The pens #000000,red are not up to 256 colours #rrggbb separated by commas"));
   EXPECT_TRUE(ScopedTemporaryCwd::Entries().isEmpty());
 }
 

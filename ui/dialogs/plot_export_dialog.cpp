@@ -6,8 +6,10 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "output/design/setting_values.h"
 #include "output/output_kinds.h"
 
 namespace {
@@ -20,6 +22,14 @@ QDoubleSpinBox* Millimetres(double value, double most, QWidget* parent) {
   box->setSuffix(QStringLiteral(" mm"));
   box->setValue(value);
   return box;
+}
+
+// The carousel as typed: nothing for a pen per colour; nullopt for what is no list of colours.
+std::optional<std::vector<TColor>> ReadPens(const QString& text) {
+  if (text.trimmed().isEmpty()) return std::vector<TColor>();
+  std::optional<std::vector<TColor>> pens = ParseColorList(text.toStdString(), kMaxPlotPens);
+  if (pens && pens->empty()) return std::nullopt;  // "wheel" is a layer's, not a carousel
+  return pens;
 }
 
 }  // namespace
@@ -54,6 +64,12 @@ PlotExportDialog::PlotExportDialog(QWidget* parent) : QDialog(parent) {
   margin_->setObjectName(QStringLiteral("margin"));
   minStep_ = Millimetres(kDefaultPlotMinStepMm, 100, this);
   minStep_->setObjectName(QStringLiteral("minStep"));
+  pens_ = new QLineEdit(this);
+  pens_->setObjectName(QStringLiteral("pens"));
+  pens_->setPlaceholderText(QStringLiteral("one pen per colour"));
+  pens_->setToolTip(QStringLiteral(
+      "The pens in the plotter, pen 1 first: #rrggbb separated by commas. Each "
+      "colour is drawn with the nearest pen, the legend with the one nearest black."));
   legend_ = new QCheckBox(QStringLiteral("Legend in single strokes, on its own last pen"), this);
   legend_->setObjectName(QStringLiteral("legend"));
   legend_->setChecked(true);
@@ -67,6 +83,7 @@ PlotExportDialog::PlotExportDialog(QWidget* parent) : QDialog(parent) {
   form->addRow(QStringLiteral("&Orientation:"), orientation_);
   form->addRow(QStringLiteral("&Margin:"), margin_);
   form->addRow(QStringLiteral("Smallest &step:"), minStep_);
+  form->addRow(QStringLiteral("P&ens:"), pens_);
   form->addRow(legend_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &PlotExportDialog::accept);
@@ -86,8 +103,10 @@ PlotFormat PlotExportDialog::Format() const {
 
 std::optional<PlotChoices> PlotExportDialog::Choices() const {
   const std::optional<PageSize> page = FindPageSize(page_->currentText().trimmed().toStdString());
-  if (!page) return std::nullopt;
+  const std::optional<std::vector<TColor>> pens = ReadPens(pens_->text());
+  if (!page || !pens) return std::nullopt;
   PlotChoices choices;
+  choices.pens = *pens;
   choices.page = *page;
   choices.orientation = static_cast<PageOrientation>(orientation_->currentData().toInt());
   choices.marginMm = margin_->value();
@@ -97,9 +116,17 @@ std::optional<PlotChoices> PlotExportDialog::Choices() const {
 }
 
 void PlotExportDialog::accept() {
-  if (!Choices()) {
+  if (!FindPageSize(page_->currentText().trimmed().toStdString())) {
     problem_->setText(QStringLiteral("%1 is not %2")
                           .arg(page_->currentText(), QString::fromStdString(PageSizeChoices())));
+    problem_->show();
+    return;
+  }
+  if (!ReadPens(pens_->text())) {
+    problem_->setText(
+        QStringLiteral("The pens %1 are not up to %2 colours #rrggbb separated by commas")
+            .arg(pens_->text())
+            .arg(kMaxPlotPens));
     problem_->show();
     return;
   }

@@ -1,5 +1,5 @@
-// The choices of "Export for plotter…": format, page, orientation, margin, the smallest step and
-// the legend, as gyrel-render's plot options offer them.
+// The choices of "Export for plotter…": format, page, orientation, margin, the smallest step, the
+// carousel's pens and the legend, as gyrel-render's plot options offer them.
 #pragma once
 
 #include <QDialog>
@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 
 class PlotExportDialog : public QDialog {
   Q_OBJECT
@@ -19,10 +20,11 @@ class PlotExportDialog : public QDialog {
   explicit PlotExportDialog(QWidget* parent = nullptr);
 
   PlotFormat Format() const;
-  // The page as typed or chosen; nullopt while it names no page.
+  // The page as typed or chosen; nullopt while it names no page or the pens are no colours.
   std::optional<PlotChoices> Choices() const;
 
-  // OK takes only a page that exists; anything else says so under the boxes and stays open.
+  // OK takes only a page that exists and pens that are colours; anything else says so under the
+  // boxes and stays open.
   void accept() override;
 
  private:
@@ -31,6 +33,7 @@ class PlotExportDialog : public QDialog {
   QComboBox* orientation_;
   QDoubleSpinBox* margin_;
   QDoubleSpinBox* minStep_;
+  QLineEdit* pens_;
   QCheckBox* legend_;
   QLabel* problem_;
 };

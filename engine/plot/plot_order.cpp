@@ -496,9 +496,10 @@ class TourSearch {
 constexpr size_t kNeighbours = 10;
 
 // Kicks per pen: one per stroke, which on the largest plot takes about four times as long as the
-// search before them, and at least a thousand, which small pens make quickly.
+// search before them; a pen of fewer than 2,500 strokes, where kicks are quick, gets up to 5,000,
+// what a pen of a few dozen strokes takes to find its best order.
 uint64_t KickCount(size_t strokes) {
-  return std::max<uint64_t>(1000, strokes);
+  return std::max<uint64_t>(strokes, strokes < 5000 ? 5000 - strokes : 0);
 }
 
 // Pen-up travel of the strokes in `pen`'s order from `at`, measured as PenUpTravel does.

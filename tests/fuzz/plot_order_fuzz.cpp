@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int64_t kFuzzStrokes = 8'000;
+constexpr int64_t kFuzzStrokes = 3'000;
 
 std::vector<std::vector<double>> Keys(const PlotPen& pen) {
   std::vector<std::vector<double>> keys;

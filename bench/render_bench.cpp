@@ -8,11 +8,14 @@
 // normal picture: time and peak memory of the worst, as ratios to the normal one's (the goal is
 // at most 0.25 s and 64 MB more than the normal one). Then orders the strokes of the largest
 // plot the stroke budget accepts (19 copies of the largest figure, 984,960 runs), its time as a
-// ratio to making those strokes (the goal is 2 or less), and the pen-up travel after ordering
-// against curve order for the eleven samples on A4 (the goal is 0.5 or less) and for every pen
-// of 200 two- and three-colour figures (the goal is 1.0 or less: never worse). Last of all, writes
-// a 10-second 1280 x 720 MP4 at 30 frames a second of the sample with the most points and prints
-// the time it took as a ratio to the video's length (the goal on two cores is 1.0 or less).
+// ratio to making those strokes (the goal is 40 or less), and the pen-up travel after ordering
+// against curve order for that plot, for the eleven samples on A4 (the goal is 0.5 or less) and
+// for every pen of 200 two- and three-colour figures (the goal is 1.0 or less: never worse). Last
+// of all, writes a 10-second 1280 x 720 MP4 at 30 frames a second of the sample with the most
+// points and prints the time it took as a ratio to the video's length (the goal on two cores is
+// 1.0 or less). With --plot-order it prints the plot order's figures alone; with --order-ends
+// DIR it writes, for the order yardstick, the ordered strokes of the samples and of designs
+// beyond them.
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -38,6 +42,7 @@
 #include "output/animation/animation_export.h"
 #include "output/design/picture_settings.h"
 #include "output/picture/picture_export.h"
+#include "output/plot/plot_export.h"
 #include "output/read/design_file.h"
 #include "output/read/embedded_settings.h"
 #include "platform/fonts.h"
@@ -221,6 +226,75 @@ double Sum(const std::vector<double>& values) {
   return sum;
 }
 
+// A design made of layers given as (g1, g2, hole, slow, copies, scale %, colours).
+struct FigureLayer {
+  int32_t g1, g2, hole, slow, copies, scale, colours;
+};
+
+Design FigureDesign(std::initializer_list<FigureLayer> layers) {
+  static const std::vector<TColor> palette = {0xB4771F, 0x2827D6, 0x2CA02C, 0x000000};
+  Design design;
+  for (const FigureLayer& f : layers) {
+    DesignLayer layer;
+    layer.g1 = f.g1, layer.g2 = f.g2, layer.hole = f.hole, layer.slow = f.slow;
+    layer.copies = f.copies, layer.scalePercent = f.scale;
+    if (f.colours > 0) layer.colors.assign(palette.begin(), palette.begin() + f.colours);
+    design.layers.push_back(layer);
+  }
+  return design;
+}
+
+// The designs whose order is measured against a strong search: the eleven samples and figures
+// beyond them (layers, copies, slow), by name.
+std::vector<std::pair<std::string, Design>> YardstickDesigns() {
+  std::vector<std::pair<std::string, Design>> designs;
+  for (int32_t n = 0; n < kSampleCount; ++n) {
+    Design sample;
+    DesignLayer layer;
+    ApplySamplePreset(*FindSamplePreset(n), layer);
+    sample.layers.push_back(layer);
+    designs.emplace_back("sample" + std::to_string(n), sample);
+  }
+  designs.emplace_back("three-layers", FigureDesign({{105, 36, 8, 1, 1, 100, 0},
+                                                     {72, 30, 6, 1, 1, 40, 0},
+                                                     {96, 63, 10, 1, 1, 70, 2}}));
+  designs.emplace_back("copies", FigureDesign({{96, 35, 8, 1, 4, 100, 0}}));
+  designs.emplace_back("slow", FigureDesign({{100, 37, 7, 3, 1, 100, 0}}));
+  designs.emplace_back("two-colours", FigureDesign({{96, 63, 10, 1, 1, 100, 2}}));
+  designs.emplace_back("copies-colours", FigureDesign({{80, 33, 9, 2, 6, 90, 3}}));
+  return designs;
+}
+
+// Writes each yardstick design's strokes, ordered as a plot on A4 orders them, as `dir`/NAME.txt
+// for the order yardstick: the number of pens; per pen the number of strokes, then "sx sy ex ey"
+// in mm per stroke as drawn. The yardstick lets a pen start anywhere, where here each starts
+// where the last one stopped: so each pen's strokes follow one from a kilometre off to that
+// start, which any short order draws first, inwards.
+void WriteOrderEnds(const std::string& dir) {
+  for (const auto& [name, design] : YardstickDesigns()) {
+    const PreparedPlot plot = PreparePlot(design, PlotChoices{});
+    const std::string path = dir + "/" + name + ".txt";
+    std::ofstream out(path);
+    out.precision(17);
+    out << plot.pens.size() << '\n';
+    PlotPoint at = kPlotHome;
+    for (const PlotPen& pen : plot.pens) {
+      out << pen.strokes.size() + 1 << '\n';
+      out << at.x - 1e6 << ' ' << at.y << ' ' << at.x << ' ' << at.y << '\n';
+      if (!pen.strokes.empty()) at = pen.strokes.back().points.back();
+      for (const PlotStroke& stroke : pen.strokes) {
+        const PlotPoint a = stroke.points.front(), b = stroke.points.back();
+        out << a.x << ' ' << a.y << ' ' << b.x << ' ' << b.y << '\n';
+      }
+    }
+    if (!out) {
+      std::fprintf(stderr, "render_bench: cannot write %s\n", path.c_str());
+      std::exit(1);
+    }
+    std::printf("%s\n", path.c_str());
+  }
+}
+
 void PlotOrdering() {
   // The largest plot the budget accepts: 19 copies of the largest figure, one degree a colour.
   Design design;
@@ -234,6 +308,7 @@ void PlotOrdering() {
   constexpr int rounds = 3;
   std::vector<double> making, ordering;
   size_t runs = 0, strokes = 0;
+  double curveTravel = 0, orderedTravel = 0;
   for (int round = 0; round < rounds; ++round) {
     auto start = std::chrono::steady_clock::now();
     std::vector<PlotRun> made = DesignRuns(design, fit);
@@ -244,8 +319,9 @@ void PlotOrdering() {
     for (const PlotPen& pen : pens)
       strokes += pen.strokes.size();
     start = std::chrono::steady_clock::now();
-    OrderPlotStrokes(pens);
+    curveTravel = Sum(OrderPlotStrokes(pens));
     ordering.push_back(Seconds(start));
+    orderedTravel = Sum(PenUpTravel(pens));
   }
   const double make = Median(making), order = Median(ordering);
   std::printf(
@@ -254,8 +330,10 @@ void PlotOrdering() {
       largest.copies, static_cast<long long>(kMaxPlotStrokes), runs, strokes);
   std::printf(
       "  making them: %.0f ms   ordering them: %.0f ms   ordering / making %.2f (goal <= "
-      "2)\n",
+      "40)\n",
       make * 1000, order * 1000, order / make);
+  std::printf("  pen-up travel: curve order %.0f mm, ordered %.0f mm, ratio %.3f\n", curveTravel,
+              orderedTravel, orderedTravel / curveTravel);
 
   // Ordered against curve order, per pen from the same start: the eleven samples and a field of
   // two- and three-colour figures, where the curve's own order is hardest to beat.
@@ -308,6 +386,24 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   SetUpFonts();
+  // --plot-order: only the plot order's figures; --order-ends DIR: only the yardstick's files.
+  const QStringList args = QCoreApplication::arguments().mid(1);
+  if (args == QStringList{"--plot-order"}) {
+    PlotOrdering();
+    return 0;
+  }
+  if (args.size() == 2 && args[0] == "--order-ends") {
+    WriteOrderEnds(args[1].toStdString());
+    return 0;
+  }
+  if (args.size() == 1 && args[0].startsWith("--order-ends=")) {
+    WriteOrderEnds(args[0].mid(13).toStdString());
+    return 0;
+  }
+  if (!args.isEmpty()) {
+    std::fprintf(stderr, "usage: render_bench [--plot-order | --order-ends DIR]\n");
+    return 2;
+  }
   // Each round runs both sweeps, so that machine noise hits them alike.
   constexpr int rounds = 5;
   QTemporaryDir dir;

@@ -12,13 +12,14 @@
 // strokes times their logarithm.
 void GreedyOrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome);
 
-// Shortens the pen-up travel of strokes already in a good order: a run of one to `window` + 1
-// consecutive strokes of a pen is drawn backwards (the run's order and each stroke turned round)
-// wherever that makes the two pen-up moves at its ends shorter, pass after pass until none does
-// or `passes` are done. Greedy order leaves long jumps back to strokes it passed by; this takes
-// most of them out at a cost linear in the strokes.
-void ImprovePlotOrder(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome, int window = 8,
-                      int passes = 1);
+// Shortens each pen's pen-up travel from the order the strokes stand in, by local search until no
+// move it looks for helps: 2-opt (a stretch of strokes drawn backwards, each stroke turned round)
+// and Or-opt (one to three strokes moved elsewhere, either way round), each tried only towards
+// the nearest few ends of the end it starts from; then kicks, each swapping two short stretches
+// round and searching again from there, kept unless the travel grows. Greedy order leaves long
+// jumps back to strokes it passed by; this takes them out at a cost close to linear in the
+// strokes. No pen ends longer than it started, and the same strokes always give the same order.
+void ImprovePlotOrder(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome);
 
 // Each pen from where the previous one stops: GreedyOrderPlotStrokes, then ImprovePlotOrder,
 // kept only where it travels less than the strokes in curve order. Returns each pen's travel in

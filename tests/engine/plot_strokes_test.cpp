@@ -18,6 +18,7 @@
 #include "engine/plot/plot_order.h"
 #include "engine/plot/plot_page.h"
 #include "engine/plot/plot_strokes.h"
+#include "tests/support/plot_stroke_key.h"
 
 namespace {
 
@@ -594,6 +595,147 @@ TEST(PlotOrderTest, ImprovingNeverLengthensTravelAndKeepsEveryStroke) {
       }
     }
     EXPECT_EQ(seen, ends);
+  }
+}
+
+// The least pen-up travel from `from` over every order and either way round, by full search.
+double BestTravel(const std::vector<PlotStroke>& strokes, PlotPoint from) {
+  std::vector<size_t> order(strokes.size());
+  for (size_t k = 0; k < order.size(); ++k)
+    order[k] = k;
+  double best = INFINITY;
+  do {
+    for (uint32_t turned = 0; turned < (1u << strokes.size()); ++turned) {
+      double sum = 0;
+      PlotPoint at = from;
+      for (size_t k = 0; k < order.size(); ++k) {
+        const auto& p = strokes[order[k]].points;
+        const bool back = (turned >> k) & 1;
+        const PlotPoint first = back ? p.back() : p.front();
+        sum += std::hypot(first.x - at.x, first.y - at.y);
+        at = back ? p.front() : p.back();
+      }
+      best = std::min(best, sum);
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
+  return best;
+}
+
+TEST(PlotOrderTest, SearchFindsTheShortestOrderWhereGreedyGoesAstray) {
+  // Dots on a line from home at 0: the nearest end leads to 1, 2, .. 5 and back to -1.5 (11.5 mm);
+  // the best takes -1.5 first (8 mm). Then small fields of strokes, each checked against a full
+  // search over every order and direction, kept only where the greedy order misses the best.
+  std::vector<std::vector<PlotStroke>> fields = {{Line(1, 0, 1, 0), Line(-1.5, 0, -1.5, 0),
+                                                  Line(2, 0, 2, 0), Line(3, 0, 3, 0),
+                                                  Line(4, 0, 4, 0), Line(5, 0, 5, 0)}};
+  uint32_t seed = 99;
+  auto next = [&seed] {
+    seed = seed * 1664525 + 1013904223;
+    return (seed >> 8) / double(1 << 24);
+  };
+  int tried = 0;
+  while (fields.size() < 7 && tried++ < 200) {
+    std::vector<PlotStroke> strokes;
+    for (int i = 0; i < 7; ++i)
+      strokes.push_back(Line(next() * 20, next() * 20, next() * 20, next() * 20));
+    std::vector<PlotPen> pens(1);
+    pens[0].strokes = strokes;
+    GreedyOrderPlotStrokes(pens);
+    if (PenUpTravel(pens)[0] > BestTravel(strokes, kPlotHome) + 0.5) fields.push_back(strokes);
+  }
+  ASSERT_EQ(fields.size(), 7u);
+  for (size_t f = 0; f < fields.size(); ++f) {
+    SCOPED_TRACE(f);
+    std::vector<PlotPen> greedy(1), ordered(1);
+    greedy[0].strokes = ordered[0].strokes = fields[f];
+    GreedyOrderPlotStrokes(greedy);
+    OrderPlotStrokes(ordered);
+    const double best = BestTravel(fields[f], kPlotHome);
+    EXPECT_GT(PenUpTravel(greedy)[0], best + 0.5);
+    EXPECT_NEAR(PenUpTravel(ordered)[0], best, 1e-9);
+    if (f == 0) {
+      EXPECT_DOUBLE_EQ(PenUpTravel(greedy)[0], 11.5);
+      EXPECT_DOUBLE_EQ(best, 8);
+    }
+  }
+}
+
+std::multiset<std::vector<double>> StrokeKeys(const PlotPen& pen) {
+  std::multiset<std::vector<double>> keys;
+  for (const PlotStroke& stroke : pen.strokes)
+    keys.insert(StrokeKey(stroke));
+  return keys;
+}
+
+TEST(PlotOrderTest, SearchKeepsEveryStrokeNeverLengthensItsStartAndRepeatsItself) {
+  // Fields the search finds hard in different ways: scattered strokes, ends crowded on a few
+  // circles as turned copies put them, ends that coincide in heaps larger than the lists of
+  // nearest ends, strokes of many points, and pens of one, two and three strokes.
+  uint32_t seed = 4242;
+  auto next = [&seed] {
+    seed = seed * 1664525 + 1013904223;
+    return (seed >> 8) / double(1 << 24);
+  };
+  auto field = [&](int kind, int count) {
+    std::vector<PlotStroke> strokes;
+    for (int i = 0; i < count; ++i) {
+      if (kind == 0) {
+        const double x = next() * 300, y = next() * 200;
+        strokes.push_back(Line(x, y, x + next() * 20 - 10, y + next() * 20 - 10));
+      } else if (kind == 1) {
+        const double r = 20 + 10 * (i % 4), a = next() * 2 * M_PI, b = a + 0.05;
+        strokes.push_back(Line(100 + r * std::cos(a), 100 + r * std::sin(a), 100 + r * std::cos(b),
+                               100 + r * std::sin(b)));
+      } else if (kind == 2) {
+        strokes.push_back(Line((i % 3) * 5, 0, (i % 4) * 5, 7));
+      } else {
+        PlotStroke stroke;
+        const double x = next() * 100, y = next() * 100;
+        for (int k = 0; k < 6; ++k)
+          stroke.points.push_back({x + k * next(), y + k * next()});
+        strokes.push_back(stroke);
+      }
+    }
+    return strokes;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::vector<PlotStroke>> pens;
+  } const cases[] = {
+      {"scattered", {field(0, 1500), field(0, 700)}},
+      {"on circles", {field(1, 1200)}},
+      {"coinciding", {field(2, 600), field(2, 40)}},
+      {"many points", {field(3, 500)}},
+      {"one, two and three strokes", {field(0, 1), field(0, 2), field(3, 3)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PlotPen> start;
+    for (const auto& strokes : c.pens)
+      start.push_back({0, strokes});
+    for (bool greedyFirst : {false, true}) {
+      SCOPED_TRACE(greedyFirst ? "from the greedy order" : "from curve order");
+      if (greedyFirst) GreedyOrderPlotStrokes(start);
+      std::vector<PlotPen> once = start, twice = start;
+      ImprovePlotOrder(once);
+      ImprovePlotOrder(twice);
+      PlotPoint at = kPlotHome;
+      for (size_t n = 0; n < start.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(StrokeKeys(once[n]), StrokeKeys(start[n]));
+        // Each pen against its own start order from the same point.
+        EXPECT_LE(StrokesUpTravel(once[n].strokes, at), StrokesUpTravel(start[n].strokes, at));
+        at = once[n].strokes.back().points.back();
+        ASSERT_EQ(once[n].strokes.size(), twice[n].strokes.size());
+        for (size_t s = 0; s < once[n].strokes.size(); ++s) {
+          const auto& a = once[n].strokes[s].points;
+          const auto& b = twice[n].strokes[s].points;
+          ASSERT_EQ(a.size(), b.size());
+          for (size_t k = 0; k < a.size(); ++k)
+            ASSERT_TRUE(a[k].x == b[k].x && a[k].y == b[k].y) << "stroke " << s;
+        }
+      }
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // Fuzzes making a plot's strokes and ordering them: random designs of up to four layers (any
 // gears, copies up to 360, palettes that share pens, hidden layers) on random pages, and raw
 // strokes with ends crowded onto a coarse grid. Every stroke is drawn exactly once, forwards or
-// backwards; no pen travels more in the air than its strokes in curve order from the same start;
+// backwards; no pen travels more in the air than its strokes in curve order from the same start,
+// nor after the local search alone than where that search began;
 // the greedy step takes a nearest free end each time; a design is never made into more strokes
 // than the budget counted, and one past the budget is refused before any work. Designs within
 // the budget but with more strokes than kFuzzStrokes are skipped, so that no input is slow merely
@@ -24,25 +25,16 @@
 #include "engine/plot/plot_strokes.h"
 #include "output/plot/plot_export.h"
 #include "tests/fuzz/fuzz_require.h"
+#include "tests/support/plot_stroke_key.h"
 
 namespace {
 
-constexpr int64_t kFuzzStrokes = 8'000;
-
-// A stroke as the same key whichever way it is drawn.
-std::vector<double> Key(const PlotStroke& stroke) {
-  std::vector<double> forwards, backwards;
-  for (PlotPoint p : stroke.points)
-    forwards.insert(forwards.end(), {p.x, p.y});
-  for (auto it = stroke.points.rbegin(); it != stroke.points.rend(); ++it)
-    backwards.insert(backwards.end(), {it->x, it->y});
-  return std::min(forwards, backwards);
-}
+constexpr int64_t kFuzzStrokes = 3'000;
 
 std::vector<std::vector<double>> Keys(const PlotPen& pen) {
   std::vector<std::vector<double>> keys;
   for (const PlotStroke& stroke : pen.strokes)
-    keys.push_back(Key(stroke));
+    keys.push_back(StrokeKey(stroke));
   std::sort(keys.begin(), keys.end());
   return keys;
 }
@@ -71,7 +63,7 @@ void CheckGreedy(const PlotPen& curve) {
   std::vector<bool> used(curve.strokes.size(), false);
   std::vector<std::vector<double>> keys;
   for (const PlotStroke& stroke : curve.strokes)
-    keys.push_back(Key(stroke));
+    keys.push_back(StrokeKey(stroke));
   PlotPoint at = kPlotHome;
   for (const PlotStroke& got : pens[0].strokes) {
     double best = INFINITY;
@@ -85,7 +77,7 @@ void CheckGreedy(const PlotPen& curve) {
     // differ by an ulp or two here.
     Require(std::hypot(start.x - at.x, start.y - at.y) <= best * (1 + 1e-12),
             "the greedy missed a nearer end");
-    const std::vector<double> key = Key(got);
+    const std::vector<double> key = StrokeKey(got);
     for (size_t s = 0; s < curve.strokes.size(); ++s) {
       if (!used[s] && keys[s] == key) {
         used[s] = true;
@@ -178,6 +170,16 @@ int FuzzStrokes(FuzzedDataProvider& in) {
     }
   }
   CheckGreedy(curve.front());
+  // The search alone, from curve order: every stroke kept, no pen longer than its start.
+  std::vector<PlotPen> improved = curve;
+  ImprovePlotOrder(improved);
+  PlotPoint at = kPlotHome;
+  for (size_t n = 0; n < curve.size(); ++n) {
+    Require(Keys(improved[n]) == Keys(curve[n]), "the search lost or changed a stroke");
+    Require(StrokesUpTravel(improved[n].strokes, at) <= StrokesUpTravel(curve[n].strokes, at),
+            "the search lengthened a pen's travel");
+    if (!improved[n].strokes.empty()) at = improved[n].strokes.back().points.back();
+  }
   std::vector<PlotPen> ordered = curve;
   const std::vector<double> reported = OrderPlotStrokes(ordered);
   CheckOrder(curve, ordered, reported);

@@ -127,6 +127,7 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
     if (kind.family == OutputFamily::kPlot && kind.onPage) {
       plot = PreparePlot(design, *options.page, options.plotChoices);
       choices.plot = &*plot;
+      choices.gcode = &options.plotChoices.gcode;
     } else if (options.page) {
       choices.page = &*options.page;
     }

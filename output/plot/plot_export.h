@@ -1,6 +1,6 @@
 // Files for pen plotters and sand tables: a design on a page as strokes of one pen per colour,
 // written as an SVG of Inkscape layers, a PDF of optional content groups, HPGL, or theta-rho
-// lines. Also the choices both front ends offer for them.
+// lines, or G-code (output/plot/gcode_file). Also the choices both front ends offer for them.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,9 @@
 #include "engine/design/design.h"
 #include "engine/plot/plot_page.h"
 #include "engine/plot/plot_strokes.h"
+#include "output/plot/gcode_file.h"
 
-enum class PlotFormat { kSvg, kPdf, kHpgl, kThetaRho };
+enum class PlotFormat { kSvg, kPdf, kHpgl, kThetaRho, kGcode };
 
 // Their names and extensions are the plot rows of the output kinds (output/output_kinds).
 
@@ -23,6 +24,7 @@ struct PlotChoices {
   double marginMm = 10;
   double minStepMm = 0.1;
   bool legend = true;  // only when the design shows one too
+  GcodeChoices gcode;  // what G-code alone takes
 };
 
 // The default margin and step, for the front ends' help.
@@ -49,8 +51,10 @@ PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices);
 // orientation and margin), so that a front end which checked the fit need not make it again.
 PreparedPlot PreparePlot(const Design& design, const PageFit& fit, const PlotChoices& choices);
 
-// The file's bytes. SVG and PDF carry the design's text as today's pictures do.
-std::vector<uint8_t> EncodePlot(const Design& design, const PreparedPlot& plot, PlotFormat format);
+// The file's bytes. SVG, PDF and G-code carry the design's text as today's pictures do; `gcode`
+// is for G-code alone.
+std::vector<uint8_t> EncodePlot(const Design& design, const PreparedPlot& plot, PlotFormat format,
+                                const GcodeChoices& gcode = {});
 
 // The design's curve for a sand table: "theta rho" lines, theta in radians unwrapped so that it
 // never jumps, rho 0 at the centre to 1 at the farthest point; every layer's curve in one path,

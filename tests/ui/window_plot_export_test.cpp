@@ -206,6 +206,7 @@ TEST_F(WindowPlotExportTest, OffersEveryPlotFormatByItsUse) {
       {"PDF, one optional content group per pen", "pdf", PlotFormat::kPdf},
       {"HPGL (.plt)", "hpgl", PlotFormat::kHpgl},
       {"Theta-rho for sand tables (.thr)", "thr", PlotFormat::kThetaRho},
+      {"G-code for plotters, cutters and lasers (.gcode)", "gcode", PlotFormat::kGcode},
   };
   ASSERT_EQ(format->count(), static_cast<int>(std::size(items)));
   for (int i = 0; i < format->count(); ++i) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -58,6 +59,14 @@ Interpreted Interpret(const std::vector<uint8_t>& gcode) {
   const QString file = dir.filePath("plot.ngc"), tools = dir.filePath("tools.tbl");
   Save(file, gcode);
   Save(tools, {});
+  // Two rs274 at once crash each other with a bus error (seen here when the suite's cases run in
+  // parallel), so every run on the machine takes its turn. Only a dead holder's lock is stale.
+  QLockFile turn(QDir::temp().filePath(QStringLiteral("gyrel-rs274.lock")));
+  turn.setStaleLockTime(0);
+  if (!turn.lock()) {
+    run.errors.push_back("no turn to run rs274");
+    return run;
+  }
   QProcess process;
   process.setStandardInputFile(QProcess::nullDevice());
   process.start(QStandardPaths::findExecutable("rs274"), {"-g", "-t", tools, file});

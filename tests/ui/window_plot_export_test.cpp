@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -286,6 +287,12 @@ TEST_F(WindowPlotExportTest, GcodeMachineBoxes) {
     SCOPED_TRACE(static_cast<int>(k.kind));
     lift->setCurrentIndex(lift->findData(static_cast<int>(k.kind)));
     EXPECT_EQ(up->isEnabled(), k.upEnabled);
+    // The down box's label names what it holds, its mnemonic working rather than showing '&'.
+    auto* label =
+        qobject_cast<QLabel*>(qobject_cast<QFormLayout*>(machine->layout())->labelForField(down));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), down);
+    EXPECT_EQ(label->text(), k.kind == PenLiftKind::kLaser ? "Po&wer:" : "Do&wn:");
     const PenLift chosen = dialog.Choices()->gcode.penLift;
     EXPECT_EQ(chosen.kind, k.kind);
     EXPECT_DOUBLE_EQ(chosen.up, k.up);

@@ -94,13 +94,14 @@ PlotExportDialog::PlotExportDialog(QWidget* parent) : QDialog(parent) {
                      static_cast<int>(origin));
   }
   penDownLabel_ = new QLabel(this);
+  penDownLabel_->setBuddy(penDown_);
   auto* machine = new QGroupBox(QStringLiteral("G-code machine"), this);
   machine->setObjectName(QStringLiteral("machine"));
   auto* machineForm = new QFormLayout(machine);
   machineForm->addRow(QStringLiteral("Pen &lift:"), penLift_);
   machineForm->addRow(QStringLiteral("&Up:"), penUp_);
   machineForm->addRow(penDownLabel_, penDown_);
-  machineForm->addRow(QStringLiteral("Drawing s&peed:"), speed_);
+  machineForm->addRow(QStringLiteral("Drawing sp&eed:"), speed_);
   machineForm->addRow(QStringLiteral("&Delay after lift and drop:"), penDelay_);
   machineForm->addRow(QStringLiteral("O&rigin (Y up):"), origin_);
   machine_ = machine;

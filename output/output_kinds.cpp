@@ -110,9 +110,10 @@ template <uint64_t kHeader, uint64_t kPerPoint>
 uint64_t PlotBytes(const PaintCost& load, size_t) {
   return kHeader + kPerPoint * load.points;
 }
-// G-code spends a line on each point and carries the design text, a comment line or more a layer.
+// G-code spends a line on each point and, for each stroke, lines to travel, lift and drop; it
+// carries the design text too, a comment line or more a layer.
 uint64_t GcodeBytes(const PaintCost& load, size_t layers) {
-  return PlotBytes<4096, 24>(load, layers) + DesignTextBytes(load, layers);
+  return PlotBytes<4096, 48>(load, layers) + DesignTextBytes(load, layers);
 }
 
 // While it runs: the pixels and the file's bytes for BMP and PNG; for SVG and PDF the painter's

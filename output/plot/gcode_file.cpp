@@ -184,6 +184,7 @@ std::optional<std::string> PenLiftProblem(const PenLift& lift) {
   switch (lift.kind) {
     case PenLiftKind::kServo:
       if (lift.up < 0 || lift.down < 0) return "sets a servo's S below 0";
+      if (lift.up == lift.down) return "lifts and drops the pen to the same S (UP != DOWN)";
       break;
     case PenLiftKind::kZ:
       if (!(lift.up > lift.down)) return "lifts the pen no higher than it drops it (UP > DOWN)";

@@ -42,8 +42,8 @@ double PenDelaySeconds(const GcodeChoices& choices);
 std::optional<PenLift> ParsePenLift(std::string_view text);
 // The form ParsePenLift reads.
 std::string FormatPenLift(const PenLift& lift);
-// Why a profile cannot be used (z's up not above its down, a servo's negative S, a laser's power
-// not above 0), in words that follow the profile; nullopt when it can.
+// Why a profile cannot be used (z's up not above its down, a servo's negative S or one S for
+// both, a laser's power not above 0), in words that follow the profile; nullopt when it can.
 std::optional<std::string> PenLiftProblem(const PenLift& lift);
 
 // "lower-left", "upper-left", "centre" (any case).

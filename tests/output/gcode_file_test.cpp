@@ -495,6 +495,8 @@ TEST(GcodePenLiftTest, ReadWrittenAndChecked) {
       {"laser:1000", true, "laser:1000", ""},
       {"z:0,5", true, "z:0,5", "lifts the pen no higher than it drops it (UP > DOWN)"},
       {"servo:-5,90", true, "servo:-5,90", "sets a servo's S below 0"},
+      {"servo:90,90", true, "servo:90,90", "lifts and drops the pen to the same S (UP != DOWN)"},
+      {"servo:0,180", true, "servo:0,180", ""},
       {"laser:0", true, "laser:0", "burns with no power (POWER > 0)"},
       {"servo:30", false, "", ""},
       {"laser:", false, "", ""},

@@ -39,7 +39,7 @@ std::vector<uint8_t> EncodePlotKind(const Design& design, const OutputChoices& c
   if constexpr (kFormat == PlotFormat::kThetaRho) {
     return EncodeThetaRho(design, c.thetaRho);
   } else {
-    return EncodePlot(design, *c.plot, kFormat);
+    return EncodePlot(design, *c.plot, kFormat, c.gcode ? *c.gcode : GcodeChoices{});
   }
 }
 
@@ -110,6 +110,11 @@ template <uint64_t kHeader, uint64_t kPerPoint>
 uint64_t PlotBytes(const PaintCost& load, size_t) {
   return kHeader + kPerPoint * load.points;
 }
+// G-code spends a line on each point and, for each stroke, lines to travel, lift and drop; it
+// carries the design text too, a comment line or more a layer.
+uint64_t GcodeBytes(const PaintCost& load, size_t layers) {
+  return PlotBytes<4096, 48>(load, layers) + DesignTextBytes(load, layers);
+}
 
 // While it runs: the pixels and the file's bytes for BMP and PNG; for SVG and PDF the painter's
 // paths and the file held in memory, a few times the file; for a plot its strokes, their order,
@@ -165,6 +170,9 @@ constexpr OutputKind kKinds[] = {
      false, true, true,
      WritePlotKind<L::kThetaRho>, EncodePlotKind<L::kThetaRho>, SvgWork, PlotBytes<4096, 20>,
      PlotMemory<96>},
+    {"gcode", "G-code for plotters, cutters and lasers (.gcode)", {"gcode", "nc", "ngc"}, F::kPlot,
+     P::kSvg, L::kGcode, {}, true, true, true,
+     WritePlotKind<L::kGcode>, EncodePlotKind<L::kGcode>, SvgWork, GcodeBytes, PlotMemory<48>},
     // An animation's frames are painted as a PNG's pixels are; the video encoder writes them.
     {"mp4",   "", {"mp4"}, F::kAnimation, P::kPng, {}, V::kMp4, false, true, false,
      nullptr, nullptr, PngWork, PngBytes, RasterMemory},

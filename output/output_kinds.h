@@ -23,9 +23,10 @@ enum class OutputFamily { kPicture, kDesignText, kPlot, kAnimation };
 // What a writer takes beyond the design.
 struct OutputChoices {
   bool antialias = false;
-  const PageFit* page = nullptr;       // a picture placed on paper; nullptr: its own size
-  const PreparedPlot* plot = nullptr;  // a pen plot's ordered strokes (PreparePlot)
-  ThetaRhoChoices thetaRho;            // a sand table's track
+  const PageFit* page = nullptr;        // a picture placed on paper; nullptr: its own size
+  const PreparedPlot* plot = nullptr;   // a pen plot's ordered strokes (PreparePlot)
+  const GcodeChoices* gcode = nullptr;  // G-code's machine; nullptr: the defaults
+  ThetaRhoChoices thetaRho;             // a sand table's track
 };
 
 struct OutputKind {
@@ -34,7 +35,7 @@ struct OutputKind {
   std::string_view label;
   // The extensions (no dot, lower case, any case matches) that ask for the kind; the first is the
   // one written. None: the kind is written into a folder.
-  std::array<std::string_view, 2> extensions;
+  std::array<std::string_view, 3> extensions;
   OutputFamily family;
   PictureFormat picture;           // how a picture is encoded, or what a plot's file is shaped as
   std::optional<PlotFormat> plot;  // a plot's format
@@ -59,8 +60,8 @@ struct OutputKind {
 std::span<const OutputKind> OutputKinds();
 
 // The kind --format's word or a file's extension asks for (any case): a picture before the plot of
-// the same name; plt, hpgl and thr are only ever plots. Animations are not looked up here.
-// nullptr for anything else.
+// the same name; plt, hpgl, thr and G-code's are only ever plots. Animations are not looked up
+// here. nullptr for anything else.
 const OutputKind* FindOutputKind(std::string_view word);
 // The plot a picture kind becomes with --plot (svg and pdf); nullptr for the others.
 const OutputKind* PlotKindOf(const OutputKind& kind);

@@ -10,7 +10,9 @@
 namespace {
 
 // The words a value name offers: "in|out" gives both, "black|white|#rrggbb|none" the three
-// words, a range of at most eleven numbers ("0..10") each number; placeholders none.
+// words, a range of at most eleven numbers ("0..10") each number; placeholders none. A word may
+// hold a hyphen ("lower-left"), and a word and a colon before a placeholder ("z:UP,DOWN") offer
+// the word and the colon.
 QStringList OfferedWords(const QString& valueName) {
   const QStringList range = valueName.split(QStringLiteral(".."));
   bool loOk = false, hiOk = false;
@@ -23,11 +25,14 @@ QStringList OfferedWords(const QString& valueName) {
     return numbers;
   }
   QStringList words;
-  for (const QString& word : valueName.split('|')) {
-    const bool isWord = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) {
-      return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    });
-    if (isWord) words << word;
+  for (const QString& item : valueName.split('|')) {
+    const qsizetype colon = item.indexOf(':');
+    const QString word = colon > 0 ? item.left(colon) : item;
+    const bool isWord = !word.isEmpty() && word.front() != '-' &&
+                        std::all_of(word.begin(), word.end(), [](QChar c) {
+                          return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+                        });
+    if (isWord) words << (colon > 0 ? word + ':' : word);
   }
   return words;
 }
@@ -54,8 +59,13 @@ std::string BashCompletionScript() {
     if (value == QLatin1String("FILE")) {
       // Designs and the pictures and animations that carry them, and folders on the way to them.
       QStringList carriers;
-      for (const std::string_view extension : OutputKindExtensions(
-               {OutputFamily::kPicture, OutputFamily::kDesignText, OutputFamily::kAnimation})) {
+      std::vector<std::string_view> extensions = OutputKindExtensions(
+          {OutputFamily::kPicture, OutputFamily::kDesignText, OutputFamily::kAnimation});
+      // Of the plots, G-code carries its design too.
+      for (const std::string_view extension : PlotKind(PlotFormat::kGcode).extensions) {
+        if (!extension.empty()) extensions.push_back(extension);
+      }
+      for (const std::string_view extension : extensions) {
         carriers << QString::fromLatin1(extension.data(), static_cast<qsizetype>(extension.size()));
       }
       carriers << carriers.join('|').toUpper().split('|');

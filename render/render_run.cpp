@@ -131,6 +131,7 @@ int RunRenders(const RenderOptions& options, std::ostream& out, std::ostream& er
                  ? PreparePlot(design, *options.page, options.plotChoices)
                  : PreparePlot(design, options.plotChoices);
       choices.plot = &*plot;
+      choices.gcode = &options.plotChoices.gcode;
     } else if (options.page) {
       choices.page = &*options.page;
     }

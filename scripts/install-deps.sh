@@ -24,7 +24,8 @@ packages=(
 # The tests: GoogleTest; the arm64 cross build; the fuzz targets (clang++ with libFuzzer and the
 # sanitizer runtimes); readelf for the version record; the print suites' private CUPS scheduler, its PDF
 # printer and the tools that read what it printed; the package's checks (scripts/package-test.sh);
-# the programs that read plot files (HPGL, SVG layers, PDF pages and groups); ffprobe, ffmpeg and
+# the programs that read plot files (HPGL, SVG layers, PDF pages and groups, LinuxCNC's rs274 for
+# G-code); ffprobe, ffmpeg and
 # libwebp's decoder, which read the animations back; Xvfb, for screenshots of the real window
 # (scripts/screenshot.sh); GNU time, which measures the crafted inputs' peak memory
 # (scripts/crafted-inputs.sh).
@@ -35,7 +36,7 @@ test_packages=(
   binutils
   cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf poppler-utils
   man-db lintian desktop-file-utils appstream
-  hp2xx inkscape qpdf
+  hp2xx inkscape qpdf linuxcnc-uspace
   ffmpeg libwebp-dev
   xvfb xauth time
 )

@@ -50,6 +50,13 @@ gyrel_add_test(plot_export_test
   LIBS gyrel_output gyrel_qt_test_main
   LABELS output)
 
+# G-code run through LinuxCNC's rs274 for every sample and each pen profile and origin; the
+# design text it carries back.
+gyrel_add_test(gcode_file_test
+  SOURCES output/gcode_file_test.cpp
+  LIBS gyrel_output gyrel_qt_test_main
+  LABELS output)
+
 # What an animation may ask of the encoders and the memory.
 gyrel_add_test(animation_memory_test
   SOURCES output/animation_memory_test.cpp

@@ -22,6 +22,7 @@
 #include "output/files/atomic_file.h"
 #include "output/picture/picture_export.h"
 #include "output/plot/hershey_text.h"
+#include "output/plot/plot_number.h"
 #include "output/program_version.h"
 #include "output/read/pdf_metadata.h"
 
@@ -35,23 +36,13 @@ constexpr double kPointsPerMm = 72 / 25.4;
 // The legend's pen: black, the ink of a white sheet.
 constexpr TColor kLegendColor = 0;
 
-// Millimetres to three decimals (a micrometre), without trailing zeros.
+// The plot files' millimetres (output/plot/plot_number).
 void AppendNumber(std::string& out, double value) {
-  if (std::abs(value) < 0.0005) value = 0;
-  char buffer[32];
-  const auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-  std::string_view text(buffer, static_cast<size_t>(end - buffer));
-  while (text.back() == '0')
-    text.remove_suffix(1);
-  if (text.back() == '.') text.remove_suffix(1);
-  out += text;
+  AppendPlotNumber(out, value);
 }
 
 std::string Number(double value) {
-  std::string out;
-  AppendNumber(out, value);
-  return out;
+  return PlotNumber(value);
 }
 
 // "#rrggbb" of a 0x00BBGGRR colour.
@@ -398,7 +389,8 @@ PreparedPlot PreparePlot(const Design& design, const PageFit& fit, const PlotCho
   return prepared;
 }
 
-std::vector<uint8_t> EncodePlot(const Design& design, const PreparedPlot& plot, PlotFormat format) {
+std::vector<uint8_t> EncodePlot(const Design& design, const PreparedPlot& plot, PlotFormat format,
+                                const GcodeChoices& gcode) {
   switch (format) {
     case PlotFormat::kSvg:
       return EncodePlotSvg(design, plot);
@@ -408,6 +400,8 @@ std::vector<uint8_t> EncodePlot(const Design& design, const PreparedPlot& plot, 
       return EncodeHpgl(plot);
     case PlotFormat::kThetaRho:
       return EncodeThetaRho(design);
+    case PlotFormat::kGcode:
+      return EncodeGcode(design, plot, gcode);
   }
   return {};
 }
@@ -515,7 +509,7 @@ std::vector<uint8_t> EncodeThetaRho(const Design& design, const ThetaRhoChoices&
 std::vector<uint8_t> EncodePlot(const Design& design, const PlotChoices& choices,
                                 PlotFormat format) {
   if (format == PlotFormat::kThetaRho) return EncodeThetaRho(design, choices.thetaRho);
-  return EncodePlot(design, PreparePlot(design, choices), format);
+  return EncodePlot(design, PreparePlot(design, choices), format, choices.gcode);
 }
 
 void WritePlot(const std::string& path, const Design& design, const PlotChoices& choices,

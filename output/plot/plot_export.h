@@ -1,6 +1,6 @@
 // Files for pen plotters and sand tables: a design on a page as strokes of one pen per colour,
 // written as an SVG of Inkscape layers, a PDF of optional content groups, HPGL, or theta-rho
-// lines. Also the choices both front ends offer for them.
+// lines, or G-code (output/plot/gcode_file). Also the choices both front ends offer for them.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,9 @@
 #include "engine/design/design.h"
 #include "engine/plot/plot_page.h"
 #include "engine/plot/plot_strokes.h"
+#include "output/plot/gcode_file.h"
 
-enum class PlotFormat { kSvg, kPdf, kHpgl, kThetaRho };
+enum class PlotFormat { kSvg, kPdf, kHpgl, kThetaRho, kGcode };
 
 // Where a sand table's track begins or ends: rho 0 or the rim.
 enum class ThetaRhoEnd { kCentre, kRim };
@@ -46,6 +47,7 @@ struct PlotChoices {
   double minLengthMm = 0.2;  // shorter runs are drawn with the pen of the run before them
   bool pause = false;        // the SVG asks the plotter to stop before each pen after the first
   double penDelaySeconds = 0.15;  // how long each lift and drop of the pen takes
+  GcodeChoices gcode;             // what G-code alone takes
 };
 
 // The defaults, for the front ends' help.
@@ -82,8 +84,10 @@ PreparedPlot PreparePlot(const Design& design, const PlotChoices& choices);
 // picture's fit), so that a front end which checked the fit need not make it again.
 PreparedPlot PreparePlot(const Design& design, const PageFit& fit, const PlotChoices& choices);
 
-// The file's bytes. SVG and PDF carry the design's text as today's pictures do.
-std::vector<uint8_t> EncodePlot(const Design& design, const PreparedPlot& plot, PlotFormat format);
+// The file's bytes. SVG, PDF and G-code carry the design's text as today's pictures do; `gcode`
+// is for G-code alone.
+std::vector<uint8_t> EncodePlot(const Design& design, const PreparedPlot& plot, PlotFormat format,
+                                const GcodeChoices& gcode = {});
 
 // The design's curve for a sand table: "theta rho" lines as the tables read them (x = rho sin
 // theta, y = rho cos theta, seen from above with y up), theta in radians unwrapped so that it

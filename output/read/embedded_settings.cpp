@@ -17,6 +17,7 @@
 #include <cerrno>
 
 #include "output/read/animation_metadata.h"
+#include "output/read/gcode_comments.h"
 #include "output/read/pdf_metadata.h"
 
 namespace {
@@ -209,6 +210,39 @@ class FileByteSource : public ByteSource {
   mutable QByteArray block_;
 };
 
+// The design text in a G-code file's comments before its first command (gcode_comments): other
+// comments may come before the pieces, which stand together.
+EmbeddedText GcodeDescription(const QByteArray& head) {
+  const auto starts = [](QByteArrayView line, std::string_view mark) {
+    return line.startsWith(QByteArrayView(mark.data(), static_cast<qsizetype>(mark.size())));
+  };
+  std::string text;
+  bool found = false;
+  for (qsizetype at = 0; at < head.size();) {
+    qsizetype end = head.indexOf('\n', at);
+    if (end < 0) end = head.size();
+    QByteArrayView line(head.constData() + at, end - at);
+    at = end + 1;
+    if (line.endsWith('\r')) line.chop(1);
+    const bool first = starts(line, kGcodeDesignFirstPiece);
+    const bool further = starts(line, kGcodeDesignFurtherPiece);
+    if (!first && !further) {
+      if (found || !line.startsWith('(')) break;
+      continue;
+    }
+    // A piece cut off, or one that continues no line.
+    if ((further && !found) || !line.endsWith(')')) return Damaged();
+    if (first && found) text += '\n';
+    found = true;
+    const QByteArrayView piece =
+        line.sliced((first ? kGcodeDesignFirstPiece : kGcodeDesignFurtherPiece).size()).chopped(1);
+    text.append(piece.data(), static_cast<size_t>(piece.size()));
+    if (text.size() > static_cast<size_t>(kEmbeddedSettingsTextLimit)) return TooLong();
+  }
+  if (!found) return {};
+  return {std::move(text), {}};
+}
+
 // A design text file: the whole of it, unless it is longer than any design text.
 EmbeddedText DesignFileText(const QByteArray& head, int64_t fileSize) {
   EmbeddedText read;
@@ -228,6 +262,8 @@ EmbeddedText TextOf(const QByteArray& head, int64_t fileSize) {
   if (head.startsWith("\x89PNG\r\n\x1A\n")) return PngDescription(head);
   // PDF readers look for the header within the first kilobyte.
   if (head.left(1024).contains("%PDF-")) return PdfXmpDescription(head);
+  // G-code as Gyrel writes it opens with a comment.
+  if (head.startsWith('(')) return GcodeDescription(head);
   if (LooksLikeXml(head)) return SvgDescription(head);
   return {};
 }

@@ -444,9 +444,9 @@ std::optional<CommandLineExit> ReadDecimalOption(const RenderArguments& typed, c
 
 // An animation is pictures, not pen strokes: the plot options have nothing to act on there.
 std::optional<CommandLineExit> RefusePlotOptions(const RenderArguments& typed) {
-  for (const char* name :
-       {"plot", "page", "orientation", "margin", "min-step", "speed", "report", "report-map",
-        "thr-start", "thr-end", "rho-max", "pens", "min-length", "pause", "pen-delay", "accel"}) {
+  for (const char* name : {"plot", "page", "orientation", "margin", "min-step", "speed", "report",
+                           "report-map", "thr-start", "thr-end", "rho-max", "pens", "min-length",
+                           "pause", "pen-delay", "accel", "pen-lift", "origin"}) {
     if (typed.Has(QLatin1String(name)))
       return RefuseOption(std::string("--") + name, "does not go with --animate");
   }
@@ -479,15 +479,53 @@ std::optional<CommandLineExit> ParsePenOptions(const RenderArguments& typed, Ren
   return std::nullopt;
 }
 
+// The machine G-code is written for: how its pen goes up and down, where its zero is, how long
+// the pen takes, and the feed from --speed's pen-down speed.
+std::optional<CommandLineExit> ParseGcodeOptions(const RenderArguments& typed, RenderOptions& o) {
+  GcodeChoices& g = o.plotChoices.gcode;
+  g.speedMmPerS = o.speedDown;
+  const bool gcode = o.kind->plot == PlotFormat::kGcode;
+  for (const char* option : {"pen-lift", "origin"}) {
+    if (typed.Has(option) && !gcode) {
+      return RefuseOption(std::string("--") + option,
+                          "applies to G-code only (give --format gcode or an -o ending in .gcode, "
+                          ".nc or .ngc)");
+    }
+  }
+  if (typed.Has("pen-lift")) {
+    const QString text = typed.Value("pen-lift");
+    const std::optional<PenLift> lift = ParsePenLift(text.trimmed().toStdString());
+    if (!lift) {
+      return RefuseOption("--pen-lift",
+                          QuotedArgument(text) + " is not servo:UP,DOWN, z:UP,DOWN or laser:POWER");
+    }
+    if (const std::optional<std::string> problem = PenLiftProblem(*lift))
+      return RefuseOption("--pen-lift", QuotedArgument(text) + " " + *problem);
+    g.penLift = *lift;
+  }
+  // The same lifts and drops the report's time counts (read with the pen options), as dwells.
+  if (typed.Has("pen-delay")) g.penDelayS = o.plotChoices.penDelaySeconds;
+  if (typed.Has("origin")) {
+    const QString text = typed.Value("origin");
+    const std::optional<GcodeOrigin> origin = FindGcodeOrigin(text.trimmed().toStdString());
+    if (!origin) {
+      return RefuseOption("--origin",
+                          QuotedArgument(text) + " is not lower-left, upper-left or centre");
+    }
+    g.origin = *origin;
+  }
+  return std::nullopt;
+}
+
 // The plot and page options: what kind of plot, on which page, how thin, and its report.
 std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, RenderOptions& o) {
   const bool plotFlag = typed.Has("plot");
   if (plotFlag && o.kind->family != OutputFamily::kPlot) {
     if (o.kind->family == OutputFamily::kDesignText)
-      return RefuseOption("--plot", "a plot is svg, pdf, hpgl or thr, not gyrel text");
+      return RefuseOption("--plot", "a plot is svg, pdf, hpgl, gcode or thr, not gyrel text");
     const OutputKind* plot = PlotKindOf(*o.kind);
     if (!plot) {
-      return RefuseOption("--plot", "a plot is svg, pdf, hpgl or thr, not " +
+      return RefuseOption("--plot", "a plot is svg, pdf, hpgl, gcode or thr, not " +
                                         std::string(o.kind->name) +
                                         " (give --format or an -o ending in one of those)");
     }
@@ -583,6 +621,7 @@ std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, Re
     }
     c.thetaRho.rhoMax = *rho;
   }
+  if (std::optional<CommandLineExit> refused = ParseGcodeOptions(typed, o)) return refused;
 
   // What only a plot takes.
   const bool thetaRho = o.kind->plot == PlotFormat::kThetaRho;
@@ -829,14 +868,15 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
        "directory).",
        "PATH"},
       {"format",
-       "Picture format, gyrel for the design text, or a plot's plt, hpgl or thr (default: the "
-       "output file's extension; png in a folder).",
+       "Picture format, gyrel for the design text, or a plot's plt, hpgl, thr or gcode (default: "
+       "the output file's extension; png in a folder).",
        FormatValueName()},
       {"plot",
        "Write for a pen plotter: one layer (SVG), optional content group (PDF) or pen (HPGL) per "
        "colour, strokes ordered to cut pen-up travel, no fills, no background; the legend in "
        "single strokes on its own last pen (--legend off leaves it out). At most 1000000 "
-       "strokes (one per run of a colour in each copy). .plt, .hpgl and .thr are always plots."},
+       "strokes (one per run of a colour in each copy). .plt, .hpgl, .thr and G-code's .gcode, .nc "
+       "and .ngc are always plots."},
       {"page",
        "The page for plots, and for SVG and PDF pictures: the picture scaled to fit inside the "
        "margins and centred (default for plots: A4).",
@@ -863,7 +903,9 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
        "Draw where the plot's crossings pile up as a heat map PNG, named apart from the plot and "
        "the --like file: 4 pixels a mm, at most 4096 x 4096 (larger sheets get fewer pixels a mm).",
        "FILE.png"},
-      {"speed", "Pen-down and pen-up speeds for the report's time, in mm/s (default 25,75).",
+      {"speed",
+       "Pen-down and pen-up speeds for the report's time, in mm/s (default 25,75); G-code feeds "
+       "at the pen-down speed.",
        "DOWN,UP"},
       {"thr-start",
        "Where a theta-rho track begins: at the centre (rho 0, the default) or the rim (rho "
@@ -889,13 +931,21 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
        "Mark each SVG pen layer after the first for a forced pause (AxiDraw's '!'), to change "
        "pens."},
       {"pen-delay",
-       "Seconds each lift and each drop of the pen take, for the report's time "
-       "(default 0.15).",
+       "Seconds each lift and each drop of the pen take, for the report's time (default 0.15), "
+       "and G-code's G4 dwell after each (default 0.15 for a servo, else 0).",
        "SECONDS"},
       {"accel",
        "Acceleration for the report's time, in mm/s²: every move starts and stops at rest and "
        "slows at corners (default 1000).",
        "MM/S²"},
+      {"pen-lift",
+       "G-code: how the pen goes up and down: a servo's M3 S values, Z heights in mm, or a "
+       "laser's M4 S power, switched off with M5 (default z:5,0).",
+       "servo:UP,DOWN|z:UP,DOWN|laser:POWER"},
+      {"origin",
+       "G-code: where X 0 Y 0 lies on the sheet; Y always runs up the sheet (default "
+       "lower-left).",
+       "lower-left|upper-left|centre"},
       {{"j", "jobs"},
        "Renders at once (default: the number of cores); fewer when memory is short.",
        "1..256"},

@@ -1,7 +1,7 @@
 // Fuzzes reading settings back: the settings text (ParsePictureSettings), the design text
 // (ParseDesign) and whole picture files (ReadPictureSettings and ReadDesignFile: PNG text chunks,
-// the SVG description, the PDF's XMP packet, the name, and the comments of MP4, WebM, GIF and
-// WebP animations). Whatever they give lies within range and
+// the SVG description, the PDF's XMP packet, G-code's comments, the name, and the comments of
+// MP4, WebM, GIF and WebP animations). Whatever they give lies within range and
 // within the design's limits, and the text form of any settings or design reads back whole.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>

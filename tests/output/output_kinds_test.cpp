@@ -31,6 +31,10 @@ TEST(OutputKindsTest, WordsFindTheirKinds) {
       {"hpgl", true, OutputFamily::kPlot, "plt", ""},
       {"PLT", true, OutputFamily::kPlot, "plt", ""},
       {"thr", true, OutputFamily::kPlot, "thr", ""},
+      // G-code by its name or any of its extensions, written as .gcode.
+      {"gcode", true, OutputFamily::kPlot, "gcode", ""},
+      {"NC", true, OutputFamily::kPlot, "gcode", ""},
+      {"ngc", true, OutputFamily::kPlot, "gcode", ""},
       // Animations are asked for with --animate, not found by their words here.
       {"mp4", false, OutputFamily::kAnimation, "", ""},
       {"gif", false, OutputFamily::kAnimation, "", ""},
@@ -53,11 +57,12 @@ TEST(OutputKindsTest, WordsFindTheirKinds) {
     }
   }
   using Words = std::vector<std::string_view>;
-  EXPECT_EQ(OutputKindExtensions(
-                {OutputFamily::kPicture, OutputFamily::kDesignText, OutputFamily::kPlot}),
-            (Words{"bmp", "png", "svg", "pdf", "gyrel", "plt", "hpgl", "thr"}));
+  EXPECT_EQ(
+      OutputKindExtensions(
+          {OutputFamily::kPicture, OutputFamily::kDesignText, OutputFamily::kPlot}),
+      (Words{"bmp", "png", "svg", "pdf", "gyrel", "plt", "hpgl", "thr", "gcode", "nc", "ngc"}));
   EXPECT_EQ(OutputKindExtensions({OutputFamily::kPlot}),
-            (Words{"svg", "pdf", "plt", "hpgl", "thr"}));
+            (Words{"svg", "pdf", "plt", "hpgl", "thr", "gcode", "nc", "ngc"}));
   EXPECT_EQ(OutputKindExtensions({OutputFamily::kAnimation}),
             (Words{"mp4", "webm", "gif", "webp"}));
   EXPECT_EQ(FindVideoKind("WebM"), &AnimationKind(VideoFormat::kWebm));
@@ -124,6 +129,7 @@ TEST(OutputKindsTest, EachRowWritesItsOwnFormat) {
       {&PlotKind(PlotFormat::kPdf), false, "%PDF"},
       {&PlotKind(PlotFormat::kHpgl), false, "IN;"},
       {&PlotKind(PlotFormat::kThetaRho), false, "# Gyrel100043_10001"},
+      {&PlotKind(PlotFormat::kGcode), false, "(Gyrel100043_10001"},
   };
   for (const auto& c : cases) {
     const std::string name = OutputFileName(design, *c.kind);

@@ -148,18 +148,19 @@ TEST(RenderBudget, PlotEstimatesFollowTheRealFiles) {
       {"--copies", "12"},
       {"--slow", "3", "--layer", "g1=96; g2=30; copies=5"},
   };
-  for (const char* extension : {".svg", ".pdf", ".hpgl", ".thr"}) {
+  for (const char* extension : {".svg", ".pdf", ".hpgl", ".thr", ".gcode"}) {
     for (const std::vector<QString>& line : lines) {
       std::vector<QString> args = line;
       args.insert(args.end(), {"--plot", "-o", QString("x") + extension});
       const RenderOptions options = Parse(args);
       SCOPED_TRACE(QStringList(args.begin(), args.end()).join(' ').toStdString());
       const Design design = RenderDesign(options, 0);
-      const double real = static_cast<double>(
-          *options.kind->plot == PlotFormat::kThetaRho
-              ? EncodeThetaRho(design).size()
-              : EncodePlot(design, PreparePlot(design, options.plotChoices), *options.kind->plot)
-                    .size());
+      const double real =
+          static_cast<double>(*options.kind->plot == PlotFormat::kThetaRho
+                                  ? EncodeThetaRho(design).size()
+                                  : EncodePlot(design, PreparePlot(design, options.plotChoices),
+                                               *options.kind->plot, options.plotChoices.gcode)
+                                        .size());
       const RenderEstimate estimate = EstimateRenders(options);
       EXPECT_GE(static_cast<double>(estimate.fileBytes), real * 0.7);
       EXPECT_LE(static_cast<double>(estimate.fileBytes), real * 5);

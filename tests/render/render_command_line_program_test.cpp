@@ -302,7 +302,9 @@ const CommandCase kCases[] = {
      "",
      nullptr,
      [](const QDir&, const Outcome& run) {
-       EXPECT_TRUE(run.out.contains("--format <bmp|png|svg|pdf|gyrel|plt|hpgl|thr>"));
+       // The value name is longer than its column: help wraps it.
+       EXPECT_TRUE(run.out.contains("--format <bmp|png|svg|pdf|gyrel|plt|hpgl|thr|gcode"));
+       EXPECT_TRUE(run.out.contains("|nc|ngc>"));
        EXPECT_EQ(run.out.count("360 / copies"), 1) << run.out.toStdString();
      }},
 };

@@ -67,7 +67,11 @@ TEST(RenderCompletion, OffersTheValuesOfOptionsThatHaveFixedOnes) {
       {{"--background", ""}, {"black", "none", "white"}},
       {{"--legend", "o"}, {"off", "on"}},
       {{"--colours", ""}, {"wheel"}},
-      {{"--format", ""}, {"bmp", "gyrel", "hpgl", "pdf", "plt", "png", "svg", "thr"}},
+      {{"--format", ""},
+       {"bmp", "gcode", "gyrel", "hpgl", "nc", "ngc", "pdf", "plt", "png", "svg", "thr"}},
+      {{"--origin", ""}, {"centre", "lower-left", "upper-left"}},
+      {{"--origin", "l"}, {"lower-left"}},
+      {{"--pen-lift", ""}, {"laser:", "servo:", "z:"}},
       {{"--sample", "1"}, {"1", "10"}},
       {{"--page", "L"}, {"Legal", "Letter"}},
       {{"--page", ""}, {"A2", "A3", "A4", "A5", "Legal", "Letter", "Tabloid"}},
@@ -82,13 +86,14 @@ TEST(RenderCompletion, OffersTheValuesOfOptionsThatHaveFixedOnes) {
   }
   // --like offers designs and pictures, and folders; -o any file.
   QTemporaryDir dir;
-  for (const char* name : {"a.gyrel", "b.png", "c.txt"}) {
+  for (const char* name : {"a.gyrel", "b.png", "c.txt", "e.ngc"}) {
     QFile file(dir.filePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
   ASSERT_TRUE(QDir(dir.path()).mkdir("d"));
-  EXPECT_EQ(Offered({"--like", ""}, dir.path()), (QStringList{"a.gyrel", "b.png", "d"}));
-  EXPECT_EQ(Offered({"-o", ""}, dir.path()), (QStringList{"a.gyrel", "b.png", "c.txt", "d"}));
+  EXPECT_EQ(Offered({"--like", ""}, dir.path()), (QStringList{"a.gyrel", "b.png", "d", "e.ngc"}));
+  EXPECT_EQ(Offered({"-o", ""}, dir.path()),
+            (QStringList{"a.gyrel", "b.png", "c.txt", "d", "e.ngc"}));
 }
 
 TEST(RenderCompletion, OffersTheAnimationsValuesAndFiles) {

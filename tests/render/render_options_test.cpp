@@ -171,7 +171,8 @@ std::vector<LineCase> CommandLineRows() {
       {{"-j", "two"}, 2, "gyrel-render: --jobs: 'two' is not in 1..256"},
       {{"--format", "gif"},
        2,
-       "gyrel-render: --format: 'gif' is not bmp, png, svg, pdf, gyrel, plt, hpgl or thr"},
+       "gyrel-render: --format: 'gif' is not bmp, png, svg, pdf, gyrel, plt, hpgl, thr, gcode, nc "
+       "or ngc"},
       {{"-o", "picture.jpg"},
        2,
        "gyrel-render: --output: 'picture.jpg' does not end in .bmp, .png, .svg, .pdf or .gyrel "
@@ -606,6 +607,9 @@ std::string Everything(const std::variant<RenderOptions, CommandLineExit>& resul
           std::to_string(c.minLengthMm) + " d" + std::to_string(c.penDelaySeconds) + " a" +
           std::to_string(o.accel);
   if (o.kind->plot) text += " plot" + std::to_string(static_cast<int>(*o.kind->plot));
+  const GcodeChoices& g = c.gcode;
+  text += " " + FormatPenLift(g.penLift) + " delay" + std::to_string(PenDelaySeconds(g)) + " " +
+          std::string(GcodeOriginName(g.origin)) + " feed" + std::to_string(g.speedMmPerS);
   if (o.animation) {
     text += " animate " + std::to_string(o.animation->seconds) + " fps" +
             std::to_string(o.animation->fps) + (o.animation->gears ? " gears" : "");
@@ -666,6 +670,8 @@ std::vector<ValueCase> ValueOptionRows() {
       {"min-length", "0.5", plot},
       {"pen-delay", "0.3", plot},
       {"accel", "500", plot},
+      {"pen-lift", "servo:30,90", {"-o", "p.gcode"}},
+      {"origin", "centre", {"-o", "p.ngc"}},
       {"jobs", "3", {}},
       {"j", "3", {}},
       {"animate", "2.5", {"--format", "png", "-o", "frames"}},

@@ -27,6 +27,8 @@ std::string FormatName(const RenderOptions& o) {
       return "plot hpgl";
     case PlotFormat::kThetaRho:
       return "plot thr";
+    case PlotFormat::kGcode:
+      return "plot gcode";
   }
   return "?";
 }
@@ -39,13 +41,20 @@ std::string Summary(const RenderOptions& o) {
                 FormatName(o).c_str(), RenderPath(o, 0).c_str(), c.page.width, c.page.height,
                 static_cast<int>(c.orientation), c.marginMm, c.minStepMm,
                 static_cast<int>(o.report), o.reportMap.c_str(), o.speedDown, o.speedUp);
-  if (c.fit != PlotFit::kAuto)
-    return std::string(text) + (c.fit == PlotFit::kInk ? " ink" : " picture");
-  if (o.kind->plot != PlotFormat::kThetaRho) return text;
-  const ThetaRhoChoices& t = c.thetaRho;
-  auto end = [](ThetaRhoEnd e) { return e == ThetaRhoEnd::kRim ? "rim" : "centre"; };
-  return std::string(text) + " " + end(t.start) + "-" + end(t.end) + " rho" +
-         std::to_string(t.rhoMax).substr(0, 4);
+  std::string out = text;
+  if (c.fit != PlotFit::kAuto) out += c.fit == PlotFit::kInk ? " ink" : " picture";
+  if (o.kind->plot == PlotFormat::kThetaRho) {
+    const ThetaRhoChoices& t = c.thetaRho;
+    auto end = [](ThetaRhoEnd e) { return e == ThetaRhoEnd::kRim ? "rim" : "centre"; };
+    out += std::string(" ") + end(t.start) + "-" + end(t.end) + " rho" +
+           std::to_string(t.rhoMax).substr(0, 4);
+  }
+  if (o.kind->plot != PlotFormat::kGcode) return out;
+  const GcodeChoices& g = c.gcode;
+  char gcode[100];
+  std::snprintf(gcode, sizeof gcode, " %s delay%g %s feed%g", FormatPenLift(g.penLift).c_str(),
+                PenDelaySeconds(g), std::string(GcodeOriginName(g.origin)).c_str(), g.speedMmPerS);
+  return out + std::string(gcode);
 }
 
 std::vector<LineCase> PlotLines() {
@@ -108,6 +117,27 @@ std::vector<LineCase> PlotLines() {
       {{"--gear1", "50,60", "-o", "out", "--format", "hpgl", "--report=json"},
        -1,
        "plot hpgl out/Gyrel050043_10001.plt 210x297 o2 m10 s0.1 r2 map= v25,75"},
+      // G-code by any of its extensions, and the machine it is written for.
+      {{"-o", "a.gcode"},
+       -1,
+       "plot gcode a.gcode 210x297 o2 m10 s0.1 r0 map= v25,75 z:5,0 delay0 lower-left feed25"},
+      {{"-o", "a.NC", "--pen-lift", "servo:30,90"},
+       -1,
+       "plot gcode a.NC 210x297 o2 m10 s0.1 r0 map= v25,75 servo:30,90 delay0.15 lower-left "
+       "feed25"},
+      {{"--format", "gcode", "-o", "-", "--pen-lift=LASER:800", "--pen-delay", "0.5", "--origin",
+        "Centre", "--speed", "40,80"},
+       -1,
+       "plot gcode - 210x297 o2 m10 s0.1 r0 map= v40,80 laser:800 delay0.5 centre feed40"},
+      {{"-o", "a.ngc", "--pen-lift", "z:2.5,-0.5", "--origin=upper-left", "--pen-delay=0", "--page",
+        "A3"},
+       -1,
+       "plot gcode a.ngc 297x420 o2 m10 s0.1 r0 map= v25,75 z:2.5,-0.5 delay0 upper-left "
+       "feed25"},
+      {{"--format", "gcode", "-o", "out/", "--report"},
+       -1,
+       "plot gcode out/Gyrel100043_10001.gcode 210x297 o2 m10 s0.1 r1 map= v25,75 z:5,0 delay0 "
+       "lower-left feed25"},
       // A page for today's SVG and PDF pictures.
       {{"-o", "a.svg", "--page", "Letter"},
        -1,
@@ -117,11 +147,13 @@ std::vector<LineCase> PlotLines() {
       // Refused, each naming its option.
       {{"--plot", "-o", "a.png"},
        2,
-       e + "--plot: a plot is svg, pdf, hpgl or thr, not png (give --format or an -o ending in "
+       e + "--plot: a plot is svg, pdf, hpgl, gcode or thr, not png (give --format or an -o ending "
+           "in "
            "one of those)"},
       {{"--plot", "--format", "bmp", "-o", "-"},
        2,
-       e + "--plot: a plot is svg, pdf, hpgl or thr, not bmp (give --format or an -o ending in "
+       e + "--plot: a plot is svg, pdf, hpgl, gcode or thr, not bmp (give --format or an -o ending "
+           "in "
            "one of those)"},
       {{"--plot", "-o", "a.svg", "--page", "B5"},
        2,
@@ -205,9 +237,64 @@ std::vector<LineCase> PlotLines() {
        2,
        e + "--format: 'hpgl' clashes with the extension of 'a.svg'; drop --format or change the "
            "extension"},
-      {{"--format", "gcode", "-o", "-"},
+      {{"--format", "dxf", "-o", "-"},
        2,
-       e + "--format: 'gcode' is not bmp, png, svg, pdf, gyrel, plt, hpgl or thr"},
+       e + "--format: 'dxf' is not bmp, png, svg, pdf, gyrel, plt, hpgl, thr, gcode, nc or ngc"},
+      {{"--format", "gcode", "-o", "a.plt"},
+       2,
+       e + "--format: 'gcode' clashes with the extension of 'a.plt'; drop --format or change the "
+           "extension"},
+      // The machine's options belong to G-code alone, and say what they take.
+      {{"-o", "a.plt", "--pen-lift", "servo:30,90"},
+       2,
+       e + "--pen-lift: applies to G-code only (give --format gcode or an -o ending in .gcode, "
+           ".nc or .ngc)"},
+      {{"--plot", "-o", "a.svg", "--origin", "centre"},
+       2,
+       e + "--origin: applies to G-code only (give --format gcode or an -o ending in .gcode, .nc "
+           "or .ngc)"},
+      {{"-o", "a.png", "--pen-delay", "1"},
+       2,
+       e + "--pen-delay: applies to plots only (give --plot)"},
+      {{"-o", "a.gcode", "--pen-lift", "servo"},
+       2,
+       e + "--pen-lift: 'servo' is not servo:UP,DOWN, z:UP,DOWN or laser:POWER"},
+      {{"-o", "a.gcode", "--pen-lift", "servo:30"},
+       2,
+       e + "--pen-lift: 'servo:30' is not servo:UP,DOWN, z:UP,DOWN or laser:POWER"},
+      {{"-o", "a.gcode", "--pen-lift", "pen:1,2"},
+       2,
+       e + "--pen-lift: 'pen:1,2' is not servo:UP,DOWN, z:UP,DOWN or laser:POWER"},
+      {{"-o", "a.gcode", "--pen-lift", "laser:1,2"},
+       2,
+       e + "--pen-lift: 'laser:1,2' is not servo:UP,DOWN, z:UP,DOWN or laser:POWER"},
+      {{"-o", "a.gcode", "--pen-lift", "z:5,abc"},
+       2,
+       e + "--pen-lift: 'z:5,abc' is not servo:UP,DOWN, z:UP,DOWN or laser:POWER"},
+      {{"-o", "a.gcode", "--pen-lift", "z:0,5"},
+       2,
+       e + "--pen-lift: 'z:0,5' lifts the pen no higher than it drops it (UP > DOWN)"},
+      {{"-o", "a.gcode", "--pen-lift", "z:1,1"},
+       2,
+       e + "--pen-lift: 'z:1,1' lifts the pen no higher than it drops it (UP > DOWN)"},
+      {{"-o", "a.gcode", "--pen-lift", "servo:-1,90"},
+       2,
+       e + "--pen-lift: 'servo:-1,90' sets a servo's S below 0"},
+      {{"-o", "a.gcode", "--pen-lift", "servo:45,45"},
+       2,
+       e + "--pen-lift: 'servo:45,45' lifts and drops the pen to the same S (UP != DOWN)"},
+      {{"-o", "a.gcode", "--pen-lift", "laser:0"},
+       2,
+       e + "--pen-lift: 'laser:0' burns with no power (POWER > 0)"},
+      {{"-o", "a.gcode", "--pen-delay", "-0.1"},
+       2,
+       e + "--pen-delay: '-0.1' is not seconds of 0 or more"},
+      {{"-o", "a.gcode", "--pen-delay", "1s"},
+       2,
+       e + "--pen-delay: '1s' is not seconds of 0 or more"},
+      {{"-o", "a.gcode", "--origin", "top"},
+       2,
+       e + "--origin: 'top' is not lower-left, upper-left or centre"},
   };
 }
 

@@ -53,6 +53,11 @@ std::vector<PlotFileCase> PlotFileCases() {
   track.thetaRho = {ThetaRhoEnd::kRim, ThetaRhoEnd::kCentre, 0.9};
   PlotChoices picture;
   picture.fit = PlotFit::kPicture;
+  PlotChoices servo;
+  servo.gcode.penLift = {PenLiftKind::kServo, 30, 90};
+  servo.gcode.penDelayS = 0.2;
+  servo.gcode.origin = GcodeOrigin::kCentre;
+  servo.gcode.speedMmPerS = 40;
   return {
       {{"--plot", "-o", "a.svg"}, "a.svg", PlotFormat::kSvg, PlotChoices{}},
       {{"--plot", "--format", "pdf", "-o", "b.pdf"}, "b.pdf", PlotFormat::kPdf, PlotChoices{}},
@@ -78,6 +83,12 @@ std::vector<PlotFileCase> PlotFileCases() {
        PlotFormat::kHpgl,
        picture,
        false},
+      {{"-o", "f.gcode"}, "f.gcode", PlotFormat::kGcode, PlotChoices{}},
+      {{"-o", "g.ngc", "--pen-lift", "servo:30,90", "--pen-delay", "0.2", "--origin", "centre",
+        "--speed", "40,80"},
+       "g.ngc",
+       PlotFormat::kGcode,
+       servo},
   };
 }
 
@@ -144,6 +155,27 @@ TEST(RenderPlotProgramTest, ReportOnStdoutAndHeatMap) {
   EXPECT_EQ(heat.height(), 210 * 4);
 }
 
+// G-code carries its design: --like gives back the design it was written from, layers and all,
+// and a G-code on standard output is the file's bytes.
+TEST(RenderPlotProgramTest, GcodeCarriesItsDesignToLike) {
+  QTemporaryDir dir;
+  const QStringList design = {
+      "--gear1",  "96", "--gear2", "30",
+      "--copies", "3",  "--layer", "g1=105; g2=36; scale=60; colours=#2060ff,#00aa00"};
+  const Outcome written = RunRender(design + QStringList{"-o", "x.nc"}, dir.path());
+  ASSERT_EQ(written.status, 0) << written.err.toStdString();
+  const Outcome direct =
+      RunRender(design + QStringList{"--format", "gyrel", "-o", "-"}, dir.path());
+  const Outcome back = RunRender({"--like", "x.nc", "--format", "gyrel", "-o", "-"}, dir.path());
+  ASSERT_EQ(back.status, 0) << back.err.toStdString();
+  EXPECT_EQ(back.out, direct.out);
+  EXPECT_TRUE(back.out.contains("\n+ g1=105")) << back.out.toStdString();
+
+  const Outcome piped = RunRender(design + QStringList{"--format", "gcode", "-o", "-"}, dir.path());
+  ASSERT_EQ(piped.status, 0) << piped.err.toStdString();
+  EXPECT_EQ(piped.out.toUtf8(), Read(dir.filePath("x.nc")));
+}
+
 TEST(RenderPlotProgramTest, RefusedLinesKeepAnEarlierFile) {
   QTemporaryDir dir;
   QFile old(dir.filePath("keep.plt"));
@@ -155,6 +187,9 @@ TEST(RenderPlotProgramTest, RefusedLinesKeepAnEarlierFile) {
       {"-o", "keep.plt", "--margin", "200"},
       {"-o", "keep.plt", "--min-step", "-1"},
       {"-o", "keep.png", "--plot"},
+      {"-o", "keep.plt", "--pen-lift", "servo:30,90"},
+      {"-o", "keep.gcode", "--pen-lift", "z:0,5"},
+      {"-o", "keep.gcode", "--origin", "middle"},
   };
   for (const QStringList& args : lines) {
     SCOPED_TRACE(args.join(' ').toStdString());
@@ -166,6 +201,7 @@ TEST(RenderPlotProgramTest, RefusedLinesKeepAnEarlierFile) {
   }
   EXPECT_EQ(Read(dir.filePath("keep.plt")), "earlier");
   EXPECT_FALSE(QFile::exists(dir.filePath("keep.png")));
+  EXPECT_FALSE(QFile::exists(dir.filePath("keep.gcode")));
 
   // A folder that is a file: exit 1, naming it, and the file stays.
   const Outcome failed = RunRender({"-o", "keep.plt/x.plt"}, dir.path());

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -41,8 +42,24 @@ struct Choice {
   bool legend;
   QStringList renderArgs;  // gyrel-render's options for the same choices
   QString file;
-  QString pens = {};  // the carousel as typed
+  QString pens = {};                                    // the carousel as typed
+  std::function<void(PlotExportDialog&)> machine = {};  // G-code's boxes, before OK
 };
+
+// G-code's machine boxes, the pen lift's kind first: choosing it sets its usual values.
+std::function<void(PlotExportDialog&)> Machine(PenLiftKind kind, double up, double down,
+                                               double delay, GcodeOrigin origin, double speed) {
+  return [=](PlotExportDialog& dialog) {
+    auto* lift = dialog.findChild<QComboBox*>("penLift");
+    lift->setCurrentIndex(lift->findData(static_cast<int>(kind)));
+    dialog.findChild<QDoubleSpinBox*>("penUp")->setValue(up);
+    dialog.findChild<QDoubleSpinBox*>("penDown")->setValue(down);
+    dialog.findChild<QDoubleSpinBox*>("penDelay")->setValue(delay);
+    auto* place = dialog.findChild<QComboBox*>("origin");
+    place->setCurrentIndex(place->findData(static_cast<int>(origin)));
+    dialog.findChild<QDoubleSpinBox*>("speed")->setValue(speed);
+  };
+}
 
 // So that a case prints by its name, not its bytes.
 void PrintTo(const Choice& c, std::ostream* out) {
@@ -110,6 +127,7 @@ void Fill(PlotExportDialog& dialog, const Choice& c) {
   dialog.findChild<QDoubleSpinBox*>("minStep")->setValue(c.minStep);
   dialog.findChild<QCheckBox*>("legend")->setChecked(c.legend);
   dialog.findChild<QLineEdit*>("pens")->setText(c.pens);
+  if (c.machine) c.machine(dialog);
   dialog.accept();
 }
 
@@ -144,48 +162,73 @@ TEST_P(WindowPlotExportTest, WritesWhatGyrelRenderWrites) {
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, WindowPlotExportTest,
-    testing::Values(Choice{"SvgOnA4", "svg", "A4", "auto", 10, 0.1, true, {"--plot"}, "plot.svg"},
-                    Choice{"HpglOnA3Portrait",
-                           "hpgl",
-                           "A3",
-                           "portrait",
-                           15,
-                           0.3,
-                           true,
-                           {"--page", "A3", "--orientation", "portrait", "--margin", "15",
-                            "--min-step", "0.3"},
-                           "plot.plt"},
-                    Choice{"PdfCustomPage",
-                           "pdf",
-                           "300x200mm",
-                           "landscape",
-                           5,
-                           0,
-                           true,
-                           {"--plot", "--page", "300x200mm", "--orientation", "landscape",
-                            "--margin", "5", "--min-step", "0"},
-                           "plot.pdf"},
-                    Choice{"HpglWithoutLegend",
-                           "hpgl",
-                           "A5",
-                           "auto",
-                           10,
-                           0.1,
-                           false,
-                           {"--page", "A5", "--legend", "off"},
-                           "nolegend.plt"},
-                    Choice{"ThetaRho", "thr", "A4", "auto", 10, 0.1, true, {}, "plot.thr"},
-                    // Six pens for the wheel's colours, the legend on the black one.
-                    Choice{"HpglOnSixPens",
-                           "hpgl",
-                           "A4",
-                           "auto",
-                           10,
-                           0.1,
-                           true,
-                           {"--pens", "#000000,#e03020,#2050d0,#20a040,#f0c020,#8040a0"},
-                           "pens.plt",
-                           " #000000, #e03020,#2050d0,#20a040,#f0c020,#8040a0"}),
+    testing::Values(
+        Choice{"SvgOnA4", "svg", "A4", "auto", 10, 0.1, true, {"--plot"}, "plot.svg"},
+        Choice{"HpglOnA3Portrait",
+               "hpgl",
+               "A3",
+               "portrait",
+               15,
+               0.3,
+               true,
+               {"--page", "A3", "--orientation", "portrait", "--margin", "15", "--min-step", "0.3"},
+               "plot.plt"},
+        Choice{"PdfCustomPage",
+               "pdf",
+               "300x200mm",
+               "landscape",
+               5,
+               0,
+               true,
+               {"--plot", "--page", "300x200mm", "--orientation", "landscape", "--margin", "5",
+                "--min-step", "0"},
+               "plot.pdf"},
+        Choice{"HpglWithoutLegend",
+               "hpgl",
+               "A5",
+               "auto",
+               10,
+               0.1,
+               false,
+               {"--page", "A5", "--legend", "off"},
+               "nolegend.plt"},
+        Choice{"ThetaRho", "thr", "A4", "auto", 10, 0.1, true, {}, "plot.thr"},
+        // Six pens for the wheel's colours, the legend on the black one.
+        Choice{"HpglOnSixPens",
+               "hpgl",
+               "A4",
+               "auto",
+               10,
+               0.1,
+               true,
+               {"--pens", "#000000,#e03020,#2050d0,#20a040,#f0c020,#8040a0"},
+               "pens.plt",
+               " #000000, #e03020,#2050d0,#20a040,#f0c020,#8040a0"},
+        // G-code with the window's defaults, and with every machine box changed.
+        Choice{"GcodeDefaults", "gcode", "A4", "auto", 10, 0.1, true, {}, "plot.gcode"},
+        Choice{"GcodeServoCentre",
+               "gcode",
+               "A3",
+               "auto",
+               10,
+               0.1,
+               true,
+               {"--page", "A3", "--pen-lift", "servo:40,120", "--pen-delay", "0.3", "--origin",
+                "centre", "--speed", "30,75"},
+               "servo.gcode",
+               {},
+               Machine(PenLiftKind::kServo, 40, 120, 0.3, GcodeOrigin::kCentre, 30)},
+        Choice{"GcodeLaserUpperLeft",
+               "gcode",
+               "A4",
+               "auto",
+               10,
+               0.1,
+               true,
+               {"--pen-lift", "laser:450", "--origin", "upper-left", "--speed", "12.5,75"},
+               "laser.gcode",
+               {},
+               Machine(PenLiftKind::kLaser, 0, 450, 0, GcodeOrigin::kUpperLeft, 12.5)}),
     [](const testing::TestParamInfo<Choice>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowPlotExportTest, AnUnknownPageIsSaidAndNothingIsWritten) {
@@ -239,6 +282,7 @@ TEST_F(WindowPlotExportTest, OffersEveryPlotFormatByItsUse) {
       {"PDF, one optional content group per pen", "pdf", PlotFormat::kPdf},
       {"HPGL (.plt)", "hpgl", PlotFormat::kHpgl},
       {"Theta-rho for sand tables (.thr)", "thr", PlotFormat::kThetaRho},
+      {"G-code for plotters, cutters and lasers (.gcode)", "gcode", PlotFormat::kGcode},
   };
   ASSERT_EQ(format->count(), static_cast<int>(std::size(items)));
   for (int i = 0; i < format->count(); ++i) {
@@ -248,6 +292,56 @@ TEST_F(WindowPlotExportTest, OffersEveryPlotFormatByItsUse) {
     format->setCurrentIndex(i);
     EXPECT_EQ(dialog.Format(), items[i].plot);
   }
+}
+
+// The machine's boxes count for G-code alone; each kind of lift starts from its usual values and
+// the speed from gyrel-render's; a Z lift that does not lift is said and the dialog stays open.
+TEST_F(WindowPlotExportTest, GcodeMachineBoxes) {
+  PlotExportDialog dialog;
+  auto* format = dialog.findChild<QComboBox*>("format");
+  auto* machine = dialog.findChild<QWidget*>("machine");
+  auto* lift = dialog.findChild<QComboBox*>("penLift");
+  auto* up = dialog.findChild<QDoubleSpinBox*>("penUp");
+  auto* down = dialog.findChild<QDoubleSpinBox*>("penDown");
+  auto* delay = dialog.findChild<QDoubleSpinBox*>("penDelay");
+  for (int i = 0; i < format->count(); ++i) {
+    format->setCurrentIndex(i);
+    EXPECT_EQ(machine->isEnabled(), format->itemData(i) == QStringLiteral("gcode"));
+  }
+  EXPECT_DOUBLE_EQ(dialog.findChild<QDoubleSpinBox*>("speed")->value(), 25);
+  const struct {
+    PenLiftKind kind;
+    bool upEnabled;
+    double up, down, delay;
+  } kinds[] = {
+      {PenLiftKind::kServo, true, 30, 90, 0.15},
+      {PenLiftKind::kLaser, false, 0, 1000, 0},
+      {PenLiftKind::kZ, true, 5, 0, 0},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(static_cast<int>(k.kind));
+    lift->setCurrentIndex(lift->findData(static_cast<int>(k.kind)));
+    EXPECT_EQ(up->isEnabled(), k.upEnabled);
+    // The down box's label names what it holds, its mnemonic working rather than showing '&'.
+    auto* label =
+        qobject_cast<QLabel*>(qobject_cast<QFormLayout*>(machine->layout())->labelForField(down));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), down);
+    EXPECT_EQ(label->text(), k.kind == PenLiftKind::kLaser ? "Po&wer:" : "Do&wn:");
+    const PenLift chosen = dialog.Choices()->gcode.penLift;
+    EXPECT_EQ(chosen.kind, k.kind);
+    EXPECT_DOUBLE_EQ(chosen.up, k.up);
+    EXPECT_DOUBLE_EQ(chosen.down, k.down);
+    EXPECT_DOUBLE_EQ(delay->value(), k.delay);
+  }
+  format->setCurrentIndex(format->findData(QStringLiteral("gcode")));
+  down->setValue(8);
+  dialog.show();
+  dialog.accept();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.findChild<QLabel*>("problem")->text(),
+            "The pen lift z:5,8 lifts the pen no higher than it drops it (UP > DOWN)");
+  dialog.reject();
 }
 
 TEST_F(WindowPlotExportTest, OffersEveryNamedSheetAsItsSize) {

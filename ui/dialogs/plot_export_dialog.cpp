@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -73,6 +74,58 @@ PlotExportDialog::PlotExportDialog(QWidget* parent) : QDialog(parent) {
   legend_ = new QCheckBox(QStringLiteral("Legend in single strokes, on its own last pen"), this);
   legend_->setObjectName(QStringLiteral("legend"));
   legend_->setChecked(true);
+  // G-code's machine.
+  penLift_ = new QComboBox(this);
+  penLift_->setObjectName(QStringLiteral("penLift"));
+  penLift_->addItem(QStringLiteral("Z axis (heights in mm)"), static_cast<int>(PenLiftKind::kZ));
+  penLift_->addItem(QStringLiteral("Servo (M3 S values)"), static_cast<int>(PenLiftKind::kServo));
+  penLift_->addItem(QStringLiteral("Laser (M4 S power, M5 off)"),
+                    static_cast<int>(PenLiftKind::kLaser));
+  penUp_ = new QDoubleSpinBox(this);
+  penUp_->setObjectName(QStringLiteral("penUp"));
+  penDown_ = new QDoubleSpinBox(this);
+  penDown_->setObjectName(QStringLiteral("penDown"));
+  for (QDoubleSpinBox* box : {penUp_, penDown_}) {
+    box->setRange(-1000, 100000);
+    box->setDecimals(2);
+  }
+  speed_ = new QDoubleSpinBox(this);
+  speed_->setObjectName(QStringLiteral("speed"));
+  speed_->setRange(0.1, 10000);
+  speed_->setDecimals(1);
+  speed_->setSuffix(QStringLiteral(" mm/s"));
+  speed_->setValue(GcodeChoices{}.speedMmPerS);
+  penDelay_ = new QDoubleSpinBox(this);
+  penDelay_->setObjectName(QStringLiteral("penDelay"));
+  penDelay_->setRange(0, 60);
+  penDelay_->setDecimals(2);
+  penDelay_->setSingleStep(0.05);
+  penDelay_->setSuffix(QStringLiteral(" s"));
+  origin_ = new QComboBox(this);
+  origin_->setObjectName(QStringLiteral("origin"));
+  for (const GcodeOrigin origin :
+       {GcodeOrigin::kLowerLeft, GcodeOrigin::kUpperLeft, GcodeOrigin::kCentre}) {
+    const std::string_view name = GcodeOriginName(origin);
+    origin_->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                     static_cast<int>(origin));
+  }
+  penDownLabel_ = new QLabel(this);
+  penDownLabel_->setBuddy(penDown_);
+  auto* machine = new QGroupBox(QStringLiteral("G-code machine"), this);
+  machine->setObjectName(QStringLiteral("machine"));
+  auto* machineForm = new QFormLayout(machine);
+  machineForm->addRow(QStringLiteral("Pen &lift:"), penLift_);
+  machineForm->addRow(QStringLiteral("&Up:"), penUp_);
+  machineForm->addRow(penDownLabel_, penDown_);
+  machineForm->addRow(QStringLiteral("Drawing sp&eed:"), speed_);
+  machineForm->addRow(QStringLiteral("&Delay after lift and drop:"), penDelay_);
+  machineForm->addRow(QStringLiteral("O&rigin (Y up):"), origin_);
+  machine_ = machine;
+  connect(penLift_, &QComboBox::currentIndexChanged, this, &PlotExportDialog::PenLiftChanged);
+  connect(format_, &QComboBox::currentIndexChanged, this, &PlotExportDialog::FormatChanged);
+  PenLiftChanged();
+  FormatChanged();
+
   problem_ = new QLabel(this);
   problem_->setObjectName(QStringLiteral("problem"));
   problem_->hide();
@@ -90,6 +143,7 @@ PlotExportDialog::PlotExportDialog(QWidget* parent) : QDialog(parent) {
   connect(buttons, &QDialogButtonBox::rejected, this, &PlotExportDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
+  layout->addWidget(machine_);
   layout->addWidget(problem_);
   layout->addWidget(buttons);
 }
@@ -112,7 +166,36 @@ std::optional<PlotChoices> PlotExportDialog::Choices() const {
   choices.marginMm = margin_->value();
   choices.minStepMm = minStep_->value();
   choices.legend = legend_->isChecked();
+  GcodeChoices& gcode = choices.gcode;
+  gcode.penLift.kind = static_cast<PenLiftKind>(penLift_->currentData().toInt());
+  gcode.penLift.up = gcode.penLift.kind == PenLiftKind::kLaser ? 0 : penUp_->value();
+  gcode.penLift.down = penDown_->value();
+  gcode.speedMmPerS = speed_->value();
+  gcode.penDelayS = penDelay_->value();
+  gcode.origin = static_cast<GcodeOrigin>(origin_->currentData().toInt());
   return choices;
+}
+
+void PlotExportDialog::FormatChanged() {
+  machine_->setEnabled(Format() == PlotFormat::kGcode);
+}
+
+void PlotExportDialog::PenLiftChanged() {
+  // The usual values: a pen 5 mm above the sheet, a hobby servo's angles, a laser at full power
+  // on GRBL's default scale.
+  const auto kind = static_cast<PenLiftKind>(penLift_->currentData().toInt());
+  GcodeChoices defaults;
+  defaults.penLift = kind == PenLiftKind::kServo   ? PenLift{kind, 30, 90}
+                     : kind == PenLiftKind::kLaser ? PenLift{kind, 0, 1000}
+                                                   : PenLift{};
+  penUp_->setEnabled(defaults.penLift.kind != PenLiftKind::kLaser);
+  penUp_->setValue(defaults.penLift.up);
+  penDown_->setValue(defaults.penLift.down);
+  penUp_->setSuffix(defaults.penLift.kind == PenLiftKind::kZ ? QStringLiteral(" mm") : QString());
+  penDown_->setSuffix(penUp_->suffix());
+  penDownLabel_->setText(defaults.penLift.kind == PenLiftKind::kLaser ? QStringLiteral("Po&wer:")
+                                                                      : QStringLiteral("Do&wn:"));
+  penDelay_->setValue(PenDelaySeconds(defaults));
 }
 
 void PlotExportDialog::accept() {
@@ -129,6 +212,16 @@ void PlotExportDialog::accept() {
             .arg(kMaxPlotPens));
     problem_->show();
     return;
+  }
+  const std::optional<PlotChoices> choices = Choices();
+  if (choices && Format() == PlotFormat::kGcode) {
+    const PenLift& lift = choices->gcode.penLift;
+    if (const std::optional<std::string> problem = PenLiftProblem(lift)) {
+      problem_->setText(
+          QString::fromStdString("The pen lift " + FormatPenLift(lift) + " " + *problem));
+      problem_->show();
+      return;
+    }
   }
   QDialog::accept();
 }

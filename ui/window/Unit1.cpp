@@ -284,10 +284,10 @@ void TForm1::CreateControls() {
   TrackLabel->adjustSize();
   TrackBox = new QComboBox(Panel4);
   TrackBox->addItems({QStringLiteral("ring"), QStringLiteral("polygon"), QStringLiteral("lobed")});
-  TrackBox->setGeometry(8, 389, 64, 24);
+  TrackBox->setGeometry(8, 389, 71, 24);
   TrackBox->setFont(arialSmall);
   TrackBox->setCurrentIndex(defaults.track);
-  SidesEdit = MakeCaptionedBox(Panel4, QStringLiteral("Sides"), SidesLabel, {74, 389, 39, 24}, 2,
+  SidesEdit = MakeCaptionedBox(Panel4, QStringLiteral("Sides"), SidesLabel, {81, 389, 32, 24}, 2,
                                12, defaults.sides, caption);
   CornerEdit = MakeCaptionedBox(Panel4, QStringLiteral("Corner"), CornerLabel, {8, 428, 50, 24}, 1,
                                 999, defaults.corner, caption);

@@ -168,9 +168,12 @@ EOF
   echo $! >"$pidfile"
 
   export CUPS_SERVER=$socket
-  local ready=
-  for _ in $(seq 100); do
-    if ! scheduler_running; then
+  local ready= pid
+  pid=$(cat "$pidfile")
+  # Until the forked shell has become cupsd its command line is still the shell's, so only a
+  # process that is gone has ended; a loaded machine may take a while to start it.
+  for _ in $(seq 300); do
+    if ! kill -0 "$pid" 2>/dev/null; then
       echo "cupsd ended at start-up:" >&2
       cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
       stop_server

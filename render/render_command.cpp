@@ -43,6 +43,10 @@ int RunGyrelRender(const QStringList& arguments, std::ostream& out, std::ostream
     return exit->status;
   }
   RenderOptions options = std::get<RenderOptions>(parsed);
+  // A person at a terminal sees which seed drew the surprise; scripts read it from the text.
+  if (options.design.surpriseSeed && errIsTerminal && !options.quiet) {
+    err << "gyrel-render: surprise seed " << *options.design.surpriseSeed << std::endl;
+  }
   const RenderEstimate estimate = EstimateRenders(options);
   if (!estimate.refusal.empty()) {
     err << estimate.refusal << std::endl;

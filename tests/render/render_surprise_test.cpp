@@ -101,6 +101,30 @@ TEST(SurpriseCommand, TheSameSeedWritesTheSameTextAndOptionsChangeIt) {
   EXPECT_EQ(std::get<Design>(read).layers, SurpriseDesign(42).layers);
 }
 
+TEST(SurpriseCommand, ShowsTheSeedOnATerminalOnly) {
+  const QTemporaryDir dir;
+  const QString path = dir.filePath("s.gyrel");
+  struct Case {
+    QStringList arguments;
+    bool terminal;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--surprise", "9"}, true, "gyrel-render: surprise seed 9\n"},
+      {{"--surprise", "9"}, false, ""},
+      {{"--surprise", "9", "-q"}, true, ""},
+      {{"--gear1", "96"}, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    std::ostringstream out, err;
+    const int status = RunGyrelRender(
+        QStringList{"gyrel-render"} + c.arguments + QStringList{"-o", path}, out, err, c.terminal);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err.str(), c.err);
+  }
+}
+
 TEST(SurpriseCommand, RefusesSeedsThatAreNoneAndADesignGivenTwice) {
   const std::string range = " is not a whole number from 0 to 18446744073709551615";
   struct Case {

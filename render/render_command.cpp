@@ -2,6 +2,7 @@
 
 #include "output/read/design_file.h"
 #include "output/read/embedded_settings.h"
+#include "render/find_shapes.h"
 #include "render/interrupt_signal.h"
 #include "render/options/render_options.h"
 #include "render/render_animation.h"
@@ -28,12 +29,24 @@ std::variant<Design, DesignTextError> ReadLikeFile(const std::string& path) {
 
 int RunGyrelRender(const QStringList& arguments, std::ostream& out, std::ostream& err,
                    bool errIsTerminal) {
-  const auto parsed = ParseRenderOptions(arguments, ReadLikeFile);
+  const auto typed = ReadRenderArguments(arguments);
+  if (const auto* exit = std::get_if<CommandLineExit>(&typed)) {
+    (exit->status == 0 ? out : err) << exit->text << std::endl;
+    return exit->status;
+  }
+  if (std::get<RenderArguments>(typed).Has("find")) {
+    return RunFindShapes(std::get<RenderArguments>(typed), out, err);
+  }
+  const auto parsed = CheckRenderRequest(std::get<RenderArguments>(typed), ReadLikeFile);
   if (const auto* exit = std::get_if<CommandLineExit>(&parsed)) {
     (exit->status == 0 ? out : err) << exit->text << std::endl;
     return exit->status;
   }
   RenderOptions options = std::get<RenderOptions>(parsed);
+  // A person at a terminal sees which seed drew the surprise; scripts read it from the text.
+  if (options.design.surpriseSeed && errIsTerminal && !options.quiet) {
+    err << "gyrel-render: surprise seed " << *options.design.surpriseSeed << std::endl;
+  }
   const RenderEstimate estimate = EstimateRenders(options);
   if (!estimate.refusal.empty()) {
     err << estimate.refusal << std::endl;

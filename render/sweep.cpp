@@ -75,6 +75,7 @@ void SetRenderBottom(const RenderOptions& options, int64_t index, Design& d) {
   d.width = options.design.width;
   d.height = options.design.height;
   d.legend = options.design.legend;
+  d.surpriseSeed = options.design.surpriseSeed;
   d.layers.resize(1);
   d.layers.front() = options.design.layers.empty() ? kDefault : options.design.layers.front();
   DesignLayer& bottom = d.layers.front();

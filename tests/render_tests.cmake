@@ -2,7 +2,7 @@
 gyrel_add_test(render_test
   SOURCES render/render_options_test.cpp render/render_value_list_test.cpp render/render_sweep_test.cpp
           render/render_progress_test.cpp render/render_argument_bytes_test.cpp render/render_budget_test.cpp
-          render/render_plot_options_test.cpp
+          render/render_plot_options_test.cpp render/render_find_test.cpp render/render_surprise_test.cpp
           render/render_animation_options_test.cpp render/render_output_sink_test.cpp
   LIBS gyrel_render gyrel_qt_test_main
   LABELS render)

@@ -42,6 +42,8 @@ struct Design {
   int32_t height = 600;  // 16..16384
   bool legend = true;
   std::vector<DesignLayer> layers;  // bottom first
+  // The seed a surprise design was chosen with, kept in its text so that it can be made again.
+  std::optional<uint64_t> surpriseSeed;
 
   bool operator==(const Design&) const = default;
 };

@@ -112,8 +112,8 @@ std::vector<TColor> AnimationPalette(const Design& design, const QImage& finishe
 
 int64_t EstimateAnimationBytes(const Design& design, const AnimationSettings& settings) {
   const AnimationTimeline timeline(
-      Design{design.background, design.width, design.height, design.legend, {}}, settings.seconds,
-      settings.fps);
+      Design{design.background, design.width, design.height, design.legend, {}, {}},
+      settings.seconds, settings.fps);
   const double pixels = static_cast<double>(design.width) * design.height;
   const double bytes = pixels * BytesPerPixel(settings.video) * timeline.FrameCount();
   return bytes > 9e18 ? INT64_MAX : static_cast<int64_t>(bytes);

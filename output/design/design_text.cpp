@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,12 @@ int ReadLine(std::string_view line, bool firstLine, Design& design, DesignLayer&
       }
       return;
     }
+    if (firstLine && key == "surprise") {
+      uint64_t seed = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seed);
+      if (error == std::errc() && end == value.data() + value.size()) design.surpriseSeed = seed;
+      return;
+    }
     const SettingEntry* entry = FindSetting(key);
     if (entry == nullptr || (!firstLine && entry->scope != SettingScope::kLayer)) return;
     if (!ReadSetting(*entry, value, design, layer)) return;
@@ -179,6 +186,7 @@ std::string FormatDesign(const Design& design) {
     if (entry.alwaysWritten || !SettingAtDefault(entry, design, bottom))
       text += "; " + std::string(entry.name) + "=" + WriteSetting(entry, design, bottom);
   }
+  if (design.surpriseSeed) text += "; surprise=" + std::to_string(*design.surpriseSeed);
   for (size_t i = 1; i < design.layers.size(); ++i) {
     text += "\n+";
     const char* separator = " ";

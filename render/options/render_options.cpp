@@ -20,6 +20,7 @@
 #include "output/program_version.h"
 #include "render/options/animation_options.h"
 #include "render/options/argument_bytes.h"
+#include "render/options/surprise_option.h"
 #include "render/options/value_list.h"
 #include "render/sweep.h"
 
@@ -860,6 +861,11 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
       {"sample", "A sample's gears, hole, step, side and movement.", "0..10"},
       {"like", "Take the design from a design text (.gyrel) or a picture or animation Gyrel wrote.",
        "FILE"},
+      {"surprise",
+       "A design of one to three layers chosen from SEED, worth looking at, the seed kept in its "
+       "text (surprise=SEED): the same seed gives the same design. Setting options change it as "
+       "they change --like's.",
+       "SEED"},
       {"layer", "A layer above the others, in the design text's form (repeatable).", "TEXT"},
       {"antialias", "Smooth lines in PNG and strokes in SVG (PDF viewers smooth them anyway)."},
       {{"o", "output"},
@@ -946,6 +952,12 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
        "G-code: where X 0 Y 0 lies on the sheet; Y always runs up the sheet (default "
        "lower-left).",
        "lower-left|upper-left|centre"},
+      {"find",
+       "List the gear pairs whose figure has this shape, one a line as options with its points "
+       "and laps, in place of any picture: conditions separated by ';', each points, laps, g1 "
+       "or g2 with =, <, <=, > or >= and a whole number, or side=in|out, track=ring|polygon|lobed "
+       "(default: the ring alone). --report=json gives one JSON object a line.",
+       "QUERY"},
       {{"j", "jobs"},
        "Renders at once (default: the number of cores); fewer when memory is short.",
        "1..256"},
@@ -1046,6 +1058,7 @@ std::variant<RenderOptions, CommandLineExit> CheckRenderRequest(const RenderArgu
   using Step = std::function<std::optional<CommandLineExit>()>;
   const Step steps[] = {
       [&] { return ParseLike(typed, readDesign, o); },
+      [&] { return ParseSurprise(typed, o); },
       [&] { return ParseLayers(typed, o); },
       [&] { return ParseSettingOptions(typed, o); },
       [&] { return ParseJobs(typed, o); },

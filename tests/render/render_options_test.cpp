@@ -652,6 +652,8 @@ std::vector<ValueCase> ValueOptionRows() {
       {"sample", "4", {}},
       {"like", "three.gyrel", {}},
       {"layer", "g1=96; g2=30", {}},
+      {"surprise", "7", {}},
+      {"find", "points=8; laps<=3", {}},
       {"output", "x.svg", {}},
       {"o", "x.svg", {}},
       {"format", "pdf", {}},

@@ -513,10 +513,11 @@ double OrderTravel(const std::vector<PlotStroke>& strokes, const PenOrder& pen, 
   return sum;
 }
 
-void ImprovePenOrder(const std::vector<PlotStroke>& strokes, PenOrder& pen, PlotPoint at) {
+void ImprovePenOrder(const std::vector<PlotStroke>& strokes, PenOrder& pen, PlotPoint at,
+                     uint64_t maxKicks) {
   TourSearch search(strokes, pen, at, kNeighbours);
   search.Run();
-  search.Kick(KickCount(strokes.size()));
+  search.Kick(std::min(KickCount(strokes.size()), maxKicks));
   // Kicks that leave the travel as it was are kept, and their gains are summed in rounded steps:
   // measured whole, the result must still be no longer than its start.
   PenOrder found = search.Order();
@@ -554,18 +555,19 @@ void GreedyOrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home) {
   }
 }
 
-void ImprovePlotOrder(std::vector<PlotPen>& pens, PlotPoint home) {
+void ImprovePlotOrder(std::vector<PlotPen>& pens, PlotPoint home, uint64_t maxKicks) {
   PlotPoint at = home;
   for (PlotPen& pen : pens) {
     if (pen.strokes.empty()) continue;
     PenOrder order = CurvePenOrder(pen.strokes.size());
-    ImprovePenOrder(pen.strokes, order, at);
+    ImprovePenOrder(pen.strokes, order, at, maxKicks);
     ApplyPenOrder(pen.strokes, order);
     at = pen.strokes.back().points.back();
   }
 }
 
-std::vector<double> OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home) {
+std::vector<double> OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home,
+                                     uint64_t maxKicks) {
   std::vector<double> curve;
   PlotPoint at = home;
   for (PlotPen& pen : pens) {
@@ -573,7 +575,7 @@ std::vector<double> OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home)
     curve.push_back(asTheCurveRuns);
     if (pen.strokes.empty()) continue;
     PenOrder order = GreedyPenOrder(pen.strokes, at);
-    ImprovePenOrder(pen.strokes, order, at);
+    ImprovePenOrder(pen.strokes, order, at, maxKicks);
     // The curve's own order is a good one already where its strokes are short and follow each
     // other closely; the search must never do worse than it.
     if (OrderTravel(pen.strokes, order, at) < asTheCurveRuns) ApplyPenOrder(pen.strokes, order);

@@ -2,6 +2,7 @@
 // that travel measured.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/plot/plot_strokes.h"
@@ -19,12 +20,16 @@ void GreedyOrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home = kPlotHo
 // round and searching again from there, kept unless the travel grows. Greedy order leaves long
 // jumps back to strokes it passed by; this takes them out at a cost close to linear in the
 // strokes. No pen ends longer than it started, and the same strokes always give the same order.
-void ImprovePlotOrder(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome);
+// `maxKicks` caps the kicks a pen gets (a fuzzer's thousands of inputs cannot wait for them all;
+// the program always takes its full count).
+void ImprovePlotOrder(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome,
+                      uint64_t maxKicks = UINT64_MAX);
 
 // Each pen from where the previous one stops: GreedyOrderPlotStrokes, then ImprovePlotOrder,
 // kept only where it travels less than the strokes in curve order. Returns each pen's travel in
 // curve order from that same start, the figure the ordering is measured against.
-std::vector<double> OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome);
+std::vector<double> OrderPlotStrokes(std::vector<PlotPen>& pens, PlotPoint home = kPlotHome,
+                                     uint64_t maxKicks = UINT64_MAX);
 
 // Pen-up travel in mm of strokes drawn as they stand, from `from` to the first and between them.
 double StrokesUpTravel(const std::vector<PlotStroke>& strokes, PlotPoint from);

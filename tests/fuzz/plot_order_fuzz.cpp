@@ -30,6 +30,9 @@
 namespace {
 
 constexpr int64_t kFuzzStrokes = 3'000;
+// Kicks a pen gets here: enough to run every kind of kick and its undo, few enough that each of
+// thousands of instrumented inputs ends within the time limit.
+constexpr uint64_t kFuzzKicks = 200;
 
 std::vector<std::vector<double>> Keys(const PlotPen& pen) {
   std::vector<std::vector<double>> keys;
@@ -150,7 +153,7 @@ int FuzzDesign(FuzzedDataProvider& in) {
     made += static_cast<int64_t>(pen.strokes.size());
   Require(made <= counted, "more strokes made than the budget counted");
   std::vector<PlotPen> ordered = curve;
-  const std::vector<double> reported = OrderPlotStrokes(ordered);
+  const std::vector<double> reported = OrderPlotStrokes(ordered, kPlotHome, kFuzzKicks);
   CheckOrder(curve, ordered, reported);
   return 0;
 }
@@ -172,7 +175,7 @@ int FuzzStrokes(FuzzedDataProvider& in) {
   CheckGreedy(curve.front());
   // The search alone, from curve order: every stroke kept, no pen longer than its start.
   std::vector<PlotPen> improved = curve;
-  ImprovePlotOrder(improved);
+  ImprovePlotOrder(improved, kPlotHome, kFuzzKicks);
   PlotPoint at = kPlotHome;
   for (size_t n = 0; n < curve.size(); ++n) {
     Require(Keys(improved[n]) == Keys(curve[n]), "the search lost or changed a stroke");
@@ -181,7 +184,7 @@ int FuzzStrokes(FuzzedDataProvider& in) {
     if (!improved[n].strokes.empty()) at = improved[n].strokes.back().points.back();
   }
   std::vector<PlotPen> ordered = curve;
-  const std::vector<double> reported = OrderPlotStrokes(ordered);
+  const std::vector<double> reported = OrderPlotStrokes(ordered, kPlotHome, kFuzzKicks);
   CheckOrder(curve, ordered, reported);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "output/read/design_file.h"
 #include "output/read/embedded_settings.h"
+#include "render/contact_sheet.h"
 #include "render/find_shapes.h"
 #include "render/interrupt_signal.h"
 #include "render/options/render_options.h"
@@ -56,6 +57,7 @@ int RunGyrelRender(const QStringList& arguments, std::ostream& out, std::ostream
     const InterruptSignal interrupt;
     return RunAnimation(options, out, err, !options.quiet && errIsTerminal, interrupt);
   }
+  if (options.contactSheet) return RunContactSheet(options, out, err);
   const auto plan = PlanRenders(options, estimate, MeasureRoom(options));
   if (const auto* refused = std::get_if<std::string>(&plan)) {
     err << *refused << std::endl;

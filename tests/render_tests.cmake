@@ -16,6 +16,14 @@ target_compile_definitions(render_program_test PRIVATE GYREL_RENDER="$<TARGET_FI
                                                        GYREL_PROGRAM="$<TARGET_FILE:Gyrel>")
 add_dependencies(render_program_test gyrel-render Gyrel)
 
+# Contact sheets from the built program, cell by cell against the sweep's own files.
+gyrel_add_test(render_contact_sheet_test
+  SOURCES render/render_contact_sheet_test.cpp
+  LIBS gyrel_render gyrel_qt_test_main
+  LABELS render)
+target_compile_definitions(render_contact_sheet_test PRIVATE GYREL_RENDER="$<TARGET_FILE:gyrel-render>")
+add_dependencies(render_contact_sheet_test gyrel-render)
+
 # The bash completion script the build makes, run by bash against the program's --help.
 gyrel_add_test(render_completion_test
   SOURCES render/render_completion_test.cpp

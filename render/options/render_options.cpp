@@ -18,6 +18,7 @@
 #include "output/design/setting_values.h"
 #include "output/design/settings_table.h"
 #include "output/program_version.h"
+#include "render/contact_sheet.h"
 #include "render/options/animation_options.h"
 #include "render/options/argument_bytes.h"
 #include "render/options/surprise_option.h"
@@ -698,6 +699,66 @@ std::optional<CommandLineExit> ParsePlotOptions(const RenderArguments& typed, Re
   return std::nullopt;
 }
 
+// --contact-sheet COLSxROWS: read before -o, which then names the sheet's file.
+std::optional<CommandLineExit> ParseContactSheet(const RenderArguments& typed, RenderOptions& o) {
+  if (!typed.Has("contact-sheet")) return std::nullopt;
+  const QString text = typed.Value("contact-sheet");
+  static const QRegularExpression form(QStringLiteral("^([0-9]{1,4})x([0-9]{1,4})$"));
+  const QRegularExpressionMatch match = form.match(text);
+  const int32_t columns = match.hasMatch() ? match.captured(1).toInt() : 0;
+  const int32_t rows = match.hasMatch() ? match.captured(2).toInt() : 0;
+  if (columns < 1 || rows < 1) {
+    return RefuseOption(
+        "--contact-sheet",
+        QuotedArgument(text) + " is not COLSxROWS (two whole numbers from 1, as 6x5)");
+  }
+  if (!o.sweep) {
+    return RefuseOption("--contact-sheet",
+                        "a contact sheet shows a sweep; give some option a list or a range");
+  }
+  if (!typed.Has("output")) {
+    return RefuseOption("--contact-sheet", "name the sheet's file with -o");
+  }
+  o.contactSheet = RenderOptions::ContactSheet{columns, rows};
+  return std::nullopt;
+}
+
+// What a contact sheet can be: a PNG picture whose cells all fit on it, within a picture's sides.
+std::optional<CommandLineExit> CheckContactSheet(const RenderOptions& o) {
+  if (!o.contactSheet) return std::nullopt;
+  if (o.kind != &PictureKind(PictureFormat::kPng)) {
+    return RefuseOption("--contact-sheet", "a contact sheet is written as PNG, not " +
+                                               std::string(o.kind->name) +
+                                               "; end -o in .png or give --format png");
+  }
+  if (o.intoFolder) {
+    return RefuseOption("--contact-sheet",
+                        ::Quoted(o.output) + " is a folder; name the sheet's file, ending in .png");
+  }
+  const RenderOptions::ContactSheet& sheet = *o.contactSheet;
+  const int64_t cells = int64_t{sheet.columns} * sheet.rows;
+  const int64_t count = RenderCount(o);
+  if (count > cells) {
+    return RefuseOption("--contact-sheet",
+                        std::to_string(sheet.columns) + "x" + std::to_string(sheet.rows) +
+                            " holds " + std::to_string(cells) + " cells, and the sweep has " +
+                            std::to_string(count) + " pictures");
+  }
+  // Only the rows the sweep fills are written.
+  const Design first = RenderDesign(o, 0);
+  const int64_t largest = FindSetting("size")->hi;
+  const int64_t width = int64_t{sheet.columns} * first.width;
+  const int64_t height =
+      (count + sheet.columns - 1) / sheet.columns * (first.height + kContactSheetLabelHeight);
+  if (width > largest || height > largest) {
+    return RefuseOption("--contact-sheet", "the sheet would be " + std::to_string(width) + "x" +
+                                               std::to_string(height) + " pixels, more than " +
+                                               std::to_string(largest) +
+                                               " a side; take fewer cells or a smaller --size");
+  }
+  return std::nullopt;
+}
+
 // -o and --format together: where the pictures go and in which format.
 std::optional<CommandLineExit> ParseOutput(const RenderArguments& typed, RenderOptions& o) {
   if (o.animation) return std::nullopt;
@@ -726,7 +787,7 @@ std::optional<CommandLineExit> ParseOutput(const RenderArguments& typed, RenderO
   const bool known = named != nullptr;
   std::error_code error;
   const bool folder = out.back() == '/' || std::filesystem::is_directory(out, error);
-  if (o.sweep) {
+  if (o.sweep && !o.contactSheet) {
     if (out == "-") {
       return RefuseOption("--output", "a sweep cannot write to standard output; name a folder");
     }
@@ -962,6 +1023,10 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
        "Renders at once (default: the number of cores); fewer when memory is short.",
        "1..256"},
       {{"q", "quiet"}, "No progress line."},
+      {"contact-sheet",
+       "Write the whole sweep as one PNG (-o names it): COLS cells across, ROWS down, in sweep "
+       "order, each the picture the sweep would write with its file name beneath.",
+       "COLSxROWS"},
       {"force", "Write a sweep even when it looks larger than the free disk space."},
       // Not QCommandLineParser's own: its help option adds --help-all, which would list Qt's
       // options, none of which gyrel-render takes.
@@ -1062,8 +1127,10 @@ std::variant<RenderOptions, CommandLineExit> CheckRenderRequest(const RenderArgu
       [&] { return ParseLayers(typed, o); },
       [&] { return ParseSettingOptions(typed, o); },
       [&] { return ParseJobs(typed, o); },
+      [&] { return ParseContactSheet(typed, o); },
       [&] { return ParseOutput(typed, o); },
       [&] { return o.animation ? RefusePlotOptions(typed) : ParsePlotOptions(typed, o); },
+      [&] { return CheckContactSheet(o); },
   };
   for (const Step& step : steps) {
     if (std::optional<CommandLineExit> refused = step()) return *refused;

@@ -50,7 +50,8 @@ TEST(RenderCompletion, OffersExactlyTheOptionsHelpLists) {
   ASSERT_GT(help.size(), 20);
   EXPECT_TRUE(help.contains("--layer") && help.contains("--colours") && help.contains("--help"));
   EXPECT_EQ(Offered({"--"}), help);
-  EXPECT_EQ(Offered({"--co"}), (QStringList{"--colours", "--copies", "--corner"}));
+  EXPECT_EQ(Offered({"--co"}),
+            (QStringList{"--colours", "--contact-sheet", "--copies", "--corner"}));
 }
 
 TEST(RenderCompletion, OffersTheValuesOfOptionsThatHaveFixedOnes) {

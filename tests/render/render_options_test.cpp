@@ -610,6 +610,10 @@ std::string Everything(const std::variant<RenderOptions, CommandLineExit>& resul
   const GcodeChoices& g = c.gcode;
   text += " " + FormatPenLift(g.penLift) + " delay" + std::to_string(PenDelaySeconds(g)) + " " +
           std::string(GcodeOriginName(g.origin)) + " feed" + std::to_string(g.speedMmPerS);
+  if (o.contactSheet) {
+    text += " sheet" + std::to_string(o.contactSheet->columns) + "x" +
+            std::to_string(o.contactSheet->rows);
+  }
   if (o.animation) {
     text += " animate " + std::to_string(o.animation->seconds) + " fps" +
             std::to_string(o.animation->fps) + (o.animation->gears ? " gears" : "");
@@ -658,6 +662,7 @@ std::vector<ValueCase> ValueOptionRows() {
       {"o", "x.svg", {}},
       {"format", "pdf", {}},
       {"page", "A3", plot},
+      {"contact-sheet", "3x2", {"--gear2", "30,31", "-o", "sheet.png"}},
       {"orientation", "landscape", plot},
       {"margin", "15", plot},
       {"fit", "picture", plot},

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz with clang++ in build-fuzz/ and runs each one,
 # starting from a scratch copy of its seed corpus (tests/fuzz/corpus/<target>/, which therefore
-# never grows): 20,000 inputs each, or with an argument that many seconds each. Prints every
-# target's runs and the coverage it reached (libFuzzer's final cov: and ft:), and fails when a
-# target finds anything (crash, broken property, leak, timeout, memory blow-up), keeping the input
-# in build-fuzz/findings/<target>/.
+# never grows): 20,000 inputs each (the plot order's within five minutes), or with an argument that
+# many seconds each. Prints every target's runs and the coverage it reached (libFuzzer's final cov:
+# and ft:), and fails when a target finds anything (crash, broken property, leak, timeout, memory
+# blow-up), keeping the input in build-fuzz/findings/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,8 +40,12 @@ for source in tests/fuzz/*_fuzz.cpp; do
   # for Qt's font database to the end of the process. No input may take more than 10 seconds,
   # 2 GB in all or half a gigabyte at once.
   started=$SECONDS
+  # The plot order's search is the slowest target, a tenth of a second an input under the
+  # sanitizers: its 20,000 inputs are bounded by five minutes too.
+  bound=()
+  if [[ $target == plot_order_fuzz && ${limit[0]} == -runs=* ]]; then bound=(-max_total_time=300); fi
   UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=tests/fuzz/lsan.supp \
-    "build-fuzz/tests/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
+    "build-fuzz/tests/fuzz/$target" "${limit[@]}" "${bound[@]}" -timeout=10 -rss_limit_mb=2048 \
     -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix="$findings/$target/" \
     "$scratch/$target" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

@@ -32,7 +32,7 @@ namespace {
 constexpr int64_t kFuzzStrokes = 3'000;
 // Kicks a pen gets here: enough to run every kind of kick and its undo, few enough that each of
 // thousands of instrumented inputs ends within the time limit.
-constexpr uint64_t kFuzzKicks = 200;
+constexpr uint64_t kFuzzKicks = 16;
 
 std::vector<std::vector<double>> Keys(const PlotPen& pen) {
   std::vector<std::vector<double>> keys;

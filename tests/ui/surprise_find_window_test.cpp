@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
@@ -207,8 +208,15 @@ QStringList ExpectedLines(const QString& query) {
 }
 
 TEST_F(SurpriseFindWindowTest, FindListsWhatGyrelRenderFinds) {
+  // A narrow window at the screen's right edge leaves room on its left alone.
+  const QRect room = form_.screen()->availableGeometry();
+  form_.resize(360, form_.height());
+  form_.move(room.right() + 1 - form_.frameGeometry().width(), room.top() + 40);
   FindShapeDialog* dialog = OpenFind();
   ASSERT_NE(dialog, nullptr);
+  // Beside the window, never over the picture, and on the screen.
+  EXPECT_FALSE(dialog->frameGeometry().intersects(form_.frameGeometry()));
+  EXPECT_TRUE(room.contains(dialog->frameGeometry()));
   const char* const queries[] = {
       "points=8; laps<=3; side=in",
       "points=5; track=polygon; track=lobed",
@@ -278,6 +286,13 @@ TEST_F(SurpriseFindWindowTest, PickingAMatchDrawsItAndUndoTakesItBack) {
     d.List()->setCurrentRow(row);
     QTest::keyClick(d.List(), Qt::Key_Return);
   };
+  // Down from the query, which keeps the focus, then Return.
+  const auto queryKeys = [](FindShapeDialog& d, int row) {
+    d.Query()->setFocus();
+    for (int i = 0; i < row; ++i)
+      QTest::keyClick(d.Query(), Qt::Key_Down);
+    QTest::keyClick(d.Query(), Qt::Key_Return);
+  };
   const auto drawButton = [](FindShapeDialog& d, int row) {
     d.List()->setCurrentRow(row);
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("draw")), Qt::LeftButton);
@@ -286,6 +301,7 @@ TEST_F(SurpriseFindWindowTest, PickingAMatchDrawsItAndUndoTakesItBack) {
       {"points=8; laps<=3; side=out", 2, activate},
       {"points=5; laps=3; track=polygon", 1, returnKey},
       {"points=7; side=in", 0, drawButton},
+      {"points=6; laps<=4; side=out", 3, queryKeys},
   };
   const Figure before = ControlsFigure();
   std::vector<Design> shown;

@@ -1,7 +1,9 @@
 #include "ui/dialogs/find_shape_dialog.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,7 +33,7 @@ FindShapeDialog::FindShapeDialog(QWidget* parent) : QDialog(parent) {
   list_->setObjectName(QStringLiteral("matches"));
   // The options line up as they do in a terminal.
   list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  list_->setMinimumSize(480, 320);
+  list_->setMinimumSize(400, 320);
   layout->addWidget(list_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   draw_ = buttons->addButton(QStringLiteral("&Draw"), QDialogButtonBox::ApplyRole);
@@ -84,6 +86,23 @@ void FindShapeDialog::Search() {
   }
   if (shown > 0) list_->setCurrentRow(0);
   draw_->setEnabled(shown > 0);
+}
+
+void FindShapeDialog::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      if (query_->hasFocus()) {
+        QApplication::sendEvent(list_, event);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void FindShapeDialog::Pick(int row) {

@@ -14,6 +14,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QKeyEvent;
 class QPushButton;
 
 class FindShapeDialog : public QDialog {
@@ -34,6 +35,11 @@ class FindShapeDialog : public QDialog {
   QString Message() const;
   // The matches of the last query that read, every one of them (the list shows the first ones).
   const std::vector<ShapeMatch>& Matches() const { return matches_; }
+
+ protected:
+  // Up, Down and the page keys in the query move through the matches, so that Return draws the
+  // one reached without leaving the query.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Search();

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QRandomGenerator>
+#include <QScreen>
+#include <algorithm>
 
 #include "engine/design/surprise_design.h"
 #include "platform/widgets/accelerators.h"
@@ -63,6 +65,17 @@ void TForm1::FindClick() {
     findDialog_->OnPick = [this](const ShapeMatch& match) {
       Guarded([&] { DrawShapeMatch(match); });
     };
+    // Beside the window, never over the picture: on its left where the screen has room (the
+    // layers panel opens on its right), else on its right; kept on the screen.
+    findDialog_->adjustSize();
+    const QRect frame = frameGeometry();
+    const QRect room = screen()->availableGeometry();
+    // Its frame is not known before it is shown: taken to be as wide as the window's.
+    const int width = findDialog_->width() + frame.width() - this->width();
+    const int left = frame.left() - width;
+    const int x = left >= room.left() ? left : frame.right() + 1;
+    findDialog_->move(std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - width)),
+                      frame.top());
   }
   findDialog_->show();
   findDialog_->raise();

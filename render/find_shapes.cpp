@@ -3,13 +3,6 @@
 #include "engine/design/shape_search.h"
 #include "render/options/argument_bytes.h"
 
-namespace {
-
-constexpr const char* kSideWords[] = {"in", "out"};
-constexpr const char* kTrackWords[] = {"ring", "polygon", "lobed"};
-
-}  // namespace
-
 int RunFindShapes(const RenderArguments& typed, std::ostream& out, std::ostream& err) {
   for (const auto& [name, values] : typed.given) {
     if (name != QLatin1String("find") && name != QLatin1String("report")) {
@@ -38,13 +31,11 @@ int RunFindShapes(const RenderArguments& typed, std::ostream& out, std::ostream&
   }
   for (const ShapeMatch& m : FindShapes(std::get<ShapeQuery>(query))) {
     if (json) {
-      out << "{\"g1\":" << m.g1 << ",\"g2\":" << m.g2 << ",\"side\":\"" << kSideWords[m.side]
-          << "\",\"track\":\"" << kTrackWords[m.track] << "\",\"points\":" << m.points
+      out << "{\"g1\":" << m.g1 << ",\"g2\":" << m.g2 << ",\"side\":\"" << ShapeSideWord(m.side)
+          << "\",\"track\":\"" << ShapeTrackWord(m.track) << "\",\"points\":" << m.points
           << ",\"laps\":" << m.laps << "}\n";
     } else {
-      out << "--gear1 " << m.g1 << " --gear2 " << m.g2 << " --side " << kSideWords[m.side];
-      if (m.track != 0) out << " --track " << kTrackWords[m.track];
-      out << " (points " << m.points << ", laps " << m.laps << ")\n";
+      out << ShapeMatchLine(m) << '\n';
     }
   }
   out.flush();

@@ -56,3 +56,9 @@ gyrel_add_test(window_plot_export_test SOURCES ui/window_plot_export_test.cpp
                LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
 target_compile_definitions(window_plot_export_test PRIVATE GYREL_RENDER="$<TARGET_FILE:gyrel-render>")
 add_dependencies(window_plot_export_test gyrel-render)
+
+# Surprise me and Find… on the real window, against gyrel-render's design text and matches.
+gyrel_add_test(surprise_find_window_test SOURCES ui/surprise_find_window_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
+target_compile_definitions(surprise_find_window_test PRIVATE GYREL_RENDER="$<TARGET_FILE:gyrel-render>")
+add_dependencies(surprise_find_window_test gyrel-render)

@@ -195,3 +195,25 @@ std::vector<ShapeMatch> FindShapes(const ShapeQuery& query) {
   }
   return found;
 }
+
+std::string_view ShapeSideWord(int32_t side) {
+  return side == 1 ? "out" : "in";
+}
+
+std::string_view ShapeTrackWord(int32_t track) {
+  switch (track) {
+    case 1:
+      return "polygon";
+    case 2:
+      return "lobed";
+    default:
+      return "ring";
+  }
+}
+
+std::string ShapeMatchLine(const ShapeMatch& m) {
+  std::string line = "--gear1 " + std::to_string(m.g1) + " --gear2 " + std::to_string(m.g2) +
+                     " --side " + std::string(ShapeSideWord(m.side));
+  if (m.track != 0) line += " --track " + std::string(ShapeTrackWord(m.track));
+  return line + " (points " + std::to_string(m.points) + ", laps " + std::to_string(m.laps) + ")";
+}

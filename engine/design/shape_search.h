@@ -49,3 +49,10 @@ struct ShapeMatch {
 // query names (the ring alone when it names none), in a stable order: track, side, G1, G2.
 // A polygon or lobed track is listed only where it can take its wheel.
 std::vector<ShapeMatch> FindShapes(const ShapeQuery& query);
+
+// A match in gyrel-render's options, its points and laps after them:
+// "--gear1 32 --gear2 12 --side in (points 8, laps 3)"; the track only when it is not the ring.
+std::string ShapeMatchLine(const ShapeMatch& match);
+// "in" or "out"; "ring", "polygon" or "lobed".
+std::string_view ShapeSideWord(int32_t side);
+std::string_view ShapeTrackWord(int32_t track);

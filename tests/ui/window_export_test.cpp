@@ -19,10 +19,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -64,7 +66,10 @@ const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
                               QStringLiteral("Open design\u2026"),
                               QStringLiteral("Save design\u2026"),
                               QStringLiteral("(separator)"),
-                              QStringLiteral("Play")};
+                              QStringLiteral("Play"),
+                              QStringLiteral("(separator)"),
+                              QStringLiteral("Surprise me"),
+                              QStringLiteral("Find\u2026")};
 const PictureFormat kEntryFormats[] = {PictureFormat::kPng, PictureFormat::kSvg,
                                        PictureFormat::kPdf};
 // Their file dialogs' filters.
@@ -168,8 +173,10 @@ TEST_F(WindowTest, TheMenuButtonOpensTheSameMenu) {
   QMenu* menu = OpenMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(EntryTexts(*menu), kEntries);
-  // Below the button (moved sideways only as far as the screen asks).
-  EXPECT_EQ(menu->pos().y(), button->mapToGlobal(QPoint(0, button->height())).y());
+  // Below the button, moved only as far as the screen asks: up by what would pass its foot.
+  const QRect screen = menu->screen()->availableGeometry();
+  EXPECT_EQ(menu->pos().y(), std::min(button->mapToGlobal(QPoint(0, button->height())).y(),
+                                      screen.y() + screen.height() - menu->height()));
   QTest::keyClick(menu, Qt::Key_Escape);
   EXPECT_EQ(OpenMenu(), nullptr);
   EXPECT_EQ(QApplication::focusWidget(), form_.SpinEdit1->Editor());

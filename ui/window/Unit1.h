@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 
 class AnimationPlayer;
 class BackgroundPaint;
+class FindShapeDialog;
+struct ShapeMatch;
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -142,6 +145,20 @@ class TForm1 : public QWidget {
   QAction* PlayAction() const { return playAction_; }
   AnimationPlayer& Player() const { return *player_; }
 
+  // Surprise me (Ctrl+R), in ui/window/Unit1_find.cpp: the design of a new seed as one step, the
+  // controls showing its top layer and the caption its seed, which the design keeps.
+  void SurpriseClick();
+  // Where Surprise me takes its seeds: the system's random source unless set otherwise.
+  void SetSurpriseSeeds(std::function<uint64_t()> seeds);
+  QAction* SurpriseAction() const { return surpriseAction_; }
+  // Find… (Ctrl+F): the dialog of the figures of a shape; the match picked is drawn.
+  void FindClick();
+  QAction* FindAction() const { return findAction_; }
+  // The dialog while it exists; nullptr before the first Find….
+  FindShapeDialog* FindDialog() const { return findDialog_; }
+  // The controls take the match's gears, side and track, the others kept; then Draw, as one step.
+  void DrawShapeMatch(const ShapeMatch& match);
+
   // Replaces the design by the one `path` holds, as one step; the controls take its first layer
   // as a dropped picture's settings are taken.
   void OpenDesign(const std::string& path, const QString& stepName);
@@ -219,6 +236,9 @@ class TForm1 : public QWidget {
   void FitPictureToClientArea();
 
   void CreateCommands();
+  void CreateFindCommands();
+  // The caption names the seed of the design shown, if it has one.
+  void ShowSurpriseSeed();
   // The drawing area's menu of Export and the design commands, and the button that opens it.
   void CreateCommandMenu();
   // Save design…'s dialog and file; whether the design was written.
@@ -283,6 +303,11 @@ class TForm1 : public QWidget {
   QAction* layersAction_ = nullptr;
   QAction* liveAction_ = nullptr;
   QAction* playAction_ = nullptr;
+  QAction* surpriseAction_ = nullptr;
+  QAction* findAction_ = nullptr;
+  FindShapeDialog* findDialog_ = nullptr;
+  std::function<uint64_t()> surpriseSeeds_;
+  QString plainTitle_;
   QMenu* commandMenu_ = nullptr;
   AnimationPlayer* player_ = nullptr;
   QTimer* liveTimer_ = nullptr;

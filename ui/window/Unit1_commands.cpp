@@ -133,6 +133,7 @@ void TForm1::CreateCommands() {
   };
   connect(undoStack_, &QUndoStack::indexChanged, this, rename);
   rename();
+  CreateFindCommands();
   CreateCommandMenu();
   // Ctrl+Z, Ctrl+Y and Ctrl+D in a box being edited are the window's, not the box's.
   WindowShortcutsFirst::Install(this);
@@ -350,6 +351,7 @@ void TForm1::RestoreState(const WindowState& state) {
   selectedLayer_ = state.selectedLayer;
   settled_ = state;
   restoring_ = wasRestoring;
+  ShowSurpriseSeed();
 }
 
 DesignBackground TForm1::ChosenBackground() const {
@@ -446,4 +448,5 @@ void TForm1::PushStep(const QString& name, WindowState before, Design design, si
       name, before, settled_, [this]() -> const std::optional<Design>& { return design_; },
       [this](const WindowState& state) { RestoreState(state); }, mergeId));
   RefreshLayersPanel();
+  ShowSurpriseSeed();
 }

@@ -977,7 +977,7 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
        "and .ngc are always plots."},
       {"page",
        "The page for plots, and for SVG and PDF pictures: the picture scaled to fit inside the "
-       "margins and centred (default for plots: A4).",
+       "margins and centred (default for plots: A4). With --contact-sheet, a PDF atlas's pages.",
        PageSizeValueName()},
       {"orientation", "Which way the page is turned; auto draws the picture larger (default auto).",
        "portrait|landscape|auto"},

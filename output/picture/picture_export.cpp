@@ -357,7 +357,9 @@ struct SheetCell {
 };
 
 SheetCell PlaceCell(const PictureSheet& sheet, int32_t width, int32_t height, int64_t i) {
-  const int64_t perPage = sheet.page ? int64_t{sheet.columns} * sheet.rows : sheet.count;
+  // Without paper every cell is on the one page, the empty ones after the last too.
+  const int64_t perPage =
+      sheet.page ? int64_t{sheet.columns} * sheet.rows : std::numeric_limits<int64_t>::max();
   const int64_t onPage = i % perPage;
   return {i / perPage, static_cast<double>(onPage % sheet.columns) * width,
           static_cast<double>(onPage / sheet.columns) * (height + sheet.labelHeight)};

@@ -231,13 +231,21 @@ TEST_P(SvgSheetCells, EachCellIsTheSweepsSvgWithItsNameBeneath) {
 
   QXmlStreamReader xml(sheet);
   QStringList names, ids;
+  QList<QRectF> sheetRects;  // the sheet's own, not the cells'
   int depth = 0;
   while (!xml.atEnd()) {
     xml.readNext();
     if (xml.isStartElement()) {
       ++depth;
-      const QString id = xml.attributes().value(QStringLiteral("id")).toString();
+      const QXmlStreamAttributes a = xml.attributes();
+      const QString id = a.value(QStringLiteral("id")).toString();
       if (!id.isEmpty()) ids << id;
+      if (depth == 2 && xml.name() == QStringLiteral("rect")) {
+        sheetRects << QRectF(a.value(QStringLiteral("x")).toDouble(),
+                             a.value(QStringLiteral("y")).toDouble(),
+                             a.value(QStringLiteral("width")).toDouble(),
+                             a.value(QStringLiteral("height")).toDouble());
+      }
       if (depth == 2 && xml.name() == QStringLiteral("text")) {
         names << xml.readElementText();
         --depth;
@@ -253,6 +261,19 @@ TEST_P(SvgSheetCells, EachCellIsTheSweepsSvgWithItsNameBeneath) {
   EXPECT_EQ(names, fileNames);
   EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), ids.size())
       << ids.join(' ').toStdString();
+  // The white the sheet paints lies in the bands and the cells past the last, never on a picture,
+  // and fills every cell past the last.
+  const int count = static_cast<int>(listed.size());
+  const int cellHeight = c.height + kContactSheetLabelHeight;
+  const auto cellArea = [&](int i, int height) {
+    return QRectF(i % c.columns * c.width, i / c.columns * cellHeight, c.width, height);
+  };
+  for (const QRectF& rect : sheetRects) {
+    for (int i = 0; i < count; ++i)
+      EXPECT_FALSE(rect.intersects(cellArea(i, c.height))) << "white over cell " << i;
+  }
+  for (int i = count; i < (count + c.columns - 1) / c.columns * c.columns; ++i)
+    EXPECT_TRUE(sheetRects.contains(cellArea(i, cellHeight))) << "cell " << i << " not white";
 
   // Past the sheet's own root, the cells' roots.
   qsizetype from = sheet.indexOf("<svg", sheet.indexOf("<svg") + 1);

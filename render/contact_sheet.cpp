@@ -1,10 +1,9 @@
 #include "render/contact_sheet.h"
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "engine/error.h"
 #include "output/files/atomic_file.h"
@@ -17,17 +16,7 @@ namespace {
 
 constexpr int kLabelPixels = 12, kSmallestLabelPixels = 7;
 
-}  // namespace
-
-std::string ContactSheetLabel(const RenderOptions& options, int64_t index) {
-  // Without -o the path is the bare name the sweep gives the file.
-  RenderOptions bare = options;
-  bare.output.clear();
-  bare.toStdout = false;
-  return RenderPath(bare, index);
-}
-
-std::vector<uint8_t> EncodeContactSheet(const RenderOptions& options) {
+std::vector<uint8_t> EncodePngSheet(const RenderOptions& options) {
   const RenderOptions::ContactSheet& sheet = *options.contactSheet;
   const int64_t count = RenderCount(options);
   const Design first = RenderDesign(options, 0);
@@ -38,7 +27,6 @@ std::vector<uint8_t> EncodeContactSheet(const RenderOptions& options) {
   if (image.isNull()) throw GyrelError(kOutOfResourcesMessage);
   image.fill(Qt::white);
   QPainter painter(&image);
-  QFont font(QStringLiteral("DejaVu Sans"));
   painter.setPen(Qt::black);
   for (int64_t i = 0; i < count; ++i) {
     const Design design = RenderDesign(options, i);
@@ -52,21 +40,88 @@ std::vector<uint8_t> EncodeContactSheet(const RenderOptions& options) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(x, y, cell);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    font.setPixelSize(kLabelPixels);
     const QRect band(x + 2, y + first.height, cellWidth - 4, kContactSheetLabelHeight);
-    const QString label = QString::fromStdString(ContactSheetLabel(options, i));
-    // A smaller font before a shortened name, down to the smallest that is still read.
-    for (int size = kLabelPixels; size > kSmallestLabelPixels; --size) {
-      if (QFontMetrics(font).horizontalAdvance(label) <= band.width()) break;
-      font.setPixelSize(size - 1);
-    }
-    painter.setFont(font);
-    painter.drawText(band, Qt::AlignCenter,
-                     painter.fontMetrics().elidedText(label, Qt::ElideMiddle, band.width()));
+    const SheetLabel label = FitSheetLabel(ContactSheetLabel(options, i), band.width(),
+                                           kLabelPixels, kSmallestLabelPixels);
+    painter.setFont(label.font);
+    painter.drawText(band, Qt::AlignCenter, label.text);
   }
   painter.end();
   // The sheet carries the first cell's design, as the window would read it back.
   return EncodeDesignPng(image, first);
+}
+
+// The pictures' scale in mm a pixel when the page is `page`: each cell's share of the room inside
+// the margins, less its band.
+double AtlasScale(PageSize page, double marginMm, int32_t columns, int32_t rows, int32_t width,
+                  double height) {
+  const double across = (page.width - 2 * marginMm) / columns / width;
+  const double down = ((page.height - 2 * marginMm) / rows - kAtlasLabelMm) / height;
+  return std::min(across, down);
+}
+
+}  // namespace
+
+std::optional<AtlasLayout> FitAtlas(const PlotChoices& paper, int32_t columns, int32_t rows,
+                                    int32_t width, int32_t height) {
+  if (columns < 1 || rows < 1 || width < 1 || height < 1) return std::nullopt;
+  const PageSize portrait{std::min(paper.page.width, paper.page.height),
+                          std::max(paper.page.width, paper.page.height)};
+  const PageSize landscape{portrait.height, portrait.width};
+  const double tall = AtlasScale(portrait, paper.marginMm, columns, rows, width, height);
+  const double wide = AtlasScale(landscape, paper.marginMm, columns, rows, width, height);
+  const bool turned = paper.orientation == PageOrientation::kLandscape ||
+                      (paper.orientation == PageOrientation::kAuto && wide > tall);
+  const double scale = turned ? wide : tall;
+  if (!(scale > 0) || !std::isfinite(scale)) return std::nullopt;
+  AtlasLayout layout;
+  layout.labelHeight = kAtlasLabelMm / scale;
+  const std::optional<PageFit> fit =
+      FitOnPage(turned ? landscape : portrait,
+                turned ? PageOrientation::kLandscape : PageOrientation::kPortrait, paper.marginMm,
+                static_cast<double>(width) * columns, (height + layout.labelHeight) * rows);
+  if (!fit) return std::nullopt;
+  layout.fit = *fit;
+  const auto pixels = [&](double mm) {
+    return static_cast<int32_t>(std::clamp(std::lround(mm / fit->scale), 1L, 1L << 20));
+  };
+  layout.labelPixels = pixels(kAtlasLabelFontMm);
+  layout.smallestLabelPixels = pixels(kAtlasSmallestLabelFontMm);
+  return layout;
+}
+
+std::string ContactSheetLabel(const RenderOptions& options, int64_t index) {
+  // Without -o the path is the bare name the sweep gives the file.
+  RenderOptions bare = options;
+  bare.output.clear();
+  bare.toStdout = false;
+  return RenderPath(bare, index);
+}
+
+std::vector<uint8_t> EncodeContactSheet(const RenderOptions& options) {
+  const PictureFormat format = options.kind->picture;
+  if (format == PictureFormat::kPng) return EncodePngSheet(options);
+  PictureSheet sheet;
+  sheet.columns = options.contactSheet->columns;
+  sheet.rows = options.contactSheet->rows;
+  sheet.count = RenderCount(options);
+  sheet.design = [&options](int64_t i) { return RenderDesign(options, i); };
+  sheet.name = [&options](int64_t i) { return ContactSheetLabel(options, i); };
+  sheet.labelHeight = kContactSheetLabelHeight;
+  sheet.labelPixels = kLabelPixels;
+  sheet.smallestLabelPixels = kSmallestLabelPixels;
+  std::optional<AtlasLayout> atlas;
+  if (options.page) {
+    const Design first = RenderDesign(options, 0);
+    atlas = FitAtlas(options.plotChoices, sheet.columns, sheet.rows, first.width, first.height);
+    // The options have refused a page without room.
+    if (!atlas) throw GyrelError(kOutOfResourcesMessage);
+    sheet.labelHeight = atlas->labelHeight;
+    sheet.labelPixels = atlas->labelPixels;
+    sheet.smallestLabelPixels = atlas->smallestLabelPixels;
+    sheet.page = &atlas->fit;
+  }
+  return EncodePictureSheet(sheet, format, options.antialias);
 }
 
 int RunContactSheet(const RenderOptions& options, std::ostream& out, std::ostream& err) {

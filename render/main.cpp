@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 #include <QGuiApplication>
+#include <QHashSeed>
 #include <cstdio>
 #include <iostream>
 
@@ -25,6 +26,9 @@ int main(int argc, char* argv[]) {
   // A reader of stdout that goes away (| head) must not kill a sweep in the middle of a file.
   ::signal(SIGPIPE, SIG_IGN);
   qInstallMessageHandler(KeepSeriousQtMessages);
+  // Qt's PDF writer lists a page's fonts in hash order: a fixed seed gives the same file for the
+  // same command, run after run.
+  QHashSeed::setDeterministicGlobalSeed();
   // Text needs a GUI application, but never a display: whatever platform the session names
   // (wayland with no compositor, xcb with no X server), none would be used.
   qputenv("QT_QPA_PLATFORM", "offscreen");

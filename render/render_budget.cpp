@@ -14,6 +14,7 @@
 #include "engine/paint/paint_cost.h"
 #include "output/design/design_text.h"
 #include "output/output_kinds.h"
+#include "render/contact_sheet.h"
 #include "render/sweep.h"
 
 namespace {
@@ -106,6 +107,20 @@ std::string TrackRefusalLine(const RenderOptions& options, int64_t index, const 
            refusal;
   }
   return "";
+}
+
+// A contact sheet's file is about its cells' files together; a PNG sheet's pixels are held
+// besides, four bytes each.
+uint64_t SheetMemory(const RenderOptions& options, const RenderEstimate& estimate) {
+  uint64_t memory = estimate.memoryPerRender + estimate.fileBytes;
+  if (options.kind->picture == PictureFormat::kPng) {
+    const Design first = RenderDesign(options, 0);
+    const auto columns = static_cast<uint64_t>(options.contactSheet->columns);
+    const uint64_t rows = (static_cast<uint64_t>(RenderCount(options)) + columns - 1) / columns;
+    memory += columns * static_cast<uint64_t>(first.width) * rows *
+              (static_cast<uint64_t>(first.height) + kContactSheetLabelHeight) * 4;
+  }
+  return memory;
 }
 
 }  // namespace
@@ -201,6 +216,16 @@ std::variant<RenderPlan, std::string> PlanRenders(const RenderOptions& options,
            " free; make it smaller, or --force writes it all the same";
   }
   RenderPlan plan;
+  if (options.contactSheet) {
+    // The sheet is made in memory, one cell at a time, before it is written.
+    const uint64_t memory = SheetMemory(options, estimate);
+    if (room.memory && memory > *room.memory) {
+      return "gyrel-render: the contact sheet would take about " + ByteSize(memory) +
+             " of memory, and " + ByteSize(*room.memory) +
+             " is available; take fewer cells or a smaller --size";
+    }
+    return plan;
+  }
   plan.jobs = options.jobs;
   if (!room.memory || estimate.memoryPerRender == 0) return plan;
   const auto fit = static_cast<int32_t>(std::clamp<uint64_t>(

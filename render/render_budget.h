@@ -46,7 +46,8 @@ struct RenderPlan {
   std::string note;
 };
 // The jobs, capped so that the renders at once fit in the memory available (one at least); or
-// the one line refusing a sweep whose files would not fit on the disk, unless options.force.
+// the one line refusing a sweep whose files would not fit on the disk, unless options.force. A
+// contact sheet is one job, refused when it would not fit in the memory available.
 std::variant<RenderPlan, std::string> PlanRenders(const RenderOptions& options,
                                                   const RenderEstimate& estimate,
                                                   const MachineRoom& room);

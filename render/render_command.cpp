@@ -57,12 +57,12 @@ int RunGyrelRender(const QStringList& arguments, std::ostream& out, std::ostream
     const InterruptSignal interrupt;
     return RunAnimation(options, out, err, !options.quiet && errIsTerminal, interrupt);
   }
-  if (options.contactSheet) return RunContactSheet(options, out, err);
   const auto plan = PlanRenders(options, estimate, MeasureRoom(options));
   if (const auto* refused = std::get_if<std::string>(&plan)) {
     err << *refused << std::endl;
     return kWriteFailedExitStatus;
   }
+  if (options.contactSheet) return RunContactSheet(options, out, err);
   const RenderPlan& planned = std::get<RenderPlan>(plan);
   if (!planned.note.empty()) err << planned.note << std::endl;
   options.jobs = planned.jobs;

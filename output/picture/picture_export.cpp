@@ -2,12 +2,15 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImageWriter>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QString>
+#include <QXmlStreamWriter>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -151,40 +154,64 @@ QByteArray EncodeSvg(const Picture& p, bool antialias) {
   return bytes;
 }
 
+// The page, the margins and the metadata every PDF of a picture carries.
+void StartPdf(QPdfWriter& writer, const Picture& p, const QPageSize& pageSize) {
+  writer.setResolution(kPdfResolution);
+  writer.setPageSize(pageSize);
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  writer.setTitle(QString::fromStdString(p.title));
+  writer.setCreator(QString::fromStdString(Software()));
+  writer.setDocumentXmpMetadata(MakePdfXmpPacket(p.title, p.description, Software()));
+}
+
+QPageSize PointsPage(const QSizeF& points) {
+  return QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
+}
+
+QPageSize PaperPage(const PageFit& fit) {
+  return QPageSize(QSizeF(fit.page.width, fit.page.height), QPageSize::Millimeter, QString(),
+                   QPageSize::ExactMatch);
+}
+
+// Points of a page that shows `width` x `height` pixels at their size.
+QSizeF PixelPoints(double width, double height) {
+  return {width * 72.0 / kPdfResolution, height * 72.0 / kPdfResolution};
+}
+
+// Maps the picture's pixels onto the page: placed on paper, or filling a page of its own size.
+void PlaceOnPdfPage(QPainter& painter, const QPdfWriter& writer, const PageFit* fit,
+                    const QSizeF& points) {
+  if (fit) {
+    // Device units are 1/96 inch: millimetres times 96 / 25.4.
+    const double unitsPerMm = kPdfResolution / 25.4;
+    painter.translate(fit->offsetX * unitsPerMm, fit->offsetY * unitsPerMm);
+    painter.scale(fit->scale * unitsPerMm, fit->scale * unitsPerMm);
+  } else {
+    // Qt makes pages of whole points, so a size that is no multiple of 4 pixels gets a page up to
+    // half a point off; the picture is stretched by that little to fill the page.
+    const QRectF page = writer.pageLayout().fullRectPoints();
+    painter.scale(page.width() / points.width(), page.height() / points.height());
+  }
+}
+
+void PaintVector(QPainter& painter, const Picture& p, bool antialias) {
+  VectorCanvas canvas(painter, antialias);
+  p.paint(canvas);
+  canvas.Finish();
+}
+
 QByteArray EncodePdf(const Picture& p, bool antialias) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&buffer);
-    writer.setResolution(kPdfResolution);
-    const QSizeF points(p.width * 72.0 / kPdfResolution, p.height * 72.0 / kPdfResolution);
-    if (p.page) {
-      writer.setPageSize(QPageSize(QSizeF(p.page->page.width, p.page->page.height),
-                                   QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-    } else {
-      writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
-    }
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setTitle(QString::fromStdString(p.title));
-    writer.setCreator(QString::fromStdString(Software()));
-    writer.setDocumentXmpMetadata(MakePdfXmpPacket(p.title, p.description, Software()));
+    const QSizeF points = PixelPoints(p.width, p.height);
+    StartPdf(writer, p, p.page ? PaperPage(*p.page) : PointsPage(points));
     QPainter painter;
     if (!painter.begin(&writer)) throw GyrelError(kOutOfResourcesMessage);
-    // Qt makes pages of whole points, so a size that is no multiple of 4 pixels gets a page up to
-    // half a point off; the picture is stretched by that little to fill the page.
-    const QRectF page = writer.pageLayout().fullRectPoints();
-    if (p.page) {
-      // Device units are 1/96 inch: millimetres times 96 / 25.4.
-      const double unitsPerMm = kPdfResolution / 25.4;
-      painter.translate(p.page->offsetX * unitsPerMm, p.page->offsetY * unitsPerMm);
-      painter.scale(p.page->scale * unitsPerMm, p.page->scale * unitsPerMm);
-    } else {
-      painter.scale(page.width() / points.width(), page.height() / points.height());
-    }
-    VectorCanvas canvas(painter, antialias);
-    p.paint(canvas);
-    canvas.Finish();
+    PlaceOnPdfPage(painter, writer, p.page, points);
+    PaintVector(painter, p, antialias);
     if (!painter.end()) throw GyrelError(kOutOfResourcesMessage);
   }
   return bytes;
@@ -306,4 +333,192 @@ std::string DesignPictureTitle(const Design& design) {
 
 std::string DesignPictureTitle(const PictureSettings& s) {
   return PictureTitle(s);
+}
+
+SheetLabel FitSheetLabel(const std::string& name, int32_t width, int32_t pixels,
+                         int32_t smallestPixels) {
+  const QString text = QString::fromStdString(name);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(pixels);
+  for (int32_t size = pixels; size > smallestPixels; --size) {
+    if (QFontMetrics(font).horizontalAdvance(text) <= width) break;
+    font.setPixelSize(size - 1);
+  }
+  return {font, QFontMetrics(font).elidedText(text, Qt::ElideMiddle, width)};
+}
+
+namespace {
+
+// Where cell i of a sheet lies, in the pictures' pixels from its page's top left corner.
+struct SheetCell {
+  int64_t page = 0;
+  double x = 0;
+  double y = 0;
+};
+
+SheetCell PlaceCell(const PictureSheet& sheet, int32_t width, int32_t height, int64_t i) {
+  // Without paper every cell is on the one page, the empty ones after the last too.
+  const int64_t perPage =
+      sheet.page ? int64_t{sheet.columns} * sheet.rows : std::numeric_limits<int64_t>::max();
+  const int64_t onPage = i % perPage;
+  return {i / perPage, static_cast<double>(onPage % sheet.columns) * width,
+          static_cast<double>(onPage / sheet.columns) * (height + sheet.labelHeight)};
+}
+
+// The band beneath a picture that holds its name, as the PNG sheet leaves it.
+QRectF LabelBand(const SheetCell& cell, int32_t width, int32_t height, double labelHeight) {
+  return {cell.x + 2, cell.y + height, width - 4.0, labelHeight};
+}
+
+int64_t SheetRows(const PictureSheet& sheet) {
+  return (sheet.count + sheet.columns - 1) / sheet.columns;
+}
+
+QString Decimal(double value) {
+  return QString::number(value, 'g', 10);
+}
+
+// Each cell is its own SVG's root element placed at its corner; a nested <svg> clips what it
+// draws to its size, as the single picture's edges do.
+QByteArray EncodeSvgSheet(const PictureSheet& sheet, const Design& first, bool antialias) {
+  const Picture cover = DesignPicture(first);
+  const double width = static_cast<double>(first.width) * sheet.columns;
+  const double height = static_cast<double>(SheetRows(sheet)) * (first.height + sheet.labelHeight);
+  // The labels and white bands are written by the XML writer around a mark for each cell, which
+  // is replaced by the cell's own document; no text it escapes can hold the mark.
+  static const QByteArray kMark = "<!--cell-->";
+  QByteArray frame;
+  QXmlStreamWriter xml(&frame);
+  xml.writeStartDocument();
+  xml.writeStartElement(QStringLiteral("svg"));
+  xml.writeDefaultNamespace(QStringLiteral("http://www.w3.org/2000/svg"));
+  xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
+  xml.writeAttribute(QStringLiteral("width"), Decimal(width));
+  xml.writeAttribute(QStringLiteral("height"), Decimal(height));
+  xml.writeAttribute(QStringLiteral("viewBox"),
+                     QStringLiteral("0 0 %1 %2").arg(Decimal(width), Decimal(height)));
+  xml.writeCharacters(QStringLiteral("\n"));
+  xml.writeTextElement(QStringLiteral("title"), QString::fromStdString(cover.title));
+  xml.writeCharacters(QStringLiteral("\n"));
+  xml.writeTextElement(QStringLiteral("desc"), QString::fromStdString(cover.description));
+  xml.writeCharacters(QStringLiteral("\n"));
+  const auto white = [&xml](double x, double y, double w, double h) {
+    xml.writeEmptyElement(QStringLiteral("rect"));
+    xml.writeAttribute(QStringLiteral("x"), Decimal(x));
+    xml.writeAttribute(QStringLiteral("y"), Decimal(y));
+    xml.writeAttribute(QStringLiteral("width"), Decimal(w));
+    xml.writeAttribute(QStringLiteral("height"), Decimal(h));
+    xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("#ffffff"));
+    xml.writeCharacters(QStringLiteral("\n"));
+  };
+  for (int64_t i = 0; i < sheet.count; ++i) {
+    const SheetCell cell = PlaceCell(sheet, first.width, first.height, i);
+    xml.writeComment(QStringLiteral("cell"));
+    xml.writeCharacters(QStringLiteral("\n"));
+    white(cell.x, cell.y + first.height, first.width, sheet.labelHeight);
+    const QRectF band = LabelBand(cell, first.width, first.height, sheet.labelHeight);
+    const SheetLabel label = FitSheetLabel(sheet.name(i), static_cast<int32_t>(band.width()),
+                                           sheet.labelPixels, sheet.smallestLabelPixels);
+    const QFontMetricsF metrics(label.font);
+    // Centred in the band, as the PNG sheet's text is.
+    const double baseline =
+        band.top() + (band.height() - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
+    xml.writeStartElement(QStringLiteral("text"));
+    xml.writeAttribute(QStringLiteral("x"), Decimal(band.center().x()));
+    xml.writeAttribute(QStringLiteral("y"), Decimal(baseline));
+    xml.writeAttribute(QStringLiteral("text-anchor"), QStringLiteral("middle"));
+    xml.writeAttribute(QStringLiteral("font-family"), label.font.family());
+    xml.writeAttribute(QStringLiteral("font-size"), QString::number(label.font.pixelSize()));
+    xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("#000000"));
+    xml.writeCharacters(label.text);
+    xml.writeEndElement();
+    xml.writeCharacters(QStringLiteral("\n"));
+  }
+  // The cells the sweep leaves empty are white, as on the PNG sheet.
+  for (int64_t i = sheet.count; i < SheetRows(sheet) * sheet.columns; ++i) {
+    const SheetCell cell = PlaceCell(sheet, first.width, first.height, i);
+    white(cell.x, cell.y, first.width, first.height + sheet.labelHeight);
+  }
+  xml.writeEndDocument();
+
+  QByteArray bytes;
+  qsizetype from = 0;
+  for (int64_t i = 0; i < sheet.count; ++i) {
+    const qsizetype at = frame.indexOf(kMark, from);
+    bytes.append(frame.constData() + from, at - from);
+    from = at + kMark.size();
+    const SheetCell cell = PlaceCell(sheet, first.width, first.height, i);
+    const Design design = i == 0 ? first : sheet.design(i);
+    QByteArray svg = EncodeSvg(DesignPicture(design), antialias);
+    // Without its XML declaration, at its corner, its layers' ids kept apart from the others'.
+    svg.remove(0, svg.indexOf("<svg"));
+    svg.insert(4,
+               QStringLiteral(" x=\"%1\" y=\"%2\"").arg(Decimal(cell.x), Decimal(cell.y)).toUtf8());
+    svg.replace(" id=\"layer-", QStringLiteral(" id=\"cell-%1-layer-").arg(i + 1).toUtf8());
+    bytes.append(svg);
+  }
+  bytes.append(frame.constData() + from, frame.size() - from);
+  return bytes;
+}
+
+QByteArray EncodePdfSheet(const PictureSheet& sheet, const Design& first, bool antialias) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    const QSizeF points =
+        PixelPoints(static_cast<double>(first.width) * sheet.columns,
+                    static_cast<double>(SheetRows(sheet)) * (first.height + sheet.labelHeight));
+    StartPdf(writer, DesignPicture(first),
+             sheet.page ? PaperPage(*sheet.page) : PointsPage(points));
+    QPainter painter;
+    if (!painter.begin(&writer)) throw GyrelError(kOutOfResourcesMessage);
+    PlaceOnPdfPage(painter, writer, sheet.page, points);
+    int64_t page = 0;
+    for (int64_t i = 0; i < sheet.count; ++i) {
+      const SheetCell cell = PlaceCell(sheet, first.width, first.height, i);
+      if (cell.page != page) {
+        if (!writer.newPage()) throw GyrelError(kOutOfResourcesMessage);
+        page = cell.page;
+      }
+      const Design design = i == 0 ? first : sheet.design(i);
+      painter.save();
+      painter.translate(cell.x, cell.y);
+      painter.setClipRect(QRectF(0, 0, first.width, first.height));
+      PaintVector(painter, DesignPicture(design), antialias);
+      painter.restore();
+      const QRectF band = LabelBand(cell, first.width, first.height, sheet.labelHeight);
+      const SheetLabel label = FitSheetLabel(sheet.name(i), static_cast<int32_t>(band.width()),
+                                             sheet.labelPixels, sheet.smallestLabelPixels);
+      painter.setFont(label.font);
+      painter.setPen(Qt::black);
+      painter.drawText(band, Qt::AlignCenter, label.text);
+    }
+    if (!painter.end()) throw GyrelError(kOutOfResourcesMessage);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodePictureSheet(const PictureSheet& sheet, PictureFormat format,
+                                        bool antialias) {
+  if (format != PictureFormat::kSvg && format != PictureFormat::kPdf) {
+    throw GyrelError("a sheet of pictures is written as SVG or PDF");
+  }
+  if (format == PictureFormat::kSvg && sheet.page) {
+    throw GyrelError("an SVG sheet has no pages; write the sheet on paper as PDF");
+  }
+  if (sheet.count < 1 || sheet.columns < 1 || sheet.rows < 1) {
+    throw GyrelError(kOutOfResourcesMessage);
+  }
+  const Design first = sheet.design(0);
+  std::vector<uint8_t> bytes;
+  WithPictureResources(DesignPicture(first), [&] {
+    const QByteArray file = format == PictureFormat::kSvg ? EncodeSvgSheet(sheet, first, antialias)
+                                                          : EncodePdfSheet(sheet, first, antialias);
+    bytes.assign(file.begin(), file.end());
+  });
+  return bytes;
 }

@@ -2,8 +2,11 @@
 // format allows.
 #pragma once
 
+#include <QFont>
 #include <QImage>
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,3 +59,37 @@ std::vector<uint8_t> EncodeDesignPng(const QImage& image, const Design& design);
 std::string DesignPictureTitle(const Design& design);
 // The same for the settings of one figure.
 std::string DesignPictureTitle(const PictureSettings& settings);
+
+// A grid of designs' pictures, each with a name beneath it: a contact sheet, or on paper an atlas.
+struct PictureSheet {
+  int32_t columns = 1;
+  // Rows on each page of paper; without paper the sheet has the rows its cells fill.
+  int32_t rows = 1;
+  int64_t count = 0;
+  // Cell i's design (all of one size) and the name beneath it.
+  std::function<Design(int64_t)> design;
+  std::function<std::string(int64_t)> name;
+  // The band beneath each picture and the name's font, in the pictures' pixels.
+  double labelHeight = 20;
+  int32_t labelPixels = 12;
+  int32_t smallestLabelPixels = 7;
+  // Paper: one page's columns x rows cells, the band beneath each included, fitted on a page as
+  // WritePictureOnPage fits a picture; as many pages as the cells need. Without it a page the
+  // size of the sheet.
+  const PageFit* page = nullptr;
+};
+
+// The sheet as SVG or PDF, each cell drawn as that design's own SVG or PDF is (an SVG cell is
+// that file's <svg> element, its layer ids prefixed with "cell-<number>-"), carrying the first
+// cell's title and design. Other formats, and an SVG on paper, are refused with GyrelError.
+std::vector<uint8_t> EncodePictureSheet(const PictureSheet& sheet, PictureFormat format,
+                                        bool antialias);
+
+// A sheet's name fitted beneath a picture: a smaller font, down to `smallestPixels`, before the
+// name is shortened in the middle to `width` pixels.
+struct SheetLabel {
+  QFont font;
+  QString text;
+};
+SheetLabel FitSheetLabel(const std::string& name, int32_t width, int32_t pixels,
+                         int32_t smallestPixels);

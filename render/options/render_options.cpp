@@ -723,29 +723,60 @@ std::optional<CommandLineExit> ParseContactSheet(const RenderArguments& typed, R
   return std::nullopt;
 }
 
-// What a contact sheet can be: a PNG picture whose cells all fit on it, within a picture's sides.
+// What a contact sheet can be: a PNG, SVG or PDF picture whose cells all fit on it, within a
+// picture's sides; or a PDF atlas on --page, its cells on as many pages as they need.
 std::optional<CommandLineExit> CheckContactSheet(const RenderOptions& o) {
   if (!o.contactSheet) return std::nullopt;
-  if (o.kind != &PictureKind(PictureFormat::kPng)) {
-    return RefuseOption("--contact-sheet", "a contact sheet is written as PNG, not " +
-                                               std::string(o.kind->name) +
-                                               "; end -o in .png or give --format png");
+  const bool picture = o.kind == &PictureKind(PictureFormat::kPng) ||
+                       o.kind == &PictureKind(PictureFormat::kSvg) ||
+                       o.kind == &PictureKind(PictureFormat::kPdf);
+  if (o.kind->family == OutputFamily::kPlot) {
+    return RefuseOption("--contact-sheet",
+                        "a contact sheet shows pictures, not plots; leave out "
+                        "--plot and write png, svg or pdf");
+  }
+  if (!picture) {
+    return RefuseOption("--contact-sheet", "a contact sheet is written as PNG, SVG or PDF, not " +
+                                               (o.kind->family == OutputFamily::kDesignText
+                                                    ? std::string("gyrel text")
+                                                    : std::string(o.kind->name)) +
+                                               "; end -o in .png, .svg or .pdf or give --format");
   }
   if (o.intoFolder) {
-    return RefuseOption("--contact-sheet",
-                        ::Quoted(o.output) + " is a folder; name the sheet's file, ending in .png");
+    return RefuseOption("--contact-sheet", ::Quoted(o.output) +
+                                               " is a folder; name the sheet's file, ending in ." +
+                                               std::string(o.kind->name));
+  }
+  // An SVG document is one sheet with no pages to turn; the atlas on paper is a PDF.
+  if (o.page && o.kind->picture == PictureFormat::kSvg) {
+    return RefuseOption("--page",
+                        "an SVG contact sheet has no pages; write the atlas as PDF, or leave out "
+                        "--page for one SVG sheet");
   }
   const RenderOptions::ContactSheet& sheet = *o.contactSheet;
   const int64_t cells = int64_t{sheet.columns} * sheet.rows;
   const int64_t count = RenderCount(o);
+  const Design first = RenderDesign(o, 0);
+  const std::string grid = std::to_string(sheet.columns) + "x" + std::to_string(sheet.rows);
+  if (o.page) {
+    if (!FitAtlas(o.plotChoices, sheet.columns, sheet.rows, first.width, first.height)) {
+      return RefuseOption("--contact-sheet",
+                          grid + " cells and their names leave no room for the pictures on a " +
+                              Number(o.plotChoices.page.width) + " x " +
+                              Number(o.plotChoices.page.height) +
+                              " mm page; take fewer cells or a larger --page");
+    }
+    return std::nullopt;
+  }
   if (count > cells) {
-    return RefuseOption("--contact-sheet",
-                        std::to_string(sheet.columns) + "x" + std::to_string(sheet.rows) +
-                            " holds " + std::to_string(cells) + " cells, and the sweep has " +
-                            std::to_string(count) + " pictures");
+    return RefuseOption(
+        "--contact-sheet",
+        grid + " holds " + std::to_string(cells) + " cells, and the sweep has " +
+            std::to_string(count) + " pictures" +
+            (o.kind->picture == PictureFormat::kPdf ? "; give --page for an atlas of many pages"
+                                                    : ""));
   }
   // Only the rows the sweep fills are written.
-  const Design first = RenderDesign(o, 0);
   const int64_t largest = FindSetting("size")->hi;
   const int64_t width = int64_t{sheet.columns} * first.width;
   const int64_t height =
@@ -946,7 +977,7 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
        "and .ngc are always plots."},
       {"page",
        "The page for plots, and for SVG and PDF pictures: the picture scaled to fit inside the "
-       "margins and centred (default for plots: A4).",
+       "margins and centred (default for plots: A4). With --contact-sheet, a PDF atlas's pages.",
        PageSizeValueName()},
       {"orientation", "Which way the page is turned; auto draws the picture larger (default auto).",
        "portrait|landscape|auto"},
@@ -1024,8 +1055,9 @@ QList<QCommandLineOption> RenderCommandLineOptions() {
        "1..256"},
       {{"q", "quiet"}, "No progress line."},
       {"contact-sheet",
-       "Write the whole sweep as one PNG (-o names it): COLS cells across, ROWS down, in sweep "
-       "order, each the picture the sweep would write with its file name beneath.",
+       "Write the whole sweep as one PNG, SVG or PDF (-o names it): COLS cells across, ROWS "
+       "down, in sweep order, each the picture the sweep would write with its file name beneath. "
+       "A PDF with --page is an atlas: COLSxROWS cells a page, as many pages as the sweep needs.",
        "COLSxROWS"},
       {"force", "Write a sweep even when it looks larger than the free disk space."},
       // Not QCommandLineParser's own: its help option adds --help-all, which would list Qt's

@@ -66,8 +66,8 @@ struct RenderOptions {
   bool force = false;  // write a sweep that looks larger than the free disk space
   int32_t jobs = 1;
   bool jobsGiven = false;  // -j was given, rather than the number of cores
-  // --contact-sheet COLSxROWS: the whole sweep in one PNG, its cells in sweep order; -o is the
-  // sheet's file.
+  // --contact-sheet COLSxROWS: the whole sweep in one PNG, SVG or PDF, its cells in sweep order
+  // (with --page a PDF atlas of COLSxROWS cells a page); -o is the sheet's file.
   struct ContactSheet {
     int32_t columns = 0;
     int32_t rows = 0;

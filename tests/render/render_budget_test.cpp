@@ -78,6 +78,18 @@ std::vector<JobsCase> JobsCases() {
        2,
        ""},
       {"the space unknown", with(huge, {"-j", "2"}), {100 * kGB, std::nullopt}, 2, ""},
+      // Its pixels alone, 16000 x 9060 at four bytes each, are 580 MB; its files add the rest.
+      {"a contact sheet larger than the memory",
+       {"--gear1", "30-40", "--size", "4000x3000", "--contact-sheet", "4x3", "-o", "s.png"},
+       {500'000'000, 100 * kGB},
+       0,
+       "gyrel-render: the contact sheet would take about 696.5 MB of memory, and 500.0 MB is "
+       "available; take fewer cells or a smaller --size"},
+      {"a contact sheet is one job",
+       {"--gear1", "30-40", "--contact-sheet", "4x3", "-o", "s.pdf", "-j", "8"},
+       {10 * kGB, 100 * kGB},
+       1,
+       ""},
       {"a single picture is not held back",
        {"--size", "16384x16384", "-o", "one.bmp", "-j", "2"},
        {100 * kGB, 1000},

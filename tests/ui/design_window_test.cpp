@@ -43,6 +43,7 @@
 #include "tests/support/qt_test_support.h"
 #include "tests/support/row_name.h"
 #include "tests/support/scoped_temporary_cwd.h"
+#include "tests/support/window_pictures.h"
 #include "ui/layers/layers_panel.h"
 #include "ui/window/Unit1.h"
 #include "ui/window/design_picture.h"
@@ -75,15 +76,6 @@ Design DesignOf(std::vector<DesignLayer> layers) {
   Design design;
   design.layers = std::move(layers);
   return design;
-}
-
-// What the engine paints for `design` on a w x h picture cleared to its background.
-QImage EnginePicture(Design design, int w, int h) {
-  design.width = w;
-  design.height = h;
-  RasterCanvas canvas(w, h, DesignBackgroundColor(design.background));
-  PaintDesign(canvas, design);
-  return canvas.Image().convertToFormat(QImage::Format_RGB32);
 }
 
 // What a file dialog offered before the test answered it, and the boxes that came up after it.
@@ -247,15 +239,7 @@ class DesignWindowTest : public testing::Test {
                       list->visualItemRect(list->item(row)).center());
   }
 
-  testing::AssertionResult Shows(const Design& expected) {
-    if (!form_.CurrentDesign()) return testing::AssertionFailure() << "no design";
-    if (form_.CurrentDesign()->layers != expected.layers)
-      return testing::AssertionFailure() << "layers differ:\n"
-                                         << FormatDesign(*form_.CurrentDesign()) << "\nvs\n"
-                                         << FormatDesign(expected);
-    const QImage& picture = form_.Picture();
-    return SameImage(picture, EnginePicture(expected, picture.width(), picture.height()));
-  }
+  testing::AssertionResult Shows(const Design& expected) { return WindowShows(form_, expected); }
 
   ScopedTemporaryCwd cwd_;
   std::optional<ModalBoxCloser> boxes_;

@@ -19,10 +19,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -60,6 +62,7 @@ const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
                               QStringLiteral("Redo"),
                               QStringLiteral("(separator)"),
                               QStringLiteral("Layers\u2026"),
+                              QStringLiteral("Explore\u2026"),
                               QStringLiteral("Live drawing"),
                               QStringLiteral("Open design\u2026"),
                               QStringLiteral("Save design\u2026"),
@@ -70,7 +73,7 @@ const PictureFormat kEntryFormats[] = {PictureFormat::kPng, PictureFormat::kSvg,
 // Their file dialogs' filters.
 const char* const kEntryFilters[] = {"PNG picture (*.png)", "SVG picture (*.svg)",
                                      "PDF picture (*.pdf)"};
-const int kSaveDesignEntry = 12;
+const int kSaveDesignEntry = 13;
 
 // A point of the client area left of every panel.
 const QPoint kDrawingPoint(100, 120);
@@ -168,8 +171,10 @@ TEST_F(WindowTest, TheMenuButtonOpensTheSameMenu) {
   QMenu* menu = OpenMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(EntryTexts(*menu), kEntries);
-  // Below the button (moved sideways only as far as the screen asks).
-  EXPECT_EQ(menu->pos().y(), button->mapToGlobal(QPoint(0, button->height())).y());
+  // Below the button (moved sideways, or up, only as far as the screen asks).
+  const int below = button->mapToGlobal(QPoint(0, button->height())).y();
+  const QRect screen = menu->screen()->availableGeometry();
+  EXPECT_EQ(menu->pos().y(), std::min(below, screen.bottom() + 1 - menu->height()));
   QTest::keyClick(menu, Qt::Key_Escape);
   EXPECT_EQ(OpenMenu(), nullptr);
   EXPECT_EQ(QApplication::focusWidget(), form_.SpinEdit1->Editor());

@@ -149,14 +149,15 @@ class ExploreGrid : public QWidget {
         painter.drawText(caption, Qt::AlignCenter, panel_->Caption(column, row));
         if (centre) {
           painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
-          painter.drawRect(thumb.adjusted(-1, -1, 0, 0));
+          // Outside the thumbnail, where it shows on any background.
+          painter.drawRect(thumb.adjusted(-2, -2, 1, 1));
         }
         if (QPoint(column, row) == panel_->selection_) {
           QPen pen(palette().color(QPalette::Highlight), kOutline);
           pen.setJoinStyle(Qt::MiterJoin);
           painter.setPen(pen);
           painter.setBrush(Qt::NoBrush);
-          painter.drawRect(thumb.united(caption).adjusted(-2, -2, 1, 1));
+          painter.drawRect(thumb.united(caption).adjusted(-3, -3, 2, 2));
         }
       }
     }

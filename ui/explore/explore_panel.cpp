@@ -48,7 +48,11 @@ class ExplorePainter {
   explicit ExplorePainter(ExplorePanel* panel)
       : panel_(panel), thread_([this](std::stop_token stop) { Loop(stop); }) {}
   ~ExplorePainter() {
-    thread_.request_stop();
+    {
+      // Under the lock, so that the thread cannot miss it between its check and its wait.
+      const std::lock_guard lock(mutex_);
+      thread_.request_stop();
+    }
     wake_.notify_all();
   }
 

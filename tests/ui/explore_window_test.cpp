@@ -190,6 +190,25 @@ TEST_F(ExploreWindowTest, KeysAndClicksAdoptANeighbourAsOneStepThatUndoTakesBack
   }
 }
 
+TEST_F(ExploreWindowTest, BeforeTheFirstDrawingTheGridCentresOnTheControls) {
+  form_.SpinEdit3->SetValue(7);
+  ExplorePanel* panel = OpenExplore();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->Neighbour(0, 0), Figure3(100, 43, 7));
+  Press(Qt::Key_Left);
+  Press(Qt::Key_Return);
+  Design drawn;
+  drawn.layers = {Figure3(100, 43, 6)};
+  EXPECT_TRUE(Shows(drawn));
+  EXPECT_EQ(form_.UndoStack().count(), 1);
+  // Undo gives back the blank window.
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FALSE(form_.CurrentDesign().has_value());
+  const QImage& picture = form_.Picture();
+  EXPECT_TRUE(SameImage(
+      picture, RasterCanvas(picture.width(), picture.height(), form_.WindowColor()).Image()));
+}
+
 TEST_F(ExploreWindowTest, AnEmptyCellOrTheCentreAdoptsNothing) {
   // Hole 10 is the highest: the columns right of the centre are empty.
   const DesignLayer start = Figure3(100, 43, 10);

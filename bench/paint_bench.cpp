@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/design/design_points.h"
+#include "engine/design/sample_presets.h"
 #include "engine/geometry/figure_geometry.h"
 #include "engine/paint/color_wheel.h"
 #include "engine/paint/design_paint.h"
@@ -48,6 +50,7 @@
 #include "platform/canvas/raster_canvas.h"
 #include "platform/fonts.h"
 #include "platform/qt_color.h"
+#include "ui/explore/explore_neighbours.h"
 #include "ui/play/animation_player.h"
 #include "ui/window/design_picture.h"
 
@@ -341,6 +344,56 @@ void TrackCases(const BenchCase& ring, int rounds) {
   }
 }
 
+// The thumbnails of `figures`, one after another, as the explore panel paints them.
+double ThumbnailsMs(const std::vector<DesignLayer>& figures) {
+  const double start = ThreadMs();
+  int64_t sum = 0;
+  for (const DesignLayer& figure : figures)
+    sum += PaintExploreThumbnail(figure, DesignBackground{}, 120, 90).Pixel(45, 45);
+  const double end = ThreadMs();
+  g_sink = sum;
+  return end - start;
+}
+
+void ExploreCase(const char* name, const DesignLayer& centre, int rounds) {
+  std::vector<DesignLayer> grid;
+  for (int row = -kExploreReach; row <= kExploreReach; ++row) {
+    for (int column = -kExploreReach; column <= kExploreReach; ++column) {
+      const std::optional<DesignLayer> figure = ExploreNeighbour(
+          centre, ExploreAxis{&Figure::hole, 1}, column, ExploreAxis{&Figure::g2, 1}, row);
+      if (figure) grid.push_back(*figure);
+    }
+  }
+  const std::vector<DesignLayer> full(kExploreSide * kExploreSide, centre);
+  std::vector<double> gridMs, fullMs;
+  for (int round = 0; round < rounds; ++round) {
+    gridMs.push_back(ThumbnailsMs(grid));
+    fullMs.push_back(ThumbnailsMs(full));
+  }
+  const double g = Median(gridMs), f = Median(fullMs);
+  const double frameMs = 1000.0 / AnimationPlayer::kFps;
+  std::printf(
+      "explore %s points=%lld cells=%zu grid_ms=%.2f grid_ratio_to_frame=%.3f thumbnails=%zu "
+      "thumbnails_ms=%.2f ratio_to_frame=%.3f (goal <= %.1f of %.1f ms)\n",
+      name, static_cast<long long>(LayerPointCount(centre)), grid.size(), g, g / frameMs,
+      full.size(), f, f / frameMs, std::strcmp(name, "startup") == 0 ? 1.0 : 3.0, frameMs);
+}
+
+void ExploreCases(int rounds) {
+  ExploreCase("startup", DesignLayer{}, rounds);
+  DesignLayer largest;
+  int64_t most = -1;
+  for (int32_t n = 0; n < kSampleCount; ++n) {
+    DesignLayer sample;
+    ApplySamplePreset(*FindSamplePreset(n), sample);
+    if (LayerPointCount(sample) > most) {
+      most = LayerPointCount(sample);
+      largest = sample;
+    }
+  }
+  ExploreCase("largest_sample", largest, rounds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -437,5 +490,6 @@ int main(int argc, char** argv) {
   TrackCases(cases[2], rounds);
   PaintCostSpread(rounds);
   PlayFrames(cases[2], rounds);
+  ExploreCases(rounds);
   return 0;
 }

@@ -62,3 +62,11 @@ gyrel_add_test(surprise_find_window_test SOURCES ui/surprise_find_window_test.cp
                LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
 target_compile_definitions(surprise_find_window_test PRIVATE GYREL_RENDER="$<TARGET_FILE:gyrel-render>")
 add_dependencies(surprise_find_window_test gyrel-render)
+
+# The explore grid's neighbours, captions and thumbnails, without a window.
+gyrel_add_test(explore_neighbours_test SOURCES ui/explore_neighbours_test.cpp
+               LIBS gyrel_ui gyrel_qt_test_main LABELS ui)
+
+# Explore… in the window: the grid beside the picture, adopting a neighbour, undo, the axes.
+gyrel_add_test(explore_window_test SOURCES ui/explore_window_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)

@@ -43,7 +43,7 @@
 #include "tests/support/qt_test_support.h"
 #include "tests/support/row_name.h"
 #include "tests/support/scoped_temporary_cwd.h"
-#include "tests/support/window_design.h"
+#include "tests/support/window_pictures.h"
 #include "ui/layers/layers_panel.h"
 #include "ui/window/Unit1.h"
 #include "ui/window/design_picture.h"
@@ -239,7 +239,7 @@ class DesignWindowTest : public testing::Test {
                       list->visualItemRect(list->item(row)).center());
   }
 
-  testing::AssertionResult Shows(const Design& expected) { return ShowsDesign(form_, expected); }
+  testing::AssertionResult Shows(const Design& expected) { return WindowShows(form_, expected); }
 
   ScopedTemporaryCwd cwd_;
   std::optional<ModalBoxCloser> boxes_;

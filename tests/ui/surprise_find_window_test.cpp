@@ -29,7 +29,7 @@
 #include "tests/support/qt_test_support.h"
 #include "tests/support/render_process.h"
 #include "tests/support/scoped_temporary_cwd.h"
-#include "tests/support/window_design.h"
+#include "tests/support/window_pictures.h"
 #include "ui/dialogs/find_shape_dialog.h"
 #include "ui/window/Unit1.h"
 
@@ -64,7 +64,7 @@ class SurpriseFindWindowTest : public testing::Test {
   }
   testing::AssertionResult Shows(const Design& expected) {
     if (const testing::AssertionResult painted = Painted(); !painted) return painted;
-    return ShowsDesign(form_, expected);
+    return WindowShows(form_, expected);
   }
   // The window's figure controls, as Draw reads them.
   Figure ControlsFigure() const { return form_.Snapshot(); }

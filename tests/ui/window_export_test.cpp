@@ -62,6 +62,7 @@ const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
                               QStringLiteral("Redo"),
                               QStringLiteral("(separator)"),
                               QStringLiteral("Layers\u2026"),
+                              QStringLiteral("Explore\u2026"),
                               QStringLiteral("Live drawing"),
                               QStringLiteral("Open design\u2026"),
                               QStringLiteral("Save design\u2026"),
@@ -75,7 +76,7 @@ const PictureFormat kEntryFormats[] = {PictureFormat::kPng, PictureFormat::kSvg,
 // Their file dialogs' filters.
 const char* const kEntryFilters[] = {"PNG picture (*.png)", "SVG picture (*.svg)",
                                      "PDF picture (*.pdf)"};
-const int kSaveDesignEntry = 12;
+const int kSaveDesignEntry = 13;
 
 // A point of the client area left of every panel.
 const QPoint kDrawingPoint(100, 120);
@@ -173,10 +174,10 @@ TEST_F(WindowTest, TheMenuButtonOpensTheSameMenu) {
   QMenu* menu = OpenMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(EntryTexts(*menu), kEntries);
-  // Below the button, moved only as far as the screen asks: up by what would pass its foot.
+  // Below the button (moved sideways, or up, only as far as the screen asks).
+  const int below = button->mapToGlobal(QPoint(0, button->height())).y();
   const QRect screen = menu->screen()->availableGeometry();
-  EXPECT_EQ(menu->pos().y(), std::min(button->mapToGlobal(QPoint(0, button->height())).y(),
-                                      screen.y() + screen.height() - menu->height()));
+  EXPECT_EQ(menu->pos().y(), std::min(below, screen.bottom() + 1 - menu->height()));
   QTest::keyClick(menu, Qt::Key_Escape);
   EXPECT_EQ(OpenMenu(), nullptr);
   EXPECT_EQ(QApplication::focusWidget(), form_.SpinEdit1->Editor());

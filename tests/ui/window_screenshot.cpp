@@ -1,5 +1,6 @@
-// Makes the README's pictures of the window: with its layers panel, or (--track) with the else
-// panel open on a figure rolled along a lobed track. The real window, driven as a user drives it,
+// Makes the README's pictures of the window: with its layers panel, (--track) with the else
+// panel open on a figure rolled along a lobed track, or (--explore) with the explore grid beside
+// it. The real window, driven as a user drives it,
 // on a display of its own (scripts/screenshot.sh runs it under Xvfb), captured from the screen.
 // Writes the PNG named on the command line.
 #include <QAction>
@@ -18,6 +19,7 @@
 #include "platform/widgets/push_button.h"
 #include "platform/widgets/radio_group.h"
 #include "platform/widgets/spin_edit.h"
+#include "ui/explore/explore_panel.h"
 #include "ui/layers/layers_panel.h"
 #include "ui/window/Unit1.h"
 
@@ -62,13 +64,31 @@ bool TrackShot(TForm1& form, const char* file) {
   return Save(form.screen()->grabWindow(0, 0, 0, form.width(), form.height()), file);
 }
 
+// The grid around sample 10, the selection moved one cell right and one down.
+bool ExploreShot(TForm1& form, const char* file) {
+  Retype(form.SpinEdit5, QStringLiteral("10"));
+  QTest::mouseClick(form.Button6, Qt::LeftButton);
+  form.ExploreAction()->trigger();
+  ExplorePanel& panel = *form.Explore();
+  QTest::keyClick(panel.Grid, Qt::Key_Right);
+  QTest::keyClick(panel.Grid, Qt::Key_Down);
+  // Placed by hand: without a window manager the windows stand where they are put.
+  panel.move(form.width() + 8, 0);
+  for (int i = 0; i < 400 && !panel.Painted(); ++i)
+    QTest::qWait(5);
+  QTest::qWait(300);
+  const QRect both = QRect(0, 0, form.width(), form.height()).united(panel.geometry());
+  return Save(form.screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height()), file);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const bool track = argc == 3 && std::string_view(argv[1]) == "--track";
-  if (argc != 2 && !track) {
-    std::fprintf(stderr, "usage: window_screenshot [--track] FILE.png\n");
+  const bool explore = argc == 3 && std::string_view(argv[1]) == "--explore";
+  if (argc != 2 && !track && !explore) {
+    std::fprintf(stderr, "usage: window_screenshot [--track | --explore] FILE.png\n");
     return 2;
   }
   SetUpFonts();
@@ -79,6 +99,7 @@ int main(int argc, char* argv[]) {
   form.move(0, 0);
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
   if (track) return TrackShot(form, argv[2]) ? 0 : 1;
+  if (explore) return ExploreShot(form, argv[2]) ? 0 : 1;
 
   // A six-copy rosette of sample 4, then a second figure in two colours over it.
   Retype(form.SpinEdit5, QStringLiteral("4"));

@@ -32,6 +32,7 @@ class QMenu;
 class QPushButton;
 class RasterCanvas;
 class LayersPanel;
+class ExplorePanel;
 class TButton;
 class TPanel;
 class TRadioGroup;
@@ -136,6 +137,13 @@ class TForm1 : public QWidget {
   // The panel while it exists; nullptr before the first Layers….
   LayersPanel* Layers() const { return layersPanel_; }
   QAction* LayersAction() const { return layersAction_; }
+  // Explore… (Ctrl+E), in ui/window/Unit1_explore.cpp: opens the grid of the figures around the
+  // top layer beside the window; a figure adopted from it replaces the top layer as one step.
+  void ExploreClick();
+  void AdoptExplored(const DesignLayer& figure);
+  // The panel while it exists; nullptr before the first Explore….
+  ExplorePanel* Explore() const { return explorePanel_; }
+  QAction* ExploreAction() const { return exploreAction_; }
   // Live drawing, a checkable entry of the drawing area's menu; off at start.
   QAction* LiveDrawingAction() const { return liveAction_; }
   // Play (F5), in ui/window/Unit1_play.cpp: the design drawing itself, the gears rolling over it
@@ -254,9 +262,14 @@ class TForm1 : public QWidget {
   // One layer from the controls as Draw reads them, and the controls' figure settings into a
   // layer whose placement and colours stay.
   DesignLayer ControlsLayer() const;
+  // The window's design, or before the first drawing one of no layers at the chosen size and
+  // background, as Add to picture and Explore build on it.
+  Design DesignOrBlank() const;
   void ReadControlsInto(DesignLayer& layer) const;
   // The panel shows the design as it now is.
   void RefreshLayersPanel();
+  // The explore panel, when shown, centred on the figure as it now is.
+  void RefreshExplorePanel();
   // Play's end at once, with the finished picture: before anything else touches the picture.
   void FinishPlay();
   void CreatePlayer();
@@ -301,6 +314,7 @@ class TForm1 : public QWidget {
   QAction* openAction_ = nullptr;
   QAction* saveDesignAction_ = nullptr;
   QAction* layersAction_ = nullptr;
+  QAction* exploreAction_ = nullptr;
   QAction* liveAction_ = nullptr;
   QAction* playAction_ = nullptr;
   QAction* surpriseAction_ = nullptr;
@@ -315,6 +329,7 @@ class TForm1 : public QWidget {
   WindowState settled_;
   bool restoring_ = false;  // RestoreState is setting the controls: no live change
   LayersPanel* layersPanel_ = nullptr;
+  ExplorePanel* explorePanel_ = nullptr;
   qreal pictureRatio_ = 1;
   bool placed_ = false;
 };

@@ -95,6 +95,8 @@ void TForm1::CreateCommands() {
       command("Open design\u2026", {QKeySequence(Qt::CTRL | Qt::Key_O)}, &TForm1::OpenDesignClick);
   layersAction_ =
       command("Layers\u2026", {QKeySequence(Qt::CTRL | Qt::Key_L)}, &TForm1::LayersClick);
+  exploreAction_ =
+      command("Explore\u2026", {QKeySequence(Qt::CTRL | Qt::Key_E)}, &TForm1::ExploreClick);
   liveAction_ = new QAction(QStringLiteral("Live drawing"), this);
   liveAction_->setCheckable(true);
   liveTimer_ = new QTimer(this);
@@ -139,18 +141,20 @@ void TForm1::CreateCommands() {
   WindowShortcutsFirst::Install(this);
 }
 
+Design TForm1::DesignOrBlank() const {
+  if (design_) return *design_;
+  Design design;
+  design.background = ChosenBackground();
+  const QSize size = ChosenPictureSize();
+  design.width = size.width();
+  design.height = size.height();
+  return design;
+}
+
 void TForm1::AddToPictureClick() {
   const WindowState before = CurrentState();
   FitPictureToClientArea();
-  Design design;
-  if (design_) {
-    design = *design_;
-  } else {
-    design.background = ChosenBackground();
-    const QSize size = ChosenPictureSize();
-    design.width = size.width();
-    design.height = size.height();
-  }
+  Design design = DesignOrBlank();
   design.layers.push_back(ControlsLayer());
   const size_t top = design.layers.size() - 1;
   const QString name = QStringLiteral("Add layer %1").arg(design.layers.size());
@@ -428,6 +432,7 @@ void TForm1::ShowCurrentDesign() {
   FinishPlay();
   FitPictureToClientArea();
   RefreshLayersPanel();
+  RefreshExplorePanel();
   if (design_) {
     ShowDesign(*design_);
   } else {
@@ -449,4 +454,5 @@ void TForm1::PushStep(const QString& name, WindowState before, Design design, si
       [this](const WindowState& state) { RestoreState(state); }, mergeId));
   RefreshLayersPanel();
   ShowSurpriseSeed();
+  RefreshExplorePanel();
 }

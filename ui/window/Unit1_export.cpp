@@ -59,7 +59,8 @@ void TForm1::CreateCommandMenu() {
   commandMenu_->addSeparator();
   commandMenu_->addActions({addAction_, undoAction_, redoAction_});
   commandMenu_->addSeparator();
-  commandMenu_->addActions({layersAction_, liveAction_, openAction_, saveDesignAction_});
+  commandMenu_->addActions(
+      {layersAction_, exploreAction_, liveAction_, openAction_, saveDesignAction_});
   commandMenu_->addSeparator();
   commandMenu_->addAction(playAction_);
   commandMenu_->addSeparator();
@@ -72,8 +73,8 @@ void TForm1::CreateCommandMenu() {
   MenuButton->setFont(Button1->font());
   MenuButton->setFocusPolicy(Qt::NoFocus);
   MenuButton->setToolTip(
-      QStringLiteral("Export, Add to picture, Undo, Layers\u2026, design files, Play, Surprise me "
-                     "and Find\u2026; also on a right click on the picture"));
+      QStringLiteral("Export, Add to picture, Undo, Layers\u2026, Explore\u2026, design files, Play, "
+                     "Surprise me and Find\u2026; also on a right click on the picture"));
   // Popped up as the right click's menu is, rather than run in a loop of its own.
   connect(MenuButton, &QPushButton::clicked, this, [this] {
     commandMenu_->popup(MenuButton->mapToGlobal(QPoint(0, MenuButton->height())));

@@ -1,8 +1,8 @@
-// Checking what the real window shows against the engine's own painting of a design.
+// What the window's picture should hold: the engine's own painting of a design, and the check
+// that the window shows a design, layers and pixels alike.
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <QImage>
 
 #include "engine/paint/design_paint.h"
@@ -20,8 +20,8 @@ inline QImage EnginePicture(Design design, int w, int h) {
   return canvas.Image().convertToFormat(QImage::Format_RGB32);
 }
 
-// The window's design has the layers of `expected`, and its picture is the engine's of them.
-inline testing::AssertionResult ShowsDesign(const TForm1& form, const Design& expected) {
+// The window's design has the expected layers and its picture is the engine's painting of them.
+inline testing::AssertionResult WindowShows(const TForm1& form, const Design& expected) {
   if (!form.CurrentDesign()) return testing::AssertionFailure() << "no design";
   if (form.CurrentDesign()->layers != expected.layers)
     return testing::AssertionFailure() << "layers differ:\n"

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -39,6 +40,8 @@ void SetValue(QAbstractSpinBox* box, const QString& text) {
   box->selectAll();
   QTest::keyClicks(box, text);
   QTest::keyClick(box, Qt::Key_Return);
+  // Enter leaves the value chosen; the picture wants it plain.
+  box->findChild<QLineEdit*>()->deselect();
 }
 
 // The panel's + clicked and `color` chosen in the colour chooser it opens.
@@ -116,7 +119,8 @@ int main(int argc, char* argv[]) {
   SetValue(panel.Turn, QStringLiteral("15"));
 
   // Placed by hand: without a window manager the windows stand where they are put.
-  const QRect panelPlace(form.width() + 8, 0, 340, form.height());
+  const QRect panelPlace(form.width() + 8, 0, 340,
+                         std::max(form.height(), panel.minimumSizeHint().height()));
   form.move(0, 0);
   panel.setGeometry(panelPlace);
   QTest::qWait(300);

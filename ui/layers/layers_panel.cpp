@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,13 @@ constexpr QSize kColourSwatch(22, 22);
 // The angle boxes' step below their lowest angle: every's even spread.
 constexpr double kHundredth = 0.01;
 
+// A swatch keeps its colours on a chosen row too, where a view would tint it with the highlight.
+QIcon UntintedIcon(const QPixmap& pixmap) {
+  QIcon icon(pixmap);
+  icon.addPixmap(pixmap, QIcon::Selected);
+  return icon;
+}
+
 QIcon Swatch(const DesignLayer& layer) {
   QPixmap pixmap(32, 16);
   QPainter painter(&pixmap);
@@ -45,7 +53,7 @@ QIcon Swatch(const DesignLayer& layer) {
     const int right = (i + 1) * pixmap.width() / count;
     painter.fillRect(left, 0, right - left, pixmap.height(), ToQColor(color));
   }
-  return QIcon(pixmap);
+  return UntintedIcon(pixmap);
 }
 
 // One colour, framed so that one close to the panel's own still shows; or, for none, the
@@ -65,7 +73,8 @@ QIcon ColourIcon(std::optional<TColor> color) {
   }
   painter.setPen(QColor(0x60, 0x60, 0x60));
   painter.drawRect(0, 0, kColourSwatch.width() - 1, kColourSwatch.height() - 1);
-  return QIcon(pixmap);
+  painter.end();
+  return UntintedIcon(pixmap);
 }
 
 QString ColourName(TColor color) {
@@ -160,6 +169,8 @@ LayersPanel::LayersPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   Pen = addNumber("pen", QString()).whole;
 
   auto* colours = new QWidget(this);
+  // A field of a form grows to the panel's width only when it asks to.
+  colours->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   auto* colourRow = new QHBoxLayout(colours);
   colourRow->setContentsMargins(0, 0, 0, 0);
   Colours = new QListWidget(colours);
@@ -170,17 +181,32 @@ LayersPanel::LayersPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   Colours->setMovement(QListView::Static);
   Colours->setIconSize(kColourSwatch);
   Colours->setSpacing(2);
-  Colours->setMaximumHeight(3 * (kColourSwatch.height() + 8));
+  // The swatches take the width the panel has, and two rows of them show at once; more scroll.
+  Colours->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   WheelNote = new QLabel(QStringLiteral("the colour wheel"), colours);
+  WheelNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   AddColourButton = ToolButton(colours, QStringLiteral("+"), QStringLiteral("Add a colour"));
   RemoveColourButton =
       ToolButton(colours, QStringLiteral("\u2212"), QStringLiteral("Remove the chosen colour"));
   WheelButton =
       ToolButton(colours, QStringLiteral("Wheel"), QStringLiteral("Use the colour wheel again"));
-  colourRow->addWidget(Colours, 1);
-  colourRow->addWidget(WheelNote, 1);
-  for (QToolButton* button : {AddColourButton, RemoveColourButton, WheelButton})
-    colourRow->addWidget(button, 0, Qt::AlignTop);
+  // The note and the swatches take turns in one place, so that the panel keeps its size.
+  colourPlace_ = new QStackedWidget(colours);
+  colourPlace_->addWidget(WheelNote);
+  colourPlace_->addWidget(Colours);
+  colourPlace_->setFixedHeight(2 * (kColourSwatch.height() + 12) + 2 * Colours->frameWidth());
+  colourPlace_->setMinimumWidth(3 * (kColourSwatch.width() + 10));
+  colourPlace_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  colourRow->addWidget(colourPlace_, 1);
+  // The buttons in a column beside the swatches, which so keep most of the width.
+  auto* colourButtons = new QVBoxLayout;
+  colourButtons->setSpacing(0);
+  for (QToolButton* button : {AddColourButton, RemoveColourButton, WheelButton}) {
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    colourButtons->addWidget(button);
+  }
+  colourButtons->addStretch();
+  colourRow->addLayout(colourButtons);
   form->addRow(QStringLiteral("colours"), colours);
 
   BackgroundButton = new QToolButton(this);
@@ -315,8 +341,8 @@ void LayersPanel::ShowColours(const DesignLayer* layer) {
     item->setToolTip(ColourName(colors[i]));
   }
   if (current >= Colours->count()) Colours->setCurrentRow(Colours->count() - 1);
-  Colours->setVisible(!colors.empty());
-  WheelNote->setVisible(layer != nullptr && colors.empty());
+  colourPlace_->setCurrentWidget(colors.empty() ? static_cast<QWidget*>(WheelNote) : Colours);
+  WheelNote->setText(layer != nullptr ? QStringLiteral("the colour wheel") : QString());
   AddColourButton->setEnabled(layer != nullptr &&
                               colors.size() < static_cast<size_t>(kMaxLayerColors));
   RemoveColourButton->setEnabled(!colors.empty());

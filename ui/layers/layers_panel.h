@@ -23,6 +23,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
+class QStackedWidget;
 class QToolButton;
 struct SettingEntry;
 
@@ -113,6 +114,7 @@ class LayersPanel : public QWidget {
   size_t selected_ = 0;
   bool showing_ = false;  // Show is filling the widgets: their signals are not edits
   std::vector<NumberControl> numbers_;
+  QStackedWidget* colourPlace_;  // the wheel's note or the swatches
   // The run the next change of a control continues: its control (none: no run) and layer.
   const QObject* runControl_ = nullptr;
   size_t runLayer_ = 0;

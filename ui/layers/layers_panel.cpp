@@ -275,6 +275,13 @@ LayersPanel::LayersPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   connect(TakeControlsButton, &QPushButton::clicked, this, &LayersPanel::TakeControls);
 }
 
+LayersPanel::~LayersPanel() {
+  // The widgets' signals while they go (a box losing the focus ends its edit) find no panel.
+  for (QObject* child : findChildren<QObject*>())
+    disconnect(child, nullptr, this, nullptr);
+  disconnect(List->model(), nullptr, this, nullptr);
+}
+
 void LayersPanel::Show(const Design& design, size_t selected) {
   const bool wasShowing = std::exchange(showing_, true);
   const size_t count = design.layers.size();
@@ -339,6 +346,7 @@ void LayersPanel::ShowColours(const DesignLayer* layer) {
     QListWidgetItem* item = Colours->item(static_cast<int>(i));
     item->setIcon(ColourIcon(colors[i]));
     item->setToolTip(ColourName(colors[i]));
+    item->setData(Qt::AccessibleTextRole, ColourName(colors[i]));
   }
   if (current >= Colours->count()) Colours->setCurrentRow(Colours->count() - 1);
   colourPlace_->setCurrentWidget(colors.empty() ? static_cast<QWidget*>(WheelNote) : Colours);

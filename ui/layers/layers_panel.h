@@ -36,6 +36,7 @@ class LayersPanel : public QWidget {
   enum class Run { kAlone, kStarts, kContinues };
 
   explicit LayersPanel(QWidget* parent);
+  ~LayersPanel() override;
 
   // Shows `design` with layer `selected` chosen (none when it has no layers).
   void Show(const Design& design, size_t selected);

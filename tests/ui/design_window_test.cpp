@@ -840,6 +840,14 @@ TEST_F(DesignWindowTest, ApplyAndTheEmptyDesign) {
   QTest::mouseClick(panel->DeleteButton, Qt::LeftButton);
   EXPECT_TRUE(Shows(Design()));
   EXPECT_FALSE(panel->DeleteButton->isEnabled());
+  // No layer to set: its controls are greyed, the design's still work.
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           panel->Turn, panel->Copies, panel->Every, panel->Scale, panel->Pen,
+           panel->AddColourButton, panel->RemoveColourButton, panel->WheelButton}) {
+    EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+  }
+  EXPECT_TRUE(panel->BackgroundButton->isEnabled());
+  EXPECT_TRUE(panel->Legend->isEnabled());
   for (QWidget* command :
        {static_cast<QWidget*>(form_.Button4), static_cast<QWidget*>(form_.Button3)}) {
     QTest::mouseClick(command, Qt::LeftButton);

@@ -5,8 +5,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,8 +21,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
 #include <functional>
@@ -177,6 +182,32 @@ class DesignWindowTest : public testing::Test {
   // Types `text` over the whole text of the box, as a user does, leaving the focus in it.
   void Retype(TSpinEdit* box, const QString& text) { ReplaceText(box->Editor(), text); }
 
+  // Types `text` over the value of a spin box, leaving the focus in it.
+  static void TypeInto(QAbstractSpinBox* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+  }
+
+  // Runs `command`, which opens a colour chooser: `color` is chosen in it and it is accepted.
+  void WithColour(const QColor& color, const std::function<void()>& command) {
+    bool answered = false;
+    QWidget* active = QApplication::activeWindow();
+    AnsweringModals(command, [&](QWidget* modal) {
+      if (auto* dialog = qobject_cast<QColorDialog*>(modal)) {
+        answered = true;
+        dialog->setCurrentColor(color);
+        dialog->accept();
+      }
+    });
+    EXPECT_TRUE(answered);
+    // Offscreen there is no window manager to give the activation back when the chooser closes.
+    if (active != nullptr && QApplication::activeWindow() == nullptr) {
+      active->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(active));
+    }
+  }
+
   // A key as the keyboard sends it to whatever has the focus.
   void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
@@ -230,6 +261,17 @@ class DesignWindowTest : public testing::Test {
     Choose(Layer(96, 30, 7, 2, 1, 0));
     Add();
     form_.LayersAction()->trigger();
+    return form_.Layers();
+  }
+
+  // Draw, `second` and `third` added over it, and the layers panel opened by its key.
+  LayersPanel* OpenPanelOnThreeLayers(const DesignLayer& second, const DesignLayer& third) {
+    Draw();
+    Choose(second);
+    Add();
+    Choose(third);
+    Add();
+    Press(Qt::Key_L, Qt::ControlModifier);
     return form_.Layers();
   }
 
@@ -460,11 +502,9 @@ TEST_F(DesignWindowTest, AddAndThePanelKeepToWhatOpenDesignTakes) {
   const QString pointsFull = QStringLiteral("デザインは大きすぎます: 点は 50000000 個まで.");
   const auto copies = [this](const char* text) {
     form_.LayersAction()->trigger();
-    QLineEdit* line = form_.Layers()->Field("copies");
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClicks(line, QString::fromLatin1(text));
-    QTest::keyClick(line, Qt::Key_Return);
+    QSpinBox* box = form_.Layers()->Copies;
+    TypeInto(box, QString::fromLatin1(text));
+    QTest::keyClick(box, Qt::Key_Return);
   };
   struct Case {
     const char* what;
@@ -488,7 +528,7 @@ TEST_F(DesignWindowTest, AddAndThePanelKeepToWhatOpenDesignTakes) {
     EXPECT_EQ(*form_.CurrentDesign(), opened);
     EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Open limit"));
     if (form_.Layers() != nullptr) {
-      EXPECT_EQ(form_.Layers()->Field("copies")->text(), QStringLiteral("1"));
+      EXPECT_EQ(form_.Layers()->Copies->value(), 1);
     }
   }
   // One step short of the limit is still taken.
@@ -635,19 +675,13 @@ TEST_F(DesignWindowTest, SavePaintsTheWholeDesign) {
                                  static_cast<qsizetype>(bytes.size())));
 }
 
-// The layers panel: every edit is one step, and the picture is the engine's painting of the design
-// after it.
+// The layers panel's controls: every change is drawn at once as the engine paints the design
+// after it, each is one step, and Undo takes them back one by one to the picture before each.
 TEST_F(DesignWindowTest, LayersPanelEditsRedrawAtOnce) {
   const DesignLayer a = Layer(100, 43, 10, 0, 0, 1);
   const DesignLayer b = Layer(96, 30, 7, 2, 1, 0);
   const DesignLayer c = Layer(120, 41, 5, 4, 0, 1);
-  Draw();
-  Choose(b);
-  Add();
-  Choose(c);
-  Add();
-  Press(Qt::Key_L, Qt::ControlModifier);
-  LayersPanel* panel = form_.Layers();
+  LayersPanel* panel = OpenPanelOnThreeLayers(b, c);
   ASSERT_NE(panel, nullptr);
   ASSERT_TRUE(panel->isVisible());
   ASSERT_EQ(panel->List->count(), 3);
@@ -661,12 +695,12 @@ TEST_F(DesignWindowTest, LayersPanelEditsRedrawAtOnce) {
   EXPECT_EQ(form_.SpinEdit2->Text(), QStringLiteral("43"));
   EXPECT_EQ(form_.RadioGroup6->ItemIndex(), 0);
 
-  const auto edit = [&](const char* field, const char* text) {
-    QLineEdit* line = panel->Field(field);
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClicks(line, QString::fromLatin1(text));
-    QTest::keyClick(line, Qt::Key_Return);
+  const auto type = [&](QAbstractSpinBox* box, const char* text) {
+    TypeInto(box, QString::fromLatin1(text));
+    QTest::keyClick(box, Qt::Key_Return);
+  };
+  const auto swatch = [&](int index) {
+    return panel->Colours->visualItemRect(panel->Colours->item(index)).center();
   };
   Design d = DesignOf({b, a, c});
   struct Step {
@@ -674,29 +708,72 @@ TEST_F(DesignWindowTest, LayersPanelEditsRedrawAtOnce) {
     std::function<void()> act;
     std::function<void()> expect;  // changes `d` to the design expected after the step
     const char* undo;
+    const char* background = nullptr;  // the background button's text afterwards, when checked
   };
   const Step steps[] = {
       {"up", [&] { QTest::mouseClick(panel->UpButton, Qt::LeftButton); }, [] {},
        "Undo Move layer 1 up"},
       {"hide", [&] { list->item(0)->setCheckState(Qt::Unchecked); },
        [&] { d.layers[2].hidden = true; }, "Undo Hide layer 3"},
-      {"turn", [&] { edit("turn", "15.5"); }, [&] { d.layers[1].turnCentidegrees = 1550; },
+      {"turn", [&] { type(panel->Turn, "15.5"); }, [&] { d.layers[1].turnCentidegrees = 1550; },
        "Undo Set turn of layer 2"},
-      {"copies", [&] { edit("copies", "3"); }, [&] { d.layers[1].copies = 3; },
-       "Undo Set copies of layer 2"},
-      {"colours", [&] { edit("colours", "#ff8800, #0000ff"); },
+      {"copies by the arrow key",
        [&] {
-         d.layers[1].colors = {0x0088FF, 0xFF0000};
+         panel->Copies->setFocus();
+         QTest::keyClick(panel->Copies, Qt::Key_Up);
+         QTest::keyClick(panel->Copies, Qt::Key_Up);
        },
+       [&] { d.layers[1].copies = 3; }, "Undo Set copies of layer 2"},
+      {"every", [&] { type(panel->Every, "-45.25"); },
+       [&] { d.layers[1].everyCentidegrees = -4525; }, "Undo Set every of layer 2"},
+      // The even spread is the step below the lowest angle.
+      {"every back to the even spread",
+       [&] {
+         TypeInto(panel->Every, QStringLiteral("-360"));
+         QTest::keyClick(panel->Every, Qt::Key_Down);
+         QTest::keyClick(panel->Every, Qt::Key_Return);
+       },
+       [&] { d.layers[1].everyCentidegrees.reset(); }, "Undo Set every of layer 2"},
+      {"scale", [&] { type(panel->Scale, "60"); }, [&] { d.layers[1].scalePercent = 60; },
+       "Undo Set scale of layer 2"},
+      {"pen", [&] { type(panel->Pen, "4"); }, [&] { d.layers[1].pen = 4; },
+       "Undo Set pen of layer 2"},
+      {"a colour added to the wheel",
+       [&] { WithColour(QColor(0xff, 0x88, 0x00), [&] { panel->AddColourButton->click(); }); },
+       [&] { d.layers[1].colors = {0x0088FF}; }, "Undo Set colours of layer 2"},
+      {"a second colour",
+       [&] { WithColour(QColor(0x00, 0x00, 0xff), [&] { panel->AddColourButton->click(); }); },
+       [&] { d.layers[1].colors.push_back(0xFF0000); }, "Undo Set colours of layer 2"},
+      {"the first swatch clicked and chosen anew",
+       [&] {
+         WithColour(QColor(0x00, 0xc0, 0x40), [&] {
+           QTest::mouseClick(panel->Colours->viewport(), Qt::LeftButton, {}, swatch(0));
+         });
+       },
+       [&] { d.layers[1].colors[0] = 0x40C000; }, "Undo Set colours of layer 2"},
+      {"the chosen swatch removed", [&] { panel->RemoveColourButton->click(); },
+       [&] { d.layers[1].colors.erase(d.layers[1].colors.begin()); },
        "Undo Set colours of layer 2"},
-      // A refused text changes nothing, and stays to be corrected.
-      {"bad colours", [&] { edit("colours", "red"); }, [] {}, "Undo Set colours of layer 2"},
-      {"background", [&] { edit("background", "#204060"); },
+      {"a background colour",
+       [&] { WithColour(QColor(0x20, 0x40, 0x60), [&] { panel->BackgroundColour->trigger(); }); },
        [&] {
          d.background = {BackgroundKind::kColor, 0x604020};
        },
-       "Undo Set background"},
-      {"legend", [&] { edit("legend", "off"); }, [&] { d.legend = false; }, "Undo Set legend"},
+       "Undo Set background", "#204060"},
+      {"no background", [&] { panel->BackgroundNone->trigger(); },
+       [&] {
+         d.background = {BackgroundKind::kNone, 0};
+       },
+       "Undo Set background", "none"},
+      {"a white background", [&] { panel->BackgroundWhite->trigger(); },
+       [&] {
+         d.background = {BackgroundKind::kWhite, 0};
+       },
+       "Undo Set background", "white"},
+      {"legend", [&] { QTest::mouseClick(panel->Legend, Qt::LeftButton); },
+       [&] { d.legend = false; }, "Undo Set legend"},
+      {"back to the wheel", [&] { panel->WheelButton->click(); },
+       [&] { d.layers[1].colors.clear(); }, "Undo Set colours of layer 2"},
       {"show", [&] { list->item(0)->setCheckState(Qt::Checked); },
        [&] { d.layers[2].hidden = false; }, "Undo Show layer 3"},
       {"delete", [&] { QTest::mouseClick(panel->DeleteButton, Qt::LeftButton); },
@@ -712,15 +789,19 @@ TEST_F(DesignWindowTest, LayersPanelEditsRedrawAtOnce) {
     EXPECT_EQ(form_.CurrentDesign()->background, d.background);
     EXPECT_EQ(form_.CurrentDesign()->legend, d.legend);
     EXPECT_EQ(form_.UndoAction()->text(), QString::fromLatin1(step.undo));
+    if (step.background != nullptr) {
+      EXPECT_EQ(panel->BackgroundButton->text(), QString::fromLatin1(step.background));
+    }
   }
-  // Another layer chosen: its own texts.
-  EXPECT_EQ(panel->Field("colours")->text(), QStringLiteral("wheel"));
-  EXPECT_EQ(panel->FieldProblem("colours"), QString());
+  // The layer below the deleted one is chosen: the controls show its values.
+  EXPECT_EQ(panel->Copies->value(), 1);
+  EXPECT_EQ(panel->Pen->value(), 1);
+  EXPECT_EQ(panel->Colours->count(), 0);
+  EXPECT_TRUE(panel->WheelNote->isVisibleTo(panel));
   EXPECT_EQ(list->count(), 2);
 
   // Undo from the panel takes every step back, one at a time.
   for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
-    if (*it == *form_.CurrentDesign()) continue;  // the refused edit made no step
     QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Shows(*it));
     EXPECT_EQ(*form_.CurrentDesign(), *it);
@@ -743,6 +824,14 @@ TEST_F(DesignWindowTest, ApplyAndTheEmptyDesign) {
   QTest::mouseClick(panel->DeleteButton, Qt::LeftButton);
   EXPECT_TRUE(Shows(Design()));
   EXPECT_FALSE(panel->DeleteButton->isEnabled());
+  // No layer to set: its controls are greyed, the design's still work.
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           panel->Turn, panel->Copies, panel->Every, panel->Scale, panel->Pen,
+           panel->AddColourButton, panel->RemoveColourButton, panel->WheelButton}) {
+    EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+  }
+  EXPECT_TRUE(panel->BackgroundButton->isEnabled());
+  EXPECT_TRUE(panel->Legend->isEnabled());
   for (QWidget* command :
        {static_cast<QWidget*>(form_.Button4), static_cast<QWidget*>(form_.Button3)}) {
     QTest::mouseClick(command, Qt::LeftButton);
@@ -752,91 +841,176 @@ TEST_F(DesignWindowTest, ApplyAndTheEmptyDesign) {
   EXPECT_EQ(ScopedTemporaryCwd::Entries(), QStringList());
 }
 
-// A text a field cannot take changes nothing and stays there, with the reason beside it, while
-// the focus goes elsewhere; corrected, it takes effect; another layer chosen shows that layer's.
-struct RefusedFieldCase {
-  const char* name;  // the field
-  const char* bad;
-  const char* reason;
-  const char* good;
-  std::function<void(Design&)> change;
-};
-
-const RefusedFieldCase kRefusedFieldCases[] = {
-    {"colours", "red", "Takes wheel|#rrggbb,...", "#ff0000",
-     [](Design& d) { d.layers[1].colors = {0x0000FF}; }},
-    {"copies", "9999", "Takes 1..360", "4", [](Design& d) { d.layers[1].copies = 4; }},
-    {"every", "x", "Takes -360..360, or nothing for 360 / copies", "45",
-     [](Design& d) { d.layers[1].everyCentidegrees = 4500; }},
-    {"background", "#12", "Takes black|white|#rrggbb|none", "#123456",
-     [](Design& d) {
-       d.background = {BackgroundKind::kColor, 0x563412};
-     }},
-};
-
-class DesignWindowFieldTest : public DesignWindowTest,
-                              public testing::WithParamInterface<RefusedFieldCase> {};
-
-TEST_P(DesignWindowFieldTest, LayersPanelKeepsARefusedTextAndSaysWhy) {
+// A run of changes to one control of one layer, held keys or digits typed, is one step: one Undo
+// gives back the design before the run and one Redo the design after it. Enter ends the run, so
+// that the next change of the same control is a step of its own.
+TEST_F(DesignWindowTest, LayersPanelARunOfChangesToOneControlIsOneStep) {
   LayersPanel* panel = OpenPanelOnTwoLayers();
   ASSERT_NE(panel, nullptr);
-  QListWidget* list = panel->List;
-  const Design drawn = *form_.CurrentDesign();
-  const RefusedFieldCase& c = GetParam();
-  QLineEdit* field = panel->Field(c.name);
-  ReplaceText(field, QString::fromLatin1(c.bad));
-  // Away from the field: the text stays, and says why it is not taken.
-  ClickRow(list, 0);
-  EXPECT_FALSE(field->hasFocus());
-  EXPECT_EQ(field->text(), QString::fromLatin1(c.bad));
-  EXPECT_EQ(panel->FieldProblem(c.name), QString::fromLatin1(c.reason));
-  EXPECT_TRUE(Shows(drawn));
-  EXPECT_EQ(*form_.CurrentDesign(), drawn);
-
-  // Corrected: the reason goes, the value is taken as one step, and undo takes it back.
-  ReplaceText(field, QString::fromLatin1(c.good));
-  QTest::keyClick(field, Qt::Key_Return);
-  EXPECT_EQ(panel->FieldProblem(c.name), QString());
-  Design changed = drawn;
-  c.change(changed);
-  EXPECT_EQ(*form_.CurrentDesign(), changed);
-  EXPECT_TRUE(Shows(changed));
-  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(*form_.CurrentDesign(), drawn);
+  const auto keys = [](QAbstractSpinBox* box, Qt::Key key, int times) {
+    box->setFocus();
+    for (int i = 0; i < times; ++i)
+      QTest::keyClick(box, key);
+  };
+  struct Case {
+    const char* what;
+    QAbstractSpinBox* box;
+    std::function<void()> run;
+    std::function<void(DesignLayer&)> change;
+    const char* step;
+  };
+  const Case cases[] = {
+      {"copies, Up held", panel->Copies, [&] { keys(panel->Copies, Qt::Key_Up, 5); },
+       [](DesignLayer& l) { l.copies = 6; }, "Set copies of layer 2"},
+      {"scale, Down held", panel->Scale, [&] { keys(panel->Scale, Qt::Key_Down, 4); },
+       [](DesignLayer& l) { l.scalePercent = 96; }, "Set scale of layer 2"},
+      {"turn, digits typed", panel->Turn, [&] { TypeInto(panel->Turn, QStringLiteral("-123.25")); },
+       [](DesignLayer& l) { l.turnCentidegrees = -12325; }, "Set turn of layer 2"},
+      {"pen, digits typed", panel->Pen, [&] { TypeInto(panel->Pen, QStringLiteral("15")); },
+       [](DesignLayer& l) { l.pen = 15; }, "Set pen of layer 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Design before = *form_.CurrentDesign();
+    const QString stepBefore = form_.UndoAction()->text();
+    c.run();
+    Design after = before;
+    c.change(after.layers[1]);
+    EXPECT_TRUE(Shows(after));
+    EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo ") + QString::fromLatin1(c.step));
+    Undo();
+    EXPECT_TRUE(Shows(before));
+    EXPECT_EQ(*form_.CurrentDesign(), before);
+    EXPECT_EQ(form_.UndoAction()->text(), stepBefore);
+    Redo();
+    EXPECT_EQ(*form_.CurrentDesign(), after);
+    // Enter ends the run: one more change is a second step, which Undo takes back alone.
+    QTest::keyClick(c.box, Qt::Key_Return);
+    keys(panel->Copies, Qt::Key_Up, 1);
+    Design further = after;
+    ++further.layers[1].copies;
+    EXPECT_TRUE(Shows(further));
+    Undo();
+    EXPECT_EQ(*form_.CurrentDesign(), after);
+    QTest::keyClick(panel->Copies, Qt::Key_Return);
+  }
+  // Runs on two controls, one after the other, are two steps.
+  const Design before = *form_.CurrentDesign();
+  keys(panel->Copies, Qt::Key_Up, 2);
+  const Design copied = *form_.CurrentDesign();
+  keys(panel->Pen, Qt::Key_Up, 2);
+  EXPECT_EQ(form_.CurrentDesign()->layers[1].pen, before.layers[1].pen + 2);
+  Undo();
+  EXPECT_EQ(*form_.CurrentDesign(), copied);
+  Undo();
+  EXPECT_EQ(*form_.CurrentDesign(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, DesignWindowFieldTest, testing::ValuesIn(kRefusedFieldCases),
-                         RowNamed());
-
-// A refused text is dropped when another layer is chosen, and that layer's value shown.
-TEST_F(DesignWindowTest, LayersPanelDropsARefusedTextWhenAnotherLayerIsChosen) {
+// A value out of a control's range cannot be entered: a digit that would take it there is
+// refused as it is typed, and a value still short of the lowest goes back at Enter; the design
+// holds what the control shows.
+TEST_F(DesignWindowTest, LayersPanelControlsRefuseValuesOutOfRange) {
   LayersPanel* panel = OpenPanelOnTwoLayers();
   ASSERT_NE(panel, nullptr);
-  QListWidget* list = panel->List;
-  ReplaceText(panel->Field("copies"), QStringLiteral("0"));
-  ASSERT_NE(panel->FieldProblem("copies"), QString());
-  ClickRow(list, 1);
-  EXPECT_EQ(panel->Field("copies")->text(), QStringLiteral("1"));
-  EXPECT_EQ(panel->FieldProblem("copies"), QString());
+  struct Case {
+    const char* what;
+    QAbstractSpinBox* box;
+    const char* typed;
+    const char* shown;  // the box's text after Enter
+    std::function<void(DesignLayer&)> change;
+  };
+  const Case cases[] = {
+      {"copies past 360", panel->Copies, "999", "99", [](DesignLayer& l) { l.copies = 99; }},
+      {"copies of none", panel->Copies, "0", "1", [](DesignLayer& l) { l.copies = 1; }},
+      {"pen past 20", panel->Pen, "25", "2", [](DesignLayer& l) { l.pen = 2; }},
+      {"scale below 5", panel->Scale, "4", "100%", [](DesignLayer& l) { l.scalePercent = 100; }},
+      {"scale past 100", panel->Scale, "101", "10%", [](DesignLayer& l) { l.scalePercent = 10; }},
+      {"turn past 360", panel->Turn, "361", "36.00\u00b0",
+       [](DesignLayer& l) { l.turnCentidegrees = 3600; }},
+      {"turn below -360", panel->Turn, "-400", "-40.00\u00b0",
+       [](DesignLayer& l) { l.turnCentidegrees = -4000; }},
+      {"every past 360", panel->Every, "400", "40.00\u00b0",
+       [](DesignLayer& l) { l.everyCentidegrees = 4000; }},
+  };
+  const Design opened = *form_.CurrentDesign();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TypeInto(c.box, QString::fromUtf8(c.typed));
+    QTest::keyClick(c.box, Qt::Key_Return);
+    EXPECT_EQ(c.box->text(), QString::fromUtf8(c.shown));
+    Design expected = opened;
+    c.change(expected.layers[1]);
+    EXPECT_EQ(*form_.CurrentDesign(), expected);
+    EXPECT_TRUE(Shows(expected));
+    while (*form_.CurrentDesign() != opened)
+      Undo();
+  }
+  // The arrows stop at the ends too: no step past them.
+  TypeInto(panel->Pen, QStringLiteral("20"));
+  QTest::keyClick(panel->Pen, Qt::Key_Return);
+  const QString last = form_.UndoAction()->text();
+  const Design widest = *form_.CurrentDesign();
+  QTest::keyClick(panel->Pen, Qt::Key_Up);
+  EXPECT_EQ(*form_.CurrentDesign(), widest);
+  EXPECT_EQ(form_.UndoAction()->text(), last);
 }
 
-// A field takes effect at Enter or when it is left, as one step each time; taking the window's
-// settings when the layer already has them is no step, so the first undo after an edit takes the
-// edit back.
+// A row dragged to another place moves its layer there as one step, chosen still; the list's
+// model is what a drop moves, so the test moves a row in it as a drop does.
+TEST_F(DesignWindowTest, LayersPanelADraggedRowMovesItsLayer) {
+  const DesignLayer a = Layer(100, 43, 10, 0, 0, 1);
+  const DesignLayer b = Layer(96, 30, 7, 2, 1, 0);
+  const DesignLayer c = Layer(120, 41, 5, 4, 0, 1);
+  LayersPanel* panel = OpenPanelOnThreeLayers(b, c);
+  ASSERT_NE(panel, nullptr);
+  QListWidget* list = panel->List;
+  struct Case {
+    const char* what;
+    int row;     // dragged (rows run top first)
+    int before;  // dropped before this row; the row count for the end
+    Design expected;
+    size_t selected;
+    const char* undo;
+  };
+  const Case cases[] = {
+      {"the bottom layer to the top", 2, 0, DesignOf({b, c, a}), 2, "Undo Move layer 1 to 3"},
+      {"the top layer to the bottom", 0, 3, DesignOf({c, a, b}), 0, "Undo Move layer 3 to 1"},
+      {"the middle layer to the top", 1, 0, DesignOf({a, c, b}), 2, "Undo Move layer 2 to 3"},
+  };
+  const Design before = DesignOf({a, b, c});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A drag starts with a press on the row, which chooses its layer.
+    ClickRow(list, c.row);
+    ASSERT_TRUE(list->model()->moveRow(QModelIndex(), c.row, QModelIndex(), c.before));
+    EXPECT_TRUE(Shows(c.expected));
+    EXPECT_EQ(form_.UndoAction()->text(), QString::fromLatin1(c.undo));
+    EXPECT_EQ(list->currentRow(), panel->RowOf(c.selected));
+    const DesignLayer& moved = c.expected.layers[c.selected];
+    EXPECT_EQ(list->item(list->currentRow())->text(), QStringLiteral("G1 %1  G2 %2  Hole %3  %4")
+                                                          .arg(moved.g1)
+                                                          .arg(moved.g2)
+                                                          .arg(moved.hole)
+                                                          .arg(moved.side ? "out" : "in"));
+    EXPECT_EQ(form_.SpinEdit1->Text(), QString::number(c.expected.layers[c.selected].g1));
+    Undo();
+    EXPECT_TRUE(Shows(before));
+    EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Add layer 3"));
+  }
+}
+
+// The window's settings go into the selected layer as one step; when it has them already the
+// panel says so and makes no step, so the first undo after an edit takes the edit back.
 TEST_F(DesignWindowTest, LayersPanelEditsAreStepsAndTakingTheControlsNeverAnEmptyOne) {
   LayersPanel* panel = OpenPanelOnTwoLayers();
   ASSERT_NE(panel, nullptr);
   const Design added = *form_.CurrentDesign();
-  QLineEdit* turn = panel->Field("turn");
-  turn->setFocus();
-  turn->selectAll();
-  QTest::keyClicks(turn, QStringLiteral("12.50"));
-  EXPECT_EQ(*form_.CurrentDesign(), added);
-  QTest::keyClick(turn, Qt::Key_Return);
+  TypeInto(panel->Turn, QStringLiteral("12.50"));
+  QTest::keyClick(panel->Turn, Qt::Key_Return);
   Design turned = added;
   turned.layers[1].turnCentidegrees = 1250;
   EXPECT_TRUE(Shows(turned));
-  EXPECT_EQ(turn->text(), QStringLiteral("12.5"));
+  EXPECT_EQ(panel->Turn->text(), QStringLiteral("12.50\u00b0"));
 
   // The controls stand for the selected layer already: nothing to take, and said so.
   QTest::mouseClick(panel->TakeControlsButton, Qt::LeftButton);
@@ -844,24 +1018,21 @@ TEST_F(DesignWindowTest, LayersPanelEditsAreStepsAndTakingTheControlsNeverAnEmpt
   EXPECT_EQ(*form_.CurrentDesign(), turned);
   EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Set turn of layer 2"));
 
-  // A second edit of the same field is a step of its own.
-  turn->setFocus();
-  turn->selectAll();
-  QTest::keyClicks(turn, QStringLiteral("30"));
-  QTest::keyClick(turn, Qt::Key_Return);
+  // A second edit of the same control is a step of its own.
+  TypeInto(panel->Turn, QStringLiteral("30"));
+  QTest::keyClick(panel->Turn, Qt::Key_Return);
   Design again = added;
   again.layers[1].turnCentidegrees = 3000;
   EXPECT_TRUE(Shows(again));
 
   Undo();
   EXPECT_TRUE(Shows(turned));
-  EXPECT_EQ(turn->text(), QStringLiteral("12.5"));
+  EXPECT_EQ(panel->Turn->value(), 12.5);
   Undo();
   EXPECT_TRUE(Shows(added));
-  EXPECT_EQ(turn->text(), QStringLiteral("0"));
+  EXPECT_EQ(panel->Turn->value(), 0);
   EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Add layer 2"));
 }
-
 // Closing with unsaved changes to a design of several layers asks; one layer never does.
 TEST_F(DesignWindowTest, TheCloseQuestion) {
   struct Case {

@@ -3,13 +3,20 @@
 // it. The real window, driven as a user drives it,
 // on a display of its own (scripts/screenshot.sh runs it under Xvfb), captured from the screen.
 // Writes the PNG named on the command line.
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -30,12 +37,27 @@ void Retype(TSpinEdit* box, const QString& text) {
   QTest::keyClicks(box->Editor(), text);
 }
 
-void SetField(LayersPanel& panel, const char* name, const QString& text) {
-  QLineEdit* field = panel.Field(name);
-  field->setFocus();
-  field->selectAll();
-  QTest::keyClicks(field, text);
-  QTest::keyClick(field, Qt::Key_Return);
+void SetValue(QAbstractSpinBox* box, const QString& text) {
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, text);
+  QTest::keyClick(box, Qt::Key_Return);
+  // Enter leaves the value chosen; the picture wants it plain.
+  box->findChild<QLineEdit*>()->deselect();
+}
+
+// The panel's + clicked and `color` chosen in the colour chooser it opens.
+void AddColour(LayersPanel& panel, const QColor& color) {
+  QTimer answer;
+  answer.setInterval(0);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+      dialog->setCurrentColor(color);
+      dialog->accept();
+    }
+  });
+  answer.start();
+  panel.AddColourButton->click();
 }
 
 bool Save(const QPixmap& shot, const char* file) {
@@ -106,18 +128,20 @@ int main(int argc, char* argv[]) {
   QTest::mouseClick(form.Button6, Qt::LeftButton);
   form.LayersAction()->trigger();
   LayersPanel& panel = *form.Layers();
-  SetField(panel, "copies", QStringLiteral("6"));
-  SetField(panel, "scale", QStringLiteral("90"));
+  SetValue(panel.Copies, QStringLiteral("6"));
+  SetValue(panel.Scale, QStringLiteral("90"));
   Retype(form.SpinEdit1, QStringLiteral("96"));
   Retype(form.SpinEdit2, QStringLiteral("30"));
   Retype(form.SpinEdit3, QStringLiteral("7"));
   form.AddToPictureAction()->trigger();
-  SetField(panel, "colours", QStringLiteral("#ffcc00,#ff3366"));
-  SetField(panel, "scale", QStringLiteral("55"));
-  SetField(panel, "turn", QStringLiteral("15"));
+  AddColour(panel, QColor(0xff, 0xcc, 0x00));
+  AddColour(panel, QColor(0xff, 0x33, 0x66));
+  SetValue(panel.Scale, QStringLiteral("55"));
+  SetValue(panel.Turn, QStringLiteral("15"));
 
   // Placed by hand: without a window manager the windows stand where they are put.
-  const QRect panelPlace(form.width() + 8, 0, 340, form.height());
+  const QRect panelPlace(form.width() + 8, 0, 340,
+                         std::max(form.height(), panel.minimumSizeHint().height()));
   form.move(0, 0);
   panel.setGeometry(panelPlace);
   QTest::qWait(300);

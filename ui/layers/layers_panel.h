@@ -1,90 +1,122 @@
 // The Layers… panel: a window beside the main one, not modal, that lists the design's layers top
-// first and edits them: select, move, delete, hide or show, and the selected layer's turn,
-// copies, every, scale, pen and colours; and the design's background and legend. It keeps no
-// design of its own beyond what it shows: every edit is handed to the main window as a new design,
-// which the window makes a step and shows back through Show.
+// first and edits them: select, move (Up, Down, or a row dragged to its place), delete, hide or
+// show, and the selected layer's turn, copies, every, scale, pen and colours; and the design's
+// background and legend. It keeps no design of its own beyond what it shows: every edit is handed
+// to the main window as a new design, which the window makes a step and shows back through Show.
 //
-// A field takes effect when Enter is pressed in it or it is left, as one step. A text it cannot
-// read changes nothing: the field keeps it, with the reason beside it (said as it is typed), until
-// it is corrected or another layer is chosen.
+// Every control takes only the values its setting takes (the settings table's ranges), and each
+// change is drawn at once. Changes that follow each other on one control of one layer (an arrow
+// held, digits typed) are one run, which the window makes one step; Enter, leaving the control or
+// a change elsewhere ends the run.
 #pragma once
 
 #include <QWidget>
 #include <functional>
-#include <map>
-#include <optional>
-#include <string_view>
+#include <vector>
 
 #include "engine/design/design.h"
 
+class QAction;
 class QCheckBox;
+class QDoubleSpinBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QToolButton;
+struct SettingEntry;
 
 class LayersPanel : public QWidget {
   Q_OBJECT
 
  public:
+  // How a change stands to the one before it: a step of its own, the first of a run of changes to
+  // one control, or one more of that run.
+  enum class Run { kAlone, kStarts, kContinues };
+
   explicit LayersPanel(QWidget* parent);
+  ~LayersPanel() override;
 
   // Shows `design` with layer `selected` chosen (none when it has no layers).
   void Show(const Design& design, size_t selected);
 
   // The row of layer `index` (rows run top first).
   int RowOf(size_t index) const;
-  // The editor of a field of the text form: turn, copies, every, scale, pen, colours, background,
-  // legend.
-  QLineEdit* Field(std::string_view name) const;
-  // Why the field's text is not taken; empty while it reads.
-  QString FieldProblem(std::string_view name) const;
 
-  QListWidget* List;  // one row a layer, top first, checked when shown
+  QListWidget* List;  // one row a layer, top first, checked when shown; a row dragged moves it
   QPushButton* UpButton;
   QPushButton* DownButton;
   QPushButton* DeleteButton;
-  QPushButton* ColourButton;      // one colour for the selected layer, from a colour chooser
-  QPushButton* BackgroundButton;  // a background colour from a colour chooser
+  QDoubleSpinBox* Turn;  // degrees, to hundredths
+  QSpinBox* Copies;
+  QDoubleSpinBox* Every;  // degrees between copies; its lowest value is the even spread
+  QSpinBox* Scale;        // percent
+  QSpinBox* Pen;
+  // The selected layer's colours, a swatch each, in the order they are walked; a click on one
+  // chooses it anew. None: the colour wheel.
+  QListWidget* Colours;
+  QToolButton* AddColourButton;     // a colour chosen and put after the last
+  QToolButton* RemoveColourButton;  // the current swatch, or the last
+  QToolButton* WheelButton;         // every colour taken away: the wheel again
+  QLabel* WheelNote;                // said in place of swatches while the layer has the wheel
+  // Shows the background; its menu's entries set it.
+  QToolButton* BackgroundButton;
+  QAction* BackgroundBlack;
+  QAction* BackgroundWhite;
+  QAction* BackgroundColour;  // a colour from a colour chooser
+  QAction* BackgroundNone;
+  QCheckBox* Legend;
   // The window's G1, G2, Hole, Slow, colour step, side, movement and track into the selected layer.
   QPushButton* TakeControlsButton;
   QLabel* Status;  // what the last command of the panel could not do
 
-  // Set by the window: a layer chosen in the list; a changed design with the step's name and the
-  // layer then selected; the controls taken into the selected layer, saying whether that changed
-  // it.
+  // Set by the window: a layer chosen in the list; a changed design with the step's name, the
+  // layer then selected and how it stands to the change before; the controls taken into the
+  // selected layer, saying whether that changed it.
   std::function<void(size_t)> OnSelect;
-  std::function<void(const Design&, const QString&, size_t)> OnChange;
+  std::function<void(const Design&, const QString&, size_t, Run)> OnChange;
   std::function<bool()> OnTakeControls;
 
  private:
+  // A number the selected layer or the design has, in the spin box that edits it.
+  struct NumberControl {
+    const SettingEntry* entry;
+    QSpinBox* whole;        // a plain number
+    QDoubleSpinBox* angle;  // degrees for a setting kept in hundredths
+  };
+
   // The selected layer as a 1-based number, for step names.
   QString LayerNumber() const;
-  // The selected layer's fields and the buttons that depend on it; with `keepTyped`, a field
-  // keeps a text it cannot read.
-  void ShowSelected(bool keepTyped);
+  // The selected layer's controls and the buttons that depend on it.
+  void ShowSelected();
+  void ShowColours(const DesignLayer* layer);
+  void ShowBackground();
   void RowChanged(int row);
   void RowChecked(int row);
+  void RowDragged(int from, int to);
   void Move(int by);
   void Delete();
-  // A field's text read into a copy of the design through the settings table; nullopt when the
-  // setting does not take it.
-  std::optional<Design> ReadField(std::string_view name) const;
-  // A field's text as typed: its problem shown, or taken away once it reads.
-  void FieldEdited(std::string_view name);
-  // A field left or Enter pressed in it: a text it reads becomes a step.
-  void FieldFinished(std::string_view name);
-  void SetProblem(std::string_view name, const QString& problem);
-  void ChooseColour(bool background);
+  void NumberChanged(const NumberControl& control);
+  void LegendToggled(bool on);
+  void EditColour(int index);
+  void AddColour();
+  void RemoveColour();
+  void SetColours(std::vector<TColor> colors);
+  void SetBackground(DesignBackground background);
+  void ChooseBackgroundColour();
   void TakeControls();
+  // A change with no run of its own.
   void Change(const Design& design, const QString& name, size_t selected);
+  // A change of the run of `control` on the selected layer.
+  void ChangeIn(const QObject* control, const Design& design, const QString& name);
 
-  struct FieldWidgets {
-    QLineEdit* edit;
-    QLabel* problem;
-  };
   Design design_;
   size_t selected_ = 0;
   bool showing_ = false;  // Show is filling the widgets: their signals are not edits
-  std::map<std::string_view, FieldWidgets> fields_;
+  std::vector<NumberControl> numbers_;
+  QStackedWidget* colourPlace_;  // the wheel's note or the swatches
+  // The run the next change of a control continues: its control (none: no run) and layer.
+  const QObject* runControl_ = nullptr;
+  size_t runLayer_ = 0;
 };

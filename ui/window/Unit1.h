@@ -130,9 +130,10 @@ class TForm1 : public QWidget {
   void LayersClick();
   // The panel's requests: a layer chosen (its settings go into the controls), a changed design
   // made a step, and the controls written into the selected layer (whether that changed it; no
-  // step when not).
+  // step when not). Steps of one `mergeId` (other than -1) that follow each other are one.
   void SelectLayer(size_t index);
-  void ChangeLayers(const Design& design, const QString& stepName, size_t selected);
+  void ChangeLayers(const Design& design, const QString& stepName, size_t selected,
+                    int mergeId = -1);
   bool TakeControlsIntoLayer();
   // The panel while it exists; nullptr before the first Layers….
   LayersPanel* Layers() const { return layersPanel_; }
@@ -330,6 +331,7 @@ class TForm1 : public QWidget {
   bool restoring_ = false;  // RestoreState is setting the controls: no live change
   LayersPanel* layersPanel_ = nullptr;
   ExplorePanel* explorePanel_ = nullptr;
+  int panelRunId_ = kFirstPanelRunId;  // the merge id of the panel's last run of changes
   qreal pictureRatio_ = 1;
   bool placed_ = false;
 };

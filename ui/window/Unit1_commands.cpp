@@ -194,9 +194,8 @@ void TForm1::LiveRedraw() {
     if (design == *design_) return;
     FitPictureToClientArea();
     // One id for every live step, so that a run of them is undone at once.
-    constexpr int kLiveStep = 1;
     PushStep(QStringLiteral("Live change to layer %1").arg(selected + 1), settled_,
-             std::move(design), selected, kLiveStep);
+             std::move(design), selected, kLiveStepId);
   } catch (const GyrelError&) {
   }
 }

@@ -1,6 +1,7 @@
 // The layers panel's side in the window: opening it beside the window, and what its requests do
 // to the design and the controls.
 #include <QAction>
+#include <climits>
 
 #include "platform/widgets/accelerators.h"
 #include "platform/widgets/application.h"
@@ -15,8 +16,13 @@ void TForm1::LayersClick() {
     layersPanel_->addActions(actions());
     WindowShortcutsFirst::Install(layersPanel_);
     layersPanel_->OnSelect = [this](size_t index) { Guarded([&] { SelectLayer(index); }); };
-    layersPanel_->OnChange = [this](const Design& design, const QString& name, size_t selected) {
-      Guarded([&] { ChangeLayers(design, name, selected); });
+    layersPanel_->OnChange = [this](const Design& design, const QString& name, size_t selected,
+                                    LayersPanel::Run run) {
+      // Each run of changes to one of the panel's controls merges under an id of its own.
+      if (run == LayersPanel::Run::kStarts)
+        panelRunId_ = panelRunId_ == INT_MAX ? kFirstPanelRunId : panelRunId_ + 1;
+      const int mergeId = run == LayersPanel::Run::kAlone ? -1 : panelRunId_;
+      Guarded([&] { ChangeLayers(design, name, selected, mergeId); });
       // A change refused leaves the panel showing the design as it still is.
       RefreshLayersPanel();
     };
@@ -38,14 +44,15 @@ void TForm1::SelectLayer(size_t index) {
   SetFigureControls(AllFieldsOf(design_->layers[index]));
 }
 
-void TForm1::ChangeLayers(const Design& design, const QString& stepName, size_t selected) {
+void TForm1::ChangeLayers(const Design& design, const QString& stepName, size_t selected,
+                          int mergeId) {
   const WindowState before = CurrentState();
   // Black and white are BG Color's choice, which Draw and Save read.
   if (design.background.kind == BackgroundKind::kBlack) RadioGroup1->SetItemIndex(0);
   if (design.background.kind == BackgroundKind::kWhite) RadioGroup1->SetItemIndex(1);
   FitPictureToClientArea();
   try {
-    PushStep(stepName, before, design, selected);
+    PushStep(stepName, before, design, selected, mergeId);
   } catch (...) {
     RestoreState(before);
     throw;

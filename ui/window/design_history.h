@@ -48,6 +48,11 @@ struct LayersChange {
   std::vector<DesignLayer> Reverted(std::vector<DesignLayer> after) const;
 };
 
+// The merge ids of steps that run together: Live drawing's, and from kFirstPanelRunId on, one for
+// each run of changes to one control of the layers panel.
+inline constexpr int kLiveStepId = 1;
+inline constexpr int kFirstPanelRunId = 2;
+
 // One step on the undo stack. Undo and redo only put a state back; the window paints it
 // afterwards, outside the stack, where a failure can reach the error box. A step keeps only the
 // layers it changed: it works out either side from the window's design as the stack leaves it

@@ -46,7 +46,11 @@ struct RowStore {
         centre(V::Set1(in.placement.centre)),
         scale(V::Set1(in.placement.scale)),
         turnCos(V::Set1(in.placement.cos)),
-        turnSin(V::Set1(in.placement.sin)) {}
+        turnSin(V::Set1(in.placement.sin)),
+        viewed(in.placement.viewed),
+        zoom(V::Set1(in.placement.zoom)),
+        viewX(V::Set1(in.placement.viewX)),
+        viewY(V::Set1(in.placement.viewY)) {}
 
   // Points first .. first + kLanes - 1 at (x, y) into xs and ys.
   void Store(const CurveKernelInput& in, Real x, Real y, int32_t first, int32_t* xs,
@@ -63,6 +67,10 @@ struct RowStore {
       }
       x = centre + tx;
       y = centre + ty;
+      if (viewed) {
+        x = zoom * x + viewX;
+        y = zoom * y + viewY;
+      }
     }
     const Real rx = V::Round(x);
     const Real ry = V::Round(y);
@@ -80,6 +88,8 @@ struct RowStore {
   Real tieLimit, maxCoordinate;
   bool placed, scaled;
   Real centre, scale, turnCos, turnSin;
+  bool viewed;
+  Real zoom, viewX, viewY;
 };
 
 // Turns the row's cosines and sines by the angle whose cosine and sine are c and s.

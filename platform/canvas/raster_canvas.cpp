@@ -284,7 +284,12 @@ void RasterCanvas::PolylineTo(const int32_t* xs, const int32_t* ys, const TColor
         continue;
       }
     }
-    if (xs[k] != x || ys[k] != y) ThinLine(s, x, y, xs[k], ys[k], ToQRgb(colors[k]));
+    // A segment whose two ends lie beyond one edge draws nothing: a zoomed view meets long runs
+    // of them, which cost these compares and not a line each.
+    const int32_t nx = xs[k], ny = ys[k];
+    const bool beyond = (x < 0 && nx < 0) || (y < 0 && ny < 0) || (x >= s.width && nx >= s.width) ||
+                        (y >= s.height && ny >= s.height);
+    if (!beyond && (nx != x || ny != y)) ThinLine(s, x, y, nx, ny, ToQRgb(colors[k]));
     x = xs[k];
     y = ys[k];
     ++k;

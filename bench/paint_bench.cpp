@@ -25,6 +25,10 @@
 // The play case times one frame of Play at the largest figure, at the player's 60 frames a second:
 // the new segments painted onto the kept picture, and the screen update that shows the picture
 // with the gears over it, against the 16.7 ms a frame lasts (the goal is 25 % of it or less).
+//
+// The zoom case times one wheel notch at the largest figure: the window's view painted afresh at
+// 4x zoom about the middle of the figure (from 3.2x), against a 60 Hz frame (goal 1.0 or less).
+// Most of the curve then lies outside the view and must cost little more than its points.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -44,6 +48,7 @@
 #include "engine/paint/design_paint.h"
 #include "engine/paint/figure.h"
 #include "engine/paint/paint_cost.h"
+#include "engine/paint/picture_view.h"
 #include "output/animation/gear_overlay.h"
 #include "platform/canvas/raster_canvas.h"
 #include "platform/fonts.h"
@@ -341,6 +346,34 @@ void TrackCases(const BenchCase& ring, int rounds) {
   }
 }
 
+void ZoomNotch(const BenchCase& c, int rounds) {
+  Design design;
+  design.width = c.width;
+  design.height = c.height;
+  DesignLayer layer;
+  layer.g1 = c.g1;
+  layer.g2 = c.g2;
+  layer.slow = c.slow;
+  design.layers = {layer};
+  const FigureGeometry f = MakeFigureGeometry(c.width, c.height, FigureSettingsOf(layer));
+  const double middle = f.curve.h;
+  const PictureView before = ZoomViewAbout({}, 3.2, middle, middle, c.width, c.height);
+  const PictureView view = ZoomViewAbout(before, 1.25, middle, middle, c.width, c.height);
+  std::vector<double> ms;
+  for (int round = 0; round < rounds; ++round) {
+    RasterCanvas canvas(c.width, c.height, 0xFFFFFF);
+    const double start = ThreadMs();
+    PaintDesignView(canvas, design, view, c.width, c.height);
+    ms.push_back(ThreadMs() - start);
+    g_sink = canvas.Pixel(c.width / 2, c.height / 2);
+  }
+  const double notch = Median(ms);
+  const double frameMs = 1000.0 / 60;
+  std::printf(
+      "zoom points=%lld zoom=%.2f notch_ms=%.2f ratio_to_frame=%.3f (goal <= 1.0 of %.1f ms)\n",
+      static_cast<long long>(f.lastPoint) + 1, view.zoom, notch, notch / frameMs, frameMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -437,5 +470,6 @@ int main(int argc, char** argv) {
   TrackCases(cases[2], rounds);
   PaintCostSpread(rounds);
   PlayFrames(cases[2], rounds);
+  ZoomNotch(cases[2], rounds);
   return 0;
 }

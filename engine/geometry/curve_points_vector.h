@@ -41,7 +41,9 @@ struct RowStore {
   explicit RowStore(const CurveKernelInput& in)
       : tieLimit(V::Set1(0.5 - in.tolerance)),
         maxCoordinate(V::Set1(kMaxVectorCoordinate)),
-        placed(!in.placement.identity),
+        // A view alone keeps the identity's turn, which gives x and y back: left out.
+        placed(!in.placement.identity && !(in.placement.centre == 0 && in.placement.scale == 1 &&
+                                           in.placement.cos == 1 && in.placement.sin == 0)),
         scaled(in.placement.scale != 1),
         centre(V::Set1(in.placement.centre)),
         scale(V::Set1(in.placement.scale)),
@@ -67,10 +69,10 @@ struct RowStore {
       }
       x = centre + tx;
       y = centre + ty;
-      if (viewed) {
-        x = zoom * x + viewX;
-        y = zoom * y + viewY;
-      }
+    }
+    if (viewed) {
+      x = zoom * x + viewX;
+      y = zoom * y + viewY;
     }
     const Real rx = V::Round(x);
     const Real ry = V::Round(y);

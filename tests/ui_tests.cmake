@@ -56,3 +56,7 @@ gyrel_add_test(window_plot_export_test SOURCES ui/window_plot_export_test.cpp
                LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
 target_compile_definitions(window_plot_export_test PRIVATE GYREL_RENDER="$<TARGET_FILE:gyrel-render>")
 add_dependencies(window_plot_export_test gyrel-render)
+
+# The drawing area's view: wheel and key zoom, pan, the whole picture again, Export view.
+gyrel_add_test(window_zoom_test SOURCES ui/window_zoom_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)

@@ -18,11 +18,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -54,6 +56,7 @@ const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
                               QStringLiteral("Export SVG\u2026"),
                               QStringLiteral("Export PDF\u2026"),
                               QStringLiteral("Export for plotter\u2026"),
+                              QStringLiteral("Export view\u2026"),
                               QStringLiteral("(separator)"),
                               QStringLiteral("Add to picture"),
                               QStringLiteral("Undo"),
@@ -70,7 +73,7 @@ const PictureFormat kEntryFormats[] = {PictureFormat::kPng, PictureFormat::kSvg,
 // Their file dialogs' filters.
 const char* const kEntryFilters[] = {"PNG picture (*.png)", "SVG picture (*.svg)",
                                      "PDF picture (*.pdf)"};
-const int kSaveDesignEntry = 12;
+const int kSaveDesignEntry = 13;
 
 // A point of the client area left of every panel.
 const QPoint kDrawingPoint(100, 120);
@@ -168,8 +171,11 @@ TEST_F(WindowTest, TheMenuButtonOpensTheSameMenu) {
   QMenu* menu = OpenMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(EntryTexts(*menu), kEntries);
-  // Below the button (moved sideways only as far as the screen asks).
-  EXPECT_EQ(menu->pos().y(), button->mapToGlobal(QPoint(0, button->height())).y());
+  // Below the button (moved sideways, or up from the screen's foot, only as far as the screen
+  // asks).
+  const int foot = button->mapToGlobal(QPoint(0, button->height())).y();
+  const int screenFoot = button->screen()->availableGeometry().bottom() + 1;
+  EXPECT_EQ(menu->pos().y(), std::min(foot, screenFoot - menu->height()));
   QTest::keyClick(menu, Qt::Key_Escape);
   EXPECT_EQ(OpenMenu(), nullptr);
   EXPECT_EQ(QApplication::focusWidget(), form_.SpinEdit1->Editor());

@@ -1,7 +1,7 @@
 // The drawing area's view on the real window: wheel notches zoom about the cursor, the picture
 // being the figure drawn from the curve at that zoom (through the painter, with the zoom and offset
-// worked out here from the rule); Ctrl+0 gives Draw's picture back; Draw keeps the view; Save
-// writes the whole picture; a middle-button drag pans; Export view writes the view's pixels.
+// worked out here from the rule); Ctrl+0 gives Draw's picture back; Draw and Undo keep the view;
+// Save writes the whole picture; a middle-button drag pans; Export view writes the view's pixels.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -115,7 +115,7 @@ TEST_F(ZoomTest, KeysZoomAboutTheDrawingAreasMiddle) {
   EXPECT_TRUE(form_.Picture() == whole_);
 }
 
-TEST_F(ZoomTest, DrawKeepsTheViewAndSaveWritesTheWholePicture) {
+TEST_F(ZoomTest, DrawAndUndoKeepTheViewAndSaveWritesTheWholePicture) {
   ScopedTemporaryCwd cwd;
   form_.Button4Click(&form_);
   const QStringList saved = ScopedTemporaryCwd::Entries();
@@ -129,6 +129,10 @@ TEST_F(ZoomTest, DrawKeepsTheViewAndSaveWritesTheWholePicture) {
   form_.Button1Click(&form_);
   EXPECT_TRUE(form_.Picture() == Expected(form_, NotchesAbout(3, kCursor)));
   EXPECT_EQ(form_.CurrentDesign()->layers.front().g1, 96);
+  // Undo goes back to the first figure, seen through the same view.
+  form_.UndoClick();
+  EXPECT_EQ(form_.CurrentDesign()->layers.front().g1, 100);
+  EXPECT_TRUE(form_.Picture() == Expected(form_, NotchesAbout(3, kCursor)));
 
   form_.SpinEdit1->SetValue(100);
   form_.Button4Click(&form_);

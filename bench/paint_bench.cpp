@@ -28,7 +28,8 @@
 //
 // The zoom case times one wheel notch at the largest figure: the window's view painted afresh at
 // 4x zoom about the middle of the figure (from 3.2x), against a 60 Hz frame (goal 1.0 or less).
-// Most of the curve then lies outside the view and must cost little more than its points.
+// Most of the curve then lies outside the view: runs of points that stay beyond an edge are left
+// out without being computed.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>

@@ -78,7 +78,7 @@ CurvePlacement MakeCurvePlacement(double centre, double degrees, double scale) {
 }
 
 CurvePlacement ViewedCurvePlacement(CurvePlacement placement, double zoom, double viewX,
-                                    double viewY) {
+                                    double viewY, int32_t surfaceWidth, int32_t surfaceHeight) {
   if (zoom == 1 && viewX == 0 && viewY == 0) return placement;
   // The identity's turn is exact arithmetic: centre 0, cos 1, sin 0 and scale 1 give x and y back.
   placement.identity = false;
@@ -86,6 +86,8 @@ CurvePlacement ViewedCurvePlacement(CurvePlacement placement, double zoom, doubl
   placement.zoom = zoom;
   placement.viewX = viewX;
   placement.viewY = viewY;
+  placement.surfaceWidth = surfaceWidth;
+  placement.surfaceHeight = surfaceHeight;
   return placement;
 }
 

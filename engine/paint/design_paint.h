@@ -25,7 +25,8 @@ struct PictureView;
 // `design` as `view` shows it on a width x height surface: every point of a curve at zoom times
 // its unrounded place plus the offset, then rounded as PaintDesign rounds; the background and the
 // legend magnified with it (ViewedCanvas); pens as wide as PaintDesign's. The whole view is
-// PaintDesign itself.
+// PaintDesign itself. What cannot reach the surface is left out; a width or height of 0 stands for
+// a surface of unknown size, on which everything is drawn.
 void PaintDesignView(TCanvas& canvas, const Design& design, const PictureView& view, int32_t width,
                      int32_t height, CurveKernel kernel = FastestCurveKernel());
 

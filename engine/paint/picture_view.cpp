@@ -25,8 +25,9 @@ PictureView KeptOnPicture(PictureView view, int32_t width, int32_t height) {
 
 }  // namespace
 
-CurvePlacement ViewPlacement(const CurvePlacement& placement, const PictureView& view) {
-  return ViewedCurvePlacement(placement, view.zoom, view.offsetX, view.offsetY);
+CurvePlacement ViewPlacement(const CurvePlacement& placement, const PictureView& view,
+                             int32_t width, int32_t height) {
+  return ViewedCurvePlacement(placement, view.zoom, view.offsetX, view.offsetY, width, height);
 }
 
 PictureView ZoomViewAbout(const PictureView& view, double factor, double x, double y, int32_t width,
@@ -128,7 +129,9 @@ void ViewedCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   // letter is wider than two cells.
   const double cell = 2.0 * std::abs(static_cast<double>(fontHeight_));
   const double widest = 2.0 * cell * static_cast<double>(text.size());
-  const bool reaches = top < height_ && top + cell > 0 && left < width_ && left + widest > 0;
+  const bool known = width_ > 0 && height_ > 0;
+  const bool reaches =
+      !known || (top < height_ && top + cell > 0 && left < width_ && left + widest > 0);
   if (!reaches || cell > 2.0 * kMaxViewFontHeight) return;
   inner_.TextOut(RoundToInt32(left), RoundToInt32(top), text);
 }

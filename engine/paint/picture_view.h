@@ -31,8 +31,9 @@ inline double ViewY(const PictureView& view, double y) {
   return view.zoom * y + view.offsetY;
 }
 
-// `placement` followed by the view.
-CurvePlacement ViewPlacement(const CurvePlacement& placement, const PictureView& view);
+// `placement` followed by the view, on a width x height surface.
+CurvePlacement ViewPlacement(const CurvePlacement& placement, const PictureView& view,
+                             int32_t width, int32_t height);
 
 // `view` zoomed by `factor` (the result's zoom kept within 1 .. kMaxViewZoom) about surface point
 // (x, y), which stays where it is, then moved so that the picture, `width` x `height` pixels,
@@ -66,9 +67,10 @@ class ViewedCanvas final : public TCanvas {
   void AssignFont(const TFont& font) override;
   void SetFontHeight(int32_t height) override;
   void SetFontColor(TColor color) override;
-  // Left out when the magnified text cannot reach the surface (its cell lies wholly above, below
-  // or left of it, or begins beyond its right edge), or when a letter would be taller than
-  // kMaxViewFontHeight: at that zoom the view lies within one stroke of a letter.
+  // On a surface of known size (width and height above 0), left out when the magnified text cannot
+  // reach it (its cell lies wholly above, below or left of it, or begins beyond its right edge);
+  // and left out when a letter would be taller than kMaxViewFontHeight: at that zoom the view lies
+  // within one stroke of a letter.
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
 
   static constexpr int32_t kMaxViewFontHeight = 1 << 16;

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -91,8 +92,9 @@ TEST_P(ViewedPoints, EveryPointIsTheZoomTimesItsUnroundedPlacePlusTheOffsetRound
   const PointCase& c = GetParam();
   if (!CurveKernelSupported(c.kernel)) GTEST_SKIP() << "this CPU lacks the kernel";
   const Design design = OneLayer(c.layer);
+  // A surface of no known edge: every point reaches it.
   RecordingCanvas viewed;
-  PaintDesignView(viewed, design, c.view, kWidth, kHeight, c.kernel);
+  PaintDesignView(viewed, design, c.view, 0, 0, c.kernel);
   const FigureGeometry f =
       MakeFigureGeometry(design.width, design.height, FigureSettingsOf(c.layer));
   const std::vector<CanvasCall> lines = viewed.Only(CanvasCall::kLineTo);
@@ -114,6 +116,21 @@ TEST_P(ViewedPoints, EveryPointIsTheZoomTimesItsUnroundedPlacePlusTheOffsetRound
   RecordingCanvas whole;
   PaintDesign(whole, design, c.kernel);
   EXPECT_EQ(viewed.Only(CanvasCall::kPenWidth), whole.Only(CanvasCall::kPenWidth));
+}
+
+TEST_P(ViewedPoints, LeavingOutWhatIsBeyondTheSurfaceKeepsEveryPixel) {
+  const PointCase& c = GetParam();
+  if (!CurveKernelSupported(c.kernel)) GTEST_SKIP() << "this CPU lacks the kernel";
+  for (const int32_t pen : {1, 7}) {
+    SCOPED_TRACE(pen);
+    DesignLayer layer = c.layer;
+    layer.pen = pen;
+    const Design design = OneLayer(layer);
+    RasterCanvas clipped(kWidth, kHeight), unbounded(kWidth, kHeight);
+    PaintDesignView(clipped, design, c.view, kWidth, kHeight, c.kernel);
+    PaintDesignView(unbounded, design, c.view, 0, 0, c.kernel);
+    EXPECT_TRUE(clipped.Image() == unbounded.Image());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ViewedPoints, testing::ValuesIn(PointCases()), RowNamed());

@@ -27,9 +27,10 @@
 // with the gears over it, against the 16.7 ms a frame lasts (the goal is 25 % of it or less).
 //
 // The zoom case times one wheel notch at the largest figure: the window's view painted afresh at
-// 4x zoom about the middle of the figure (from 3.2x), against a 60 Hz frame (goal 1.0 or less).
+// 4x zoom about a point of the curve (from 3.2x), against a 60 Hz frame (goal 1.0 or less).
 // Most of the curve then lies outside the view: runs of points that stay beyond an edge are left
-// out without being computed.
+// out without being computed. The same notch at the deepest zoom is printed beside it, without a
+// goal.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -357,22 +358,30 @@ void ZoomNotch(const BenchCase& c, int rounds) {
   layer.slow = c.slow;
   design.layers = {layer};
   const FigureGeometry f = MakeFigureGeometry(c.width, c.height, FigureSettingsOf(layer));
-  const double middle = f.curve.h;
-  const PictureView before = ZoomViewAbout({}, 3.2, middle, middle, c.width, c.height);
-  const PictureView view = ZoomViewAbout(before, 1.25, middle, middle, c.width, c.height);
-  std::vector<double> ms;
-  for (int round = 0; round < rounds; ++round) {
-    RasterCanvas canvas(c.width, c.height, 0xFFFFFF);
-    const double start = ThreadMs();
-    PaintDesignView(canvas, design, view, c.width, c.height);
-    ms.push_back(ThreadMs() - start);
-    g_sink = canvas.Pixel(c.width / 2, c.height / 2);
-  }
-  const double notch = Median(ms);
+  // About a point of the curve, which every lap passes near.
+  const CurvePoint about = ExactCurvePointAt(f.curve, 0);
+  const auto notchMs = [&](double from) {
+    const PictureView before = ZoomViewAbout({}, from, about.x, about.y, c.width, c.height);
+    const PictureView view = ZoomViewAbout(before, 1.25, about.x, about.y, c.width, c.height);
+    std::vector<double> ms;
+    for (int round = 0; round < rounds; ++round) {
+      RasterCanvas canvas(c.width, c.height, 0xFFFFFF);
+      const double start = ThreadMs();
+      PaintDesignView(canvas, design, view, c.width, c.height);
+      ms.push_back(ThreadMs() - start);
+      g_sink = canvas.Pixel(c.width / 2, c.height / 2);
+    }
+    return Median(ms);
+  };
   const double frameMs = 1000.0 / 60;
+  const double notch = notchMs(3.2);
   std::printf(
-      "zoom points=%lld zoom=%.2f notch_ms=%.2f ratio_to_frame=%.3f (goal <= 1.0 of %.1f ms)\n",
-      static_cast<long long>(f.lastPoint) + 1, view.zoom, notch, notch / frameMs, frameMs);
+      "zoom points=%lld zoom=4.00 notch_ms=%.2f ratio_to_frame=%.3f (goal <= 1.0 of %.1f ms)\n",
+      static_cast<long long>(f.lastPoint) + 1, notch, notch / frameMs, frameMs);
+  // The last notch in, for the record: no run of points is then near enough to leave out.
+  const double deepest = notchMs(kMaxViewZoom / 1.25);
+  std::printf("zoom_deepest zoom=%.0f notch_ms=%.1f ratio_to_frame=%.3f\n", kMaxViewZoom, deepest,
+              deepest / frameMs);
 }
 
 }  // namespace

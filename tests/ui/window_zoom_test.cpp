@@ -139,19 +139,41 @@ TEST_F(ZoomTest, DrawAndUndoKeepTheViewAndSaveWritesTheWholePicture) {
   EXPECT_EQ(ScopedTemporaryCwd::ReadFile(name), before);
 }
 
-TEST_F(ZoomTest, AMiddleButtonDragPansTheViewByTheDrag) {
+struct DragCase {
+  std::string name;
+  Qt::MouseButton button;
+  bool space;  // Space held through the drag
+  bool pans;
+};
+
+const DragCase kDragCases[] = {
+    {"middle button", Qt::MiddleButton, false, true},
+    {"left button with Space held", Qt::LeftButton, true, true},
+    {"left button alone", Qt::LeftButton, false, false},
+};
+
+class ZoomDrag : public ZoomTest, public testing::WithParamInterface<DragCase> {};
+
+TEST_P(ZoomDrag, ADragPansTheViewByTheDrag) {
+  const DragCase& c = GetParam();
   for (int k = 0; k < 3; ++k)
     Wheel(form_, kCursor, 120);
   QWindow* window = form_.windowHandle();
   const QPoint from(200, 200), to(230, 185);
-  QTest::mousePress(window, Qt::MiddleButton, {}, from);
+  if (c.space) QTest::keyPress(window, Qt::Key_Space);
+  QTest::mousePress(window, c.button, {}, from);
   QTest::mouseMove(window, to);
-  QTest::mouseRelease(window, Qt::MiddleButton, {}, to);
+  QTest::mouseRelease(window, c.button, {}, to);
+  if (c.space) QTest::keyRelease(window, Qt::Key_Space);
   PictureView moved = NotchesAbout(3, kCursor);
-  moved.offsetX += to.x() - from.x();
-  moved.offsetY += to.y() - from.y();
+  if (c.pans) {
+    moved.offsetX += to.x() - from.x();
+    moved.offsetY += to.y() - from.y();
+  }
   EXPECT_TRUE(form_.Picture() == Expected(form_, moved));
 }
+
+INSTANTIATE_TEST_SUITE_P(Drags, ZoomDrag, testing::ValuesIn(kDragCases), RowNamed());
 
 // Answers Export view's save dialog with `file` under the filter `filter`, and runs it.
 bool ExportView(TForm1& form, const QString& file, const QString& filter) {

@@ -1,7 +1,8 @@
-// Views of a picture: every curve point at round(zoom x unrounded + offset), pens as wide as
-// without a view, the legend magnified with the picture and left out where it cannot show, the
-// whole view being the picture itself; and the view arithmetic that zooms about a point and keeps
-// the picture covering the surface.
+// Views of a picture: every curve point at round(zoom x unrounded + offset) (unrounded on a surface
+// of real coordinates), the same pixels when what cannot reach the surface is left out, pens as
+// wide as without a view, the legend magnified with the picture and left out where it cannot show,
+// the whole view being the picture itself; and the view arithmetic that zooms about a point and
+// keeps the picture covering the surface.
 #include "engine/paint/picture_view.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,36 @@ TEST_P(ViewedPoints, LeavingOutWhatIsBeyondTheSurfaceKeepsEveryPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ViewedPoints, testing::ValuesIn(PointCases()), RowNamed());
+
+// A surface that keeps real coordinates, as an SVG does: the unrounded points it is handed.
+class ExactRecordingCanvas : public RecordingCanvas {
+ public:
+  std::vector<CurvePoint> points;
+
+  bool TakesExactPoints() const override { return true; }
+  void MoveToExact(double x, double y) override { points.push_back({x, y}); }
+  void PolylineToExact(const double* xs, const double* ys, const TColor*, int32_t count) override {
+    for (int32_t k = 0; k < count; ++k)
+      points.push_back({xs[k], ys[k]});
+  }
+};
+
+TEST(PictureView, ASurfaceOfRealCoordinatesGetsTheViewsUnroundedPoints) {
+  const DesignLayer layer = Layer(96, 35, 7);
+  const Design design = OneLayer(layer);
+  const PictureView view{1.953125, -123.25, -88.5};
+  ExactRecordingCanvas canvas;
+  PaintDesignView(canvas, design, view, kWidth, kHeight);
+  const FigureGeometry f = MakeFigureGeometry(kWidth, kHeight, FigureSettingsOf(layer));
+  ASSERT_EQ(canvas.points.size(), static_cast<size_t>(f.lastPoint) + 1);
+  for (int32_t i = 0; i <= f.lastPoint; ++i) {
+    const CurvePoint p = ExactCurvePointAt(f.curve, i);
+    const CurvePoint& got = canvas.points[i];
+    if (got.x != view.zoom * p.x + view.offsetX || got.y != view.zoom * p.y + view.offsetY) {
+      FAIL() << "point " << i << " at " << got.x << "," << got.y;
+    }
+  }
+}
 
 TEST(PictureView, TheWholeViewIsThePictureToThePixel) {
   DesignLayer layer = Layer(96, 35, 7);

@@ -25,6 +25,12 @@
 // The play case times one frame of Play at the largest figure, at the player's 60 frames a second:
 // the new segments painted onto the kept picture, and the screen update that shows the picture
 // with the gears over it, against the 16.7 ms a frame lasts (the goal is 25 % of it or less).
+//
+// The zoom case times one wheel notch at the largest figure: the window's view painted afresh at
+// 4x zoom about a point of the curve (from 3.2x), against a 60 Hz frame (goal 1.0 or less).
+// Most of the curve then lies outside the view: runs of points that stay beyond an edge are left
+// out without being computed. The same notch at the deepest zoom is printed beside it, without a
+// goal.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -46,6 +52,7 @@
 #include "engine/paint/design_paint.h"
 #include "engine/paint/figure.h"
 #include "engine/paint/paint_cost.h"
+#include "engine/paint/picture_view.h"
 #include "output/animation/gear_overlay.h"
 #include "platform/canvas/raster_canvas.h"
 #include "platform/fonts.h"
@@ -394,6 +401,42 @@ void ExploreCases(int rounds) {
   ExploreCase("largest_sample", largest, rounds);
 }
 
+void ZoomNotch(const BenchCase& c, int rounds) {
+  Design design;
+  design.width = c.width;
+  design.height = c.height;
+  DesignLayer layer;
+  layer.g1 = c.g1;
+  layer.g2 = c.g2;
+  layer.slow = c.slow;
+  design.layers = {layer};
+  const FigureGeometry f = MakeFigureGeometry(c.width, c.height, FigureSettingsOf(layer));
+  // About a point of the curve, which every lap passes near.
+  const CurvePoint about = ExactCurvePointAt(f.curve, 0);
+  const auto notchMs = [&](double from) {
+    const PictureView before = ZoomViewAbout({}, from, about.x, about.y, c.width, c.height);
+    const PictureView view = ZoomViewAbout(before, 1.25, about.x, about.y, c.width, c.height);
+    std::vector<double> ms;
+    for (int round = 0; round < rounds; ++round) {
+      RasterCanvas canvas(c.width, c.height, 0xFFFFFF);
+      const double start = ThreadMs();
+      PaintDesignView(canvas, design, view, c.width, c.height);
+      ms.push_back(ThreadMs() - start);
+      g_sink = canvas.Pixel(c.width / 2, c.height / 2);
+    }
+    return Median(ms);
+  };
+  const double frameMs = 1000.0 / 60;
+  const double notch = notchMs(3.2);
+  std::printf(
+      "zoom points=%lld zoom=4.00 notch_ms=%.2f ratio_to_frame=%.3f (goal <= 1.0 of %.1f ms)\n",
+      static_cast<long long>(f.lastPoint) + 1, notch, notch / frameMs, frameMs);
+  // The last notch in, for the record: no run of points is then near enough to leave out.
+  const double deepest = notchMs(kMaxViewZoom / 1.25);
+  std::printf("zoom_deepest zoom=%.0f notch_ms=%.1f ratio_to_frame=%.3f\n", kMaxViewZoom, deepest,
+              deepest / frameMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -491,5 +534,6 @@ int main(int argc, char** argv) {
   PaintCostSpread(rounds);
   PlayFrames(cases[2], rounds);
   ExploreCases(rounds);
+  ZoomNotch(cases[2], rounds);
   return 0;
 }

@@ -12,6 +12,9 @@ gyrel_add_test(figure_raster_test SOURCES engine/figure_raster_test.cpp
 # The design painter: its calls and points, and which layer's pixels lie on top.
 gyrel_add_test(design_paint_test SOURCES engine/design_paint_test.cpp
                LIBS gyrel_platform gyrel_qt_test_main LABELS engine)
+# Views: zoomed and moved points, the legend magnified, and the view arithmetic.
+gyrel_add_test(picture_view_test SOURCES engine/picture_view_test.cpp
+               LIBS gyrel_platform gyrel_qt_test_main LABELS engine)
 # Plot strokes: pages, runs, pens, thinning and the order of the strokes.
 gyrel_add_test(plot_strokes_test SOURCES engine/plot_strokes_test.cpp LIBS gyrel_engine GTest::gtest_main
                LABELS engine)

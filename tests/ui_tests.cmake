@@ -70,3 +70,7 @@ gyrel_add_test(explore_neighbours_test SOURCES ui/explore_neighbours_test.cpp
 # Explore… in the window: the grid beside the picture, adopting a neighbour, undo, the axes.
 gyrel_add_test(explore_window_test SOURCES ui/explore_window_test.cpp
                LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)
+
+# The drawing area's view: wheel and key zoom, pan, the whole picture again, Export view.
+gyrel_add_test(window_zoom_test SOURCES ui/window_zoom_test.cpp
+               LIBS gyrel_ui gyrel_gui_test_support gyrel_qt_test_main LABELS ui)

@@ -28,7 +28,8 @@ double TieTolerance(const CurveGeometry& g) {
 // vector kernels' error grows at most by that scale (with room to spare for the turn's roundings).
 double TieTolerance(const CurveGeometry& g, const CurvePlacement& p) {
   const double scale = p.identity ? 1 : 2 * std::max(1.0, std::fabs(p.scale));
-  return TieTolerance(g) * scale;
+  const double zoom = p.viewed ? std::max(1.0, std::fabs(p.zoom)) : 1;
+  return TieTolerance(g) * scale * zoom;
 }
 
 // Vector paths only pay off where the tolerance leaves most points alone.
@@ -76,11 +77,27 @@ CurvePlacement MakeCurvePlacement(double centre, double degrees, double scale) {
   return {false, centre, scale, std::cos(theta), std::sin(theta)};
 }
 
+CurvePlacement ViewedCurvePlacement(CurvePlacement placement, double zoom, double viewX,
+                                    double viewY, int32_t surfaceWidth, int32_t surfaceHeight) {
+  if (zoom == 1 && viewX == 0 && viewY == 0) return placement;
+  // The identity's turn is exact arithmetic: centre 0, cos 1, sin 0 and scale 1 give x and y back.
+  placement.identity = false;
+  placement.viewed = true;
+  placement.zoom = zoom;
+  placement.viewX = viewX;
+  placement.viewY = viewY;
+  placement.surfaceWidth = surfaceWidth;
+  placement.surfaceHeight = surfaceHeight;
+  return placement;
+}
+
 CurvePoint PlaceCurvePoint(const CurvePlacement& p, CurvePoint point) {
   const double dx = point.x - p.centre;
   const double dy = point.y - p.centre;
-  return {p.centre + p.scale * (dx * p.cos - dy * p.sin),
-          p.centre + p.scale * (dx * p.sin + dy * p.cos)};
+  CurvePoint placed{p.centre + p.scale * (dx * p.cos - dy * p.sin),
+                    p.centre + p.scale * (dx * p.sin + dy * p.cos)};
+  if (p.viewed) placed = {p.zoom * placed.x + p.viewX, p.zoom * placed.y + p.viewY};
+  return placed;
 }
 
 // Out of line for the same reason as CurvePointAt.
@@ -140,7 +157,8 @@ CurvePointGenerator::CurvePointGenerator(const CurveGeometry& geometry, CurveKer
       tolerance_(TieTolerance(geometry, placement)) {
   if (!CurveKernelSupported(kernel_) || !VectorUsable(tolerance_)) kernel_ = CurveKernel::kScalar;
   // Not a number where a placement should be: the scalar formulas give each point its pixel.
-  if (!std::isfinite(placement_.centre + placement_.scale + placement_.cos + placement_.sin)) {
+  if (!std::isfinite(placement_.centre + placement_.scale + placement_.cos + placement_.sin +
+                     placement_.zoom + placement_.viewX + placement_.viewY)) {
     kernel_ = CurveKernel::kScalar;
   }
   // The turn of r rows: the arm angle grows by 1/slow degree a point, the pen angle by that

@@ -37,17 +37,33 @@ struct CurvePoint {
 
 // Where one copy of a curve goes: each point (x, y) before rounding becomes
 // (c + s((x - c)cos - (y - c)sin), c + s((x - c)sin + (y - c)cos)), and is rounded after that.
+// A viewed placement then magnifies the turned point: (x, y) becomes (zoom x + viewX, zoom y +
+// viewY), still before rounding, so that a window's view shows the curve's own detail.
 struct CurvePlacement {
   bool identity = true;  // the points as they are, without any arithmetic
   double centre = 0;     // c
   double scale = 1;      // s
   double cos = 1;
   double sin = 0;
+  bool viewed = false;  // the view below applies (never on the identity)
+  double zoom = 1;
+  double viewX = 0;
+  double viewY = 0;
+  // The surface a view is painted on, columns 0 .. surfaceWidth - 1 and rows likewise: a run of
+  // points that stays beyond it may be left out. 0 for a surface of unknown size.
+  int32_t surfaceWidth = 0;
+  int32_t surfaceHeight = 0;
 };
 
 // The placement turned by `degrees` and shrunk to `scale` about `centre`; the identity itself
 // where that is exactly what the formula gives (no turn, full size).
 CurvePlacement MakeCurvePlacement(double centre, double degrees, double scale);
+
+// `placement` with a view after it: zoom about the origin, then the offset, on a surface of
+// surfaceWidth x surfaceHeight pixels. A view of zoom 1 and no offset leaves the placement as it
+// is.
+CurvePlacement ViewedCurvePlacement(CurvePlacement placement, double zoom, double viewX,
+                                    double viewY, int32_t surfaceWidth, int32_t surfaceHeight);
 
 enum class CurveKernel {
   kScalar,  // one point at a time with the C library's sin and cos

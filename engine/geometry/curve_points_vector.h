@@ -41,12 +41,18 @@ struct RowStore {
   explicit RowStore(const CurveKernelInput& in)
       : tieLimit(V::Set1(0.5 - in.tolerance)),
         maxCoordinate(V::Set1(kMaxVectorCoordinate)),
-        placed(!in.placement.identity),
+        // A view alone keeps the identity's turn, which gives x and y back: left out.
+        placed(!in.placement.identity && !(in.placement.centre == 0 && in.placement.scale == 1 &&
+                                           in.placement.cos == 1 && in.placement.sin == 0)),
         scaled(in.placement.scale != 1),
         centre(V::Set1(in.placement.centre)),
         scale(V::Set1(in.placement.scale)),
         turnCos(V::Set1(in.placement.cos)),
-        turnSin(V::Set1(in.placement.sin)) {}
+        turnSin(V::Set1(in.placement.sin)),
+        viewed(in.placement.viewed),
+        zoom(V::Set1(in.placement.zoom)),
+        viewX(V::Set1(in.placement.viewX)),
+        viewY(V::Set1(in.placement.viewY)) {}
 
   // Points first .. first + kLanes - 1 at (x, y) into xs and ys.
   void Store(const CurveKernelInput& in, Real x, Real y, int32_t first, int32_t* xs,
@@ -64,6 +70,10 @@ struct RowStore {
       x = centre + tx;
       y = centre + ty;
     }
+    if (viewed) {
+      x = zoom * x + viewX;
+      y = zoom * y + viewY;
+    }
     const Real rx = V::Round(x);
     const Real ry = V::Round(y);
     // Ordered comparisons: a NaN fails them and sends the lane to the scalar path.
@@ -80,6 +90,8 @@ struct RowStore {
   Real tieLimit, maxCoordinate;
   bool placed, scaled;
   Real centre, scale, turnCos, turnSin;
+  bool viewed;
+  Real zoom, viewX, viewY;
 };
 
 // Turns the row's cosines and sines by the angle whose cosine and sine are c and s.

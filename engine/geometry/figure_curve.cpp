@@ -1,6 +1,8 @@
 #include "engine/geometry/figure_curve.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "engine/geometry/gear.h"
 #include "engine/paint/color_wheel.h"
@@ -45,6 +47,28 @@ void PaintCurveOnePointAtATime(TCanvas& canvas, const CurveGeometry& geometry, i
   }
 }
 
+// For a view on a surface of known size: whether the segments that end at points first .. first +
+// count - 1 all stay further from the surface than the pen reaches, so that they draw nothing.
+// Over those points and the one before them the arm turns by at most dt and the pen hole by dphi,
+// so no point strays further than |d| dt + |r2 f| dphi from the first of them (a chord is no
+// longer than its arc), and a segment lies within that reach of it. A track's pieces are not
+// bounded so simply: never.
+bool SegmentsBeyondSurface(TCanvas& canvas, const CurveGeometry& g, const CurvePlacement& placement,
+                           int64_t first, int32_t count) {
+  if (!placement.viewed || placement.surfaceWidth <= 0 || placement.surfaceHeight <= 0 || g.track)
+    return false;
+  const int64_t from = first > 0 ? first - 1 : 0;
+  const double dt = (static_cast<double>(first + count - from) * std::numbers::pi / 180) / g.slow;
+  const double dphi = dt * std::fabs(g.sigma * g.g1 / g.g2 + g.movement);
+  const double reach = std::fabs(g.d) * dt + std::fabs(g.r2 * g.f) * dphi;
+  const CurvePoint c = PlaceCurvePoint(placement, ExactCurvePointAt(g, static_cast<int32_t>(from)));
+  // Rounding moves a point by half a pixel, and the pen covers its width about the line.
+  const double margin =
+      reach * std::fabs(placement.scale) * std::fabs(placement.zoom) + canvas.PenWidth() + 2;
+  return c.x + margin < 0 || c.y + margin < 0 || c.x - margin >= placement.surfaceWidth ||
+         c.y - margin >= placement.surfaceHeight;
+}
+
 // A surface that takes exact points gets them unrounded, whatever the kernel, placed as the
 // others' are before they are rounded.
 // Segments ending at points begin .. last; a later piece starts from the point before it, so the
@@ -74,6 +98,14 @@ void PaintCurveInBatches(TCanvas& canvas, const CurveGeometry& geometry, int32_t
     const int32_t count = static_cast<int32_t>(std::min<int64_t>(kBatch, last - first + 1));
     // Colours first: a zero divisor must stop the painter before anything of the curve is drawn.
     FillColors(first, count, step, slow, palette, colors);
+    if (!exact && SegmentsBeyondSurface(canvas, geometry, placement, first, count)) {
+      // Only where the pen ends matters, for the segment after these.
+      generator.Compute(static_cast<int32_t>(first + count - 1), 1, xs, ys);
+      canvas.SetPenColor(colors[count - 1]);
+      canvas.MoveTo(xs[0], ys[0]);
+      first += count;
+      continue;
+    }
     if (exact) {
       for (int32_t k = 0; k < count; ++k) {
         CurvePoint p = ExactCurvePointAt(geometry, static_cast<int32_t>(first + k));

@@ -9,6 +9,7 @@
 #include "engine/int32_wrap.h"
 #include "engine/paint/color_wheel.h"
 #include "engine/paint/legend.h"
+#include "engine/paint/picture_view.h"
 
 namespace {
 
@@ -22,27 +23,30 @@ int32_t PlainBackground(const DesignBackground& background) {
   return background.kind == BackgroundKind::kWhite ? 1 : 0;
 }
 
-void PaintLayer(TCanvas& canvas, const Design& design, const DesignLayer& layer,
-                CurveKernel kernel) {
+// On a width x height surface through `view`.
+void PaintLayer(TCanvas& canvas, const Design& design, const DesignLayer& layer, CurveKernel kernel,
+                const PictureView& view, int32_t width, int32_t height) {
   const FigureSettings settings = FigureSettingsOf(layer);
   const FigureGeometry f = MakeFigureGeometry(design.width, design.height, settings);
   SetLayerPen(canvas, f, layer);
   // A point count that wrapped draws no curve: not once, and not in any number of copies.
   if (f.lastPoint < 0) return;
   for (int32_t k = 0; k < layer.copies; ++k) {
-    const CurvePlacement placement = LayerCopyPlacement(f, layer, k);
+    const CurvePlacement placement =
+        ViewPlacement(LayerCopyPlacement(f, layer, k), view, width, height);
     PaintCurve(canvas, f, settings.colorStep, settings.slow, layer.colors, placement, kernel);
   }
 }
 
 // Layer n as PaintDesign paints it: left out when hidden; a single figure stays ungrouped, so that
 // its files are today's to the byte.
-void PaintLayerInTurn(TCanvas& canvas, const Design& design, size_t n, CurveKernel kernel) {
+void PaintLayerInTurn(TCanvas& canvas, const Design& design, size_t n, CurveKernel kernel,
+                      const PictureView& view = {}, int32_t width = 0, int32_t height = 0) {
   const DesignLayer& layer = design.layers.at(n);
   if (layer.hidden) return;
   const bool grouped = design.layers.size() > 1;
   if (grouped) canvas.BeginLayer(static_cast<int32_t>(std::min<size_t>(n + 1, INT32_MAX)));
-  PaintLayer(canvas, design, layer, kernel);
+  PaintLayer(canvas, design, layer, kernel, view, width, height);
   if (grouped) canvas.EndLayer();
 }
 
@@ -57,6 +61,19 @@ void PaintDesign(TCanvas& canvas, const Design& design, CurveKernel kernel) {
   for (size_t n = 0; n < design.layers.size(); ++n)
     PaintLayerInTurn(canvas, design, n, kernel);
   PaintDesignLegend(canvas, design);
+}
+
+void PaintDesignView(TCanvas& canvas, const Design& design, const PictureView& view, int32_t width,
+                     int32_t height, CurveKernel kernel) {
+  if (view.Whole()) {
+    PaintDesign(canvas, design, kernel);
+    return;
+  }
+  ViewedCanvas viewed(canvas, view, width, height);
+  PaintDesignBackground(viewed, design);
+  for (size_t n = 0; n < design.layers.size(); ++n)
+    PaintLayerInTurn(canvas, design, n, kernel, view, width, height);
+  PaintDesignLegend(viewed, design);
 }
 
 void PaintDesignBackground(TCanvas& canvas, const Design& design) {

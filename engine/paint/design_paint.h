@@ -20,6 +20,16 @@ void PaintDesign(TCanvas& canvas, const Design& design);
 // The same with the curves' points computed by `kernel`, as PaintFigure takes it.
 void PaintDesign(TCanvas& canvas, const Design& design, CurveKernel kernel);
 
+struct PictureView;
+
+// `design` as `view` shows it on a width x height surface: every point of a curve at zoom times
+// its unrounded place plus the offset, then rounded as PaintDesign rounds; the background and the
+// legend magnified with it (ViewedCanvas); pens as wide as PaintDesign's. The whole view is
+// PaintDesign itself. What cannot reach the surface is left out; a width or height of 0 stands for
+// a surface of unknown size, on which everything is drawn.
+void PaintDesignView(TCanvas& canvas, const Design& design, const PictureView& view, int32_t width,
+                     int32_t height, CurveKernel kernel = FastestCurveKernel());
+
 // What PaintDesign paints first (the background: nothing on a white or no background, which the
 // surface starts with), what it paints in the turn of layer `index` (nothing for a hidden one), and
 // the legend it paints last: a design painted in these pieces, over its background, gives

@@ -20,6 +20,7 @@
 #include "engine/error.h"
 #include "engine/paint/design_paint.h"
 #include "engine/paint/figure.h"
+#include "engine/paint/picture_view.h"
 #include "output/design/design_text.h"
 #include "output/files/atomic_file.h"
 #include "output/picture/bmp_file.h"
@@ -299,6 +300,16 @@ void WritePicture(const std::string& path, const Design& design, PictureFormat f
 std::vector<uint8_t> EncodePicture(const Design& design, PictureFormat format, bool antialias) {
   RefuseBmpWithoutBackground(design, format);
   return Encode(DesignPicture(design), format, antialias);
+}
+
+void WritePictureView(const std::string& path, const Design& design, const PictureView& view,
+                      int32_t width, int32_t height, PictureFormat format) {
+  RefuseBmpWithoutBackground(design, format);
+  Picture picture = DesignPicture(design);
+  picture.width = width;
+  picture.height = height;
+  picture.paint = [&](TCanvas& canvas) { PaintDesignView(canvas, design, view, width, height); };
+  Write(path, picture, format, false);
 }
 
 void WritePictureOnPage(const std::string& path, const Design& design, PictureFormat format,

@@ -44,6 +44,13 @@ void WritePicture(const std::string& path, const Design& design, PictureFormat f
                   bool antialias);
 std::vector<uint8_t> EncodePicture(const Design& design, PictureFormat format, bool antialias);
 
+struct PictureView;
+
+// What `view` shows of the design on a width x height surface (PaintDesignView), written as
+// WritePicture writes the design, with the same title and design text.
+void WritePictureView(const std::string& path, const Design& design, const PictureView& view,
+                      int32_t width, int32_t height, PictureFormat format);
+
 // An SVG or PDF of the design placed on a sheet of paper: the page `fit.page` in mm, the picture
 // scaled by fit.scale mm a pixel and moved to (fit.offsetX, fit.offsetY). The SVG keeps its pixel
 // coordinates inside, in a viewBox that maps them onto the page. Other formats are refused with

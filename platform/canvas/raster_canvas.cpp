@@ -272,19 +272,32 @@ void RasterCanvas::PolylineTo(const int32_t* xs, const int32_t* ys, const TColor
   int32_t y = penY_;
   constexpr int32_t kBlock = 8;
   for (int32_t k = 0; k < count;) {
-    // A slow curve repeats its points many times over: skip whole blocks of repeats at once.
+    // A slow curve repeats its points many times over, and a zoomed view leaves long runs of them
+    // beyond one edge, where their segments draw nothing: skip whole blocks of either at once.
     if (count - k >= kBlock) {
       uint32_t moved = 0;
+      bool left = x < 0, above = y < 0, right = x >= s.width, below = y >= s.height;
       for (int32_t j = k; j < k + kBlock; ++j) {
         moved |= (static_cast<uint32_t>(xs[j]) ^ static_cast<uint32_t>(x)) |
                  (static_cast<uint32_t>(ys[j]) ^ static_cast<uint32_t>(y));
+        left &= xs[j] < 0;
+        above &= ys[j] < 0;
+        right &= xs[j] >= s.width;
+        below &= ys[j] >= s.height;
       }
-      if (moved == 0) {
+      if (moved == 0 || left || above || right || below) {
+        x = xs[k + kBlock - 1];
+        y = ys[k + kBlock - 1];
         k += kBlock;
         continue;
       }
     }
-    if (xs[k] != x || ys[k] != y) ThinLine(s, x, y, xs[k], ys[k], ToQRgb(colors[k]));
+    // A segment whose two ends lie beyond one edge draws nothing: a zoomed view meets long runs
+    // of them, which cost these compares and not a line each.
+    const int32_t nx = xs[k], ny = ys[k];
+    const bool beyond = (x < 0 && nx < 0) || (y < 0 && ny < 0) || (x >= s.width && nx >= s.width) ||
+                        (y >= s.height && ny >= s.height);
+    if (!beyond && (nx != x || ny != y)) ThinLine(s, x, y, nx, ny, ToQRgb(colors[k]));
     x = xs[k];
     y = ys[k];
     ++k;

@@ -200,6 +200,32 @@ TEST(RasterLine, PolylineMatchesPointByPointDrawing) {
   }
 }
 
+// Segments along the edges and just beyond them, each on a surface of its own: a polyline leaves
+// out those that cannot touch the surface, and only those.
+TEST(RasterLine, PolylineAlongAndBeyondTheEdgesMatchesLineTo) {
+  constexpr int32_t kW = 12, kH = 9;
+  const int32_t xsNear[] = {-3, -1, 0, 1, kW - 2, kW - 1, kW, kW + 2};
+  const int32_t ysNear[] = {-3, -1, 0, 1, kH - 2, kH - 1, kH, kH + 2};
+  const TColor red = 0x0000FF;
+  for (const int32_t x0 : xsNear) {
+    for (const int32_t y0 : ysNear) {
+      for (const int32_t x1 : xsNear) {
+        for (const int32_t y1 : ysNear) {
+          RasterCanvas batched(kW, kH, kGrey), single(kW, kH, kGrey);
+          batched.MoveTo(x0, y0);
+          batched.PolylineTo(&x1, &y1, &red, 1);
+          single.MoveTo(x0, y0);
+          single.SetPenColor(red);
+          single.LineTo(x1, y1);
+          if (batched.Image() != single.Image()) {
+            FAIL() << "(" << x0 << "," << y0 << ") to (" << x1 << "," << y1 << ")";
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(RasterWidePen, CoversThePenSquareAlongTheLine) {
   struct Case {
     int32_t width;

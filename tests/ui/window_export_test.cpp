@@ -56,6 +56,7 @@ const QStringList kEntries = {QStringLiteral("Export PNG\u2026"),
                               QStringLiteral("Export SVG\u2026"),
                               QStringLiteral("Export PDF\u2026"),
                               QStringLiteral("Export for plotter\u2026"),
+                              QStringLiteral("Export view\u2026"),
                               QStringLiteral("(separator)"),
                               QStringLiteral("Add to picture"),
                               QStringLiteral("Undo"),
@@ -76,7 +77,8 @@ const PictureFormat kEntryFormats[] = {PictureFormat::kPng, PictureFormat::kSvg,
 // Their file dialogs' filters.
 const char* const kEntryFilters[] = {"PNG picture (*.png)", "SVG picture (*.svg)",
                                      "PDF picture (*.pdf)"};
-const int kSaveDesignEntry = 13;
+const int kSaveDesignEntry =
+    static_cast<int>(kEntries.indexOf(QStringLiteral("Save design\u2026")));
 
 // A point of the client area left of every panel.
 const QPoint kDrawingPoint(100, 120);

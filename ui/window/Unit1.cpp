@@ -504,6 +504,7 @@ void TForm1::paintEvent(QPaintEvent* /*event*/) {
     painter.scale(1 / pictureRatio_, 1 / pictureRatio_);
     player_->PaintGears(painter);
   }
+  PaintZoomReadout(painter);
   // A painting going on: a bar along the foot of the drawing area grows with it, on the screen
   // only.
   if (const std::optional<double> progress = PaintProgress()) {

@@ -13,6 +13,7 @@
 #include "engine/design/design.h"
 #include "engine/design/figure_settings.h"
 #include "engine/paint/canvas.h"
+#include "engine/paint/picture_view.h"
 #include "output/design/picture_settings.h"
 #include "output/picture/picture_export.h"
 #include "output/read/design_file.h"
@@ -29,6 +30,9 @@ class QGroupBox;
 class QImage;
 class QLabel;
 class QMenu;
+class QMouseEvent;
+class QPainter;
+class QWheelEvent;
 class QPushButton;
 class RasterCanvas;
 class LayersPanel;
@@ -195,6 +199,24 @@ class TForm1 : public QWidget {
   QAction* OpenDesignAction() const { return openAction_; }
   QAction* SaveDesignAction() const { return saveDesignAction_; }
 
+  // The view of the drawing area, in ui/window/Unit1_view.cpp: the wheel zooms by kZoomStep a
+  // notch about the point under the cursor, Ctrl++ and Ctrl+- about the middle, a drag with the
+  // middle button (or the left one with Space held) pans, Ctrl+0 shows the whole picture again.
+  // The view is in the kept picture's device pixels; Draw, Add, a sample and Undo keep it.
+  static constexpr double kZoomStep = 1.25;
+  const PictureView& View() const { return view_; }
+  // Zooms by `factor` about `point` (logical pixels of the window) and shows the view.
+  void ZoomAbout(double factor, QPointF point);
+  void ZoomInClick();
+  void ZoomOutClick();
+  void WholePictureClick();
+  // The readout of the zoom shown in the drawing area's corner; empty for the whole picture.
+  QString ZoomReadout() const;
+  // Export view…: what the view shows, as PNG (the drawing area's size, or two or four times it)
+  // or SVG, under a name picked in a save dialog.
+  void ExportViewClick();
+  QAction* WholePictureAction() const { return wholeAction_; }
+
   // The settings the painter reads, taken from the controls now.
   FigureSettings Snapshot() const;
   // Paints the figure for the current settings on any surface of width x height pixels.
@@ -224,6 +246,10 @@ class TForm1 : public QWidget {
   void dropEvent(QDropEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void setVisible(bool visible) override;
 
  private:
@@ -248,6 +274,9 @@ class TForm1 : public QWidget {
   void CreateFindCommands();
   // The caption names the seed of the design shown, if it has one.
   void ShowSurpriseSeed();
+  // A command of the window with its shortcuts, run through the error guard.
+  QAction* WindowCommand(const char* text, const QList<QKeySequence>& keys,
+                         void (TForm1::*handler)());
   // The drawing area's menu of Export and the design commands, and the button that opens it.
   void CreateCommandMenu();
   // Save design…'s dialog and file; whether the design was written.
@@ -280,6 +309,16 @@ class TForm1 : public QWidget {
   void ShowDesign(const Design& design);
   // Drops the painting going on off the window's thread, if any.
   void StopPainting();
+  // The zoom keys and the watch on Space (ui/window/Unit1_view.cpp).
+  void CreateViewCommands();
+  // `design` (of the kept picture's size) as the view shows it, painted at once.
+  void ShowView(const Design& design);
+  // Makes `view` the window's and shows the design through it.
+  void SetView(const PictureView& view);
+  // The middle of the client area left of the panels, in logical pixels.
+  QPointF DrawingAreaCentre() const;
+  // The readout over the drawing area's lower left corner, on the screen only.
+  void PaintZoomReadout(QPainter& painter);
   // A painting off the window's thread has ended: its picture is shown if it is still the one
   // wanted.
   void PaintingDone(uint64_t serial);
@@ -333,5 +372,12 @@ class TForm1 : public QWidget {
   ExplorePanel* explorePanel_ = nullptr;
   int panelRunId_ = kFirstPanelRunId;  // the merge id of the panel's last run of changes
   qreal pictureRatio_ = 1;
+  PictureView view_;
+  int wheelAngle_ = 0;              // wheel turned towards the next notch, in eighths of a degree
+  std::optional<QPointF> panFrom_;  // where a pan's drag was last, in logical pixels
+  QObject* spaceWatch_ = nullptr;   // knows whether Space is held
+  QAction* zoomInAction_ = nullptr;
+  QAction* zoomOutAction_ = nullptr;
+  QAction* wholeAction_ = nullptr;
   bool placed_ = false;
 };

@@ -73,17 +73,22 @@ void TForm1::RefuseUndrawableTracks(const Design& design) {
   }
 }
 
+QAction* TForm1::WindowCommand(const char* text, const QList<QKeySequence>& keys,
+                               void (TForm1::*handler)()) {
+  auto* action = new QAction(QString::fromUtf8(text), this);
+  action->setShortcuts(keys);
+  action->setShortcutContext(Qt::WindowShortcut);
+  addAction(action);
+  connect(action, &QAction::triggered, this,
+          [this, handler] { Guarded([&] { (this->*handler)(); }); });
+  return action;
+}
+
 void TForm1::CreateCommands() {
   undoStack_ = new QUndoStack(this);
   const auto command = [this](const char* text, const QList<QKeySequence>& keys,
                               void (TForm1::*handler)()) {
-    auto* action = new QAction(QString::fromUtf8(text), this);
-    action->setShortcuts(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-    connect(action, &QAction::triggered, this,
-            [this, handler] { Guarded([&] { (this->*handler)(); }); });
-    return action;
+    return WindowCommand(text, keys, handler);
   };
   addAction_ =
       command("Add to picture", {QKeySequence(Qt::CTRL | Qt::Key_D)}, &TForm1::AddToPictureClick);
@@ -136,6 +141,7 @@ void TForm1::CreateCommands() {
   connect(undoStack_, &QUndoStack::indexChanged, this, rename);
   rename();
   CreateFindCommands();
+  CreateViewCommands();
   CreateCommandMenu();
   // Ctrl+Z, Ctrl+Y and Ctrl+D in a box being edited are the window's, not the box's.
   WindowShortcutsFirst::Install(this);
@@ -382,6 +388,13 @@ void TForm1::ShowDesign(const Design& design) {
   shown.height = picture_->Height();
   // A client area of no pixels shows nothing.
   if (picture_->Image().isNull()) {
+    StopPainting();
+    update();
+    return;
+  }
+  // A zoomed view is painted afresh from the curve; the kept pictures are of the whole one.
+  if (!view_.Whole()) {
+    ShowView(shown);
     StopPainting();
     update();
     return;

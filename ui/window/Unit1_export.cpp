@@ -55,6 +55,8 @@ void TForm1::CreateCommandMenu() {
   }
   connect(commandMenu_->addAction(QStringLiteral("Export for plotter\u2026")), &QAction::triggered,
           this, [this] { Guarded([&] { ExportForPlotterClick(); }); });
+  connect(commandMenu_->addAction(QStringLiteral("Export view\u2026")), &QAction::triggered, this,
+          [this] { Guarded([&] { ExportViewClick(); }); });
   // The window's own commands, with their shortcuts shown; Undo and Redo say what they undo.
   commandMenu_->addSeparator();
   commandMenu_->addActions({addAction_, undoAction_, redoAction_});

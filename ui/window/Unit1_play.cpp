@@ -24,6 +24,8 @@ void TForm1::PlayClick() {
   // Play paints the design itself, and ends on it painted again.
   StopPainting();
   if (!design_) DrawStep(QStringLiteral("Draw"), CurrentState());
+  // Play draws the whole picture.
+  view_ = {};
   FitPictureToClientArea();
   // A client area of no pixels has nothing to play on.
   if (picture_->Image().isNull()) return;

@@ -8,6 +8,7 @@
 #include "engine/error.h"
 #include "engine/geometry/gear.h"
 #include "engine/geometry/track.h"
+#include "engine/geometry/wheel_shape.h"
 #include "engine/int32_wrap.h"
 #include "engine/rounding.h"
 
@@ -41,16 +42,31 @@ void SizeTrack(const FigureSettings& s, FigureGeometry& f) {
   f.curve.trackScale = scale;
 }
 
+// A shaped wheel: its centre's farthest distance over the curve's points plus its largest radius
+// meets the outer radius.
+void SizeShapedWheel(const FigureSettings& s, FigureGeometry& f) {
+  if (const std::string refusal = TrackRefusal(s); !refusal.empty()) throw GyrelError(refusal);
+  auto wheel = std::make_shared<const ShapedWheel>(s);
+  const double scale = f.outer / wheel->FarthestReach();
+  f.r1 = s.g1 * scale;
+  f.curve.d = (wheel->FarthestReach() - wheel->LargestRadius()) * scale;
+  f.curve.r2 = wheel->LargestRadius() * scale;
+  f.curve.shaped = std::move(wheel);
+  f.curve.trackScale = scale;
+}
+
 }  // namespace
 
 FigureGeometry MakeFigureGeometry(int32_t width, int32_t height, const FigureSettings& s) {
   FigureGeometry f;
-  f.cycles = CycleCount(s.g1, s.g2);
+  f.cycles = FigureCycles(s);
   f.margin = RoundToInt32(height * (1.0 / 21));
   f.half = DivTrunc(height, 2);
   f.outer = WrapSub(f.half, f.margin);
   f.curve.sigma = WrapSub(WrapMul(2, s.side), 1);
-  if (s.track == static_cast<int32_t>(TrackKind::kRing)) {
+  if (RollsShapedWheel(s)) {
+    SizeShapedWheel(s, f);
+  } else if (s.track == static_cast<int32_t>(TrackKind::kRing)) {
     SizeRing(s, f);
   } else {
     SizeTrack(s, f);

@@ -57,6 +57,17 @@ void SizeShapedWheel(const FigureSettings& s, FigureGeometry& f) {
 
 }  // namespace
 
+std::vector<CurvePoint> UnroundedFigurePoints(const Figure& figure, int32_t width, int32_t height) {
+  if (const std::string refusal = TrackRefusal(figure); !refusal.empty()) throw GyrelError(refusal);
+  FigureSettings settings;
+  static_cast<Figure&>(settings) = figure;
+  const FigureGeometry f = MakeFigureGeometry(width, height, settings);
+  std::vector<CurvePoint> points;
+  for (int32_t i = 0; i <= f.lastPoint; ++i)
+    points.push_back(ExactCurvePointAt(f.curve, i));
+  return points;
+}
+
 FigureGeometry MakeFigureGeometry(int32_t width, int32_t height, const FigureSettings& s) {
   FigureGeometry f;
   f.cycles = FigureCycles(s);

@@ -226,16 +226,21 @@ ShapedWheel::Sample ShapedWheel::WheelSample(int64_t i) const {
 void ShapedWheel::Place(int64_t i, bool pen, double& x, double& y, double& c, double& s) const {
   const Sample& f = trackTable_[static_cast<size_t>(i % pointsPerLap_)];
   const Sample m = WheelSample(i);
-  // F' / M': the turn that takes the wheel's normal at its contact onto the track's (a slipping
-  // round wheel leaves the track's normal out of it), and half a turn more outside.
-  const double fc = movement_ != 0 ? f.c : 1, fs = movement_ != 0 ? f.s : 0;
-  c = sigma_ * -(fc * m.c + fs * m.s);
-  s = sigma_ * -(fs * m.c - fc * m.s);
-  const double px = pen ? holeX_[static_cast<size_t>(m.k)] : 0;
-  const double py = pen ? holeY_[static_cast<size_t>(m.k)] : 0;
-  const double dx = px - m.x, dy = py - m.y;
-  x = f.x + (dx * c - dy * s);
-  y = f.y + (dx * s + dy * c);
+  // F' / M': the turn that takes the wheel's normal at its contact onto the track's, and half a
+  // turn more outside. It puts the centre where the outlines touch.
+  c = sigma_ * -(f.c * m.c + f.s * m.s);
+  s = sigma_ * -(f.s * m.c - f.c * m.s);
+  x = f.x - (m.x * c - m.y * s);
+  y = f.y - (m.x * s + m.y * c);
+  // A slipping round wheel turns as if it rolled, leaving the track's normal out of the turn.
+  if (movement_ == 0) {
+    c = sigma_ * -m.c;
+    s = sigma_ * m.s;
+  }
+  if (!pen) return;
+  const double px = holeX_[static_cast<size_t>(m.k)], py = holeY_[static_cast<size_t>(m.k)];
+  x += px * c - py * s;
+  y += px * s + py * c;
 }
 
 WheelPose ShapedWheel::PoseAt(int64_t i) const {

@@ -70,7 +70,8 @@ class ShapedWheel {
   Sample TrackSample(int64_t i) const;
   Sample WheelSample(int64_t i) const;
   Sample WheelSampleOf(int64_t j) const;
-  // Point i's wheel centre (hole = false) or pen, and the frame's turn as cosine and sine.
+  // Point i's wheel centre (pen = false) or pen, and the turn of the wheel's frame as cosine and
+  // sine.
   void Place(int64_t i, bool pen, double& x, double& y, double& c, double& s) const;
 
   Track track_, wheel_;

@@ -188,6 +188,21 @@ ShapedWheel::ShapedWheel(const Figure& f)
     cornerStartC_ = std::cos(start);
     cornerStartS_ = std::sin(start);
     cornerTurns_.Make(kTwoPi * wheel_.teeth_ / (lap * wheel_.cornerRadius_), wheelLap_);
+    // Where the first half side and the corner end, in rem: the least rem at or past each.
+    const auto firstAtLeast = [&](double teeth) {
+      int64_t lo = 0, hi = wheelLap_;
+      while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (PeriodTeeth(mid) < teeth) {
+          lo = mid + 1;
+        } else {
+          hi = mid;
+        }
+      }
+      return lo;
+    };
+    sideEnd_ = firstAtLeast(wheel_.sideTeeth_ / 2);
+    cornerEnd_ = firstAtLeast(wheel_.sideTeeth_ / 2 + wheel_.cornerTeeth_);
     if (wheel_.Kind() == TrackKind::kLobed)
       sideTurns_.Make(kTwoPi * wheel_.teeth_ / (lap * wheel_.bulgeRadius_), wheelLap_);
   }
@@ -219,13 +234,13 @@ ShapedWheel::ShapedWheel(const Figure& f)
 }
 
 double ShapedWheel::PenPathLength() const {
-  // Only the paint cost asks, so it is walked then, once.
+  // Only the paint cost asks, for an estimate: the chords of one point a degree, as Slow 1 has.
   std::call_once(pathOnce_, [&] {
+    const int64_t stride = pointsPerLap_ / 360;
     double lastX = 0, lastY = 0, length = 0;
-    Contact contact = ContactOf(0);
-    for (int64_t i = 0; i <= LastPoint(); ++i, Advance(contact)) {
-      double cx, cy, c, s, x, y;
-      Place(contact, cx, cy, x, y, c, s);
+    for (int64_t i = 0; i <= LastPoint(); i += stride) {
+      double x, y;
+      PenAt(i, x, y);
       if (i > 0) length += std::sqrt((x - lastX) * (x - lastX) + (y - lastY) * (y - lastY));
       lastX = x;
       lastY = y;
@@ -233,6 +248,11 @@ double ShapedWheel::PenPathLength() const {
     pathLength_ = length;
   });
   return pathLength_;
+}
+
+double ShapedWheel::PeriodTeeth(int64_t rem) const {
+  return (static_cast<double>(rem) * wheel_.teeth_) /
+         (static_cast<double>(wheelLap_) * wheel_.sides_);
 }
 
 ShapedWheel::Contact ShapedWheel::ContactOf(int64_t i) const {
@@ -286,11 +306,8 @@ ShapedWheel::Sample ShapedWheel::WheelSampleOf(const Contact& contact) const {
   // from the tables.
   const Track& w = wheel_;
   const int64_t rem = contact.rem;
-  const double u =
-      (static_cast<double>(rem) * w.teeth_) / (static_cast<double>(wheelLap_) * w.sides_);
-  const double half = w.sideTeeth_ / 2;
   Sample m;
-  if (u < half + w.cornerTeeth_ && u >= half) {
+  if (rem >= sideEnd_ && rem < cornerEnd_) {
     double tc, ts;
     cornerTurns_.At(rem, tc, ts);
     c = cornerStartC_ * tc - cornerStartS_ * ts;
@@ -299,8 +316,9 @@ ShapedWheel::Sample ShapedWheel::WheelSampleOf(const Contact& contact) const {
     return m;
   }
   // A side: the first half, or the first half of the next side measured back from its middle.
-  const bool next = u >= half;
+  const bool next = rem >= sideEnd_;
   if (w.kind_ == TrackKind::kPolygon) {
+    const double half = w.sideTeeth_ / 2, u = PeriodTeeth(rem);
     m = {w.sideMiddle_, kTwoPi * (next ? u - half - w.cornerTeeth_ - half : u), 1, 0, contact.k};
   } else {
     sideTurns_.At(next ? wheelLap_ - rem : rem, c, s);

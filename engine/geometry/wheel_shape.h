@@ -59,7 +59,8 @@ class ShapedWheel {
   // The largest distance of the wheel's centre from the track's centre over the curve's points,
   // plus the wheel's largest radius: what the picture's scale fits into the square.
   double FarthestReach() const { return farthestCentre_ + largest_; }
-  // The length of the pen's path through the curve's points, chord by chord, in units.
+  // The length of the pen's path through one point a degree of the curve, chord by chord, in
+  // units: the paint cost's estimate.
   double PenPathLength() const;
 
  private:
@@ -83,7 +84,8 @@ class ShapedWheel {
     void At(int64_t n, double& c, double& s) const;
   };
   Contact ContactOf(int64_t i) const;
-  void Advance(Contact& contact) const;  // to the next point
+  double PeriodTeeth(int64_t rem) const;  // teeth into the wheel's first N-th
+  void Advance(Contact& contact) const;   // to the next point
   Sample WheelSampleOf(const Contact& contact) const;
   // The wheel centre and pen at the contact, and the turn the pen hole has as cosine and sine.
   void Place(const Contact& contact, double& cx, double& cy, double& px, double& py, double& c,
@@ -104,7 +106,8 @@ class ShapedWheel {
   // corner's angle where rem is 0.
   double cornerX_ = 0, cornerY_ = 0, nextCos_ = 1, nextSin_ = 0;
   double cornerStartC_ = 1, cornerStartS_ = 0;
-  Turns cornerTurns_, sideTurns_;  // a round wheel's turns are its corner's
+  int64_t sideEnd_ = 0, cornerEnd_ = 0;  // the rem where the first half side, the corner end
+  Turns cornerTurns_, sideTurns_;        // a round wheel's turns are its corner's
   double smallest_ = 0, largest_ = 0, farthestCentre_ = 0;
   mutable std::once_flag pathOnce_;
   mutable double pathLength_ = 0;

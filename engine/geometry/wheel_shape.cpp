@@ -222,13 +222,25 @@ ShapedWheel::ShapedWheel(const Figure& f)
     const TrackPoint p = track_.AtFraction(i, pointsPerLap_);
     trackTable_.push_back({p.x, p.y, std::cos(p.normal), std::sin(p.normal), 0});
   }
-  // The scale, from the very points drawn.
+  // The scale, from the very points drawn. Along a ring every point of the track is its first
+  // turned, so the centre's distance depends on the wheel's contact alone: the points visit every
+  // rem that is a multiple of gcd(P N, 360 slow Q), each taken once at the track's first point.
   double farthest = 0;
-  Contact contact = ContactOf(0);
-  for (int64_t i = 0; i <= LastPoint(); ++i, Advance(contact)) {
-    double cx, cy, c, s;
-    Centre(contact, cx, cy, c, s);
-    farthest = std::max(farthest, cx * cx + cy * cy);
+  if (track_.Kind() == TrackKind::kRing) {
+    const int64_t step = std::gcd(teethAllRound_ * sides_, wheelLap_);
+    Contact contact;
+    for (contact.rem = 0; contact.rem < wheelLap_; contact.rem += step) {
+      double cx, cy, c, s;
+      Centre(contact, cx, cy, c, s);
+      farthest = std::max(farthest, cx * cx + cy * cy);
+    }
+  } else {
+    Contact contact = ContactOf(0);
+    for (int64_t i = 0; i <= LastPoint(); ++i, Advance(contact)) {
+      double cx, cy, c, s;
+      Centre(contact, cx, cy, c, s);
+      farthest = std::max(farthest, cx * cx + cy * cy);
+    }
   }
   farthestCentre_ = std::sqrt(farthest);
 }

@@ -319,6 +319,42 @@ TEST(ShapedWheelTest, RunsOfPointsAreThePointsOneByOne) {
   }
 }
 
+// The scale's farthest centre is the farthest of the centres at the curve's points, whether it is
+// walked point by point (a track) or found from the wheel's contacts alone (a ring).
+TEST(ShapedWheelTest, TheFarthestCentreIsTheCurvesOwn) {
+  const Shape shapes[] = {
+      {.g1 = 97,
+       .g2 = 40,
+       .hole = 3,
+       .wheel = 2,
+       .wheelSides = 3,
+       .wheelCorner = 9,
+       .wheelBulge = 90},
+      {.g1 = 100, .g2 = 36, .side = 1, .hole = 0, .wheel = 1, .wheelSides = 4, .wheelCorner = 7},
+      {.g1 = 96, .g2 = 30, .side = 1, .hole = 7, .holeAngle = 4500},
+      {.g1 = 300,
+       .g2 = 42,
+       .hole = 9,
+       .wheel = 2,
+       .wheelSides = 4,
+       .wheelCorner = 10,
+       .wheelBulge = 50,
+       .track = 1,
+       .corner = 60},
+  };
+  for (const Shape& shape : shapes) {
+    const Figure figure = FigureOf(shape);
+    SCOPED_TRACE(testing::Message() << figure.g1 << "/" << figure.g2 << " wheel " << figure.wheel);
+    const ShapedWheel wheel(figure);
+    double farthest = 0;
+    for (int64_t i = 0; i <= wheel.LastPoint(); ++i) {
+      const WheelPose pose = wheel.PoseAt(i);
+      farthest = std::max(farthest, std::hypot(pose.x, pose.y));
+    }
+    EXPECT_NEAR(wheel.FarthestReach() - wheel.LargestRadius(), farthest, 1e-9);
+  }
+}
+
 // Rolling without slipping: a hole at 10 inside is the middle of the wheel's first side, so each
 // time that point comes round to the track again (after the wheel's Q teeth) the pen is on the
 // ring.

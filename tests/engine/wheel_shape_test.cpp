@@ -265,31 +265,42 @@ TEST(ShapedWheelTest, ClosesOnItsFirstPointAndDrawsNoLapTwice) {
   }
 }
 
+// Wheels that roll, inside and outside, on a ring and on a track, with the pen off the centre, at
+// it, and turned.
+const Shape kRolling[] = {
+    {.g1 = 100,
+     .g2 = 36,
+     .hole = 6,
+     .wheel = 2,
+     .wheelSides = 3,
+     .wheelCorner = 8,
+     .wheelBulge = 60},
+    {.g1 = 97,
+     .g2 = 40,
+     .hole = 3,
+     .wheel = 2,
+     .wheelSides = 3,
+     .wheelCorner = 9,
+     .wheelBulge = 90},
+    {.g1 = 97, .g2 = 40, .side = 1, .hole = 10, .wheel = 1, .wheelSides = 5, .wheelCorner = 16},
+    {.g1 = 100, .g2 = 36, .side = 1, .hole = 0, .wheel = 1, .wheelSides = 4, .wheelCorner = 7},
+    {.g1 = 300,
+     .g2 = 42,
+     .hole = 9,
+     .wheel = 2,
+     .wheelSides = 4,
+     .wheelCorner = 10,
+     .wheelBulge = 50,
+     .track = 1,
+     .corner = 60},
+    {.g1 = 96, .g2 = 30, .side = 1, .hole = 7, .holeAngle = 4500},
+};
+
 // The painter walks a run of points by additions; each must be the point PenAt reduces from
 // its index, across laps of the track and of the wheel, inside and outside, and the generator's
 // pixels those of PlacedCurvePointAt.
 TEST(ShapedWheelTest, RunsOfPointsAreThePointsOneByOne) {
-  const Shape shapes[] = {
-      {.g1 = 100,
-       .g2 = 36,
-       .hole = 6,
-       .wheel = 2,
-       .wheelSides = 3,
-       .wheelCorner = 8,
-       .wheelBulge = 60},
-      {.g1 = 97, .g2 = 40, .side = 1, .hole = 10, .wheel = 1, .wheelSides = 5, .wheelCorner = 16},
-      {.g1 = 300,
-       .g2 = 42,
-       .hole = 9,
-       .wheel = 2,
-       .wheelSides = 4,
-       .wheelCorner = 10,
-       .wheelBulge = 50,
-       .track = 1,
-       .corner = 60},
-      {.g1 = 96, .g2 = 30, .side = 1, .hole = 7, .holeAngle = 4500},
-  };
-  for (const Shape& shape : shapes) {
+  for (const Shape& shape : kRolling) {
     const Figure figure = FigureOf(shape);
     SCOPED_TRACE(testing::Message() << figure.g1 << "/" << figure.g2 << " wheel " << figure.wheel);
     const ShapedWheel wheel(figure);
@@ -322,27 +333,7 @@ TEST(ShapedWheelTest, RunsOfPointsAreThePointsOneByOne) {
 // The scale's farthest centre is the farthest of the centres at the curve's points, whether it is
 // walked point by point (a track) or found from the wheel's contacts alone (a ring).
 TEST(ShapedWheelTest, TheFarthestCentreIsTheCurvesOwn) {
-  const Shape shapes[] = {
-      {.g1 = 97,
-       .g2 = 40,
-       .hole = 3,
-       .wheel = 2,
-       .wheelSides = 3,
-       .wheelCorner = 9,
-       .wheelBulge = 90},
-      {.g1 = 100, .g2 = 36, .side = 1, .hole = 0, .wheel = 1, .wheelSides = 4, .wheelCorner = 7},
-      {.g1 = 96, .g2 = 30, .side = 1, .hole = 7, .holeAngle = 4500},
-      {.g1 = 300,
-       .g2 = 42,
-       .hole = 9,
-       .wheel = 2,
-       .wheelSides = 4,
-       .wheelCorner = 10,
-       .wheelBulge = 50,
-       .track = 1,
-       .corner = 60},
-  };
-  for (const Shape& shape : shapes) {
+  for (const Shape& shape : kRolling) {
     const Figure figure = FigureOf(shape);
     SCOPED_TRACE(testing::Message() << figure.g1 << "/" << figure.g2 << " wheel " << figure.wheel);
     const ShapedWheel wheel(figure);

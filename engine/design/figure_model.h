@@ -7,7 +7,8 @@
 #include <optional>
 
 // The one list of a figure's fields, in the order the window's controls and the settings line
-// take them: name, default. A track other than the ring is g1 teeth all round.
+// take them: name, default. A track other than the ring is g1 teeth all round, a wheel other
+// than the round one g2.
 #define GYREL_FIGURE_FIELDS(FIELD)                                                   \
   FIELD(g1, 100)           /* teeth of the fixed gear, 10..144 */                    \
   FIELD(g2, 43)            /* teeth of the moving gear, 10..144 */                   \
@@ -19,7 +20,12 @@
   FIELD(track, 0)          /* 0 ring (g1's circle), 1 polygon, 2 lobed */            \
   FIELD(sides, 3)          /* sides of a polygon or lobed track, 2..12 */            \
   FIELD(corner, 48)        /* teeth of a corner's circle */                          \
-  FIELD(bulge, 200)        /* teeth of a lobed side's circle */
+  FIELD(bulge, 200)        /* teeth of a lobed side's circle */                      \
+  FIELD(wheel, 0)          /* 0 round (g2's circle), 1 polygon, 2 lobed */           \
+  FIELD(wheelSides, 2)     /* sides of a polygon or lobed wheel, 2..12 */            \
+  FIELD(wheelCorner, 20)   /* teeth of a wheel's corner's circle */                  \
+  FIELD(wheelBulge, 80)    /* teeth of a lobed wheel's side's circle */              \
+  FIELD(holeAngle, 0)      /* hundredths of a degree the hole is turned, as turn */
 
 struct Figure {
 #define GYREL_FIGURE_MEMBER(name, value) int32_t name = value;

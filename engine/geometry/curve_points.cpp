@@ -5,6 +5,7 @@
 
 #include "engine/geometry/curve_points_kernels.h"
 #include "engine/geometry/track.h"
+#include "engine/geometry/wheel_shape.h"
 #include "engine/rounding.h"
 
 namespace {
@@ -52,6 +53,11 @@ int LanesOf(CurveKernel kernel) {
 }  // namespace
 
 CurvePoint ExactCurvePointAt(const CurveGeometry& g, int32_t i) {
+  if (g.shaped) {
+    double x, y;
+    g.shaped->PenAt(i, x, y);
+    return {g.h + g.trackScale * x, g.h + g.trackScale * y};
+  }
   if (g.track) {
     double x, y;
     g.track->PenAt(i, x, y);
@@ -156,6 +162,8 @@ CurvePointGenerator::CurvePointGenerator(const CurveGeometry& geometry, CurveKer
       kernel_(kernel),
       tolerance_(TieTolerance(geometry, placement)) {
   if (!CurveKernelSupported(kernel_) || !VectorUsable(tolerance_)) kernel_ = CurveKernel::kScalar;
+  // A shaped wheel's points come from its tables, one at a time.
+  if (geometry_.shaped) kernel_ = CurveKernel::kScalar;
   // Not a number where a placement should be: the scalar formulas give each point its pixel.
   if (!std::isfinite(placement_.centre + placement_.scale + placement_.cos + placement_.sin +
                      placement_.zoom + placement_.viewX + placement_.viewY)) {
@@ -218,6 +226,23 @@ void CurvePointGenerator::ComputeTrack(int32_t first, int32_t count, int32_t* xs
 
 void CurvePointGenerator::Compute(int32_t first, int32_t count, int32_t* xs, int32_t* ys) const {
   if (count <= 0) return;
+  if (geometry_.shaped) {
+    // A run of points walks the wheel by additions; each gets PlacedCurvePointAt's pixel.
+    constexpr int32_t kBatch = 1024;
+    double px[kBatch], py[kBatch];
+    const CurveGeometry& g = geometry_;
+    for (int32_t k = 0; k < count; k += kBatch) {
+      const int32_t n = std::min(kBatch, count - k);
+      g.shaped->PensFrom(first + k, n, px, py);
+      for (int32_t j = 0; j < n; ++j) {
+        CurvePoint p{g.h + g.trackScale * px[j], g.h + g.trackScale * py[j]};
+        if (!placement_.identity) p = PlaceCurvePoint(placement_, p);
+        xs[k + j] = RoundToInt32(p.x);
+        ys[k + j] = RoundToInt32(p.y);
+      }
+    }
+    return;
+  }
   if (geometry_.track && kernel_ != CurveKernel::kScalar) {
     ComputeTrack(first, count, xs, ys);
     return;

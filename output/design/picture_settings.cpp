@@ -28,7 +28,8 @@ std::optional<PictureNameRead> ReadPictureNameStart(std::string_view name) {
     const SettingEntry& entry = *FindFigureSetting(f.field);
     std::optional<int32_t> value;
     if (f.word) {
-      // The word of a track other than the ring; without one the name is a ring's and ends here.
+      // The word of a track other than the ring or a wheel other than the round one; without one
+      // it is the ring or the round wheel, and the rows of that shape are not in the name.
       for (size_t i = 1; i < entry.words.size() && !value; ++i) {
         const std::string word = std::string(f.before) + std::string(entry.words[i]);
         if (name.substr(at, word.size()) == word) {
@@ -36,7 +37,7 @@ std::optional<PictureNameRead> ReadPictureNameStart(std::string_view name) {
           at += word.size();
         }
       }
-      if (!value) break;
+      if (!value) continue;
     } else {
       if (!ShownInPictureName(f, seen)) continue;
       if (name.substr(at, f.before.size()) != f.before) return std::nullopt;

@@ -20,6 +20,10 @@ constexpr PictureNameField kNameFields[] = {
     {&Figure::sides, "", 0, When::kTrack},
     {&Figure::corner, "c", 0, When::kTrack},
     {&Figure::bulge, "b", 0, When::kLobed},
+    {&Figure::wheel, "_w", 0, When::kWheel, true},
+    {&Figure::wheelSides, "", 0, When::kWheel},
+    {&Figure::wheelCorner, "c", 0, When::kWheel},
+    {&Figure::wheelBulge, "b", 0, When::kLobedWheel},
 };
 
 }  // namespace
@@ -49,6 +53,10 @@ bool ShownInPictureName(const PictureNameField& field, const Figure& figure) {
       return figure.track != static_cast<int32_t>(TrackKind::kRing);
     case When::kLobed:
       return figure.track == static_cast<int32_t>(TrackKind::kLobed);
+    case When::kWheel:
+      return figure.wheel != static_cast<int32_t>(TrackKind::kRing);
+    case When::kLobedWheel:
+      return figure.wheel == static_cast<int32_t>(TrackKind::kLobed);
   }
   return true;
 }

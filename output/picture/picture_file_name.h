@@ -1,6 +1,7 @@
 // The name a saved picture (and a print job) gets: the settings that shape the curve spelled out
 // as Gyrel<G1><G2>_<Hole><step><side><movement>.bmp, and for a track other than the ring its
-// shape after that: _polygon<sides>c<corner>, _lobed<sides>c<corner>b<bulge>.
+// shape after that: _polygon<sides>c<corner>, _lobed<sides>c<corner>b<bulge>; then for a wheel
+// other than the round one its shape the same way after "_w": _wpolygon<sides>c<corner>.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,8 @@ enum class PictureNameWhen {
   kAlways,
   kTrack,  // a polygon or lobed track: any track but the ring
   kLobed,
+  kWheel,  // a polygon or lobed wheel: any wheel but the round one
+  kLobedWheel,
 };
 
 // One figure field of the name, in the name's order. The writer, the reader of a name and a

@@ -352,7 +352,9 @@ std::optional<CommandLineExit> ParseSettingOptions(const RenderArguments& typed,
     if (entry.option.empty() || !typed.Has(Text(entry.option))) continue;
     const QString text = typed.Value(Text(entry.option));
     std::optional<CommandLineExit> refused;
-    if (entry.sweeps) {
+    if (entry.sweeps && entry.kind == SettingKind::kItem && !NumberedItems(entry)) {
+      refused = ParseWordSweep(typed, entry, o);
+    } else if (entry.sweeps) {
       refused = ParseSweepOption(typed, entry.option, SweepDomain(entry, track),
                                  o.Sweep(entry.option), o);
     } else if (entry.kind == SettingKind::kItem) {
@@ -1105,11 +1107,12 @@ std::variant<RenderArguments, CommandLineExit> ReadRenderArguments(const QString
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "Draws Gyrel's gear curves into picture files. The --gear1, --gear2, --hole, --slow, "
-      "--step, --track, --sides, --corner, --bulge, --turn, --copies, --scale, --pen and "
-      "--sample options also take lists and ranges (30,40,50  30-60  30-60/5; --track a list "
-      "of its words: ring,polygon) and then write every combination into the -o directory, "
-      "under Save's name; a sweep of --slow, --turn, --copies, --scale or --pen adds each "
-      "value to it (Gyrel100043_10001_turn30.png).");
+      "--step, --track, --sides, --corner, --bulge, --wheel, --wheel-sides, --wheel-corner, "
+      "--wheel-bulge, --hole-angle, --turn, --copies, --scale, --pen and --sample options also "
+      "take lists and ranges (30,40,50  30-60  30-60/5; --track and --wheel a list of their "
+      "words: ring,polygon) and then write every combination into the -o directory, "
+      "under Save's name; a sweep of --slow, --hole-angle, --turn, --copies, --scale or --pen "
+      "adds each value to it (Gyrel100043_10001_turn30.png).");
   const QList<QCommandLineOption> options = RenderCommandLineOptions();
   parser.addOptions(options);
 

@@ -166,6 +166,33 @@ TEST(DesignTextTest, TrackFieldsAreWrittenAwayFromTheirDefaults) {
   EXPECT_EQ(std::get<Design>(read), d);
 }
 
+// A round wheel at angle 0 writes nothing of the wheel; any other wheel or angle writes what
+// differs from the default, and reads back whole.
+TEST(DesignTextTest, WheelFieldsAreWrittenAwayFromTheirDefaults) {
+  Design d;
+  d.layers = {Layer(100, 43), Layer(90, 28), Layer(96, 30)};
+  d.layers[0].wheelSides = 7;  // a round wheel's sides are kept but change nothing
+  d.layers[1].wheel = 2;
+  d.layers[1].wheelCorner = 14;
+  d.layers[1].wheelBulge = 56;
+  d.layers[1].holeAngle = -2250;
+  d.layers[2].wheel = 1;
+  d.layers[2].side = 1;  // straight sides roll outside only
+  d.layers[2].wheelSides = 12;
+  d.layers[2].holeAngle = 36000;
+  const std::string text = FormatDesign(d);
+  EXPECT_EQ(text, "Gyrel " + ProgramVersion() +
+                      "; g1=100; g2=43; hole=10; slow=1; step=1; side=in; movement=real; "
+                      "wheel-sides=7; background=black; size=800x600\n"
+                      "+ g1=90; g2=28; hole=10; slow=1; step=1; side=in; movement=real; "
+                      "wheel=lobed; wheel-corner=14; wheel-bulge=56; hole-angle=-22.5\n"
+                      "+ g1=96; g2=30; hole=10; slow=1; step=1; side=out; movement=real; "
+                      "wheel=polygon; wheel-sides=12; hole-angle=360");
+  const auto read = ParseDesign(text);
+  ASSERT_TRUE(std::holds_alternative<Design>(read)) << std::get<DesignTextError>(read).message;
+  EXPECT_EQ(std::get<Design>(read), d);
+}
+
 TEST(DesignTextTest, TodaysSettingsComeFromTheFirstLineOnly) {
   const CarriedSettings c = ParsePictureSettings(
       "garbage\n+ g1=50\nGyrel 2.0; g1=96; size=640x480; background=white; background=#123456; "
@@ -305,6 +332,11 @@ std::vector<RefusalCase> RefusalCases() {
        "'+ g1=100; g2=60; track=lobed': corner must be at least g2 (60) for a wheel rolling "
        "inside"},
       {"a wheel outside fits any track", "g1=100; g2=60; side=out; track=polygon", ""},
+      {"straight sides inside a ring", "g1=96\n+ wheel=polygon",
+       "'+ wheel=polygon': wheel must be round or lobed to roll inside a ring: its straight sides "
+       "cannot follow a bend"},
+      {"straight sides outside a ring", "g1=96; wheel=polygon; side=out", ""},
+      {"a round wheel's fields are never refused", "g1=96; wheel-corner=500; wheel-bulge=1", ""},
       {"a ring's track fields are never refused", "g1=100; g2=60; corner=100; bulge=1", ""},
       {"a skipped line's track is not looked at", "g1=96\ng1=100; track=polygon; corner=100", ""},
   };
@@ -351,10 +383,12 @@ const LayerTextCase kLayerTexts[] = {
     {"corner=0", "'corner=0': corner takes 1..999"},
     {"background=white",
      "'background=white' is not a layer's NAME=VALUE (g1, g2, hole, slow, step, side, "
-     "movement, track, sides, corner, bulge, turn, copies, every, scale, pen, hidden, colours)"},
+     "movement, track, sides, corner, bulge, wheel, wheel-sides, wheel-corner, wheel-bulge, "
+     "hole-angle, turn, copies, every, scale, pen, hidden, colours)"},
     {"g1",
      "'g1' is not a layer's NAME=VALUE (g1, g2, hole, slow, step, side, movement, track, sides, "
-     "corner, bulge, turn, copies, every, scale, pen, hidden, colours)"},
+     "corner, bulge, wheel, wheel-sides, wheel-corner, wheel-bulge, hole-angle, turn, copies, "
+     "every, scale, pen, hidden, colours)"},
     {"g1=96\ng2=30", "'g1=96\\ng2=30': g1 takes 10..144"},
     // g1 takes up to 999 on a track, whichever comes first, and the track must be one to draw.
     {"track=polygon; g1=500; corner=60", ""},

@@ -89,6 +89,27 @@ TEST(MakePictureFileName, TracksGoOnWithTheirShape) {
   }
 }
 
+// A round wheel's name stays as it was; another wheel's shape follows the track's after "_w".
+TEST(MakePictureFileName, WheelsGoOnWithTheirShape) {
+  struct Case {
+    int32_t track, wheel, sides, corner, bulge;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, 0, 5, 12, 90, "Gyrel100043_10001.bmp"},
+      {0, 1, 3, 20, 80, "Gyrel100043_10001_wpolygon3c20.bmp"},
+      {0, 2, 2, 14, 56, "Gyrel100043_10001_wlobed2c14b56.bmp"},
+      {1, 2, 12, 1, 9999, "Gyrel100043_10001_polygon3c48_wlobed12c1b9999.bmp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Figure f = Named(100, 43, 10, 0, 0, 1);
+    f.track = c.track, f.wheel = c.wheel;
+    f.wheelSides = c.sides, f.wheelCorner = c.corner, f.wheelBulge = c.bulge;
+    EXPECT_EQ(MakePictureFileName(f), c.expected);
+  }
+}
+
 TEST(MakePictureFileName, InRangeNamesHaveTwentyOneCharacters) {
   for (int32_t g1 : {10, 99, 144})
     for (int32_t hole : {0, 9, 10}) {

@@ -247,6 +247,18 @@ const NameCase kNameCases[] = {
     {"Gyrel100043_10001_polygon3c48x.png", std::nullopt},
     {"Gyrel100043_10001_polygon3c48_2.png", std::nullopt},
     {"Gyrel100043_10001polygon3c48.png", std::nullopt},
+    // A wheel's shape after "_w", behind the track's when there is one; 144 teeth at most for
+    // its corner, and the round wheel has no word.
+    {"Gyrel100043_10001_wpolygon3c20.png", V{100, 43, 10, 0, 0, 1, 0, 0, 0, 0, 1, 3, 20, 0}},
+    {"Gyrel048030_10001_lobed3c36b64_wlobed2c14b56.png",
+     V{48, 30, 10, 0, 0, 1, 2, 3, 36, 64, 2, 2, 14, 56}},
+    {"Gyrel100043_10001_wlobed12c144b9999 (1).png",
+     V{100, 43, 10, 0, 0, 1, 0, 0, 0, 0, 2, 12, 144, 9999}},
+    {"Gyrel100043_10001_wlobed2c14.png", std::nullopt},
+    {"Gyrel100043_10001_wpolygon3c145.png", std::nullopt},
+    {"Gyrel100043_10001_wpolygon1c20.png", std::nullopt},
+    {"Gyrel100043_10001_wround.png", std::nullopt},
+    {"Gyrel100043_10001_wpolygon3c20_polygon3c48.png", std::nullopt},
 };
 
 class PictureNameSettingsTest : public testing::TestWithParam<NameCase> {};
@@ -264,11 +276,17 @@ TEST_P(PictureNameSettingsTest, SavesNamesReadBackAndOthersDoNot) {
   expected.colorStepIndex = e[3];
   expected.side = e[4];
   expected.movement = e[5];
-  if (e.size() > 6) {
+  if (e.size() > 6 && e[6] != 0) {
     expected.track = e[6];
     expected.sides = e[7];
     expected.corner = e[8];
     if (e[9] != 0) expected.bulge = e[9];
+  }
+  if (e.size() > 10) {
+    expected.wheel = e[10];
+    expected.wheelSides = e[11];
+    expected.wheelCorner = e[12];
+    if (e[13] != 0) expected.wheelBulge = e[13];
   }
   EXPECT_EQ(Describe(*got), Describe(expected));
 }

@@ -534,7 +534,8 @@ std::vector<LineCase> DesignLineRows() {
       {{"--layer", "size=16x16"},
        2,
        "gyrel-render: --layer: 'size=16x16' is not a layer's NAME=VALUE (g1, g2, hole, slow, "
-       "step, side, movement, track, sides, corner, bulge, turn, copies, every, scale, pen, "
+       "step, side, movement, track, sides, corner, bulge, wheel, wheel-sides, wheel-corner, "
+       "wheel-bulge, hole-angle, turn, copies, every, scale, pen, "
        "hidden, colours)"},
       {{"--layer"}, 2, "gyrel-render: --layer: missing value (TEXT)"},
       {{"--like", "full.gyrel", "--layer", "g1=96"},
@@ -644,6 +645,11 @@ std::vector<ValueCase> ValueOptionRows() {
       {"sides", "5", {"--track", "polygon"}},
       {"corner", "60", {"--track", "polygon"}},
       {"bulge", "300", {"--track", "lobed"}},
+      {"wheel", "lobed", {}},
+      {"wheel-sides", "4", {"--wheel", "lobed"}},
+      {"wheel-corner", "12", {"--wheel", "lobed"}},
+      {"wheel-bulge", "60", {"--wheel", "lobed"}},
+      {"hole-angle", "-22.5", {}},
       {"background", "#102030", {}},
       {"size", "320x240", {}},
       {"legend", "off", {}},
@@ -735,7 +741,8 @@ std::vector<LineCase> LookLikeOptionRows() {
       {{"--layer", "--report", "-o", "x.png"},
        2,
        "gyrel-render: --layer: '--report' is not a layer's NAME=VALUE (g1, g2, hole, slow, "
-       "step, side, movement, track, sides, corner, bulge, turn, copies, every, scale, pen, "
+       "step, side, movement, track, sides, corner, bulge, wheel, wheel-sides, wheel-corner, "
+       "wheel-bulge, hole-angle, turn, copies, every, scale, pen, "
        "hidden, colours)"},
       {{"-qo", "--report"},
        2,

@@ -166,7 +166,7 @@ TEST(Sweep, SweepNamesReadBackAsTheirDesigns) {
 
 // The two ends of what a sweeping setting takes, as its option is written and as its setter
 // takes them: the first and last item, or the range's ends; a track's own fields on a track
-// where both ends can be drawn (a corner less than g1, a bulge more).
+// where both ends can be drawn (a corner less than g1, a bulge more), and a wheel's likewise.
 struct Ends {
   std::string text;
   std::vector<int32_t> values;
@@ -181,6 +181,15 @@ Ends EndsOf(const SettingEntry& entry) {
     return {"11,9999",
             {11, 9999},
             {"--track", "lobed", "--gear1", "10", "--corner", "1", "--side", "out"}};
+  }
+  if (entry.figureField == &Figure::wheelSides) return {"2,12", {2, 12}, {"--wheel", "polygon", "--side", "out"}};
+  if (entry.figureField == &Figure::wheelCorner) {
+    return {"1,143", {1, 143}, {"--wheel", "polygon", "--gear2", "144", "--side", "out"}};
+  }
+  if (entry.figureField == &Figure::wheelBulge) {
+    return {"11,9999",
+            {11, 9999},
+            {"--wheel", "lobed", "--gear2", "10", "--wheel-corner", "1", "--side", "out"}};
   }
   if (entry.kind == SettingKind::kItem) {
     const auto last = static_cast<int32_t>(entry.words.size()) - 1;

@@ -18,6 +18,7 @@
 #include "engine/geometry/curve_points.h"
 #include "engine/geometry/figure_geometry.h"
 #include "engine/geometry/track.h"
+#include "engine/geometry/wheel_shape.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -199,25 +200,27 @@ class Rolling {
   const Outline& Wheel() const { return wheel_; }
 
   Vec Centre(int64_t i) const { return Carried(i, {0, 0}); }
+  // How far the wheel's frame has turned at point i.
+  Real FrameTurn(int64_t i) const {
+    const Real s = Along(i);
+    return track_.At(s).normal - wheel_.At(inside_ ? s : -s).normal + (inside_ ? 0 : kPi);
+  }
   Vec Pen(int64_t i) const { return Carried(i, hole_); }
 
-  // Whole laps until the pen is back on its first point.
+  // Whole laps until the pen is back on its first point; 0 when it is not within the wheel's
+  // teeth of laps, after which both pieces are where they began.
   int64_t ClosingLaps() const {
     const Real near = 1e-9L * (track_.Teeth() + 2 * wheel_.Teeth());
     const Vec first = Pen(0);
-    int64_t laps = 1;
-    while (Length(Sub(Pen(laps * pointsPerLap_), first)) > near)
-      ++laps;
-    return laps;
+    for (int64_t laps = 1; laps <= static_cast<int64_t>(wheel_.Teeth()); ++laps) {
+      if (Length(Sub(Pen(laps * pointsPerLap_), first)) <= near) return laps;
+    }
+    return 0;
   }
 
  private:
   Real Along(int64_t i) const {
     return static_cast<Real>(i) * track_.Teeth() / static_cast<Real>(pointsPerLap_);
-  }
-  Real FrameTurn(int64_t i) const {
-    const Real s = Along(i);
-    return track_.At(s).normal - wheel_.At(inside_ ? s : -s).normal + (inside_ ? 0 : kPi);
   }
   // A point fixed in the wheel's frame, where the wheel is at point i.
   Vec Carried(int64_t i, Vec p) const {
@@ -411,7 +414,54 @@ TEST_P(ShapedWheelCheck, PainterFollowsTheRolling) {
   EXPECT_LT(WorstGap(g, model), 1e-9L * kSize);
 }
 
+// The wheel the animation draws: its outline, and where the rolling puts it and how far turned.
+class WheelPoseCheck : public testing::TestWithParam<ShapedCase> {};
+
+TEST_P(WheelPoseCheck, WheelOutlineAndPoseFollowTheRolling) {
+  const Figure& f = GetParam().figure;
+  const ShapedWheel engine(f);
+  const Rolling model(f);
+  const Outline& wheel = model.Wheel();
+  const Real near = 1e-9L * (f.g1 + 2 * f.g2);
+  const Track outline = WheelOutline(f);
+  Real worstPoint = 0, worstNormal = 0;
+  for (int32_t k = 0; k < 1000; ++k) {
+    const Real u = wheel.Teeth() * k / 1000;
+    const TrackPoint e = outline.At(static_cast<double>(u));
+    const OutlinePoint m = wheel.At(u);
+    worstPoint = std::max(worstPoint, std::hypot(e.x - m.at.x, e.y - m.at.y));
+    worstNormal = std::max(worstNormal, std::fabs(std::remainder(e.normal - m.normal, kTwoPi)));
+  }
+  EXPECT_LT(worstPoint, near);
+  EXPECT_LT(worstNormal, 1e-12L);
+  EXPECT_NEAR(engine.SmallestRadius(), wheel.SmallestRadius(), near);
+  EXPECT_NEAR(engine.LargestRadius(), wheel.LargestRadius(), near);
+
+  Real worstCentre = 0, worstTurn = 0;
+  for (int64_t i = 0; i <= engine.LastPoint(); ++i) {
+    const WheelPose pose = engine.PoseAt(i);
+    const Vec centre = model.Centre(i);
+    worstCentre = std::max(worstCentre, std::hypot(pose.x - centre.x, pose.y - centre.y));
+    worstTurn =
+        std::max(worstTurn, std::fabs(std::remainder(pose.turn - model.FrameTurn(i), kTwoPi)));
+  }
+  EXPECT_LT(worstCentre, near);
+  EXPECT_LT(worstTurn, 1e-9L);
+}
+
 INSTANTIATE_TEST_SUITE_P(Wheels, ShapedWheelCheck, testing::ValuesIn(kShapedCases),
+                         CaseName<ShapedCase>);
+
+// The rows whose wheel rolls by the general rule (a round one with its hole unturned keeps the
+// track's own formulas).
+std::vector<ShapedCase> GenerallyRolled() {
+  std::vector<ShapedCase> rows;
+  for (const ShapedCase& c : kShapedCases)
+    if (RollsShapedWheel(c.figure)) rows.push_back(c);
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheels, WheelPoseCheck, testing::ValuesIn(GenerallyRolled()),
                          CaseName<ShapedCase>);
 
 struct FitCase {

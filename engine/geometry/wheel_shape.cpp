@@ -158,6 +158,13 @@ ShapedWheel::ShapedWheel(const Figure& f)
     throw GyrelError("the wheel needs g1 1..999, g2 1..144 and slow 1..100");
   }
   const bool round = wheel_.Kind() == TrackKind::kRing;
+  if (!round) {
+    const double halfCorner = std::numbers::pi / wheel_.Sides();
+    cornerX_ = wheel_.cornerCentre_ * std::cos(halfCorner);
+    cornerY_ = wheel_.cornerCentre_ * std::sin(halfCorner);
+    nextCos_ = std::cos(2 * halfCorner);
+    nextSin_ = std::sin(2 * halfCorner);
+  }
   smallest_ = round ? wheel_.Teeth() : wheel_.sideMiddle_;
   largest_ = wheel_.FarthestOffsetDistance(0);
   // The hole lies on the line through the first contact, on the side away from the track's
@@ -180,16 +187,16 @@ ShapedWheel::ShapedWheel(const Figure& f)
       wheelTable_.push_back(WheelSampleOf(j));
   }
   // The scale and the painter's length, from the very points drawn.
-  double lastX = 0, lastY = 0;
+  double lastX = 0, lastY = 0, farthest = 0;
   for (int64_t i = 0; i <= LastPoint(); ++i) {
     double cx, cy, c, s, x, y;
-    Place(i, false, cx, cy, c, s);
-    Place(i, true, x, y, c, s);
-    farthestCentre_ = std::max(farthestCentre_, std::hypot(cx, cy));
-    if (i > 0) pathLength_ += std::hypot(x - lastX, y - lastY);
+    Place(i, cx, cy, x, y, c, s);
+    farthest = std::max(farthest, cx * cx + cy * cy);
+    if (i > 0) pathLength_ += std::sqrt((x - lastX) * (x - lastX) + (y - lastY) * (y - lastY));
     lastX = x;
     lastY = y;
   }
+  farthestCentre_ = std::sqrt(farthest);
 }
 
 ShapedWheel::Sample ShapedWheel::TrackSample(int64_t i) const {
@@ -209,9 +216,31 @@ ShapedWheel::Sample ShapedWheel::WheelSampleOf(int64_t j) const {
   const int64_t rem = scaled % wheelLap_;
   const double u = (static_cast<double>(rem) * wheel_.Teeth()) /
                    (static_cast<double>(wheelLap_) * wheel_.Sides());
-  const TrackPoint p = wheel_.InPeriod(u);
-  return {p.x, p.y, std::cos(p.normal), std::sin(p.normal),
-          static_cast<int32_t>(scaled / wheelLap_)};
+  Sample m = PeriodSample(u);
+  m.k = static_cast<int32_t>(scaled / wheelLap_);
+  return m;
+}
+
+ShapedWheel::Sample ShapedWheel::PeriodSample(double u) const {
+  // Track::InPeriod's pieces, each with one sine and cosine that serve the point and its normal.
+  const Track& w = wheel_;
+  const double half = w.sideTeeth_ / 2;
+  const auto side = [&](double v) -> Sample {
+    if (w.kind_ == TrackKind::kPolygon) return {w.sideMiddle_, kTwoPi * v, 1, 0, 0};
+    const double beta = kTwoPi * v / w.bulgeRadius_;
+    const double c = std::cos(beta), s = std::sin(beta);
+    return {w.sideMiddle_ - w.bulgeRadius_ + w.bulgeRadius_ * c, w.bulgeRadius_ * s, c, s, 0};
+  };
+  if (u < half) return side(u);
+  if (u < half + w.cornerTeeth_) {
+    const double angle = w.halfSideTurn_ + kTwoPi * (u - half) / w.cornerRadius_;
+    const double c = std::cos(angle), s = std::sin(angle);
+    return {cornerX_ + w.cornerRadius_ * c, cornerY_ + w.cornerRadius_ * s, c, s, 0};
+  }
+  // The first half of the next side, measured back from its middle, turned on to it.
+  const Sample p = side(u - half - w.cornerTeeth_ - half);
+  return {p.x * nextCos_ - p.y * nextSin_, p.x * nextSin_ + p.y * nextCos_,
+          p.c * nextCos_ - p.s * nextSin_, p.c * nextSin_ + p.s * nextCos_, 0};
 }
 
 ShapedWheel::Sample ShapedWheel::WheelSample(int64_t i) const {
@@ -223,24 +252,29 @@ ShapedWheel::Sample ShapedWheel::WheelSample(int64_t i) const {
   return WheelSampleOf(j);
 }
 
-void ShapedWheel::Place(int64_t i, bool pen, double& x, double& y, double& c, double& s) const {
+void ShapedWheel::Place(int64_t i, double& cx, double& cy, double& px, double& py, double& c,
+                        double& s) const {
   const Sample& f = trackTable_[static_cast<size_t>(i % pointsPerLap_)];
   const Sample m = WheelSample(i);
-  // F' / M': the turn that takes the wheel's normal at its contact onto the track's (a slipping
-  // round wheel leaves the track's normal out of it), and half a turn more outside.
-  const double fc = movement_ != 0 ? f.c : 1, fs = movement_ != 0 ? f.s : 0;
-  c = sigma_ * -(fc * m.c + fs * m.s);
-  s = sigma_ * -(fs * m.c - fc * m.s);
-  const double px = pen ? holeX_[static_cast<size_t>(m.k)] : 0;
-  const double py = pen ? holeY_[static_cast<size_t>(m.k)] : 0;
-  const double dx = px - m.x, dy = py - m.y;
-  x = f.x + (dx * c - dy * s);
-  y = f.y + (dx * s + dy * c);
+  // F' / M': the turn that takes the wheel's normal at its contact onto the track's, and half a
+  // turn more outside. It puts the centre where the outlines touch.
+  c = sigma_ * -(f.c * m.c + f.s * m.s);
+  s = sigma_ * -(f.s * m.c - f.c * m.s);
+  cx = f.x - (m.x * c - m.y * s);
+  cy = f.y - (m.x * s + m.y * c);
+  // A slipping round wheel turns as if it rolled, leaving the track's normal out of the turn.
+  if (movement_ == 0) {
+    c = sigma_ * -m.c;
+    s = sigma_ * m.s;
+  }
+  const double hx = holeX_[static_cast<size_t>(m.k)], hy = holeY_[static_cast<size_t>(m.k)];
+  px = cx + (hx * c - hy * s);
+  py = cy + (hx * s + hy * c);
 }
 
 WheelPose ShapedWheel::PoseAt(int64_t i) const {
-  double x, y, c, s;
-  Place(i, false, x, y, c, s);
+  double x, y, px, py, c, s;
+  Place(i, x, y, px, py, c, s);
   // The frame's turn, less the N-ths the wheel's point was turned back by.
   const Sample m = WheelSample(i);
   const int32_t sides = wheel_.Kind() == TrackKind::kRing ? 1 : wheel_.Sides();
@@ -248,6 +282,6 @@ WheelPose ShapedWheel::PoseAt(int64_t i) const {
 }
 
 void ShapedWheel::PenAt(int64_t i, double& x, double& y) const {
-  double c, s;
-  Place(i, true, x, y, c, s);
+  double cx, cy, c, s;
+  Place(i, cx, cy, x, y, c, s);
 }

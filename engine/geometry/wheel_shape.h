@@ -70,8 +70,10 @@ class ShapedWheel {
   Sample TrackSample(int64_t i) const;
   Sample WheelSample(int64_t i) const;
   Sample WheelSampleOf(int64_t j) const;
-  // Point i's wheel centre (hole = false) or pen, and the frame's turn as cosine and sine.
-  void Place(int64_t i, bool pen, double& x, double& y, double& c, double& s) const;
+  // The point `u` teeth into the wheel's first N-th (-SideTeeth/2 <= u < Q/N), unturned.
+  Sample PeriodSample(double u) const;
+  // Point i's wheel centre and pen, and the turn the pen hole has as cosine and sine.
+  void Place(int64_t i, double& cx, double& cy, double& px, double& py, double& c, double& s) const;
 
   Track track_, wheel_;
   int64_t teethAllRound_;  // P
@@ -83,6 +85,8 @@ class ShapedWheel {
   double movement_;    // a round wheel may slip
   int32_t cycles_;
   double holeDirection_ = 0;
+  // The first corner's centre, and the turn from one N-th of the wheel to the next.
+  double cornerX_ = 0, cornerY_ = 0, nextCos_ = 1, nextSin_ = 0;
   double smallest_ = 0, largest_ = 0, farthestCentre_ = 0, pathLength_ = 0;
   // The hole in the wheel's frame, turned back by each N-th of the wheel.
   std::vector<double> holeX_, holeY_;

@@ -332,6 +332,11 @@ std::vector<RefusalCase> RefusalCases() {
        "'+ g1=100; g2=60; track=lobed': corner must be at least g2 (60) for a wheel rolling "
        "inside"},
       {"a wheel outside fits any track", "g1=100; g2=60; side=out; track=polygon", ""},
+      {"straight sides inside a ring", "g1=96\n+ wheel=polygon",
+       "'+ wheel=polygon': wheel must be round or lobed to roll inside a ring: its straight sides "
+       "cannot follow a bend"},
+      {"straight sides outside a ring", "g1=96; wheel=polygon; side=out", ""},
+      {"a round wheel's fields are never refused", "g1=96; wheel-corner=500; wheel-bulge=1", ""},
       {"a ring's track fields are never refused", "g1=100; g2=60; corner=100; bulge=1", ""},
       {"a skipped line's track is not looked at", "g1=96\ng1=100; track=polygon; corner=100", ""},
   };

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/design/figure_settings.h"
+#include "engine/design/figure_model.h"
 #include "engine/error.h"
 #include "engine/geometry/curve_points.h"
 #include "engine/geometry/figure_geometry.h"
@@ -236,18 +236,18 @@ class Rolling {
   Vec hole_;
 };
 
-// The picture of a square `size` pixels wide: the curve's centre in the middle, and the wheel
-// centre's farthest distance over the curve's points plus the wheel's largest radius reaching the
-// margin, a 21st of the size.
+// The picture `height` pixels high: the curve's centre half the height from the top and the left
+// edge, and the wheel centre's farthest distance over the curve's points plus the wheel's largest
+// radius reaching the margin, a 21st of the height.
 class PictureModel {
  public:
-  PictureModel(const Figure& f, int32_t size) : rolling_(f) {
+  PictureModel(const Figure& f, int32_t height) : rolling_(f) {
     laps_ = rolling_.ClosingLaps();
     Real farthestCentre = 0;
     for (int64_t i = 0; i <= LastPoint(); ++i)
       farthestCentre = std::max(farthestCentre, Length(rolling_.Centre(i)));
-    half_ = size / 2;
-    const Real outer = half_ - std::nearbyint(size / 21.0L);
+    half_ = height / 2;
+    const Real outer = half_ - std::nearbyint(height / 21.0L);
     scale_ = outer / (farthestCentre + rolling_.Wheel().LargestRadius());
   }
 
@@ -264,12 +264,6 @@ class PictureModel {
   Real half_ = 0, scale_ = 0;
 };
 
-FigureSettings Settings(const Figure& f) {
-  FigureSettings s;
-  static_cast<Figure&>(s) = f;
-  return s;
-}
-
 Real Distance(CurvePoint a, Vec b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -278,10 +272,10 @@ Real Distance(CurvePoint a, CurvePoint b) {
 }
 
 // Every point of the painter's curve against the model's, and the largest gap.
-Real WorstGap(const FigureGeometry& g, const PictureModel& model) {
+Real WorstGap(const std::vector<CurvePoint>& points, const PictureModel& model) {
   Real worst = 0;
-  for (int32_t i = 0; i <= g.lastPoint; ++i)
-    worst = std::max(worst, Distance(ExactCurvePointAt(g.curve, i), model.Point(i)));
+  for (size_t i = 0; i < points.size(); ++i)
+    worst = std::max(worst, Distance(points[i], model.Point(static_cast<int64_t>(i))));
   return worst;
 }
 
@@ -316,12 +310,12 @@ class RoundWheelCheck : public testing::TestWithParam<RoundCase> {};
 // With a round wheel and a ring the rolling is today's figure, closure and scale included.
 TEST_P(RoundWheelCheck, RollingGivesTodaysFigure) {
   const Figure& f = GetParam().figure;
-  for (const int32_t size : {1000, 601}) {
-    SCOPED_TRACE(size);
-    const FigureGeometry g = MakeFigureGeometry(size, size, Settings(f));
-    const PictureModel model(f, size);
-    EXPECT_EQ(g.lastPoint, model.LastPoint());
-    EXPECT_LT(WorstGap(g, model), 1e-10L);
+  for (const auto& [width, height] : {std::pair{1000, 1000}, {601, 601}, {800, 600}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    const std::vector<CurvePoint> points = UnroundedFigurePoints(f, width, height);
+    const PictureModel model(f, height);
+    EXPECT_EQ(static_cast<int64_t>(points.size()), model.LastPoint() + 1);
+    EXPECT_LT(WorstGap(points, model), 1e-10L);
   }
 }
 
@@ -339,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(Rings, RoundWheelCheck, testing::ValuesIn(kRoundCases),
 struct ShapedCase {
   const char* name;
   Figure figure;
-  int64_t laps;  // Q / gcd(P, Q), or fewer where the wheel's symmetry closes it for a centred pen
+  size_t laps;  // Q / gcd(P, Q), or fewer where the wheel's symmetry closes it for a centred pen
 };
 
 // wheel: 1 polygon, 2 lobed; its teeth, sides, corner, bulge.
@@ -399,19 +393,17 @@ TEST_P(ShapedWheelCheck, PainterFollowsTheRolling) {
   const ShapedCase& c = GetParam();
   constexpr int32_t kSize = 1000;
   const PictureModel model(c.figure, kSize);
-  ASSERT_EQ(model.Laps(), c.laps) << "the model closes after other laps";
+  ASSERT_EQ(static_cast<size_t>(model.Laps()), c.laps) << "the model closes after other laps";
 
-  const FigureGeometry g = MakeFigureGeometry(kSize, kSize, Settings(c.figure));
-  const int64_t perLap = int64_t{360} * c.figure.slow;
-  ASSERT_EQ(g.lastPoint, c.laps * perLap) << "not exactly one closed curve";
-  const CurvePoint first = ExactCurvePointAt(g.curve, 0);
-  EXPECT_LT(Distance(ExactCurvePointAt(g.curve, g.lastPoint), first), 1e-9 * kSize);
-  for (int64_t lap = 1; lap < c.laps; ++lap) {
-    EXPECT_GT(Distance(ExactCurvePointAt(g.curve, static_cast<int32_t>(lap * perLap)), first),
-              1e-6 * kSize)
+  const std::vector<CurvePoint> points = UnroundedFigurePoints(c.figure, kSize, kSize);
+  const size_t perLap = size_t{360} * c.figure.slow;
+  ASSERT_EQ(points.size(), c.laps * perLap + 1) << "not exactly one closed curve";
+  EXPECT_LT(Distance(points.back(), points.front()), 1e-9 * kSize);
+  for (size_t lap = 1; lap < c.laps; ++lap) {
+    EXPECT_GT(Distance(points[lap * perLap], points.front()), 1e-6 * kSize)
         << "back on the first point after " << lap << " laps";
   }
-  EXPECT_LT(WorstGap(g, model), 1e-9L * kSize);
+  EXPECT_LT(WorstGap(points, model), 1e-9L * kSize);
 }
 
 // The wheel the animation draws: its outline, and where the rolling puts it and how far turned.
@@ -484,9 +476,9 @@ TEST_P(WheelFitCheck, InsideTheWheelBendsAtLeastAsTightly) {
   EXPECT_EQ(refusal.empty(), c.fits) << refusal;
   EXPECT_EQ(refusal.find('\n'), std::string::npos);
   if (c.fits) {
-    EXPECT_NO_THROW(MakeFigureGeometry(800, 800, Settings(c.figure)));
+    EXPECT_NO_THROW(UnroundedFigurePoints(c.figure, 800, 800));
   } else {
-    EXPECT_THROW(MakeFigureGeometry(800, 800, Settings(c.figure)), GyrelError);
+    EXPECT_THROW(UnroundedFigurePoints(c.figure, 800, 800), GyrelError);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -140,7 +141,7 @@ class Outline {
   // The outline is N turned copies of one period: its pieces' ends, and the point of each piece
   // whose normal points along (farthest) or against (nearest) the direction from the centre.
   Real Extreme(bool farthest) const {
-    Real best = farthest ? 0 : INFINITY;
+    Real best = farthest ? 0 : std::numeric_limits<Real>::infinity();
     auto consider = [&](Vec p) {
       best = farthest ? std::max(best, Length(p)) : std::min(best, Length(p));
     };

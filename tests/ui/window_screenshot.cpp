@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <cstdio>
@@ -62,13 +64,33 @@ bool TrackShot(TForm1& form, const char* file) {
   return Save(form.screen()->grabWindow(0, 0, 0, form.width(), form.height()), file);
 }
 
+// The else panel turned to the wheel: a two-lobed wheel of 28 teeth (sides arcs of a 56 circle,
+// corners of a 14 one) in a 90 ring, its hole turned 30 degrees.
+bool WheelShot(TForm1& form, const char* file) {
+  QTest::mouseClick(static_cast<QWidget*>(form.Panel3), Qt::LeftButton);
+  QTest::mouseClick(form.WheelButton, Qt::LeftButton);
+  form.WheelBox->setCurrentIndex(2);
+  Retype(form.WheelSidesEdit, QStringLiteral("2"));
+  Retype(form.WheelCornerEdit, QStringLiteral("14"));
+  Retype(form.WheelBulgeEdit, QStringLiteral("56"));
+  form.HoleAngleEdit->setValue(30);
+  Retype(form.SpinEdit1, QStringLiteral("90"));
+  Retype(form.SpinEdit2, QStringLiteral("28"));
+  Retype(form.SpinEdit3, QStringLiteral("8"));
+  form.RadioGroup6->SetItemIndex(3);
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  QTest::qWait(300);
+  return Save(form.screen()->grabWindow(0, 0, 0, form.width(), form.height()), file);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const bool track = argc == 3 && std::string_view(argv[1]) == "--track";
-  if (argc != 2 && !track) {
-    std::fprintf(stderr, "usage: window_screenshot [--track] FILE.png\n");
+  const bool wheel = argc == 3 && std::string_view(argv[1]) == "--wheel";
+  if (argc != 2 && !track && !wheel) {
+    std::fprintf(stderr, "usage: window_screenshot [--track | --wheel] FILE.png\n");
     return 2;
   }
   SetUpFonts();
@@ -79,6 +101,7 @@ int main(int argc, char* argv[]) {
   form.move(0, 0);
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
   if (track) return TrackShot(form, argv[2]) ? 0 : 1;
+  if (wheel) return WheelShot(form, argv[2]) ? 0 : 1;
 
   // A six-copy rosette of sample 4, then a second figure in two colours over it.
   Retype(form.SpinEdit5, QStringLiteral("4"));

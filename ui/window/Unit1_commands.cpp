@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include "engine/error.h"
 #include "engine/geometry/track.h"
 #include "engine/paint/design_paint.h"
+#include "output/design/settings_table.h"
 #include "output/output_kinds.h"
 #include "output/read/design_file.h"
 #include "platform/canvas/raster_canvas.h"
@@ -61,15 +63,33 @@ std::string OpenDesignMessage(const std::string& path, const DesignTextError& er
   return "ファイル " + path + " を開けません" + (reason.empty() ? "" : ": " + reason);
 }
 
+// Why the layer's wheel cannot be drawn, naming the field; empty when it can. A wheel's field
+// past what the design text takes is refused as reading that text would refuse it.
+std::string WheelRefusal(const Figure& figure) {
+  for (int32_t Figure::*field : {&Figure::wheel, &Figure::wheelSides, &Figure::wheelCorner,
+                                 &Figure::wheelBulge, &Figure::holeAngle}) {
+    const SettingEntry& entry = *FindFigureSetting(field);
+    const int32_t value = figure.*field;
+    if (entry.kind == SettingKind::kItem) {
+      if (value >= 0 && static_cast<size_t>(value) < entry.words.size()) continue;
+    } else if (value >= entry.lo && value <= entry.hi) {
+      continue;
+    }
+    return std::string(entry.name) + " must be " + std::string(entry.valueName);
+  }
+  return "";
+}
+
 }  // namespace
 
 void TForm1::RefuseUndrawableTracks(const Design& design) {
   for (size_t i = 0; i < design.layers.size(); ++i) {
-    const std::string reason = TrackRefusal(design.layers[i]);
-    if (reason.empty()) continue;
     const std::string layer =
         design.layers.size() > 1 ? "レイヤー " + std::to_string(i + 1) + " の" : "";
-    throw GyrelError(layer + "トラックは描けません: " + reason);
+    if (const std::string reason = TrackRefusal(design.layers[i]); !reason.empty())
+      throw GyrelError(layer + "トラックは描けません: " + reason);
+    if (const std::string reason = WheelRefusal(design.layers[i]); !reason.empty())
+      throw GyrelError(layer + "ホイールは描けません: " + reason);
   }
 }
 
@@ -106,10 +126,12 @@ void TForm1::CreateCommands() {
     if (on) LiveChange();
   });
   const auto changed = [this] { LiveChange(); };
-  for (TSpinEdit* box :
-       {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, SidesEdit, CornerEdit, BulgeEdit})
+  for (TSpinEdit* box : {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, SidesEdit, CornerEdit,
+                         BulgeEdit, WheelSidesEdit, WheelCornerEdit, WheelBulgeEdit})
     connect(box->Editor(), &QLineEdit::textChanged, this, changed);
+  connect(HoleAngleEdit, &QDoubleSpinBox::textChanged, this, changed);
   connect(TrackBox, &QComboBox::currentIndexChanged, this, changed);
+  connect(WheelBox, &QComboBox::currentIndexChanged, this, changed);
   for (TRadioGroup* group : {RadioGroup1, RadioGroup3, RadioGroup4, RadioGroup6}) {
     for (int i = 0; i < group->Count(); ++i)
       connect(group->Button(i), &QRadioButton::toggled, this, changed);
@@ -311,16 +333,19 @@ Design TForm1::PictureDesign() const {
 
 ControlsState TForm1::Controls() const {
   ControlsState controls;
-  const TSpinEdit* boxes[] = {SpinEdit1, SpinEdit2, SpinEdit3,  SpinEdit4,
-                              SpinEdit5, SidesEdit, CornerEdit, BulgeEdit};
+  const TSpinEdit* boxes[] = {SpinEdit1,      SpinEdit2,       SpinEdit3,     SpinEdit4,
+                              SpinEdit5,      SidesEdit,       CornerEdit,    BulgeEdit,
+                              WheelSidesEdit, WheelCornerEdit, WheelBulgeEdit};
   const TRadioGroup* groups[] = {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4, RadioGroup6};
-  static_assert(std::size(boxes) == std::tuple_size_v<decltype(controls.texts)>);
-  static_assert(std::size(groups) + 1 == std::tuple_size_v<decltype(controls.items)>);
+  static_assert(std::size(boxes) + 1 == std::tuple_size_v<decltype(controls.texts)>);
+  static_assert(std::size(groups) + 2 == std::tuple_size_v<decltype(controls.items)>);
   for (size_t i = 0; i < std::size(boxes); ++i)
     controls.texts[i] = boxes[i]->Text();
+  controls.texts.back() = HoleAngleEdit->text();
   for (size_t i = 0; i < std::size(groups); ++i)
     controls.items[i] = groups[i]->ItemIndex();
-  controls.items.back() = TrackBox->currentIndex();
+  controls.items[std::size(groups)] = TrackBox->currentIndex();
+  controls.items.back() = WheelBox->currentIndex();
   controls.cycles = Panel2->Caption();
   return controls;
 }
@@ -334,13 +359,16 @@ void TForm1::RestoreState(const WindowState& state) {
   // The cycle count is put back as it was shown, so the gear boxes' handlers stay silent.
   std::function<void()> change1 = std::exchange(SpinEdit1->OnChange, nullptr);
   std::function<void()> change2 = std::exchange(SpinEdit2->OnChange, nullptr);
-  TSpinEdit* boxes[] = {SpinEdit1, SpinEdit2, SpinEdit3,  SpinEdit4,
-                        SpinEdit5, SidesEdit, CornerEdit, BulgeEdit};
+  TSpinEdit* boxes[] = {SpinEdit1,      SpinEdit2,       SpinEdit3,     SpinEdit4,
+                        SpinEdit5,      SidesEdit,       CornerEdit,    BulgeEdit,
+                        WheelSidesEdit, WheelCornerEdit, WheelBulgeEdit};
   TRadioGroup* groups[] = {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4, RadioGroup6};
   // The track first, as its change sets G1's range; the texts then go back as they were typed.
-  TrackBox->setCurrentIndex(state.controls.items.back());
+  TrackBox->setCurrentIndex(state.controls.items[std::size(groups)]);
+  WheelBox->setCurrentIndex(state.controls.items.back());
   for (size_t i = 0; i < std::size(boxes); ++i)
     boxes[i]->SetText(state.controls.texts[i]);
+  HoleAngleEdit->setValue(HoleAngleEdit->valueFromText(state.controls.texts.back()));
   for (size_t i = 0; i < std::size(groups); ++i)
     groups[i]->SetItemIndex(state.controls.items[i]);
   Panel2->SetCaption(state.controls.cycles);

@@ -20,7 +20,8 @@
 //
 // The track cases paint the largest figures a track makes (slow 100 and a pair that takes 144 laps
 // to close) against the largest ring figure, which has as many points, round by round in the same
-// run; the goal is 2.0 times the ring's time or less.
+// run; the goal is 2.0 times the ring's time or less. The wheel cases do the same for a lobed and
+// a polygon wheel against the round wheel's figure of as many points: the goal is 3.0 times.
 //
 // The play case times one frame of Play at the largest figure, at the player's 60 frames a second:
 // the new segments painted onto the kept picture, and the screen update that shows the picture
@@ -341,6 +342,42 @@ void TrackCases(const BenchCase& ring, int rounds) {
   }
 }
 
+// The largest figure with a lobed and with a polygon wheel rolling outside the ring, against the
+// round wheel's figure of as many points (144 laps of slow 100 either way).
+void WheelCases(const BenchCase& ring, int rounds) {
+  FigureSettings roundWheel;
+  roundWheel.g1 = ring.g1;
+  roundWheel.g2 = ring.g2;
+  roundWheel.slow = ring.slow;
+  roundWheel.side = 1;
+  FigureSettings lobed = roundWheel;
+  lobed.wheel = 2;
+  lobed.wheelSides = 3;
+  lobed.wheelCorner = 40;
+  lobed.wheelBulge = 300;
+  FigureSettings polygon = roundWheel;
+  polygon.wheel = 1;
+  polygon.wheelSides = 4;
+  polygon.wheelCorner = 60;
+  const struct {
+    const char* name;
+    FigureSettings settings;
+  } wheels[] = {{"lobed", lobed}, {"polygon", polygon}};
+  for (const auto& wheel : wheels) {
+    std::vector<double> wheelMs, roundMs;
+    for (int round = 0; round < rounds; ++round) {
+      wheelMs.push_back(PaintMs(ring, wheel.settings));
+      roundMs.push_back(PaintMs(ring, roundWheel));
+    }
+    const double w = Median(wheelMs), r = Median(roundMs);
+    std::printf(
+        "wheel %s points=%lld round_points=%lld wheel_ms=%.1f round_ms=%.1f ratio_to_round=%.3f "
+        "(goal <= 3.0)\n",
+        wheel.name, static_cast<long long>(ShapeOf(ring, wheel.settings).figure.lastPoint) + 1,
+        static_cast<long long>(ShapeOf(ring, roundWheel).figure.lastPoint) + 1, w, r, w / r);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -435,6 +472,7 @@ int main(int argc, char** argv) {
       draw, add, undo, add / draw, undo / draw);
 
   TrackCases(cases[2], rounds);
+  WheelCases(cases[2], rounds);
   PaintCostSpread(rounds);
   PlayFrames(cases[2], rounds);
   return 0;

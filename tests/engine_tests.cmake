@@ -1,5 +1,5 @@
 set(engine_suites gear_test color_wheel_test design_points_test figure_geometry_test figure_test
-    track_test
+    track_test wheel_shape_test
     legend_test paint_cost_test)
 foreach(suite ${engine_suites})
   gyrel_add_test(${suite} SOURCES engine/${suite}.cpp LIBS gyrel_engine GTest::gtest_main LABELS engine)

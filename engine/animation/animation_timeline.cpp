@@ -7,6 +7,7 @@
 #include "engine/geometry/figure_curve.h"
 #include "engine/geometry/gear.h"
 #include "engine/geometry/track.h"
+#include "engine/geometry/wheel_shape.h"
 #include "engine/paint/design_paint.h"
 
 AnimationTimeline::AnimationTimeline(const Design& design, double seconds, int32_t fps)
@@ -106,7 +107,15 @@ GearPose AnimationTimeline::PoseAt(int64_t point) const {
   pose.fixedCentre = {g.h, g.h};
   pose.fixedRadius = f.r1 * scale;
   pose.movingRadius = g.r2 * scale;
-  if (g.track) {
+  if (g.shaped) {
+    // The wheel's centre and the pen hole's direction from the rolling itself.
+    const WheelPose wheel = g.shaped->PoseAt(i);
+    pose.fixedCentre = place(pose.fixedCentre);
+    if (g.shaped->GetTrack().Kind() != TrackKind::kRing)
+      pose.fixedOutline = PlacedOutline(g.shaped->GetTrack(), g, placement, copyTurn);
+    pose.movingCentre = place({g.h + g.trackScale * wheel.x, g.h + g.trackScale * wheel.y});
+    pose.movingTurn = wheel.turn + g.shaped->HoleDirection() + copyTurn;
+  } else if (g.track) {
     // The wheel's centre and turn from the rolling itself, which gives the pen its point.
     const WheelPose wheel = g.track->PoseAt(i);
     pose.fixedCentre = place(pose.fixedCentre);

@@ -1,11 +1,11 @@
 #include "engine/design/design_points.h"
 
-#include "engine/geometry/gear.h"
+#include "engine/geometry/wheel_shape.h"
 #include "engine/int32_wrap.h"
 
 int64_t LayerPointCount(const DesignLayer& layer) {
   // The painter's own product (MakeFigureGeometry's lastPoint), wrap-around included.
-  const int32_t last = WrapMul(WrapMul(layer.slow, 360), CycleCount(layer.g1, layer.g2));
+  const int32_t last = WrapMul(WrapMul(layer.slow, 360), FigureCycles(layer));
   if (last < 0 || layer.copies < 1) return 0;
   return (int64_t{last} + 1) * layer.copies;
 }

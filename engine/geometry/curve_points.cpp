@@ -5,6 +5,7 @@
 
 #include "engine/geometry/curve_points_kernels.h"
 #include "engine/geometry/track.h"
+#include "engine/geometry/wheel_shape.h"
 #include "engine/rounding.h"
 
 namespace {
@@ -51,6 +52,11 @@ int LanesOf(CurveKernel kernel) {
 }  // namespace
 
 CurvePoint ExactCurvePointAt(const CurveGeometry& g, int32_t i) {
+  if (g.shaped) {
+    double x, y;
+    g.shaped->PenAt(i, x, y);
+    return {g.h + g.trackScale * x, g.h + g.trackScale * y};
+  }
   if (g.track) {
     double x, y;
     g.track->PenAt(i, x, y);
@@ -139,6 +145,8 @@ CurvePointGenerator::CurvePointGenerator(const CurveGeometry& geometry, CurveKer
       kernel_(kernel),
       tolerance_(TieTolerance(geometry, placement)) {
   if (!CurveKernelSupported(kernel_) || !VectorUsable(tolerance_)) kernel_ = CurveKernel::kScalar;
+  // A shaped wheel's points come from its tables, one at a time.
+  if (geometry_.shaped) kernel_ = CurveKernel::kScalar;
   // Not a number where a placement should be: the scalar formulas give each point its pixel.
   if (!std::isfinite(placement_.centre + placement_.scale + placement_.cos + placement_.sin)) {
     kernel_ = CurveKernel::kScalar;

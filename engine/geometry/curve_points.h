@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+class ShapedWheel;
 class TrackWheel;
 
 // What every point of one figure shares; formed once per PaintFigure.
@@ -22,6 +23,9 @@ struct CurveGeometry {
   // trackScale. Empty for the ring, which the fields above draw alone; on a track they keep the
   // wheel's size (r2), the centre's farthest distance (d) and the settings.
   std::shared_ptr<const TrackWheel> track;
+  // A shaped wheel, or a round one whose hole is turned, on any track: its rolling gives every
+  // point, in the same units as a track's.
+  std::shared_ptr<const ShapedWheel> shaped;
   double trackScale = 0;
 };
 

@@ -26,3 +26,8 @@ struct FigureGeometry {
 
 // Throws GyrelError on a zero divisor in the cycle count.
 FigureGeometry MakeFigureGeometry(int32_t width, int32_t height, const FigureSettings& settings);
+
+// Points 0 .. lastPoint of the figure's curve before rounding, in the pixels of a width x height
+// picture: what the painter draws, for checks made from the formulas alone. Throws GyrelError as
+// MakeFigureGeometry does, and for a figure TrackRefusal refuses.
+std::vector<CurvePoint> UnroundedFigurePoints(const Figure& figure, int32_t width, int32_t height);

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/error.h"
+#include "engine/geometry/wheel_shape.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TrackPoint Turned(TrackPoint p, double angle) {
 }  // namespace
 
 std::string TrackRefusal(const Figure& f) {
-  if (f.track == static_cast<int32_t>(TrackKind::kRing)) return "";
+  if (f.track == static_cast<int32_t>(TrackKind::kRing)) return WheelRefusal(f);
   if (f.track != static_cast<int32_t>(TrackKind::kPolygon) &&
       f.track != static_cast<int32_t>(TrackKind::kLobed)) {
     return "track must be ring, polygon or lobed";
@@ -73,6 +74,7 @@ std::string TrackRefusal(const Figure& f) {
   if (f.corner >= f.g1) return "corner must be less than" + g1 + kind;
   if (f.track == static_cast<int32_t>(TrackKind::kLobed) && f.bulge <= f.g1)
     return "bulge must be more than" + g1 + kind;
+  if (f.wheel != 0) return WheelRefusal(f);
   // Inside, the wheel must fit the tightest bend; a lobed side (bulge > g1 > corner) bends less.
   if (f.side == 0 && f.corner < f.g2) {
     return "corner must be at least g2 (" + std::to_string(f.g2) + ") for a wheel rolling inside";

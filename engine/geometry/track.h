@@ -13,7 +13,7 @@
 enum class TrackKind : int32_t { kRing = 0, kPolygon = 1, kLobed = 2 };
 
 // The one-line reason the figure's track or wheel cannot be drawn, naming the field to change;
-// empty when it can. A ring is never refused.
+// empty when it can. A ring with a round wheel is never refused.
 std::string TrackRefusal(const Figure& figure);
 
 // A point of the track with its outward normal.
@@ -62,6 +62,7 @@ class Track {
   TrackPoint InPeriod(double u) const;
 
   friend class TrackWheel;
+  friend class ShapedWheel;
 
   TrackKind kind_;
   int32_t sides_;

@@ -5,6 +5,7 @@
 
 #include "engine/geometry/gear.h"
 #include "engine/geometry/track.h"
+#include "engine/geometry/wheel_shape.h"
 #include "engine/int32_wrap.h"
 #include "engine/rounding.h"
 
@@ -33,6 +34,21 @@ std::optional<std::string> TrackLine(const Figure& figure) {
   return std::nullopt;
 }
 
+// The words that say which wheel rolls, after Gear 2's teeth; none for a round wheel.
+std::string WheelWords(const Figure& figure) {
+  const std::string sides = std::to_string(figure.wheelSides);
+  const std::string corner = std::to_string(figure.wheelCorner);
+  switch (static_cast<WheelKind>(figure.wheel)) {
+    case WheelKind::kRound:
+      return "";
+    case WheelKind::kPolygon:
+      return " polygon " + sides + ", corner " + corner;
+    case WheelKind::kLobed:
+      return " lobed " + sides + ", arcs " + std::to_string(figure.wheelBulge) + "/" + corner;
+  }
+  return "";
+}
+
 }  // namespace
 
 void PaintLegend(TCanvas& canvas, int32_t height, TColor ink, int32_t h, int32_t m,
@@ -47,7 +63,7 @@ void PaintLegend(TCanvas& canvas, int32_t height, TColor ink, int32_t h, int32_t
       "Gyrel Graph Program",
       " Cycle : " + std::to_string(cycleCount),
       " Gear 1 : " + std::to_string(settings.g1),
-      " Gear 2 : " + std::to_string(settings.g2),
+      " Gear 2 : " + std::to_string(settings.g2) + WheelWords(settings),
       " Hole : " + std::to_string(settings.hole) + "/10",
       " 1color/?angle : " + settings.colorStepText,
       " Gear 2 : " + settings.sideText,

@@ -9,6 +9,7 @@
 #include "engine/geometry/figure_geometry.h"
 #include "engine/geometry/gear.h"
 #include "engine/geometry/track.h"
+#include "engine/geometry/wheel_shape.h"
 #include "engine/paint/design_paint.h"
 
 namespace {
@@ -41,6 +42,7 @@ uint64_t SaturatedSum(uint64_t a, uint64_t b) {
 // in the same way.
 double CurveLength(const FigureGeometry& f, const DesignLayer& layer) {
   const CurveGeometry& g = f.curve;
+  if (g.shaped) return g.shaped->PenPathLength() * g.trackScale;
   if (g.track) return g.track->PenPathLength(f.cycles) * g.trackScale;
   const double k = g.sigma * g.g1 / g.g2 + g.movement;
   const double a = std::abs(g.d);

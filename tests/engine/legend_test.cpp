@@ -130,4 +130,30 @@ TEST_P(TrackLegend, SaysWhichTrackInTheRowAboveTheCredits) {
 
 INSTANTIATE_TEST_SUITE_P(Tracks, TrackLegend, testing::ValuesIn(kTrackLegendCases), RowNamed());
 
+// Gear 2's line names a shaped wheel after its teeth, as the track's line names the track; a
+// round wheel's line is as it was whatever the wheel's other fields hold.
+TEST(WheelLegend, GearTwosLineSaysWhichWheel) {
+  struct Case {
+    int32_t wheel, sides, corner, bulge, side;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0, 5, 12, 60, 0, " Gear 2 : 43"},
+      {1, 3, 12, 60, 1, " Gear 2 : 43 polygon 3, corner 12"},
+      {2, 2, 14, 56, 0, " Gear 2 : 43 lobed 2, arcs 56/14"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    FigureSettings s = WindowSettings(100, 43, 10, 0, 1, 1);
+    s.wheel = c.wheel;
+    s.wheelSides = c.sides;
+    s.wheelCorner = c.corner;
+    s.wheelBulge = c.bulge;
+    s.side = c.side;
+    const std::vector<std::string> texts = TextsOf(Paint(800, 600, 0, s));
+    ASSERT_EQ(texts.size(), 10u);
+    EXPECT_EQ(texts[3], c.line);
+  }
+}
+
 }  // namespace

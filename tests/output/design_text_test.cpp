@@ -177,6 +177,7 @@ TEST(DesignTextTest, WheelFieldsAreWrittenAwayFromTheirDefaults) {
   d.layers[1].wheelBulge = 56;
   d.layers[1].holeAngle = -2250;
   d.layers[2].wheel = 1;
+  d.layers[2].side = 1;  // straight sides roll outside only
   d.layers[2].wheelSides = 12;
   d.layers[2].holeAngle = 36000;
   const std::string text = FormatDesign(d);
@@ -185,7 +186,7 @@ TEST(DesignTextTest, WheelFieldsAreWrittenAwayFromTheirDefaults) {
                       "wheel-sides=7; background=black; size=800x600\n"
                       "+ g1=90; g2=28; hole=10; slow=1; step=1; side=in; movement=real; "
                       "wheel=lobed; wheel-corner=14; wheel-bulge=56; hole-angle=-22.5\n"
-                      "+ g1=96; g2=30; hole=10; slow=1; step=1; side=in; movement=real; "
+                      "+ g1=96; g2=30; hole=10; slow=1; step=1; side=out; movement=real; "
                       "wheel=polygon; wheel-sides=12; hole-angle=360");
   const auto read = ParseDesign(text);
   ASSERT_TRUE(std::holds_alternative<Design>(read)) << std::get<DesignTextError>(read).message;
@@ -331,6 +332,11 @@ std::vector<RefusalCase> RefusalCases() {
        "'+ g1=100; g2=60; track=lobed': corner must be at least g2 (60) for a wheel rolling "
        "inside"},
       {"a wheel outside fits any track", "g1=100; g2=60; side=out; track=polygon", ""},
+      {"straight sides inside a ring", "g1=96\n+ wheel=polygon",
+       "'+ wheel=polygon': wheel must be round or lobed to roll inside a ring: its straight sides "
+       "cannot follow a bend"},
+      {"straight sides outside a ring", "g1=96; wheel=polygon; side=out", ""},
+      {"a round wheel's fields are never refused", "g1=96; wheel-corner=500; wheel-bulge=1", ""},
       {"a ring's track fields are never refused", "g1=100; g2=60; corner=100; bulge=1", ""},
       {"a skipped line's track is not looked at", "g1=96\ng1=100; track=polygon; corner=100", ""},
   };

@@ -182,7 +182,7 @@ Ends EndsOf(const SettingEntry& entry) {
             {11, 9999},
             {"--track", "lobed", "--gear1", "10", "--corner", "1", "--side", "out"}};
   }
-  if (entry.figureField == &Figure::wheelSides) return {"2,12", {2, 12}, {"--wheel", "polygon"}};
+  if (entry.figureField == &Figure::wheelSides) return {"2,12", {2, 12}, {"--wheel", "polygon", "--side", "out"}};
   if (entry.figureField == &Figure::wheelCorner) {
     return {"1,143", {1, 143}, {"--wheel", "polygon", "--gear2", "144", "--side", "out"}};
   }

@@ -1328,33 +1328,34 @@ TEST_F(DesignWindowTest, DrawAndAddPaintTheChosenWheel) {
   EXPECT_EQ(form_.PictureFileName(), "Gyrel090028_08101.bmp");
 }
 
-// A wheel's number past what the design text takes, typed and drawn by a key before the box is
-// left, is refused in the error box naming the field, before anything is painted: the picture, the
-// design and its steps stay.
+// A wheel that cannot roll is refused in the error box naming the field (and the layer, in a
+// design of several), before anything is painted: the picture, the design and its steps stay.
 TEST_F(DesignWindowTest, AWheelThatCannotBeDrawnIsRefused) {
   struct Refused {
-    TSpinEdit* TForm1::*box;
-    const char* typed;
+    const char* what;
+    DesignLayer layer;
     const char* reason;
   };
+  const DesignLayer ring = Layer(90, 28, 8, 1, 0, 1);
   const Refused cases[] = {
-      {&TForm1::WheelCornerEdit, "145", "wheel-corner must be 1..144"},
-      {&TForm1::WheelSidesEdit, "1", "wheel-sides must be 2..12"},
-      {&TForm1::WheelBulgeEdit, "0", "wheel-bulge must be 1..9999"},
+      {"corners as large as the wheel", WithWheel(ring, TrackKind::kLobed, 2, 28, 56, 0),
+       "wheel-corner must be less than g2 (28) for a lobed wheel"},
+      {"lobed sides no rounder than the wheel", WithWheel(ring, TrackKind::kLobed, 2, 14, 20, 0),
+       "wheel-bulge must be more than g2 (28) for a lobed wheel"},
+      {"slipping", WithWheel(Layer(90, 28, 8, 1, 0, 0), TrackKind::kPolygon, 3, 10, 80, 0),
+       "movement must be real for a polygon wheel, which rolls"},
   };
   Draw();
   const Design drawn = *form_.CurrentDesign();
   const QImage before = form_.Picture().copy();
   for (const Refused& c : cases) {
-    SCOPED_TRACE(c.reason);
-    ChooseWheel(WithWheel(Layer(90, 28, 8, 1, 0, 1), TrackKind::kLobed, 2, 14, 56, 0));
-    // Typed and not yet left, the box holds the number as typed: a key draws it.
-    Retype(form_.*c.box, QString::fromUtf8(c.typed));
+    SCOPED_TRACE(c.what);
+    ChooseWheel(c.layer);
     const QString reason = QString::fromUtf8(c.reason) + ".";
     const RefusedCommand commands[] = {
-        {"Draw", [&] { Press(Qt::Key_D, Qt::AltModifier); },
-         QStringLiteral("ホイールは描けません: ") + reason},
-        {"Add", [&] { Add(); }, QStringLiteral("レイヤー 2 のホイールは描けません: ") + reason},
+        {"Draw", [&] { Draw(); }, QStringLiteral("ホイールは描けません: ") + reason},
+        {"Add", [&] { form_.AddToPictureAction()->trigger(); },
+         QStringLiteral("レイヤー 2 のホイールは描けません: ") + reason},
     };
     ExpectRefused(commands, drawn, before);
   }

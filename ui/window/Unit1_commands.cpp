@@ -22,8 +22,8 @@
 #include "engine/design/design_points.h"
 #include "engine/error.h"
 #include "engine/geometry/track.h"
+#include "engine/geometry/wheel_shape.h"
 #include "engine/paint/design_paint.h"
-#include "output/design/settings_table.h"
 #include "output/output_kinds.h"
 #include "output/read/design_file.h"
 #include "platform/canvas/raster_canvas.h"
@@ -63,33 +63,17 @@ std::string OpenDesignMessage(const std::string& path, const DesignTextError& er
   return "ファイル " + path + " を開けません" + (reason.empty() ? "" : ": " + reason);
 }
 
-// Why the layer's wheel cannot be drawn, naming the field; empty when it can. A wheel's field
-// past what the design text takes is refused as reading that text would refuse it.
-std::string WheelRefusal(const Figure& figure) {
-  for (int32_t Figure::*field : {&Figure::wheel, &Figure::wheelSides, &Figure::wheelCorner,
-                                 &Figure::wheelBulge, &Figure::holeAngle}) {
-    const SettingEntry& entry = *FindFigureSetting(field);
-    const int32_t value = figure.*field;
-    if (entry.kind == SettingKind::kItem) {
-      if (value >= 0 && static_cast<size_t>(value) < entry.words.size()) continue;
-    } else if (value >= entry.lo && value <= entry.hi) {
-      continue;
-    }
-    return std::string(entry.name) + " must be " + std::string(entry.valueName);
-  }
-  return "";
-}
-
 }  // namespace
 
 void TForm1::RefuseUndrawableTracks(const Design& design) {
   for (size_t i = 0; i < design.layers.size(); ++i) {
     const std::string layer =
         design.layers.size() > 1 ? "レイヤー " + std::to_string(i + 1) + " の" : "";
-    if (const std::string reason = TrackRefusal(design.layers[i]); !reason.empty())
-      throw GyrelError(layer + "トラックは描けません: " + reason);
+    // The wheel first: the track's refusal takes in the wheel's, which is said as the wheel's.
     if (const std::string reason = WheelRefusal(design.layers[i]); !reason.empty())
       throw GyrelError(layer + "ホイールは描けません: " + reason);
+    if (const std::string reason = TrackRefusal(design.layers[i]); !reason.empty())
+      throw GyrelError(layer + "トラックは描けません: " + reason);
   }
 }
 

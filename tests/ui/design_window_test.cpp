@@ -40,6 +40,7 @@
 #include "platform/widgets/push_button.h"
 #include "platform/widgets/radio_group.h"
 #include "platform/widgets/spin_edit.h"
+#include "tests/support/design_cases.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/picture_names.h"
 #include "tests/support/qt_test_support.h"
@@ -76,12 +77,7 @@ DesignLayer OnTrack(DesignLayer layer, TrackKind track, int32_t sides, int32_t c
 // `layer` with a wheel of another shape and its hole turned by `holeAngle` hundredths of a degree.
 DesignLayer WithWheel(DesignLayer layer, TrackKind wheel, int32_t sides, int32_t corner,
                       int32_t bulge, int32_t holeAngle) {
-  layer.wheel = static_cast<int32_t>(wheel);
-  layer.wheelSides = sides;
-  layer.wheelCorner = corner;
-  layer.wheelBulge = bulge;
-  layer.holeAngle = holeAngle;
-  return layer;
+  return WheelLayer(layer, static_cast<int32_t>(wheel), sides, corner, bulge, holeAngle);
 }
 
 Design DesignOf(std::vector<DesignLayer> layers) {

@@ -134,6 +134,8 @@ GearPose AnimationTimeline::PoseAt(int64_t point) const {
     if (g.shaped->GetTrack().Kind() != TrackKind::kRing)
       pose.fixedOutline = PlacedOutline(g.shaped->GetTrack().Pieces(), g, placement, copyTurn);
     if (g.shaped->GetWheel().Kind() != TrackKind::kRing) {
+      // Its spoke: the smallest radius, which the hole is tenths of.
+      pose.movingRadius = g.shaped->SmallestRadius() * g.trackScale * scale;
       pose.movingOutline = PlacedOutline(RolledOutline(g.shaped->GetWheel().Pieces(), wheel), g,
                                          placement, copyTurn);
     }

@@ -487,7 +487,8 @@ double OutlineLength(const std::vector<TrackPiece>& pieces) {
 
 // A polygon or lobed wheel's outline, as the pose draws it, touches the ring from the side it
 // rolls on and never crosses it, is g2 teeth all round at the ring's scale, and is the same shape
-// at every point turned with the pen's spoke: it rolls as one piece with its hole.
+// at every point turned with the pen's spoke: it rolls as one piece with its hole. The spoke is
+// the wheel's smallest radius, which the hole's tenths are of.
 TEST(AnimationTimelineWheelTest, AShapedWheelsOutlineTouchesTheRingAndTurnsWithItsHole) {
   struct Case {
     const char* name;
@@ -535,6 +536,18 @@ TEST(AnimationTimelineWheelTest, AShapedWheelsOutlineTouchesTheRingAndTurnsWithI
         EXPECT_NEAR(nearest, ring, 1e-3);
         EXPECT_GT(nearest, ring - 1e-9);
       }
+      // The spoke is the wheel's smallest radius long, the pen on it hole tenths of the way out.
+      const double reach =
+          std::hypot(pose.pen.x - pose.movingCentre.x, pose.pen.y - pose.movingCentre.y);
+      EXPECT_NEAR(reach, pose.movingRadius * c.layer.hole / 10, 1e-9 * ring);
+      EXPECT_NEAR(AngleBetween(std::atan2(pose.pen.y - pose.movingCentre.y,
+                                          pose.pen.x - pose.movingCentre.x),
+                               pose.movingTurn),
+                  0, 1e-9);
+      double inner = std::numeric_limits<double>::infinity();
+      for (const CurvePoint& p : PointsAlong(pose.movingOutline, 2000))
+        inner = std::min(inner, std::hypot(p.x - pose.movingCentre.x, p.y - pose.movingCentre.y));
+      EXPECT_NEAR(pose.movingRadius, inner, 1e-3);
       const std::vector<CurvePoint> turned = inSpokeFrame(pose);
       ASSERT_EQ(turned.size(), shape.size());
       for (size_t k = 0; k < shape.size(); k += 101) {

@@ -1,7 +1,7 @@
-// Makes the README's pictures of the window: with its layers panel, or (--track) with the else
-// panel open on a figure rolled along a lobed track. The real window, driven as a user drives it,
-// on a display of its own (scripts/screenshot.sh runs it under Xvfb), captured from the screen.
-// Writes the PNG named on the command line.
+// Makes the README's pictures of the window: with its layers panel, (--track) with the else panel
+// open on a figure rolled along a lobed track, or (--wheel) turned to a lobed wheel. The real
+// window, driven as a user drives it, on a display of its own (scripts/screenshot.sh runs it under
+// Xvfb), captured from the screen. Writes the PNG named on the command line.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>

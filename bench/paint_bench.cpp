@@ -364,17 +364,24 @@ void WheelCases(const BenchCase& ring, int rounds) {
     FigureSettings settings;
   } wheels[] = {{"lobed", lobed}, {"polygon", polygon}};
   for (const auto& wheel : wheels) {
-    std::vector<double> wheelMs, roundMs;
+    std::vector<double> firstMs, againMs, roundMs;
     for (int round = 0; round < rounds; ++round) {
-      wheelMs.push_back(PaintMs(ring, wheel.settings));
+      // A wheel not painted before walks its points for the scale first; the last few wheels
+      // are kept, so painting the same one again does not. The colour step's index is part of
+      // the figure and changes nothing painted here.
+      FigureSettings fresh = wheel.settings;
+      fresh.colorStepIndex = round % 6;
+      firstMs.push_back(PaintMs(ring, fresh));
+      againMs.push_back(PaintMs(ring, fresh));
       roundMs.push_back(PaintMs(ring, roundWheel));
     }
-    const double w = Median(wheelMs), r = Median(roundMs);
+    const double first = Median(firstMs), again = Median(againMs), r = Median(roundMs);
     std::printf(
-        "wheel %s points=%lld round_points=%lld wheel_ms=%.1f round_ms=%.1f ratio_to_round=%.3f "
-        "(goal <= 3.0)\n",
+        "wheel %s points=%lld round_points=%lld first_ms=%.1f again_ms=%.1f round_ms=%.1f "
+        "ratio_to_round=%.3f again_ratio_to_round=%.3f (goal <= 3.0)\n",
         wheel.name, static_cast<long long>(ShapeOf(ring, wheel.settings).figure.lastPoint) + 1,
-        static_cast<long long>(ShapeOf(ring, roundWheel).figure.lastPoint) + 1, w, r, w / r);
+        static_cast<long long>(ShapeOf(ring, roundWheel).figure.lastPoint) + 1, first, again, r,
+        first / r, again / r);
   }
 }
 

@@ -208,6 +208,23 @@ void CurvePointGenerator::ComputeTrack(int32_t first, int32_t count, int32_t* xs
 
 void CurvePointGenerator::Compute(int32_t first, int32_t count, int32_t* xs, int32_t* ys) const {
   if (count <= 0) return;
+  if (geometry_.shaped) {
+    // A run of points walks the wheel by additions; each gets PlacedCurvePointAt's pixel.
+    constexpr int32_t kBatch = 1024;
+    double px[kBatch], py[kBatch];
+    const CurveGeometry& g = geometry_;
+    for (int32_t k = 0; k < count; k += kBatch) {
+      const int32_t n = std::min(kBatch, count - k);
+      g.shaped->PensFrom(first + k, n, px, py);
+      for (int32_t j = 0; j < n; ++j) {
+        CurvePoint p{g.h + g.trackScale * px[j], g.h + g.trackScale * py[j]};
+        if (!placement_.identity) p = PlaceCurvePoint(placement_, p);
+        xs[k + j] = RoundToInt32(p.x);
+        ys[k + j] = RoundToInt32(p.y);
+      }
+    }
+    return;
+  }
   if (geometry_.track && kernel_ != CurveKernel::kScalar) {
     ComputeTrack(first, count, xs, ys);
     return;

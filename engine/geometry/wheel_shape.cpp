@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <numbers>
 #include <numeric>
 
@@ -17,8 +18,6 @@ constexpr double kStraight = std::numeric_limits<double>::infinity();
 constexpr int32_t kMinTeeth = 10, kMaxTrackTeeth = 999, kMaxWheelTeeth = 144;
 constexpr int32_t kMinSides = 2, kMaxSides = 12;
 constexpr int32_t kMinSlow = 1, kMaxSlow = 100;
-// A wheel with more points to its lap than this is walked without a table.
-constexpr int64_t kMaxWheelTable = int64_t{1} << 18;
 
 std::string Range(int32_t lo, int32_t hi) {
   return std::to_string(lo) + ".." + std::to_string(hi);
@@ -142,14 +141,29 @@ Track WheelOutline(const Figure& f) {
   return Track(shape);
 }
 
+void ShapedWheel::Turns::Make(double kappa, int64_t count) {
+  for (int64_t n = 0; n < kLow; ++n) {
+    lowC.push_back(std::cos(kappa * static_cast<double>(n)));
+    lowS.push_back(std::sin(kappa * static_cast<double>(n)));
+  }
+  for (int64_t n = 0; n <= count / kLow; ++n) {
+    highC.push_back(std::cos(kappa * static_cast<double>(n * kLow)));
+    highS.push_back(std::sin(kappa * static_cast<double>(n * kLow)));
+  }
+}
+
+void ShapedWheel::Turns::At(int64_t n, double& c, double& s) const {
+  const auto high = static_cast<size_t>(n / kLow), low = static_cast<size_t>(n % kLow);
+  c = highC[high] * lowC[low] - highS[high] * lowS[low];
+  s = highS[high] * lowC[low] + highC[high] * lowS[low];
+}
+
 ShapedWheel::ShapedWheel(const Figure& f)
     : track_(f),
       wheel_(WheelOutline(f)),
       teethAllRound_(f.g1),
-      wheelTeeth_(f.g2),
       pointsPerLap_(int64_t{360} * f.slow),
       wheelLap_(pointsPerLap_ * f.g2),
-      wheelStep_(std::gcd(int64_t{f.g1}, wheelLap_)),
       sigma_(f.side == 0 ? -1 : 1),
       movement_(f.movement),
       cycles_(FigureCycles(f)) {
@@ -158,12 +172,39 @@ ShapedWheel::ShapedWheel(const Figure& f)
     throw GyrelError("the wheel needs g1 1..999, g2 1..144 and slow 1..100");
   }
   const bool round = wheel_.Kind() == TrackKind::kRing;
-  if (!round) {
-    const double halfCorner = std::numbers::pi / wheel_.Sides();
+  sides_ = round ? 1 : wheel_.Sides();
+  // An arc's angle grows by 2 pi Q / (wheelLap N R) for each step of rem.
+  const double lap = static_cast<double>(wheelLap_) * sides_;
+  if (round) {
+    cornerTurns_.Make(kTwoPi / static_cast<double>(wheelLap_), wheelLap_);
+  } else {
+    const double halfCorner = std::numbers::pi / sides_;
     cornerX_ = wheel_.cornerCentre_ * std::cos(halfCorner);
     cornerY_ = wheel_.cornerCentre_ * std::sin(halfCorner);
     nextCos_ = std::cos(2 * halfCorner);
     nextSin_ = std::sin(2 * halfCorner);
+    const double start =
+        wheel_.halfSideTurn_ - kTwoPi * (wheel_.sideTeeth_ / 2) / wheel_.cornerRadius_;
+    cornerStartC_ = std::cos(start);
+    cornerStartS_ = std::sin(start);
+    cornerTurns_.Make(kTwoPi * wheel_.teeth_ / (lap * wheel_.cornerRadius_), wheelLap_);
+    // Where the first half side and the corner end, in rem: the least rem at or past each.
+    const auto firstAtLeast = [&](double teeth) {
+      int64_t lo = 0, hi = wheelLap_;
+      while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (PeriodTeeth(mid) < teeth) {
+          lo = mid + 1;
+        } else {
+          hi = mid;
+        }
+      }
+      return lo;
+    };
+    sideEnd_ = firstAtLeast(wheel_.sideTeeth_ / 2);
+    cornerEnd_ = firstAtLeast(wheel_.sideTeeth_ / 2 + wheel_.cornerTeeth_);
+    if (wheel_.Kind() == TrackKind::kLobed)
+      sideTurns_.Make(kTwoPi * wheel_.teeth_ / (lap * wheel_.bulgeRadius_), wheelLap_);
   }
   smallest_ = round ? wheel_.Teeth() : wheel_.sideMiddle_;
   largest_ = wheel_.FarthestOffsetDistance(0);
@@ -171,91 +212,136 @@ ShapedWheel::ShapedWheel(const Figure& f)
   // centre: towards the contact inside, away from it outside.
   const double radius = f.hole / 10.0 * smallest_;
   holeDirection_ = (sigma_ < 0 ? 0 : std::numbers::pi) + f.holeAngle * (std::numbers::pi / 18000);
-  const double direction = holeDirection_;
-  const int32_t sides = round ? 1 : wheel_.Sides();
-  for (int32_t k = 0; k < sides; ++k) {
-    const double turned = direction - kTwoPi * k / sides;
+  for (int32_t k = 0; k < sides_; ++k) {
+    const double turned = holeDirection_ - kTwoPi * k / sides_;
     holeX_.push_back(radius * std::cos(turned));
     holeY_.push_back(radius * std::sin(turned));
   }
   trackTable_.reserve(static_cast<size_t>(pointsPerLap_));
-  for (int64_t i = 0; i < pointsPerLap_; ++i)
-    trackTable_.push_back(TrackSample(i));
-  if (wheelLap_ / wheelStep_ <= kMaxWheelTable) {
-    wheelTable_.reserve(static_cast<size_t>(wheelLap_ / wheelStep_));
-    for (int64_t j = 0; j < wheelLap_; j += wheelStep_)
-      wheelTable_.push_back(WheelSampleOf(j));
+  for (int64_t i = 0; i < pointsPerLap_; ++i) {
+    const TrackPoint p = track_.AtFraction(i, pointsPerLap_);
+    trackTable_.push_back({p.x, p.y, std::cos(p.normal), std::sin(p.normal), 0});
   }
-  // The scale and the painter's length, from the very points drawn.
-  double lastX = 0, lastY = 0, farthest = 0;
-  for (int64_t i = 0; i <= LastPoint(); ++i) {
-    double cx, cy, c, s, x, y;
-    Place(i, cx, cy, x, y, c, s);
+  // The scale, from the very points drawn.
+  double farthest = 0;
+  Contact contact = ContactOf(0);
+  for (int64_t i = 0; i <= LastPoint(); ++i, Advance(contact)) {
+    double cx, cy, c, s;
+    Centre(contact, cx, cy, c, s);
     farthest = std::max(farthest, cx * cx + cy * cy);
-    if (i > 0) pathLength_ += std::sqrt((x - lastX) * (x - lastX) + (y - lastY) * (y - lastY));
-    lastX = x;
-    lastY = y;
   }
   farthestCentre_ = std::sqrt(farthest);
 }
 
-ShapedWheel::Sample ShapedWheel::TrackSample(int64_t i) const {
-  const TrackPoint p = track_.AtFraction(i, pointsPerLap_);
-  return {p.x, p.y, std::cos(p.normal), std::sin(p.normal), 0};
+double ShapedWheel::PenPathLength() const {
+  // Only the paint cost asks, for an estimate: the chords of one point a degree, as Slow 1 has.
+  std::call_once(pathOnce_, [&] {
+    const int64_t stride = pointsPerLap_ / 360;
+    double lastX = 0, lastY = 0, length = 0;
+    for (int64_t i = 0; i <= LastPoint(); i += stride) {
+      double x, y;
+      PenAt(i, x, y);
+      if (i > 0) length += std::sqrt((x - lastX) * (x - lastX) + (y - lastY) * (y - lastY));
+      lastX = x;
+      lastY = y;
+    }
+    pathLength_ = length;
+  });
+  return pathLength_;
 }
 
-ShapedWheel::Sample ShapedWheel::WheelSampleOf(int64_t j) const {
-  if (wheel_.Kind() == TrackKind::kRing) {
-    const double angle = (kTwoPi * static_cast<double>(j)) / static_cast<double>(wheelLap_);
-    const double c = std::cos(angle), s = std::sin(angle);
-    return {wheel_.Teeth() * c, wheel_.Teeth() * s, c, s, 0};
-  }
-  // j / wheelLap_ of the wheel's lap is k N-ths and a point of the first N-th, left unturned so
-  // that the wheel's symmetry gives the very same numbers each N-th.
-  const int64_t scaled = j * wheel_.Sides();
-  const int64_t rem = scaled % wheelLap_;
-  const double u = (static_cast<double>(rem) * wheel_.Teeth()) /
-                   (static_cast<double>(wheelLap_) * wheel_.Sides());
-  Sample m = PeriodSample(u);
-  m.k = static_cast<int32_t>(scaled / wheelLap_);
-  return m;
+double ShapedWheel::PeriodTeeth(int64_t rem) const {
+  return (static_cast<double>(rem) * wheel_.teeth_) /
+         (static_cast<double>(wheelLap_) * wheel_.sides_);
 }
 
-ShapedWheel::Sample ShapedWheel::PeriodSample(double u) const {
-  // Track::InPeriod's pieces, each with one sine and cosine that serve the point and its normal.
-  const Track& w = wheel_;
-  const double half = w.sideTeeth_ / 2;
-  const auto side = [&](double v) -> Sample {
-    if (w.kind_ == TrackKind::kPolygon) return {w.sideMiddle_, kTwoPi * v, 1, 0, 0};
-    const double beta = kTwoPi * v / w.bulgeRadius_;
-    const double c = std::cos(beta), s = std::sin(beta);
-    return {w.sideMiddle_ - w.bulgeRadius_ + w.bulgeRadius_ * c, w.bulgeRadius_ * s, c, s, 0};
-  };
-  if (u < half) return side(u);
-  if (u < half + w.cornerTeeth_) {
-    const double angle = w.halfSideTurn_ + kTwoPi * (u - half) / w.cornerRadius_;
-    const double c = std::cos(angle), s = std::sin(angle);
-    return {cornerX_ + w.cornerRadius_ * c, cornerY_ + w.cornerRadius_ * s, c, s, 0};
-  }
-  // The first half of the next side, measured back from its middle, turned on to it.
-  const Sample p = side(u - half - w.cornerTeeth_ - half);
-  return {p.x * nextCos_ - p.y * nextSin_, p.x * nextSin_ + p.y * nextCos_,
-          p.c * nextCos_ - p.s * nextSin_, p.c * nextSin_ + p.s * nextCos_, 0};
-}
-
-ShapedWheel::Sample ShapedWheel::WheelSample(int64_t i) const {
+ShapedWheel::Contact ShapedWheel::ContactOf(int64_t i) const {
   // Rolled i P / (360 slow) teeth, reduced to the wheel's last lap with integers; outside the
   // wheel walks its outline the other way.
-  int64_t j = ((i % wheelLap_) * teethAllRound_) % wheelLap_;
-  if (sigma_ > 0 && j != 0) j = wheelLap_ - j;
-  if (!wheelTable_.empty()) return wheelTable_[static_cast<size_t>(j / wheelStep_)];
-  return WheelSampleOf(j);
+  Contact c;
+  c.lap = i % pointsPerLap_;
+  c.along = ((i % wheelLap_) * teethAllRound_) % wheelLap_;
+  if (sigma_ > 0 && c.along != 0) c.along = wheelLap_ - c.along;
+  const int64_t scaled = c.along * sides_;
+  c.k = static_cast<int32_t>(scaled / wheelLap_);
+  c.rem = scaled % wheelLap_;
+  return c;
 }
 
-void ShapedWheel::Place(int64_t i, double& cx, double& cy, double& px, double& py, double& c,
-                        double& s) const {
-  const Sample& f = trackTable_[static_cast<size_t>(i % pointsPerLap_)];
-  const Sample m = WheelSample(i);
+void ShapedWheel::Advance(Contact& c) const {
+  // The same integers as ContactOf(i + 1) gives, by additions.
+  c.lap = c.lap + 1 == pointsPerLap_ ? 0 : c.lap + 1;
+  const int64_t step = teethAllRound_ * sides_;
+  if (sigma_ < 0) {
+    c.along += teethAllRound_;
+    const bool wrapped = c.along >= wheelLap_;
+    if (wrapped) c.along -= wheelLap_;
+    c.rem += step;
+    while (c.rem >= wheelLap_) {
+      c.rem -= wheelLap_;
+      ++c.k;
+    }
+    if (wrapped) c.k -= sides_;
+  } else {
+    c.along -= teethAllRound_;
+    const bool wrapped = c.along < 0;
+    if (wrapped) c.along += wheelLap_;
+    c.rem -= step;
+    while (c.rem < 0) {
+      c.rem += wheelLap_;
+      --c.k;
+    }
+    if (wrapped) c.k += sides_;
+  }
+}
+
+ShapedWheel::Sample ShapedWheel::WheelSampleOf(const Contact& contact) const {
+  double c, s;
+  if (wheel_.Kind() == TrackKind::kRing) {
+    cornerTurns_.At(contact.rem, c, s);
+    return {wheel_.Teeth() * c, wheel_.Teeth() * s, c, s, 0};
+  }
+  // rem / (wheelLap N) of the wheel's lap into its first N-th, left unturned so that the wheel's
+  // symmetry gives the very same numbers each N-th: Track::InPeriod's pieces, each arc's turn
+  // from the tables.
+  const Track& w = wheel_;
+  const int64_t rem = contact.rem;
+  Sample m;
+  if (rem >= sideEnd_ && rem < cornerEnd_) {
+    double tc, ts;
+    cornerTurns_.At(rem, tc, ts);
+    c = cornerStartC_ * tc - cornerStartS_ * ts;
+    s = cornerStartS_ * tc + cornerStartC_ * ts;
+    m = {cornerX_ + w.cornerRadius_ * c, cornerY_ + w.cornerRadius_ * s, c, s, contact.k};
+    return m;
+  }
+  // A side: the first half, or the first half of the next side measured back from its middle.
+  const bool next = rem >= sideEnd_;
+  if (w.kind_ == TrackKind::kPolygon) {
+    const double half = w.sideTeeth_ / 2, u = PeriodTeeth(rem);
+    m = {w.sideMiddle_, kTwoPi * (next ? u - half - w.cornerTeeth_ - half : u), 1, 0, contact.k};
+  } else {
+    sideTurns_.At(next ? wheelLap_ - rem : rem, c, s);
+    if (next) s = -s;
+    m = {w.sideMiddle_ - w.bulgeRadius_ + w.bulgeRadius_ * c, w.bulgeRadius_ * s, c, s, contact.k};
+  }
+  if (!next) return m;
+  return {m.x * nextCos_ - m.y * nextSin_, m.x * nextSin_ + m.y * nextCos_,
+          m.c * nextCos_ - m.s * nextSin_, m.c * nextSin_ + m.s * nextCos_, contact.k};
+}
+
+void ShapedWheel::Place(const Contact& contact, double& cx, double& cy, double& px, double& py,
+                        double& c, double& s) const {
+  const int32_t k = Centre(contact, cx, cy, c, s);
+  const double hx = holeX_[static_cast<size_t>(k)], hy = holeY_[static_cast<size_t>(k)];
+  px = cx + (hx * c - hy * s);
+  py = cy + (hx * s + hy * c);
+}
+
+int32_t ShapedWheel::Centre(const Contact& contact, double& cx, double& cy, double& c,
+                            double& s) const {
+  const Sample& f = trackTable_[static_cast<size_t>(contact.lap)];
+  const Sample m = WheelSampleOf(contact);
   // F' / M': the turn that takes the wheel's normal at its contact onto the track's, and half a
   // turn more outside. It puts the centre where the outlines touch.
   c = sigma_ * -(f.c * m.c + f.s * m.s);
@@ -267,21 +353,27 @@ void ShapedWheel::Place(int64_t i, double& cx, double& cy, double& px, double& p
     c = sigma_ * -m.c;
     s = sigma_ * m.s;
   }
-  const double hx = holeX_[static_cast<size_t>(m.k)], hy = holeY_[static_cast<size_t>(m.k)];
-  px = cx + (hx * c - hy * s);
-  py = cy + (hx * s + hy * c);
+  return m.k;
 }
 
 WheelPose ShapedWheel::PoseAt(int64_t i) const {
   double x, y, px, py, c, s;
-  Place(i, x, y, px, py, c, s);
-  // The frame's turn, less the N-ths the wheel's point was turned back by.
-  const Sample m = WheelSample(i);
-  const int32_t sides = wheel_.Kind() == TrackKind::kRing ? 1 : wheel_.Sides();
-  return {x, y, std::atan2(s, c) - kTwoPi * m.k / sides};
+  const Contact contact = ContactOf(i);
+  Place(contact, x, y, px, py, c, s);
+  // The frame's turn: the hole's, less the hole's own direction and the N-ths the wheel's point
+  // was turned back by.
+  return {x, y, std::atan2(s, c) - kTwoPi * contact.k / sides_};
 }
 
 void ShapedWheel::PenAt(int64_t i, double& x, double& y) const {
   double cx, cy, c, s;
-  Place(i, cx, cy, x, y, c, s);
+  Place(ContactOf(i), cx, cy, x, y, c, s);
+}
+
+void ShapedWheel::PensFrom(int64_t first, int64_t count, double* xs, double* ys) const {
+  Contact contact = ContactOf(first);
+  for (int64_t n = 0; n < count; ++n, Advance(contact)) {
+    double cx, cy, c, s;
+    Place(contact, cx, cy, xs[n], ys[n], c, s);
+  }
 }

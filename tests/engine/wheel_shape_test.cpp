@@ -265,6 +265,60 @@ TEST(ShapedWheelTest, ClosesOnItsFirstPointAndDrawsNoLapTwice) {
   }
 }
 
+// The painter walks a run of points by additions; each must be the point PenAt reduces from
+// its index, across laps of the track and of the wheel, inside and outside, and the generator's
+// pixels those of PlacedCurvePointAt.
+TEST(ShapedWheelTest, RunsOfPointsAreThePointsOneByOne) {
+  const Shape shapes[] = {
+      {.g1 = 100,
+       .g2 = 36,
+       .hole = 6,
+       .wheel = 2,
+       .wheelSides = 3,
+       .wheelCorner = 8,
+       .wheelBulge = 60},
+      {.g1 = 97, .g2 = 40, .side = 1, .hole = 10, .wheel = 1, .wheelSides = 5, .wheelCorner = 16},
+      {.g1 = 300,
+       .g2 = 42,
+       .hole = 9,
+       .wheel = 2,
+       .wheelSides = 4,
+       .wheelCorner = 10,
+       .wheelBulge = 50,
+       .track = 1,
+       .corner = 60},
+      {.g1 = 96, .g2 = 30, .side = 1, .hole = 7, .holeAngle = 4500},
+  };
+  for (const Shape& shape : shapes) {
+    const Figure figure = FigureOf(shape);
+    SCOPED_TRACE(testing::Message() << figure.g1 << "/" << figure.g2 << " wheel " << figure.wheel);
+    const ShapedWheel wheel(figure);
+    for (const int64_t first : {int64_t{0}, int64_t{1}, int64_t{359}, int64_t{3599}}) {
+      constexpr int64_t kCount = 2000;
+      std::vector<double> xs(kCount), ys(kCount);
+      wheel.PensFrom(first, kCount, xs.data(), ys.data());
+      for (int64_t n = 0; n < kCount; ++n) {
+        double x, y;
+        wheel.PenAt(first + n, x, y);
+        ASSERT_EQ(xs[static_cast<size_t>(n)], x) << first + n;
+        ASSERT_EQ(ys[static_cast<size_t>(n)], y) << first + n;
+      }
+    }
+    const FigureGeometry f = GeometryOf(figure);
+    const CurvePlacement turned = MakeCurvePlacement(300, 30, 0.8);
+    for (const CurvePlacement& placement : {CurvePlacement{}, turned}) {
+      const CurvePointGenerator generator(f.curve, FastestCurveKernel(), placement);
+      std::vector<int32_t> xs(static_cast<size_t>(f.lastPoint) + 1), ys(xs.size());
+      generator.Compute(0, f.lastPoint + 1, xs.data(), ys.data());
+      for (int32_t i = 0; i <= f.lastPoint; ++i) {
+        const CurvePixel p = PlacedCurvePointAt(f.curve, placement, i);
+        ASSERT_EQ(xs[static_cast<size_t>(i)], p.x) << i;
+        ASSERT_EQ(ys[static_cast<size_t>(i)], p.y) << i;
+      }
+    }
+  }
+}
+
 // Rolling without slipping: a hole at 10 inside is the middle of the wheel's first side, so each
 // time that point comes round to the track again (after the wheel's Q teeth) the pen is on the
 // ring.

@@ -1278,6 +1278,33 @@ TEST_F(DesignWindowTest, LiveDrawingFollowsTheTrack) {
   EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Live change to layer 1"));
 }
 
+// Live drawing follows the wheel's list and the hole's angle.
+TEST_F(DesignWindowTest, LiveDrawingFollowsTheWheel) {
+  Draw();
+  form_.LiveDrawingAction()->trigger();
+  const auto settle = [this](const Design& wanted) {
+    for (int i = 0; i < 200 && form_.CurrentDesign() != wanted; ++i)
+      QTest::qWait(10);
+    return Shows(wanted);
+  };
+  QTest::qWait(50);
+  QTest::mouseClick(form_.Panel3, Qt::LeftButton);
+  QTest::mouseClick(form_.WheelButton, Qt::LeftButton);
+  form_.WheelBox->setFocus();
+  QTest::keyClick(form_.WheelBox, Qt::Key_End);
+  const Figure defaults;
+  const DesignLayer lobed =
+      WithWheel(Layer(100, 43, 10, 0, 0, 1), TrackKind::kLobed, defaults.wheelSides,
+                defaults.wheelCorner, defaults.wheelBulge, 0);
+  EXPECT_TRUE(settle(DesignOf({lobed})));
+  form_.HoleAngleEdit->setFocus();
+  form_.HoleAngleEdit->selectAll();
+  QTest::keyClicks(form_.HoleAngleEdit, QStringLiteral("45"));
+  DesignLayer turned = lobed;
+  turned.holeAngle = 4500;
+  EXPECT_TRUE(settle(DesignOf({turned})));
+}
+
 // A dropped picture's settings go into the controls track first, so that its G1 past the ring's
 // range is not clamped to the ring's.
 TEST_F(DesignWindowTest, ADroppedTrackKeepsItsG1) {

@@ -290,6 +290,13 @@ class DesignWindowTest : public testing::Test {
     EXPECT_TRUE(SameImage(picture, EnginePicture(design, picture.width(), picture.height())));
   }
 
+  // Live drawing has come to `wanted` within two seconds, and shows it.
+  testing::AssertionResult Settles(const Design& wanted) {
+    for (int i = 0; i < 200 && form_.CurrentDesign() != wanted; ++i)
+      QTest::qWait(10);
+    return Shows(wanted);
+  }
+
   // Each command shows its message in the error box and leaves the design, the picture and the
   // one step as they were.
   using RefusedCommand = std::tuple<const char*, std::function<void()>, QString>;
@@ -1260,21 +1267,16 @@ TEST_F(DesignWindowTest, ATrackDesignRoundTripsThroughItsFile) {
 TEST_F(DesignWindowTest, LiveDrawingFollowsTheTrack) {
   Draw();
   form_.LiveDrawingAction()->trigger();
-  const auto settle = [this](const Design& wanted) {
-    for (int i = 0; i < 200 && form_.CurrentDesign() != wanted; ++i)
-      QTest::qWait(10);
-    return Shows(wanted);
-  };
   const DesignLayer ring = Layer(100, 43, 10, 0, 0, 1);
   // The redraw that turning live drawing on asks for is over before the track changes.
   QTest::qWait(50);
   PickTrack(1);
-  EXPECT_TRUE(settle(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 48)})));
+  EXPECT_TRUE(Settles(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 48)})));
   Retype(form_.CornerEdit, QStringLiteral("30"));
   QTest::qWait(50);
   EXPECT_TRUE(Shows(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 48)})));
   Retype(form_.CornerEdit, QStringLiteral("60"));
-  EXPECT_TRUE(settle(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 60)})));
+  EXPECT_TRUE(Settles(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 60)})));
   EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Live change to layer 1"));
 }
 
@@ -1282,11 +1284,6 @@ TEST_F(DesignWindowTest, LiveDrawingFollowsTheTrack) {
 TEST_F(DesignWindowTest, LiveDrawingFollowsTheWheel) {
   Draw();
   form_.LiveDrawingAction()->trigger();
-  const auto settle = [this](const Design& wanted) {
-    for (int i = 0; i < 200 && form_.CurrentDesign() != wanted; ++i)
-      QTest::qWait(10);
-    return Shows(wanted);
-  };
   QTest::qWait(50);
   QTest::mouseClick(form_.Panel3, Qt::LeftButton);
   QTest::mouseClick(form_.WheelButton, Qt::LeftButton);
@@ -1296,13 +1293,13 @@ TEST_F(DesignWindowTest, LiveDrawingFollowsTheWheel) {
   const DesignLayer lobed =
       WithWheel(Layer(100, 43, 10, 0, 0, 1), TrackKind::kLobed, defaults.wheelSides,
                 defaults.wheelCorner, defaults.wheelBulge, 0);
-  EXPECT_TRUE(settle(DesignOf({lobed})));
+  EXPECT_TRUE(Settles(DesignOf({lobed})));
   form_.HoleAngleEdit->setFocus();
   form_.HoleAngleEdit->selectAll();
   QTest::keyClicks(form_.HoleAngleEdit, QStringLiteral("45"));
   DesignLayer turned = lobed;
   turned.holeAngle = 4500;
-  EXPECT_TRUE(settle(DesignOf({turned})));
+  EXPECT_TRUE(Settles(DesignOf({turned})));
 }
 
 // A dropped picture's settings go into the controls track first, so that its G1 past the ring's

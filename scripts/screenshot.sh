@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Remakes docs/window-and-layers.png, docs/window-track.png and docs/window-explore.png, the README's
-# pictures of the window with its layers panel, with a track and with the explore grid:
+# Remakes docs/window-and-layers.png, docs/window-track.png, docs/window-explore.png and
+# docs/window-wheel.png, the README's pictures of the window with its layers panel, with a track,
+# with the explore grid and with a wheel:
 # builds the screenshot driver and runs it on a virtual X display of its own (Xvfb), where the real
 # window is driven as a user drives it and captured from the screen.
 set -euo pipefail
@@ -17,3 +18,5 @@ xvfb-run --auto-servernum --server-args="-screen 0 1100x500x24" \
   env QT_QPA_PLATFORM=xcb build/tests/window_screenshot --track docs/window-track.png
 xvfb-run --auto-servernum --server-args="-screen 0 1400x700x24" \
   env QT_QPA_PLATFORM=xcb build/tests/window_screenshot --explore docs/window-explore.png
+xvfb-run --auto-servernum --server-args="-screen 0 1100x500x24" \
+  env QT_QPA_PLATFORM=xcb build/tests/window_screenshot --wheel docs/window-wheel.png

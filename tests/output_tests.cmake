@@ -63,6 +63,12 @@ gyrel_add_test(animation_memory_test
   LIBS gyrel_output GTest::gtest_main
   LABELS output)
 
+# The gears drawn over an animation's frame.
+gyrel_add_test(gear_overlay_test
+  SOURCES output/gear_overlay_test.cpp
+  LIBS gyrel_output gyrel_qt_test_main
+  LABELS output)
+
 # Animations' design text: crafted MP4, WebM, GIF and WebP files and the encoder's own.
 gyrel_add_test(animation_metadata_test
   SOURCES output/animation_metadata_test.cpp

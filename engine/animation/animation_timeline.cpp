@@ -62,14 +62,13 @@ const AnimationStroke& AnimationTimeline::StrokeAt(int64_t point) const {
 namespace {
 
 // A track's pieces in its own units moved to the surface: h + scale (x, y), then placed.
-std::vector<TrackPiece> PlacedOutline(const Track& track, const CurveGeometry& g,
+std::vector<TrackPiece> PlacedOutline(std::vector<TrackPiece> pieces, const CurveGeometry& g,
                                       const CurvePlacement& placement, double copyTurn) {
   auto surface = [&](double x, double y) {
     const CurvePoint p{g.h + g.trackScale * x, g.h + g.trackScale * y};
     return placement.identity ? p : PlaceCurvePoint(placement, p);
   };
   const double scale = g.trackScale * (placement.identity ? 1.0 : placement.scale);
-  std::vector<TrackPiece> pieces = track.Pieces();
   for (TrackPiece& piece : pieces) {
     if (piece.radius > 0) {
       const CurvePoint c = surface(piece.cx, piece.cy);
@@ -83,6 +82,27 @@ std::vector<TrackPiece> PlacedOutline(const Track& track, const CurveGeometry& g
       piece.y0 = a.y;
       piece.x1 = b.x;
       piece.y1 = b.y;
+    }
+  }
+  return pieces;
+}
+
+// A wheel's pieces in its own frame, about its centre, turned and moved to where the rolling has
+// it, in the track's units.
+std::vector<TrackPiece> RolledOutline(std::vector<TrackPiece> pieces, const WheelPose& at) {
+  const double c = std::cos(at.turn), s = std::sin(at.turn);
+  auto rolled = [&](double& x, double& y) {
+    const double rx = at.x + c * x - s * y;
+    y = at.y + s * x + c * y;
+    x = rx;
+  };
+  for (TrackPiece& piece : pieces) {
+    if (piece.radius > 0) {
+      rolled(piece.cx, piece.cy);
+      piece.from += at.turn;
+    } else {
+      rolled(piece.x0, piece.y0);
+      rolled(piece.x1, piece.y1);
     }
   }
   return pieces;
@@ -112,14 +132,20 @@ GearPose AnimationTimeline::PoseAt(int64_t point) const {
     const WheelPose wheel = g.shaped->PoseAt(i);
     pose.fixedCentre = place(pose.fixedCentre);
     if (g.shaped->GetTrack().Kind() != TrackKind::kRing)
-      pose.fixedOutline = PlacedOutline(g.shaped->GetTrack(), g, placement, copyTurn);
+      pose.fixedOutline = PlacedOutline(g.shaped->GetTrack().Pieces(), g, placement, copyTurn);
+    if (g.shaped->GetWheel().Kind() != TrackKind::kRing) {
+      // Its spoke: the smallest radius, which the hole is tenths of.
+      pose.movingRadius = g.shaped->SmallestRadius() * g.trackScale * scale;
+      pose.movingOutline = PlacedOutline(RolledOutline(g.shaped->GetWheel().Pieces(), wheel), g,
+                                         placement, copyTurn);
+    }
     pose.movingCentre = place({g.h + g.trackScale * wheel.x, g.h + g.trackScale * wheel.y});
     pose.movingTurn = wheel.turn + g.shaped->HoleDirection() + copyTurn;
   } else if (g.track) {
     // The wheel's centre and turn from the rolling itself, which gives the pen its point.
     const WheelPose wheel = g.track->PoseAt(i);
     pose.fixedCentre = place(pose.fixedCentre);
-    pose.fixedOutline = PlacedOutline(g.track->GetTrack(), g, placement, copyTurn);
+    pose.fixedOutline = PlacedOutline(g.track->GetTrack().Pieces(), g, placement, copyTurn);
     pose.movingCentre = place({g.h + g.trackScale * wheel.x, g.h + g.trackScale * wheel.y});
     pose.movingTurn = wheel.turn + copyTurn;
   } else {

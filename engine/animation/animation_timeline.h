@@ -30,6 +30,9 @@ struct GearPose {
   std::vector<TrackPiece> fixedOutline;
   CurvePoint movingCentre;
   double movingRadius = 0;
+  // A polygon or lobed wheel's outline all round as it stands at this point, on the surface, as
+  // fixedOutline is; empty for a round wheel, whose moving piece is the circle above.
+  std::vector<TrackPiece> movingOutline;
   // How far the moving gear has turned: the angle of the line from its centre to the pen hole.
   // Rolling and slipping gears turn by different amounts for the same arm angle.
   double movingTurn = 0;

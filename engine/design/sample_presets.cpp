@@ -5,7 +5,8 @@
 
 namespace {
 
-// Every sample rolls on a ring, whatever track the layer had, and leaves the speed alone.
+// Every sample rolls a round wheel with its hole unturned on a ring, whatever track and wheel the
+// layer had, and leaves the speed alone.
 constexpr SamplePreset Sample(int32_t g1, int32_t g2, int32_t hole, int32_t colorStepIndex,
                               int32_t side, int32_t movement) {
   SamplePreset sample;
@@ -16,6 +17,8 @@ constexpr SamplePreset Sample(int32_t g1, int32_t g2, int32_t hole, int32_t colo
   sample.side = side;
   sample.movement = movement;
   sample.track = 0;
+  sample.wheel = 0;
+  sample.holeAngle = 0;
   return sample;
 }
 

@@ -46,7 +46,11 @@ void PaintGearOverlay(QPainter& painter, const GearPose& pose, TColor ink, int w
     painter.drawPath(OutlinePath(pose.fixedOutline));
   }
   const QPointF moving(pose.movingCentre.x, pose.movingCentre.y);
-  painter.drawEllipse(moving, pose.movingRadius, pose.movingRadius);
+  if (pose.movingOutline.empty()) {
+    painter.drawEllipse(moving, pose.movingRadius, pose.movingRadius);
+  } else {
+    painter.drawPath(OutlinePath(pose.movingOutline));
+  }
   const QPointF rim(moving.x() + pose.movingRadius * std::cos(pose.movingTurn),
                     moving.y() + pose.movingRadius * std::sin(pose.movingTurn));
   painter.drawLine(moving, rim);

@@ -1,5 +1,6 @@
 // The gears over an animation's frame: the fixed gear's circle (a polygon or lobed track's own
-// outline), the moving gear's circle with a spoke to its rim through the pen hole, which shows it
+// outline), the moving gear's circle (a polygon or lobed wheel's own outline, turned as it rolls)
+// with a spoke to its rim through the pen hole, which shows it
 // turning, and the pen as a dot. Drawn over a copy of the picture or over the screen, never into
 // the picture itself.
 #pragma once

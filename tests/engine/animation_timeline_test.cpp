@@ -17,6 +17,7 @@
 #include "engine/geometry/track.h"
 #include "engine/paint/design_paint.h"
 #include "tests/support/design_cases.h"
+#include "tests/support/outline_points.h"
 
 namespace {
 
@@ -474,6 +475,94 @@ TEST(AnimationTimelineTrackTest, ARingHasNoOutlineButItsCircle) {
   const AnimationTimeline timeline(OneLayerDesign(CurveLayer(100, 43, 10, 0, 1)), 1, 30);
   EXPECT_TRUE(timeline.PoseAt(0).fixedOutline.empty());
   EXPECT_DOUBLE_EQ(timeline.PoseAt(0).fixedRadius, 217);
+}
+
+double OutlineLength(const std::vector<TrackPiece>& pieces) {
+  double length = 0;
+  for (const TrackPiece& piece : pieces)
+    length += piece.radius > 0 ? piece.radius * piece.sweep
+                               : std::hypot(piece.x1 - piece.x0, piece.y1 - piece.y0);
+  return length;
+}
+
+// A polygon or lobed wheel's outline, as the pose draws it, touches the ring from the side it
+// rolls on and never crosses it, is g2 teeth all round at the ring's scale, and is the same shape
+// at every point turned with the pen's spoke: it rolls as one piece with its hole. The spoke is
+// the wheel's smallest radius, which the hole's tenths are of.
+TEST(AnimationTimelineWheelTest, AShapedWheelsOutlineTouchesTheRingAndTurnsWithItsHole) {
+  struct Case {
+    const char* name;
+    DesignLayer layer;
+  };
+
+  const Case cases[] = {
+      {"two lobes inside", WheelLayer(CurveLayer(90, 28, 8, 0, 1), 2, 2, 14, 56, 0)},
+      {"three lobes inside, the hole turned",
+       WheelLayer(CurveLayer(120, 36, 6, 0, 1), 2, 3, 10, 70, 4500)},
+      {"a square outside", WheelLayer(CurveLayer(96, 30, 10, 1, 1), 1, 4, 8, 80, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AnimationTimeline timeline(OneLayerDesign(c.layer, 900, 700), 2, 30);
+    const GearPose start = timeline.PoseAt(0);
+    ASSERT_FALSE(start.movingOutline.empty());
+    const double ring = start.fixedRadius;
+    EXPECT_NEAR(OutlineLength(start.movingOutline) / (2 * kPi * ring),
+                double(c.layer.g2) / c.layer.g1, 1e-9);
+    // The outline in the frame of the spoke at point 0.
+    auto inSpokeFrame = [](const GearPose& pose) {
+      std::vector<CurvePoint> frame;
+      const double co = std::cos(pose.movingTurn), si = std::sin(pose.movingTurn);
+      for (const CurvePoint& p : PointsAlong(pose.movingOutline, 2000)) {
+        const double x = p.x - pose.movingCentre.x, y = p.y - pose.movingCentre.y;
+        frame.push_back({co * x + si * y, -si * x + co * y});
+      }
+      return frame;
+    };
+    const std::vector<CurvePoint> shape = inSpokeFrame(start);
+    for (int64_t i = 0; i < timeline.PointCount(); i += 997) {
+      SCOPED_TRACE(i);
+      const GearPose pose = timeline.PoseAt(i);
+      double nearest = std::numeric_limits<double>::infinity(), farthest = 0;
+      for (const CurvePoint& p : PointsAlong(pose.movingOutline, 2000)) {
+        const double d = std::hypot(p.x - pose.fixedCentre.x, p.y - pose.fixedCentre.y);
+        nearest = std::min(nearest, d);
+        farthest = std::max(farthest, d);
+      }
+      if (c.layer.side == 0) {
+        EXPECT_NEAR(farthest, ring, 1e-3);
+        EXPECT_LT(farthest, ring + 1e-9);
+      } else {
+        EXPECT_NEAR(nearest, ring, 1e-3);
+        EXPECT_GT(nearest, ring - 1e-9);
+      }
+      // The spoke is the wheel's smallest radius long, the pen on it hole tenths of the way out.
+      const double reach =
+          std::hypot(pose.pen.x - pose.movingCentre.x, pose.pen.y - pose.movingCentre.y);
+      EXPECT_NEAR(reach, pose.movingRadius * c.layer.hole / 10, 1e-9 * ring);
+      EXPECT_NEAR(AngleBetween(std::atan2(pose.pen.y - pose.movingCentre.y,
+                                          pose.pen.x - pose.movingCentre.x),
+                               pose.movingTurn),
+                  0, 1e-9);
+      double inner = std::numeric_limits<double>::infinity();
+      for (const CurvePoint& p : PointsAlong(pose.movingOutline, 2000))
+        inner = std::min(inner, std::hypot(p.x - pose.movingCentre.x, p.y - pose.movingCentre.y));
+      EXPECT_NEAR(pose.movingRadius, inner, 1e-3);
+      const std::vector<CurvePoint> turned = inSpokeFrame(pose);
+      ASSERT_EQ(turned.size(), shape.size());
+      for (size_t k = 0; k < shape.size(); k += 101) {
+        EXPECT_NEAR(turned[k].x, shape[k].x, 1e-9 * ring);
+        EXPECT_NEAR(turned[k].y, shape[k].y, 1e-9 * ring);
+      }
+      if (HasFailure()) return;
+    }
+  }
+  // A round wheel is its circle, its hole turned or not.
+  for (const int32_t holeAngle : {0, 3000}) {
+    DesignLayer round = CurveLayer(90, 28, 8, 0, 1);
+    round.holeAngle = holeAngle;
+    EXPECT_TRUE(AnimationTimeline(OneLayerDesign(round), 1, 30).PoseAt(5).movingOutline.empty());
+  }
 }
 
 }  // namespace

@@ -28,6 +28,18 @@ inline DesignLayer TrackLayer(int32_t track, int32_t g1, int32_t sides, int32_t 
   return layer;
 }
 
+// `layer` with a wheel of `wheel` (1 polygon, 2 lobed) shape, and its hole turned by `holeAngle`
+// hundredths of a degree.
+inline DesignLayer WheelLayer(DesignLayer layer, int32_t wheel, int32_t sides, int32_t corner,
+                              int32_t bulge, int32_t holeAngle) {
+  layer.wheel = wheel;
+  layer.wheelSides = sides;
+  layer.wheelCorner = corner;
+  layer.wheelBulge = bulge;
+  layer.holeAngle = holeAngle;
+  return layer;
+}
+
 inline Design OneLayerDesign(const DesignLayer& layer, int32_t width = 640, int32_t height = 480) {
   Design design;
   design.width = width;

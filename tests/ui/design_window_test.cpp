@@ -29,6 +29,7 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "engine/geometry/track.h"
@@ -43,6 +44,7 @@
 #include "platform/widgets/push_button.h"
 #include "platform/widgets/radio_group.h"
 #include "platform/widgets/spin_edit.h"
+#include "tests/support/design_cases.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/picture_names.h"
 #include "tests/support/qt_test_support.h"
@@ -75,6 +77,12 @@ DesignLayer OnTrack(DesignLayer layer, TrackKind track, int32_t sides, int32_t c
   layer.corner = corner;
   layer.bulge = bulge;
   return layer;
+}
+
+// `layer` with a wheel of another shape and its hole turned by `holeAngle` hundredths of a degree.
+DesignLayer WithWheel(DesignLayer layer, TrackKind wheel, int32_t sides, int32_t corner,
+                      int32_t bulge, int32_t holeAngle) {
+  return WheelLayer(layer, static_cast<int32_t>(wheel), sides, corner, bulge, holeAngle);
 }
 
 Design DesignOf(std::vector<DesignLayer> layers) {
@@ -253,6 +261,78 @@ class DesignWindowTest : public testing::Test {
     for (int i = 0; i < track; ++i)
       QTest::keyClick(form_.TrackBox, Qt::Key_Down);
     ASSERT_EQ(form_.TrackBox->currentIndex(), track);
+  }
+
+  // The wheel's choice, its numbers and the hole's angle as a user sets them: the else panel
+  // turned to the wheel, the wheel picked with the keys, the boxes it uses typed over; then the
+  // rest of the layer as Choose sets it.
+  void ChooseWheel(const DesignLayer& layer) {
+    if (form_.Panel4->isHidden()) QTest::mouseClick(form_.Panel3, Qt::LeftButton);
+    if (!form_.WheelButton->isChecked()) QTest::mouseClick(form_.WheelButton, Qt::LeftButton);
+    form_.WheelBox->setFocus();
+    QTest::keyClick(form_.WheelBox, Qt::Key_Home);
+    for (int i = 0; i < layer.wheel; ++i)
+      QTest::keyClick(form_.WheelBox, Qt::Key_Down);
+    ASSERT_EQ(form_.WheelBox->currentIndex(), layer.wheel);
+    const std::pair<TSpinEdit*, int32_t> boxes[] = {{form_.WheelSidesEdit, layer.wheelSides},
+                                                    {form_.WheelCornerEdit, layer.wheelCorner},
+                                                    {form_.WheelBulgeEdit, layer.wheelBulge}};
+    for (const auto& [box, value] : boxes) {
+      if (box->isEnabled()) Retype(box, QString::number(value));
+    }
+    form_.HoleAngleEdit->setFocus();
+    form_.HoleAngleEdit->selectAll();
+    QTest::keyClicks(form_.HoleAngleEdit, QString::number(layer.holeAngle / 100.0));
+    Choose(layer);
+  }
+  QStringList WheelControls() const {
+    return {QString::number(form_.WheelBox->currentIndex()), form_.WheelSidesEdit->Text(),
+            form_.WheelCornerEdit->Text(), form_.WheelBulgeEdit->Text(),
+            form_.HoleAngleEdit->text()};
+  }
+
+  // Save design writes `design` (at Save's 800x600) into `file`, its text holding `word`; `other`
+  // opens it and shows it.
+  void SaveAndOpenIn(TForm1& other, const Design& drawn, const char* file, const char* word) {
+    const QString path = QDir::current().absoluteFilePath(QString::fromUtf8(file));
+    const DialogRun saved = WithFileDialog(path, [&] { form_.SaveDesignAction()->trigger(); });
+    EXPECT_EQ(saved.boxes, QStringList());
+    Design design = drawn;
+    design.width = 800;
+    design.height = 600;
+    const std::string text = ScopedTemporaryCwd::ReadFile(file).toStdString();
+    EXPECT_EQ(text, FormatDesign(design) + "\n");
+    EXPECT_NE(text.find(word), std::string::npos) << text;
+    ASSERT_TRUE(ShowAndActivate(other));
+    Guarded([&] { other.OpenDesign(QFile::encodeName(path).toStdString(), "Open"); });
+    EXPECT_EQ(boxes_->Texts(), QStringList());
+    ASSERT_TRUE(other.CurrentDesign().has_value());
+    EXPECT_EQ(*other.CurrentDesign(), design);
+    const QImage& picture = other.Picture();
+    EXPECT_TRUE(SameImage(picture, EnginePicture(design, picture.width(), picture.height())));
+  }
+
+  // Live drawing has come to `wanted` within two seconds, and shows it.
+  testing::AssertionResult Settles(const Design& wanted) {
+    for (int i = 0; i < 200 && form_.CurrentDesign() != wanted; ++i)
+      QTest::qWait(10);
+    return Shows(wanted);
+  }
+
+  // Each command shows its message in the error box and leaves the design, the picture and the
+  // one step as they were.
+  using RefusedCommand = std::tuple<const char*, std::function<void()>, QString>;
+  void ExpectRefused(std::span<const RefusedCommand> commands, const Design& drawn,
+                     const QImage& before) {
+    for (const auto& [command, run, message] : commands) {
+      SCOPED_TRACE(command);
+      run();
+      EXPECT_EQ(boxes_->Texts(), QStringList{message});
+      boxes_->Clear();
+      EXPECT_EQ(*form_.CurrentDesign(), drawn);
+      EXPECT_TRUE(SameImage(form_.Picture(), before));
+      EXPECT_EQ(form_.UndoStack().count(), 1);
+    }
   }
 
   // Draw, the second layer (96, 30, 7, 2, 1, 0) added over it, and the layers panel open.
@@ -1262,20 +1342,12 @@ TEST_F(DesignWindowTest, ATrackThatCannotBeDrawnIsRefused) {
     SCOPED_TRACE(c.what);
     ChooseTrack(c.layer);
     const QString reason = QString::fromUtf8(c.reason) + ".";
-    const std::tuple<const char*, std::function<void()>, QString> commands[] = {
+    const RefusedCommand commands[] = {
         {"Draw", [&] { Draw(); }, QStringLiteral("トラックは描けません: ") + reason},
         {"Add", [&] { form_.AddToPictureAction()->trigger(); },
          QStringLiteral("レイヤー 2 のトラックは描けません: ") + reason},
     };
-    for (const auto& [command, run, message] : commands) {
-      SCOPED_TRACE(command);
-      run();
-      EXPECT_EQ(boxes_->Texts(), QStringList{message});
-      boxes_->Clear();
-      EXPECT_EQ(*form_.CurrentDesign(), drawn);
-      EXPECT_TRUE(SameImage(form_.Picture(), before));
-      EXPECT_EQ(form_.UndoStack().count(), 1);
-    }
+    ExpectRefused(commands, drawn, before);
     // Save design would write what Open design refuses: it is refused before its dialog.
     form_.SaveDesignAction()->trigger();
     EXPECT_EQ(boxes_->Texts(), QStringList{QStringLiteral("トラックは描けません: ") + reason});
@@ -1336,23 +1408,8 @@ TEST_F(DesignWindowTest, ATrackDesignRoundTripsThroughItsFile) {
             QStringLiteral("G1 140  G2 30  Hole 7  in  polygon 6"));
   EXPECT_EQ(form_.Layers()->List->item(1)->text(),
             QStringLiteral("G1 120  G2 36  Hole 9  out  lobed 3"));
-  const QString path = QDir::current().absoluteFilePath(QStringLiteral("tracks.gyrel"));
-  const DialogRun saved = WithFileDialog(path, [&] { form_.SaveDesignAction()->trigger(); });
-  EXPECT_EQ(saved.boxes, QStringList());
-  design.width = 800;
-  design.height = 600;
-  const std::string text = ScopedTemporaryCwd::ReadFile("tracks.gyrel").toStdString();
-  EXPECT_EQ(text, FormatDesign(design) + "\n");
-  EXPECT_NE(text.find("track=lobed"), std::string::npos) << text;
-
   TForm1 other;
-  ASSERT_TRUE(ShowAndActivate(other));
-  Guarded([&] { other.OpenDesign(QFile::encodeName(path).toStdString(), "Open"); });
-  EXPECT_EQ(boxes_->Texts(), QStringList());
-  ASSERT_TRUE(other.CurrentDesign().has_value());
-  EXPECT_EQ(*other.CurrentDesign(), design);
-  const QImage& picture = other.Picture();
-  EXPECT_TRUE(SameImage(picture, EnginePicture(design, picture.width(), picture.height())));
+  SaveAndOpenIn(other, design, "tracks.gyrel", "track=lobed");
   EXPECT_EQ(other.TrackBox->currentIndex(), 2);
   EXPECT_EQ(QStringList({other.SpinEdit1->Text(), other.SidesEdit->Text(), other.CornerEdit->Text(),
                          other.BulgeEdit->Text()}),
@@ -1364,22 +1421,39 @@ TEST_F(DesignWindowTest, ATrackDesignRoundTripsThroughItsFile) {
 TEST_F(DesignWindowTest, LiveDrawingFollowsTheTrack) {
   Draw();
   form_.LiveDrawingAction()->trigger();
-  const auto settle = [this](const Design& wanted) {
-    for (int i = 0; i < 200 && form_.CurrentDesign() != wanted; ++i)
-      QTest::qWait(10);
-    return Shows(wanted);
-  };
   const DesignLayer ring = Layer(100, 43, 10, 0, 0, 1);
   // The redraw that turning live drawing on asks for is over before the track changes.
   QTest::qWait(50);
   PickTrack(1);
-  EXPECT_TRUE(settle(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 48)})));
+  EXPECT_TRUE(Settles(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 48)})));
   Retype(form_.CornerEdit, QStringLiteral("30"));
   QTest::qWait(50);
   EXPECT_TRUE(Shows(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 48)})));
   Retype(form_.CornerEdit, QStringLiteral("60"));
-  EXPECT_TRUE(settle(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 60)})));
+  EXPECT_TRUE(Settles(DesignOf({OnTrack(ring, TrackKind::kPolygon, 3, 60)})));
   EXPECT_EQ(form_.UndoAction()->text(), QStringLiteral("Undo Live change to layer 1"));
+}
+
+// Live drawing follows the wheel's list and the hole's angle.
+TEST_F(DesignWindowTest, LiveDrawingFollowsTheWheel) {
+  Draw();
+  form_.LiveDrawingAction()->trigger();
+  QTest::qWait(50);
+  QTest::mouseClick(form_.Panel3, Qt::LeftButton);
+  QTest::mouseClick(form_.WheelButton, Qt::LeftButton);
+  form_.WheelBox->setFocus();
+  QTest::keyClick(form_.WheelBox, Qt::Key_End);
+  const Figure defaults;
+  const DesignLayer lobed =
+      WithWheel(Layer(100, 43, 10, 0, 0, 1), TrackKind::kLobed, defaults.wheelSides,
+                defaults.wheelCorner, defaults.wheelBulge, 0);
+  EXPECT_TRUE(Settles(DesignOf({lobed})));
+  form_.HoleAngleEdit->setFocus();
+  form_.HoleAngleEdit->selectAll();
+  QTest::keyClicks(form_.HoleAngleEdit, QStringLiteral("45"));
+  DesignLayer turned = lobed;
+  turned.holeAngle = 4500;
+  EXPECT_TRUE(Settles(DesignOf({turned})));
 }
 
 // A dropped picture's settings go into the controls track first, so that its G1 past the ring's
@@ -1392,6 +1466,116 @@ TEST_F(DesignWindowTest, ADroppedTrackKeepsItsG1) {
   EXPECT_EQ(form_.TrackBox->currentIndex(), 2);
   EXPECT_EQ(form_.SpinEdit1->Text(), QStringLiteral("320"));
   EXPECT_TRUE(Shows(DesignOf({lobed})));
+}
+
+// The wheel's choice goes into Draw's and Add's layer and the picture is the painter's for it; a
+// round wheel leaves out what the shaped ones use, whatever the boxes hold, and is the layer it
+// always was.
+TEST_F(DesignWindowTest, DrawAndAddPaintTheChosenWheel) {
+  struct Case {
+    const char* what;
+    DesignLayer chosen;
+    DesignLayer drawn;
+  };
+  const DesignLayer ring = Layer(90, 28, 8, 1, 0, 1);
+  const Case cases[] = {
+      {"lobed, the hole turned", WithWheel(ring, TrackKind::kLobed, 2, 14, 56, -2250),
+       WithWheel(ring, TrackKind::kLobed, 2, 14, 56, -2250)},
+      {"polygon outside", WithWheel(Layer(96, 30, 7, 2, 1, 1), TrackKind::kPolygon, 5, 12, 999, 0),
+       WithWheel(Layer(96, 30, 7, 2, 1, 1), TrackKind::kPolygon, 5, 12, Figure{}.wheelBulge, 0)},
+      {"round with shaped numbers", WithWheel(ring, TrackKind::kRing, 7, 30, 99, 4500),
+       WithWheel(ring, TrackKind::kRing, Figure{}.wheelSides, Figure{}.wheelCorner,
+                 Figure{}.wheelBulge, 4500)},
+      {"round at angle 0", WithWheel(ring, TrackKind::kRing, 7, 30, 99, 0), ring},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChooseWheel(c.chosen);
+    Draw();
+    EXPECT_EQ(boxes_->Texts(), QStringList());
+    EXPECT_TRUE(Shows(DesignOf({c.drawn})));
+    Add();
+    EXPECT_TRUE(Shows(DesignOf({c.drawn, c.drawn})));
+  }
+  // The last, round at angle 0, writes nothing of the wheel.
+  EXPECT_EQ(FormatDesign(*form_.CurrentDesign()).find("wheel"), std::string::npos);
+  EXPECT_EQ(form_.PictureFileName(), "Gyrel090028_08101.bmp");
+}
+
+// A wheel that cannot roll is refused in the error box naming the field (and the layer, in a
+// design of several), before anything is painted: the picture, the design and its steps stay.
+TEST_F(DesignWindowTest, AWheelThatCannotBeDrawnIsRefused) {
+  struct Refused {
+    const char* what;
+    DesignLayer layer;
+    const char* reason;
+  };
+  const DesignLayer ring = Layer(90, 28, 8, 1, 0, 1);
+  const Refused cases[] = {
+      {"corners as large as the wheel", WithWheel(ring, TrackKind::kLobed, 2, 28, 56, 0),
+       "wheel-corner must be less than g2 (28) for a lobed wheel"},
+      {"lobed sides no rounder than the wheel", WithWheel(ring, TrackKind::kLobed, 2, 14, 20, 0),
+       "wheel-bulge must be more than g2 (28) for a lobed wheel"},
+      {"slipping", WithWheel(Layer(90, 28, 8, 1, 0, 0), TrackKind::kPolygon, 3, 10, 80, 0),
+       "movement must be real for a polygon wheel, which rolls"},
+  };
+  Draw();
+  const Design drawn = *form_.CurrentDesign();
+  const QImage before = form_.Picture().copy();
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChooseWheel(c.layer);
+    const QString reason = QString::fromUtf8(c.reason) + ".";
+    const RefusedCommand commands[] = {
+        {"Draw", [&] { Draw(); }, QStringLiteral("ホイールは描けません: ") + reason},
+        {"Add", [&] { form_.AddToPictureAction()->trigger(); },
+         QStringLiteral("レイヤー 2 のホイールは描けません: ") + reason},
+    };
+    ExpectRefused(commands, drawn, before);
+  }
+}
+
+// Undo and Redo put the wheel and the hole's angle back in the controls with the picture.
+TEST_F(DesignWindowTest, UndoPutsTheWheelBack) {
+  const DesignLayer lobed =
+      WithWheel(Layer(90, 28, 8, 1, 0, 1), TrackKind::kLobed, 3, 12, 70, 1250);
+  ChooseWheel(lobed);
+  Draw();
+  ASSERT_TRUE(Shows(DesignOf({lobed})));
+  Retype(form_.SpinEdit5, QStringLiteral("4"));
+  QTest::mouseClick(form_.Button6, Qt::LeftButton);
+  EXPECT_EQ(form_.WheelBox->currentIndex(), 0);
+  EXPECT_FALSE(form_.WheelCornerEdit->isEnabled());
+  const Design sample = *form_.CurrentDesign();
+  Undo();
+  EXPECT_TRUE(Shows(DesignOf({lobed})));
+  EXPECT_EQ(WheelControls(), QStringList({"2", "3", "12", "70", "12.5"}));
+  EXPECT_TRUE(form_.WheelBulgeEdit->isEnabled());
+  Redo();
+  EXPECT_TRUE(Shows(sample));
+  Undo();
+  Draw();
+  EXPECT_TRUE(Shows(DesignOf({lobed})));
+}
+
+// Save design writes the wheel; Open design in a fresh window puts it in the controls and draws
+// it.
+TEST_F(DesignWindowTest, AWheelDesignRoundTripsThroughItsFile) {
+  Design design =
+      DesignOf({WithWheel(Layer(90, 28, 8, 1, 0, 1), TrackKind::kLobed, 2, 14, 56, -3333),
+                WithWheel(Layer(100, 43, 10, 0, 1, 1), TrackKind::kPolygon, 4, 20,
+                          Figure{}.wheelBulge, 9000)});
+  ChooseWheel(design.layers[0]);
+  Draw();
+  ChooseWheel(design.layers[1]);
+  Add();
+  ASSERT_TRUE(Shows(design));
+  TForm1 other;
+  SaveAndOpenIn(other, design, "wheels.gyrel", "wheel=lobed");
+  EXPECT_EQ(QStringList({QString::number(other.WheelBox->currentIndex()),
+                         other.WheelSidesEdit->Text(), other.WheelCornerEdit->Text(),
+                         other.WheelBulgeEdit->Text(), other.HoleAngleEdit->text()}),
+            QStringList({"2", "2", "14", "56", "-33.33"}));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // - change the speed, and Escape or any command (a click on Draw, Add to picture, Save, se&T, F5
 // again) ends it at once on the finished picture, with no timer left running. An animation
 // dropped on the window gives the design it carries. On a polygon or lobed track the gears show
-// the track's own outline.
+// the track's own outline, and a polygon or lobed wheel its own.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -30,6 +30,7 @@
 #include "platform/widgets/spin_edit.h"
 #include "tests/support/design_cases.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/outline_points.h"
 #include "tests/support/qt_test_support.h"
 #include "tests/support/scoped_temporary_cwd.h"
 #include "tests/support/track_outline.h"
@@ -323,6 +324,36 @@ TEST(PlayTrackTest, TheGearsOnTheScreenShowTheTracksOutline) {
     const TrackMarks marks = TrackOutlineMarks(design);
     ASSERT_EQ(marks.sideMiddles.size(), static_cast<size_t>(c.layer.sides));
     ExpectOutlineInk(screen, marks, ink, c.farFromItsCircle);
+  }
+}
+
+// Play's gears on the screen show a shaped wheel's own outline where the rolling has it at the
+// point the play has reached (its start, paused at once).
+TEST(PlayWheelTest, TheGearsOnTheScreenShowTheWheelsOutline) {
+  const DesignLayer layers[] = {
+      WheelLayer(CurveLayer(90, 28, 8, 0, 1), 2, 2, 14, 56, 3000),
+      WheelLayer(CurveLayer(96, 30, 7, 1, 1), 1, 4, 8, 80, 0),
+  };
+  for (const DesignLayer& layer : layers) {
+    SCOPED_TRACE(layer.wheel);
+    const Design design = OneLayerDesign(layer);
+    RasterCanvas picture(design.width, design.height, 0);
+    AnimationPlayer player(nullptr, [] {});
+    player.Start(picture, design);
+    player.TogglePause();
+    QImage screen(design.width, design.height, QImage::Format_RGB32);
+    screen.fill(Qt::black);
+    {
+      QPainter painter(&screen);
+      player.PaintGears(painter);
+    }
+    player.Finish();
+    const QRgb ink = ToQColor(DesignInkColor(design.background)).rgb() & 0xFFFFFF;
+    const GearPose pose = AnimationTimeline(design, 1, 30).PoseAt(0);
+    ASSERT_FALSE(pose.movingOutline.empty());
+    const std::vector<CurvePoint> outline = PointsAlong(pose.movingOutline, 400);
+    for (size_t k = 0; k < outline.size(); k += 23)
+      EXPECT_TRUE(InkNear(screen, outline[k], ink)) << outline[k].x << "," << outline[k].y;
   }
 }
 

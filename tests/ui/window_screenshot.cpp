@@ -1,8 +1,8 @@
 // Makes the README's pictures of the window: with its layers panel, (--track) with the else
-// panel open on a figure rolled along a lobed track, or (--explore) with the explore grid beside
-// it. The real window, driven as a user drives it,
-// on a display of its own (scripts/screenshot.sh runs it under Xvfb), captured from the screen.
-// Writes the PNG named on the command line.
+// panel open on a figure rolled along a lobed track, (--explore) with the explore grid beside it,
+// or (--wheel) turned to a lobed wheel. The real window, driven as a user drives it, on a display
+// of its own (scripts/screenshot.sh runs it under Xvfb), captured from the screen. Writes the PNG
+// named on the command line.
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
@@ -103,14 +104,34 @@ bool ExploreShot(TForm1& form, const char* file) {
   return Save(form.screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height()), file);
 }
 
+// The else panel turned to the wheel: a two-lobed wheel of 28 teeth (sides arcs of a 56 circle,
+// corners of a 14 one) in a 90 ring, its hole turned 30 degrees.
+bool WheelShot(TForm1& form, const char* file) {
+  QTest::mouseClick(static_cast<QWidget*>(form.Panel3), Qt::LeftButton);
+  QTest::mouseClick(form.WheelButton, Qt::LeftButton);
+  form.WheelBox->setCurrentIndex(2);
+  Retype(form.WheelSidesEdit, QStringLiteral("2"));
+  Retype(form.WheelCornerEdit, QStringLiteral("14"));
+  Retype(form.WheelBulgeEdit, QStringLiteral("56"));
+  form.HoleAngleEdit->setValue(30);
+  Retype(form.SpinEdit1, QStringLiteral("90"));
+  Retype(form.SpinEdit2, QStringLiteral("28"));
+  Retype(form.SpinEdit3, QStringLiteral("8"));
+  form.RadioGroup6->SetItemIndex(3);
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  QTest::qWait(300);
+  return Save(form.screen()->grabWindow(0, 0, 0, form.width(), form.height()), file);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const bool track = argc == 3 && std::string_view(argv[1]) == "--track";
   const bool explore = argc == 3 && std::string_view(argv[1]) == "--explore";
-  if (argc != 2 && !track && !explore) {
-    std::fprintf(stderr, "usage: window_screenshot [--track | --explore] FILE.png\n");
+  const bool wheel = argc == 3 && std::string_view(argv[1]) == "--wheel";
+  if (argc != 2 && !track && !explore && !wheel) {
+    std::fprintf(stderr, "usage: window_screenshot [--track | --explore | --wheel] FILE.png\n");
     return 2;
   }
   SetUpFonts();
@@ -122,6 +143,7 @@ int main(int argc, char* argv[]) {
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
   if (track) return TrackShot(form, argv[2]) ? 0 : 1;
   if (explore) return ExploreShot(form, argv[2]) ? 0 : 1;
+  if (wheel) return WheelShot(form, argv[2]) ? 0 : 1;
 
   // A six-copy rosette of sample 4, then a second figure in two colours over it.
   Retype(form.SpinEdit5, QStringLiteral("4"));

@@ -1,18 +1,22 @@
 #include "ui/window/Unit1.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QUndoStack>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -25,6 +29,7 @@
 #include "engine/paint/color_wheel.h"
 #include "engine/paint/design_paint.h"
 #include "engine/paint/figure.h"
+#include "output/design/settings_table.h"
 #include "platform/canvas/raster_canvas.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/panel.h"
@@ -76,15 +81,25 @@ QStringList ItemTexts(const std::array<std::string_view, N>& texts) {
 template <typename Control>
 using FigureControl = std::pair<int32_t Figure::*, Control * TForm1::*>;
 constexpr FigureControl<TSpinEdit> kFigureBoxes[] = {
-    {&Figure::g1, &TForm1::SpinEdit1},    {&Figure::g2, &TForm1::SpinEdit2},
-    {&Figure::hole, &TForm1::SpinEdit3},  {&Figure::slow, &TForm1::SpinEdit4},
-    {&Figure::sides, &TForm1::SidesEdit}, {&Figure::corner, &TForm1::CornerEdit},
-    {&Figure::bulge, &TForm1::BulgeEdit}};
+    {&Figure::g1, &TForm1::SpinEdit1},
+    {&Figure::g2, &TForm1::SpinEdit2},
+    {&Figure::hole, &TForm1::SpinEdit3},
+    {&Figure::slow, &TForm1::SpinEdit4},
+    {&Figure::sides, &TForm1::SidesEdit},
+    {&Figure::corner, &TForm1::CornerEdit},
+    {&Figure::bulge, &TForm1::BulgeEdit},
+    {&Figure::wheelSides, &TForm1::WheelSidesEdit},
+    {&Figure::wheelCorner, &TForm1::WheelCornerEdit},
+    {&Figure::wheelBulge, &TForm1::WheelBulgeEdit}};
 constexpr FigureControl<TRadioGroup> kFigureGroups[] = {
     {&Figure::colorStepIndex, &TForm1::RadioGroup6},
     {&Figure::side, &TForm1::RadioGroup3},
     {&Figure::movement, &TForm1::RadioGroup4}};
-constexpr FigureControl<QComboBox> kFigureLists[] = {{&Figure::track, &TForm1::TrackBox}};
+constexpr FigureControl<QComboBox> kFigureLists[] = {{&Figure::track, &TForm1::TrackBox},
+                                                     {&Figure::wheel, &TForm1::WheelBox}};
+// Degrees in the box, hundredths in the figure.
+constexpr FigureControl<QDoubleSpinBox> kFigureAngles[] = {
+    {&Figure::holeAngle, &TForm1::HoleAngleEdit}};
 
 // The control of `field` among `controls`; nullptr when it is held by a control of another kind.
 template <typename Control>
@@ -96,12 +111,25 @@ Control* ControlOf(std::span<const FigureControl<Control>> controls, const TForm
   return nullptr;
 }
 
-// Whether the track uses the field beyond the ring's own: the sides and corners of a polygon or
-// lobed track, the bulge of a lobed one's sides.
-bool TrackUses(int32_t track, int32_t Figure::*field) {
-  if (field == &Figure::bulge) return track == static_cast<int32_t>(TrackKind::kLobed);
-  return track != static_cast<int32_t>(TrackKind::kRing);
+// Whether a shape (a track, or a wheel: 0 ring or round, 1 polygon, 2 lobed) uses a field of its
+// own beyond the circle's: the sides and corners of a polygon or lobed one, the bulge of a lobed
+// one's sides.
+bool ShapeUses(int32_t shape, bool bulge) {
+  if (bulge) return shape == static_cast<int32_t>(TrackKind::kLobed);
+  return shape != static_cast<int32_t>(TrackKind::kRing);
 }
+bool TrackUses(int32_t track, int32_t Figure::*field) {
+  return ShapeUses(track, field == &Figure::bulge);
+}
+
+// The hole's angle in degrees, with no more decimals than it has.
+class AngleBox : public QDoubleSpinBox {
+ public:
+  using QDoubleSpinBox::QDoubleSpinBox;
+  QString textFromValue(double value) const override {
+    return QString::number(value, 'f', decimals()).remove(QRegularExpression("\\.?0+$"));
+  }
+};
 
 std::string SelectedText(const TRadioGroup* group) {
   const int index = group->ItemIndex();
@@ -296,6 +324,56 @@ void TForm1::CreateControls() {
   for (TSpinEdit* box : {SidesEdit, CornerEdit, BulgeEdit})
     box->setFont(arialSmall);
   TrackChange(this);
+
+  // The wheel's controls take the same strip when WheelButton, beside Hide, is down.
+  WheelButton = new QPushButton(QStringLiteral("Wheel"), Panel4);
+  WheelButton->setGeometry(8, 316, 53, 25);
+  WheelButton->setFont(small);
+  WheelButton->setCheckable(true);
+  WheelButton->setFocusPolicy(Qt::NoFocus);
+  WheelButton->setToolTip(QStringLiteral("The wheel's shape and the hole's angle, or the track"));
+  WheelLabel = MakeLabel(Panel4, QStringLiteral("Wheel"), {8, 376});
+  WheelLabel->setFont(caption);
+  WheelLabel->adjustSize();
+  WheelBox = new QComboBox(Panel4);
+  WheelBox->addItems({QStringLiteral("round"), QStringLiteral("polygon"), QStringLiteral("lobed")});
+  WheelBox->setGeometry(8, 389, 71, 24);
+  WheelBox->setFont(arialSmall);
+  WheelBox->setCurrentIndex(defaults.wheel);
+  // Their ranges are the design text's.
+  const auto range = [](int32_t Figure::*field) {
+    const SettingEntry& entry = *FindFigureSetting(field);
+    return std::pair{entry.lo, entry.hi};
+  };
+  const auto [sidesMin, sidesMax] = range(&Figure::wheelSides);
+  WheelSidesEdit =
+      MakeCaptionedBox(Panel4, QStringLiteral("Sides"), WheelSidesLabel, {81, 389, 32, 24},
+                       sidesMin, sidesMax, defaults.wheelSides, caption);
+  const auto [cornerMin, cornerMax] = range(&Figure::wheelCorner);
+  WheelCornerEdit =
+      MakeCaptionedBox(Panel4, QStringLiteral("Corner"), WheelCornerLabel, {8, 428, 36, 24},
+                       cornerMin, cornerMax, defaults.wheelCorner, caption);
+  const auto [bulgeMin, bulgeMax] = range(&Figure::wheelBulge);
+  WheelBulgeEdit =
+      MakeCaptionedBox(Panel4, QStringLiteral("Bulge"), WheelBulgeLabel, {46, 428, 38, 24},
+                       bulgeMin, bulgeMax, defaults.wheelBulge, caption);
+  for (TSpinEdit* box : {WheelSidesEdit, WheelCornerEdit, WheelBulgeEdit})
+    box->setFont(arialSmall);
+  const auto [angleMin, angleMax] = range(&Figure::holeAngle);
+  HoleAngleLabel = MakeLabel(Panel4, QStringLiteral("Angle"), {86, 415});
+  HoleAngleLabel->setFont(caption);
+  HoleAngleLabel->adjustSize();
+  HoleAngleEdit = new AngleBox(Panel4);
+  HoleAngleEdit->setGeometry(86, 428, 27, 24);
+  HoleAngleEdit->setFont(arialSmall);
+  HoleAngleEdit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  HoleAngleEdit->setDecimals(2);
+  HoleAngleEdit->setRange(angleMin / 100.0, angleMax / 100.0);
+  HoleAngleEdit->setValue(defaults.holeAngle / 100.0);
+  HoleAngleEdit->setToolTip(
+      QStringLiteral("Degrees the pen hole is turned about the wheel's centre (clockwise)"));
+  WheelButtonClick(this);
+  WheelChange(this);
 }
 
 void TForm1::SetTabOrder() {
@@ -313,7 +391,8 @@ void TForm1::SetTabOrder() {
     addItems(group);
   }
   chain.insert(chain.end(),
-               {SpinEdit5, Button6, Button5, TrackBox, SidesEdit, CornerEdit, BulgeEdit});
+               {SpinEdit5, Button6, Button5, TrackBox, SidesEdit, CornerEdit, BulgeEdit, WheelBox,
+                WheelSidesEdit, WheelCornerEdit, WheelBulgeEdit, HoleAngleEdit});
   for (size_t i = 1; i < chain.size(); ++i)
     QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -330,6 +409,10 @@ void TForm1::BindHandlers() {
   Button5->OnClick = Bound(this, &TForm1::Button5Click, Button5);
   connect(TrackBox, &QComboBox::currentIndexChanged, this,
           [this] { Guarded([this] { TrackChange(TrackBox); }); });
+  connect(WheelBox, &QComboBox::currentIndexChanged, this,
+          [this] { Guarded([this] { WheelChange(WheelBox); }); });
+  connect(WheelButton, &QPushButton::toggled, this,
+          [this] { Guarded([this] { WheelButtonClick(WheelButton); }); });
   // A panel shown or hidden from anywhere gets the side panels laid out again.
   Panel1->installEventFilter(this);
   Panel4->installEventFilter(this);
@@ -367,6 +450,27 @@ void TForm1::TrackChange(QObject* /*sender*/) {
     box->setEnabled(TrackUses(track, field));
     label->setEnabled(TrackUses(track, field));
   }
+}
+
+void TForm1::WheelChange(QObject* /*sender*/) {
+  const int32_t wheel = WheelBox->currentIndex();
+  for (auto [box, label, bulge] : {std::tuple{WheelSidesEdit, WheelSidesLabel, false},
+                                   std::tuple{WheelCornerEdit, WheelCornerLabel, false},
+                                   std::tuple{WheelBulgeEdit, WheelBulgeLabel, true}}) {
+    box->setEnabled(ShapeUses(wheel, bulge));
+    label->setEnabled(ShapeUses(wheel, bulge));
+  }
+}
+
+void TForm1::WheelButtonClick(QObject* /*sender*/) {
+  const bool wheel = WheelButton->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{TrackLabel, TrackBox, SidesLabel, SidesEdit,
+                                                    CornerLabel, CornerEdit, BulgeLabel, BulgeEdit})
+    w->setVisible(!wheel);
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           WheelLabel, WheelBox, WheelSidesLabel, WheelSidesEdit, WheelCornerLabel, WheelCornerEdit,
+           WheelBulgeLabel, WheelBulgeEdit, HoleAngleLabel, HoleAngleEdit})
+    w->setVisible(wheel);
 }
 
 void TForm1::Button1Click(QObject* /*sender*/) {
@@ -428,6 +532,8 @@ void TForm1::SetFigureControls(const FigureOverrides& figure) {
     if (TSpinEdit* box = ControlOf<TSpinEdit>(kFigureBoxes, *this, field)) box->SetValue(*value);
     if (TRadioGroup* group = ControlOf<TRadioGroup>(kFigureGroups, *this, field))
       group->SetItemIndex(*value);
+    if (QDoubleSpinBox* angle = ControlOf<QDoubleSpinBox>(kFigureAngles, *this, field))
+      angle->setValue(*value / 100.0);
   });
 }
 
@@ -440,12 +546,19 @@ FigureSettings TForm1::Snapshot() const {
       s.*field = group->ItemIndex();
     if (const QComboBox* list = ControlOf<QComboBox>(kFigureLists, *this, field))
       s.*field = list->currentIndex();
+    if (const QDoubleSpinBox* angle = ControlOf<QDoubleSpinBox>(kFigureAngles, *this, field))
+      s.*field = static_cast<int32_t>(std::lround(angle->value() * 100));
   });
-  // What the track does not use is the default, greyed boxes whatever they hold: a ring's layer
-  // is the ring it always was.
+  // What the track or the wheel does not use is the default, greyed boxes whatever they hold: a
+  // ring's layer is the ring it always was, a round wheel's the round one.
   const Figure defaults;
   for (int32_t Figure::*field : {&Figure::sides, &Figure::corner, &Figure::bulge}) {
     if (!TrackUses(s.track, field)) s.*field = defaults.*field;
+  }
+  for (auto [field, bulge] :
+       {std::pair{&Figure::wheelSides, false}, std::pair{&Figure::wheelCorner, false},
+        std::pair{&Figure::wheelBulge, true}}) {
+    if (!ShapeUses(s.wheel, bulge)) s.*field = defaults.*field;
   }
   s.colorStepText = SelectedText(RadioGroup6);
   s.colorStep = QString::fromStdString(s.colorStepText).toInt();

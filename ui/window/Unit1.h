@@ -26,6 +26,7 @@ class FindShapeDialog;
 struct ShapeMatch;
 class QAction;
 class QComboBox;
+class QDoubleSpinBox;
 class QGroupBox;
 class QImage;
 class QLabel;
@@ -95,11 +96,30 @@ class TForm1 : public QWidget {
   QLabel* SidesLabel = nullptr;
   QLabel* CornerLabel = nullptr;
   QLabel* BulgeLabel = nullptr;
+  // Not of the seed: the wheel that rolls, in the same strip, which WheelButton (beside Hide)
+  // turns from the track's controls to the wheel's and back. A round wheel is G2's circle as it
+  // always was; a polygon or lobed wheel is G2 teeth all round, of its own sides, corners and
+  // bulge. HoleAngleEdit turns the pen hole about the wheel's centre, in degrees. WheelChange
+  // (Unit1.cpp) greys what the wheel does not use.
+  QPushButton* WheelButton = nullptr;
+  QComboBox* WheelBox = nullptr;
+  TSpinEdit* WheelSidesEdit = nullptr;
+  TSpinEdit* WheelCornerEdit = nullptr;
+  TSpinEdit* WheelBulgeEdit = nullptr;
+  QDoubleSpinBox* HoleAngleEdit = nullptr;
+  QLabel* WheelLabel = nullptr;
+  QLabel* WheelSidesLabel = nullptr;
+  QLabel* WheelCornerLabel = nullptr;
+  QLabel* WheelBulgeLabel = nullptr;
+  QLabel* HoleAngleLabel = nullptr;
 
   void FormCreate(QObject* sender);
   void SpinEdit1Change(QObject* sender);
   void SpinEdit2Change(QObject* sender);
   void TrackChange(QObject* sender);
+  void WheelChange(QObject* sender);
+  // Shows the wheel's controls in the strip below the logo in place of the track's, or back.
+  void WheelButtonClick(QObject* sender);
   void Button1Click(QObject* sender);
   void Action1Execute(QObject* sender);
   void Panel3Click(QObject* sender);

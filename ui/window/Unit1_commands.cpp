@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include "engine/design/design_points.h"
 #include "engine/error.h"
 #include "engine/geometry/track.h"
+#include "engine/geometry/wheel_shape.h"
 #include "engine/paint/design_paint.h"
 #include "output/output_kinds.h"
 #include "output/read/design_file.h"
@@ -65,11 +67,13 @@ std::string OpenDesignMessage(const std::string& path, const DesignTextError& er
 
 void TForm1::RefuseUndrawableTracks(const Design& design) {
   for (size_t i = 0; i < design.layers.size(); ++i) {
-    const std::string reason = TrackRefusal(design.layers[i]);
-    if (reason.empty()) continue;
     const std::string layer =
         design.layers.size() > 1 ? "レイヤー " + std::to_string(i + 1) + " の" : "";
-    throw GyrelError(layer + "トラックは描けません: " + reason);
+    // The wheel first: the track's refusal takes in the wheel's, which is said as the wheel's.
+    if (const std::string reason = WheelRefusal(design.layers[i]); !reason.empty())
+      throw GyrelError(layer + "ホイールは描けません: " + reason);
+    if (const std::string reason = TrackRefusal(design.layers[i]); !reason.empty())
+      throw GyrelError(layer + "トラックは描けません: " + reason);
   }
 }
 
@@ -113,10 +117,12 @@ void TForm1::CreateCommands() {
     if (on) LiveChange();
   });
   const auto changed = [this] { LiveChange(); };
-  for (TSpinEdit* box :
-       {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, SidesEdit, CornerEdit, BulgeEdit})
+  for (TSpinEdit* box : {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, SidesEdit, CornerEdit,
+                         BulgeEdit, WheelSidesEdit, WheelCornerEdit, WheelBulgeEdit})
     connect(box->Editor(), &QLineEdit::textChanged, this, changed);
+  connect(HoleAngleEdit, &QDoubleSpinBox::textChanged, this, changed);
   connect(TrackBox, &QComboBox::currentIndexChanged, this, changed);
+  connect(WheelBox, &QComboBox::currentIndexChanged, this, changed);
   for (TRadioGroup* group : {RadioGroup1, RadioGroup3, RadioGroup4, RadioGroup6}) {
     for (int i = 0; i < group->Count(); ++i)
       connect(group->Button(i), &QRadioButton::toggled, this, changed);
@@ -321,16 +327,19 @@ Design TForm1::PictureDesign() const {
 
 ControlsState TForm1::Controls() const {
   ControlsState controls;
-  const TSpinEdit* boxes[] = {SpinEdit1, SpinEdit2, SpinEdit3,  SpinEdit4,
-                              SpinEdit5, SidesEdit, CornerEdit, BulgeEdit};
+  const TSpinEdit* boxes[] = {SpinEdit1,      SpinEdit2,       SpinEdit3,     SpinEdit4,
+                              SpinEdit5,      SidesEdit,       CornerEdit,    BulgeEdit,
+                              WheelSidesEdit, WheelCornerEdit, WheelBulgeEdit};
   const TRadioGroup* groups[] = {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4, RadioGroup6};
-  static_assert(std::size(boxes) == std::tuple_size_v<decltype(controls.texts)>);
-  static_assert(std::size(groups) + 1 == std::tuple_size_v<decltype(controls.items)>);
+  static_assert(std::size(boxes) + 1 == std::tuple_size_v<decltype(controls.texts)>);
+  static_assert(std::size(groups) + 2 == std::tuple_size_v<decltype(controls.items)>);
   for (size_t i = 0; i < std::size(boxes); ++i)
     controls.texts[i] = boxes[i]->Text();
+  controls.texts.back() = HoleAngleEdit->text();
   for (size_t i = 0; i < std::size(groups); ++i)
     controls.items[i] = groups[i]->ItemIndex();
-  controls.items.back() = TrackBox->currentIndex();
+  controls.items[std::size(groups)] = TrackBox->currentIndex();
+  controls.items.back() = WheelBox->currentIndex();
   controls.cycles = Panel2->Caption();
   return controls;
 }
@@ -344,13 +353,16 @@ void TForm1::RestoreState(const WindowState& state) {
   // The cycle count is put back as it was shown, so the gear boxes' handlers stay silent.
   std::function<void()> change1 = std::exchange(SpinEdit1->OnChange, nullptr);
   std::function<void()> change2 = std::exchange(SpinEdit2->OnChange, nullptr);
-  TSpinEdit* boxes[] = {SpinEdit1, SpinEdit2, SpinEdit3,  SpinEdit4,
-                        SpinEdit5, SidesEdit, CornerEdit, BulgeEdit};
+  TSpinEdit* boxes[] = {SpinEdit1,      SpinEdit2,       SpinEdit3,     SpinEdit4,
+                        SpinEdit5,      SidesEdit,       CornerEdit,    BulgeEdit,
+                        WheelSidesEdit, WheelCornerEdit, WheelBulgeEdit};
   TRadioGroup* groups[] = {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4, RadioGroup6};
   // The track first, as its change sets G1's range; the texts then go back as they were typed.
-  TrackBox->setCurrentIndex(state.controls.items.back());
+  TrackBox->setCurrentIndex(state.controls.items[std::size(groups)]);
+  WheelBox->setCurrentIndex(state.controls.items.back());
   for (size_t i = 0; i < std::size(boxes); ++i)
     boxes[i]->SetText(state.controls.texts[i]);
+  HoleAngleEdit->setValue(HoleAngleEdit->valueFromText(state.controls.texts.back()));
   for (size_t i = 0; i < std::size(groups); ++i)
     groups[i]->SetItemIndex(state.controls.items[i]);
   Panel2->SetCaption(state.controls.cycles);

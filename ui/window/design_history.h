@@ -12,12 +12,12 @@
 #include "engine/design/design.h"
 
 // What the window's controls held: the spin edits' texts as typed (G1, G2, Hole, Slow, Sample,
-// Sides, Corner, Bulge), the choices' items (BG Color, Size ofPix, G2 side, Movement, colour
-// step, track) and the cycle count shown, which is put back as it was shown rather than worked
-// out again.
+// Sides, Corner, Bulge, the wheel's Sides, Corner, Bulge, the hole's Angle), the choices' items
+// (BG Color, Size ofPix, G2 side, Movement, colour step, track, wheel) and the cycle count shown,
+// which is put back as it was shown rather than worked out again.
 struct ControlsState {
-  std::array<QString, 8> texts;
-  std::array<int, 6> items{};
+  std::array<QString, 12> texts;
+  std::array<int, 7> items{};
   QString cycles;
 
   bool operator==(const ControlsState&) const = default;

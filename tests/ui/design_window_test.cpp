@@ -33,6 +33,7 @@
 #include <string>
 
 #include "engine/geometry/track.h"
+#include "engine/geometry/wheel_shape.h"
 #include "engine/paint/design_paint.h"
 #include "output/design/design_text.h"
 #include "output/picture/bmp_file.h"
@@ -1547,9 +1548,14 @@ TEST_F(DesignWindowTest, UndoPutsTheWheelBack) {
   EXPECT_EQ(form_.WheelBox->currentIndex(), 0);
   EXPECT_FALSE(form_.WheelCornerEdit->isEnabled());
   const Design sample = *form_.CurrentDesign();
+  QTest::mouseClick(form_.WheelButton, Qt::LeftButton);  // back to the track's controls
+  ASSERT_FALSE(form_.WheelButton->isChecked());
   Undo();
   EXPECT_TRUE(Shows(DesignOf({lobed})));
   EXPECT_EQ(WheelControls(), QStringList({"2", "3", "12", "70", "12.5"}));
+  // The wheel put back is shown with its controls.
+  EXPECT_TRUE(form_.WheelButton->isChecked());
+  EXPECT_TRUE(form_.WheelBulgeEdit->isVisible());
   EXPECT_TRUE(form_.WheelBulgeEdit->isEnabled());
   Redo();
   EXPECT_TRUE(Shows(sample));
@@ -1570,12 +1576,101 @@ TEST_F(DesignWindowTest, AWheelDesignRoundTripsThroughItsFile) {
   ChooseWheel(design.layers[1]);
   Add();
   ASSERT_TRUE(Shows(design));
+  // The layers panel's rows say each shaped wheel's shape.
+  form_.LayersAction()->trigger();
+  EXPECT_EQ(form_.Layers()->List->item(0)->text(),
+            QStringLiteral("G1 100  G2 43  Hole 10  out  polygon wheel 4"));
+  EXPECT_EQ(form_.Layers()->List->item(1)->text(),
+            QStringLiteral("G1 90  G2 28  Hole 8  in  lobed wheel 2"));
   TForm1 other;
+  ASSERT_FALSE(other.WheelButton->isChecked());
   SaveAndOpenIn(other, design, "wheels.gyrel", "wheel=lobed");
+  // Opened, the top layer's wheel is shown with its controls.
+  EXPECT_TRUE(other.WheelButton->isChecked());
   EXPECT_EQ(QStringList({QString::number(other.WheelBox->currentIndex()),
                          other.WheelSidesEdit->Text(), other.WheelCornerEdit->Text(),
                          other.WheelBulgeEdit->Text(), other.HoleAngleEdit->text()}),
             QStringList({"2", "2", "14", "56", "-33.33"}));
+}
+
+// The Cycle display counts the laps the legend counts: a pen at the centre of a two-lobed wheel
+// closes in half the laps, and the hole, the wheel's sides and its kind refresh the display.
+TEST_F(DesignWindowTest, TheCycleDisplayCountsAShapedWheelsLaps) {
+  ChooseWheel(WithWheel(Layer(90, 28, 8, 1, 0, 1), TrackKind::kLobed, 2, 14, 56, 0));
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* shown;
+  };
+  const Step steps[] = {
+      {"pen off the centre", [] {}, "14"},
+      {"pen at the centre", [&] { Retype(form_.SpinEdit3, QStringLiteral("0")); }, "7"},
+      {"three lobes", [&] { Retype(form_.WheelSidesEdit, QStringLiteral("3")); }, "14"},
+      {"two lobes again", [&] { Retype(form_.WheelSidesEdit, QStringLiteral("2")); }, "7"},
+      {"a 56 ring", [&] { Retype(form_.SpinEdit1, QStringLiteral("56")); }, "1"},
+      {"a 90 ring", [&] { Retype(form_.SpinEdit1, QStringLiteral("90")); }, "7"},
+      {"a round wheel",
+       [&] {
+         form_.WheelBox->setFocus();
+         QTest::keyClick(form_.WheelBox, Qt::Key_Home);
+       },
+       "14"},
+      {"a round wheel's hole", [&] { Retype(form_.SpinEdit3, QStringLiteral("5")); }, "14"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(form_.Panel2->Caption(), QString::fromLatin1(step.shown));
+    // The laps the drawn layer's legend counts.
+    Draw();
+    EXPECT_EQ(form_.Panel2->Caption(),
+              QString::number(FigureCycles(form_.CurrentDesign()->layers.front())));
+  }
+}
+
+// Putting a layer into the controls shows the wheel's controls when it has a shaped wheel or a
+// turned hole; a plain round wheel leaves the strip as the person chose it.
+TEST_F(DesignWindowTest, ADroppedWheelShowsItsControls) {
+  struct Case {
+    const char* what;
+    DesignLayer layer;
+    bool shownBefore;
+    bool shownAfter;
+  };
+  const DesignLayer ring = Layer(90, 28, 8, 1, 0, 1);
+  const Case cases[] = {
+      {"lobed", WithWheel(ring, TrackKind::kLobed, 2, 14, 56, 0), false, true},
+      {"round, the hole turned", WithWheel(ring, TrackKind::kRing, 2, 14, 56, 4500), false, true},
+      {"round, the track's strip", ring, false, false},
+      {"round, the wheel's strip", ring, true, true},
+  };
+  if (form_.Panel4->isHidden()) QTest::mouseClick(form_.Panel3, Qt::LeftButton);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form_.WheelButton->setChecked(c.shownBefore);
+    CarriedSettings carried;
+    static_cast<FigureOverrides&>(carried) = AllFieldsOf(c.layer);
+    Guarded([&] { form_.PictureDrop(carried); });
+    EXPECT_EQ(form_.WheelButton->isChecked(), c.shownAfter);
+    EXPECT_EQ(form_.WheelBox->isVisible(), c.shownAfter);
+    EXPECT_EQ(form_.TrackBox->isVisible(), !c.shownAfter);
+  }
+}
+
+// Alt+W toggles the strip between the track's and the wheel's controls while it is shown (the
+// button's mnemonic clicks it a moment later, as a pressed button shows).
+TEST_F(DesignWindowTest, AltWTogglesTheWheelControls) {
+  Press(Qt::Key_W, Qt::AltModifier);
+  QTest::qWait(300);
+  EXPECT_FALSE(form_.WheelButton->isChecked());  // the strip is hidden with its panel
+  QTest::mouseClick(form_.Panel3, Qt::LeftButton);
+  ASSERT_TRUE(form_.Panel4->isVisible());
+  Press(Qt::Key_W, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form_.WheelButton->isChecked(); }));
+  EXPECT_TRUE(form_.WheelBox->isVisible());
+  Press(Qt::Key_W, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form_.WheelButton->isChecked(); }));
+  EXPECT_TRUE(form_.TrackBox->isVisible());
 }
 
 }  // namespace

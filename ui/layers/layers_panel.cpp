@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "engine/geometry/track.h"
+#include "engine/geometry/wheel_shape.h"
 #include "engine/paint/color_wheel.h"
 #include "engine/paint/design_paint.h"
 #include "output/design/settings_table.h"
@@ -92,6 +93,12 @@ QString RowText(const DesignLayer& layer) {
     text += QStringLiteral("  polygon %1").arg(layer.sides);
   } else if (layer.track == static_cast<int32_t>(TrackKind::kLobed)) {
     text += QStringLiteral("  lobed %1").arg(layer.sides);
+  }
+  // So is a round wheel's; a shaped one says its shape too.
+  if (layer.wheel == static_cast<int32_t>(WheelKind::kPolygon)) {
+    text += QStringLiteral("  polygon wheel %1").arg(layer.wheelSides);
+  } else if (layer.wheel == static_cast<int32_t>(WheelKind::kLobed)) {
+    text += QStringLiteral("  lobed wheel %1").arg(layer.wheelSides);
   }
   return text;
 }

@@ -26,6 +26,7 @@
 #include "engine/design/sample_presets.h"
 #include "engine/geometry/gear.h"
 #include "engine/geometry/track.h"
+#include "engine/geometry/wheel_shape.h"
 #include "engine/paint/color_wheel.h"
 #include "engine/paint/design_paint.h"
 #include "engine/paint/figure.h"
@@ -326,7 +327,7 @@ void TForm1::CreateControls() {
   TrackChange(this);
 
   // The wheel's controls take the same strip when WheelButton, beside Hide, is down.
-  WheelButton = new QPushButton(QStringLiteral("Wheel"), Panel4);
+  WheelButton = new QPushButton(QStringLiteral("&Wheel"), Panel4);
   WheelButton->setGeometry(8, 316, 53, 25);
   WheelButton->setFont(small);
   WheelButton->setCheckable(true);
@@ -413,6 +414,14 @@ void TForm1::BindHandlers() {
           [this] { Guarded([this] { WheelChange(WheelBox); }); });
   connect(WheelButton, &QPushButton::toggled, this,
           [this] { Guarded([this] { WheelButtonClick(WheelButton); }); });
+  // The hole and the wheel's sides count in a shaped wheel's cycles, not in a round one's.
+  for (TSpinEdit* box : {SpinEdit3, WheelSidesEdit}) {
+    connect(box->Editor(), &QLineEdit::textChanged, this, [this] {
+      Guarded([this] {
+        if (ShapedWheelChosen()) WheelCyclesChange();
+      });
+    });
+  }
   // A panel shown or hidden from anywhere gets the side panels laid out again.
   Panel1->installEventFilter(this);
   Panel4->installEventFilter(this);
@@ -430,7 +439,22 @@ void TForm1::SpinEdit1Change(QObject* /*sender*/) {
   const int32_t g2 = SpinEdit2->Value();
   const int32_t g1 = SpinEdit1->Value();
   // On a zero divisor this throws before the display is touched, so it keeps its number.
-  Panel2->SetCaption(QString::number(CycleCount(g1, g2)));
+  const int32_t cycles = CycleCount(g1, g2);
+  // A shaped wheel's symmetry can close the curve sooner, as the legend counts it.
+  Panel2->SetCaption(QString::number(ShapedWheelChosen() ? FigureCycles(Snapshot()) : cycles));
+}
+
+bool TForm1::ShapedWheelChosen() const {
+  return WheelBox->currentIndex() != static_cast<int32_t>(WheelKind::kRound);
+}
+
+void TForm1::WheelCyclesChange() {
+  // A zero gear keeps the display, as its own box left it after its error.
+  if (SpinEdit1->Value() >= 1 && SpinEdit2->Value() >= 1) SpinEdit1Change(this);
+}
+
+void TForm1::ShowWheelControlsIfUsed() {
+  if (ShapedWheelChosen() || HoleAngleEdit->value() != 0) WheelButton->setChecked(true);
 }
 
 void TForm1::SpinEdit2Change(QObject* /*sender*/) {
@@ -460,6 +484,7 @@ void TForm1::WheelChange(QObject* /*sender*/) {
     box->setEnabled(ShapeUses(wheel, bulge));
     label->setEnabled(ShapeUses(wheel, bulge));
   }
+  WheelCyclesChange();
 }
 
 void TForm1::WheelButtonClick(QObject* /*sender*/) {
@@ -535,6 +560,7 @@ void TForm1::SetFigureControls(const FigureOverrides& figure) {
     if (QDoubleSpinBox* angle = ControlOf<QDoubleSpinBox>(kFigureAngles, *this, field))
       angle->setValue(*value / 100.0);
   });
+  ShowWheelControlsIfUsed();
 }
 
 FigureSettings TForm1::Snapshot() const {

@@ -118,6 +118,13 @@ class TForm1 : public QWidget {
   void SpinEdit2Change(QObject* sender);
   void TrackChange(QObject* sender);
   void WheelChange(QObject* sender);
+  // Whether the wheel chosen is a shaped one, whose cycles the hole and its sides change too.
+  bool ShapedWheelChosen() const;
+  // The Cycle display again after a change of the wheel, the hole or the wheel's sides.
+  void WheelCyclesChange();
+  // The strip shows the wheel's controls when the controls hold a shaped wheel or a turned hole;
+  // otherwise it stays as the person left it.
+  void ShowWheelControlsIfUsed();
   // Shows the wheel's controls in the strip below the logo in place of the track's, or back.
   void WheelButtonClick(QObject* sender);
   void Button1Click(QObject* sender);

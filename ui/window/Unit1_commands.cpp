@@ -366,6 +366,7 @@ void TForm1::RestoreState(const WindowState& state) {
   for (size_t i = 0; i < std::size(groups); ++i)
     groups[i]->SetItemIndex(state.controls.items[i]);
   Panel2->SetCaption(state.controls.cycles);
+  ShowWheelControlsIfUsed();
   SpinEdit1->OnChange = std::move(change1);
   SpinEdit2->OnChange = std::move(change2);
   design_ = state.design;

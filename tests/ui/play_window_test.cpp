@@ -294,6 +294,23 @@ TEST_F(PlayWindowTest, ADroppedAnimationGivesItsDesign) {
   }
 }
 
+// Play's gears at its start (paused at once) over a blank screen, as the window paints them over
+// its picture.
+QImage GearsAtTheStart(const Design& design) {
+  RasterCanvas picture(design.width, design.height, 0);
+  AnimationPlayer player(nullptr, [] {});
+  player.Start(picture, design);
+  player.TogglePause();
+  QImage screen(design.width, design.height, QImage::Format_RGB32);
+  screen.fill(Qt::black);
+  {
+    QPainter painter(&screen);
+    player.PaintGears(painter);
+  }
+  player.Finish();
+  return screen;
+}
+
 TEST(PlayTrackTest, TheGearsOnTheScreenShowTheTracksOutline) {
   struct Case {
     const char* name;
@@ -307,18 +324,7 @@ TEST(PlayTrackTest, TheGearsOnTheScreenShowTheTracksOutline) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Design design = OneLayerDesign(c.layer);
-    RasterCanvas picture(design.width, design.height, 0);
-    AnimationPlayer player(nullptr, [] {});
-    player.Start(picture, design);
-    player.TogglePause();
-    // The gears over a blank screen, as the window paints them over its picture.
-    QImage screen(design.width, design.height, QImage::Format_RGB32);
-    screen.fill(Qt::black);
-    {
-      QPainter painter(&screen);
-      player.PaintGears(painter);
-    }
-    player.Finish();
+    const QImage screen = GearsAtTheStart(design);
     const QRgb ink = ToQColor(DesignInkColor(design.background)).rgb() & 0xFFFFFF;
     ASSERT_NE(ink, 0u);
     const TrackMarks marks = TrackOutlineMarks(design);
@@ -337,17 +343,7 @@ TEST(PlayWheelTest, TheGearsOnTheScreenShowTheWheelsOutline) {
   for (const DesignLayer& layer : layers) {
     SCOPED_TRACE(layer.wheel);
     const Design design = OneLayerDesign(layer);
-    RasterCanvas picture(design.width, design.height, 0);
-    AnimationPlayer player(nullptr, [] {});
-    player.Start(picture, design);
-    player.TogglePause();
-    QImage screen(design.width, design.height, QImage::Format_RGB32);
-    screen.fill(Qt::black);
-    {
-      QPainter painter(&screen);
-      player.PaintGears(painter);
-    }
-    player.Finish();
+    const QImage screen = GearsAtTheStart(design);
     const QRgb ink = ToQColor(DesignInkColor(design.background)).rgb() & 0xFFFFFF;
     const GearPose pose = AnimationTimeline(design, 1, 30).PoseAt(0);
     ASSERT_FALSE(pose.movingOutline.empty());

@@ -162,8 +162,6 @@ CurvePointGenerator::CurvePointGenerator(const CurveGeometry& geometry, CurveKer
       kernel_(kernel),
       tolerance_(TieTolerance(geometry, placement)) {
   if (!CurveKernelSupported(kernel_) || !VectorUsable(tolerance_)) kernel_ = CurveKernel::kScalar;
-  // A shaped wheel's points come from its tables, one at a time.
-  if (geometry_.shaped) kernel_ = CurveKernel::kScalar;
   // Not a number where a placement should be: the scalar formulas give each point its pixel.
   if (!std::isfinite(placement_.centre + placement_.scale + placement_.cos + placement_.sin +
                      placement_.zoom + placement_.viewX + placement_.viewY)) {
@@ -227,13 +225,25 @@ void CurvePointGenerator::ComputeTrack(int32_t first, int32_t count, int32_t* xs
 void CurvePointGenerator::Compute(int32_t first, int32_t count, int32_t* xs, int32_t* ys) const {
   if (count <= 0) return;
   if (geometry_.shaped) {
-    // A run of points walks the wheel by additions; each gets PlacedCurvePointAt's pixel.
+    // A run of points walks the wheel by additions; each gets PlacedCurvePointAt's pixel. The
+    // pens are the same on every path, so only exact ties need the scalar rounding.
     constexpr int32_t kBatch = 1024;
     double px[kBatch], py[kBatch];
     const CurveGeometry& g = geometry_;
     for (int32_t k = 0; k < count; k += kBatch) {
       const int32_t n = std::min(kBatch, count - k);
       g.shaped->PensFrom(first + k, n, px, py);
+#ifdef GYREL_VECTOR_KERNELS
+      if (kernel_ != CurveKernel::kScalar) {
+        const CurveKernelInput in{g, placement_, 0, armCos_, armSin_, penCos_, penSin_};
+        if (kernel_ == CurveKernel::kAvx512) {
+          Avx512ShapedPixels(in, px, py, first + k, n, xs + k, ys + k);
+        } else {
+          Avx2ShapedPixels(in, px, py, first + k, n, xs + k, ys + k);
+        }
+        continue;
+      }
+#endif
       for (int32_t j = 0; j < n; ++j) {
         CurvePoint p{g.h + g.trackScale * px[j], g.h + g.trackScale * py[j]};
         if (!placement_.identity) p = PlaceCurvePoint(placement_, p);

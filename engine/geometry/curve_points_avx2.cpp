@@ -35,6 +35,7 @@ struct Avx2Lanes {
   }
   static Mask And(Mask a, Mask b) { return _mm256_and_pd(a, b); }
   static int Bits(Mask m) { return _mm256_movemask_pd(m); }
+  static Real Load(const double* p) { return _mm256_loadu_pd(p); }
   static void Store(int32_t* p, Real v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_cvtpd_epi32(v));
   }
@@ -50,4 +51,9 @@ void Avx2CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count, i
 void Avx2TrackRunPoints(const CurveKernelInput& in, const TrackRunInput& run, int32_t count,
                         int32_t* xs, int32_t* ys) {
   VectorTrackRunPoints<Avx2Lanes>(in, run, count, xs, ys);
+}
+
+void Avx2ShapedPixels(const CurveKernelInput& in, const double* px, const double* py, int32_t first,
+                      int32_t count, int32_t* xs, int32_t* ys) {
+  VectorShapedPixels<Avx2Lanes>(in, px, py, first, count, xs, ys);
 }

@@ -38,6 +38,7 @@ struct Avx512Lanes {
   }
   static Mask And(Mask a, Mask b) { return a & b; }
   static int Bits(Mask m) { return m; }
+  static Real Load(const double* p) { return _mm512_loadu_pd(p); }
   static void Store(int32_t* p, Real v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_maskz_cvtpd_epi32(kAll, v));
   }
@@ -53,4 +54,9 @@ void Avx512CurvePoints(const CurveKernelInput& in, int32_t first, int32_t count,
 void Avx512TrackRunPoints(const CurveKernelInput& in, const TrackRunInput& run, int32_t count,
                           int32_t* xs, int32_t* ys) {
   VectorTrackRunPoints<Avx512Lanes>(in, run, count, xs, ys);
+}
+
+void Avx512ShapedPixels(const CurveKernelInput& in, const double* px, const double* py,
+                        int32_t first, int32_t count, int32_t* xs, int32_t* ys) {
+  VectorShapedPixels<Avx512Lanes>(in, px, py, first, count, xs, ys);
 }

@@ -54,4 +54,10 @@ void Avx2TrackRunPoints(const CurveKernelInput& in, const TrackRunInput& run, in
                         int32_t* xs, int32_t* ys);
 void Avx512TrackRunPoints(const CurveKernelInput& in, const TrackRunInput& run, int32_t count,
                           int32_t* xs, int32_t* ys);
+// A shaped wheel's points first .. first + count - 1, whose pens in the track's units are px and
+// py, into xs and ys.
+void Avx2ShapedPixels(const CurveKernelInput& in, const double* px, const double* py, int32_t first,
+                      int32_t count, int32_t* xs, int32_t* ys);
+void Avx512ShapedPixels(const CurveKernelInput& in, const double* px, const double* py,
+                        int32_t first, int32_t count, int32_t* xs, int32_t* ys);
 #endif

@@ -15,6 +15,7 @@
 //   And(a, b)          both comparisons held
 //   Bits(m)            bit n set where lane n held
 //   Store(p, v)        kLanes integral lanes into p[0 .. kLanes - 1] as int32_t
+//   Load(p)            p[0 .. kLanes - 1] (any alignment)
 //
 // Everything here has internal linkage, and the body calls no inline function of a shared header
 // (not even std::min): a copy of such a function compiled for AVX2 or AVX-512 could be the one
@@ -185,6 +186,24 @@ void VectorTrackRunPoints(const CurveKernelInput& in, const TrackRunInput& run, 
     }
   }
   ScalarCurvePoints(in, run.first + k, count - k, xs + k, ys + k);
+}
+
+// A shaped wheel's pens in the track's units, already computed: only the picture's scale, the
+// placement and the rounding are done here, in the operations and order of the scalar path.
+template <class V>
+void VectorShapedPixels(const CurveKernelInput& in, const double* px, const double* py,
+                        int32_t first, int32_t count, int32_t* xs, int32_t* ys) {
+  using Real = typename V::Real;
+  constexpr int kLanes = V::kLanes;
+  const Real h = V::Set1(in.g.h), scale = V::Set1(in.g.trackScale);
+  const RowStore<V> row(in);
+  int32_t k = 0;
+  for (; count - k >= kLanes; k += kLanes) {
+    const Real x = h + scale * V::Load(px + k);
+    const Real y = h + scale * V::Load(py + k);
+    row.Store(in, x, y, first + k, xs + k, ys + k);
+  }
+  ScalarCurvePoints(in, first + k, count - k, xs + k, ys + k);
 }
 
 }  // namespace

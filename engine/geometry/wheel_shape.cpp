@@ -307,7 +307,8 @@ void ShapedWheel::Advance(Contact& c) const {
   }
 }
 
-ShapedWheel::Sample ShapedWheel::WheelSampleOf(const Contact& contact) const {
+[[gnu::always_inline]] inline ShapedWheel::Sample ShapedWheel::WheelSampleOf(
+    const Contact& contact) const {
   double c, s;
   if (wheel_.Kind() == TrackKind::kRing) {
     cornerTurns_.At(contact.rem, c, s);
@@ -342,16 +343,17 @@ ShapedWheel::Sample ShapedWheel::WheelSampleOf(const Contact& contact) const {
           m.c * nextCos_ - m.s * nextSin_, m.c * nextSin_ + m.s * nextCos_, contact.k};
 }
 
-void ShapedWheel::Place(const Contact& contact, double& cx, double& cy, double& px, double& py,
-                        double& c, double& s) const {
+[[gnu::always_inline]] inline void ShapedWheel::Place(const Contact& contact, double& cx,
+                                                      double& cy, double& px, double& py, double& c,
+                                                      double& s) const {
   const int32_t k = Centre(contact, cx, cy, c, s);
   const double hx = holeX_[static_cast<size_t>(k)], hy = holeY_[static_cast<size_t>(k)];
   px = cx + (hx * c - hy * s);
   py = cy + (hx * s + hy * c);
 }
 
-int32_t ShapedWheel::Centre(const Contact& contact, double& cx, double& cy, double& c,
-                            double& s) const {
+[[gnu::always_inline]] inline int32_t ShapedWheel::Centre(const Contact& contact, double& cx,
+                                                          double& cy, double& c, double& s) const {
   const Sample& f = trackTable_[static_cast<size_t>(contact.lap)];
   const Sample m = WheelSampleOf(contact);
   // F' / M': the turn that takes the wheel's normal at its contact onto the track's, and half a

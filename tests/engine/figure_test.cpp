@@ -285,6 +285,31 @@ void PrintTo(CurveKernel kernel, std::ostream* out) {
 namespace {
 
 // The vector kernels must hand the surface exactly the calls of the one-point-at-a-time loop.
+// The whole of a small figure, or its start and a stretch deep into a large one, in batches that
+// begin anywhere: the kernel's pixels must be the scalar path's.
+void ExpectSamePixelsInBatches(const FigureGeometry& f, const CurvePlacement& placement,
+                               CurveKernel kernel) {
+  const CurvePointGenerator scalar(f.curve, CurveKernel::kScalar, placement);
+  const CurvePointGenerator vector(f.curve, kernel, placement);
+  const int32_t spans[][2] = {{0, std::min(f.lastPoint + 1, 60000)},
+                              {f.lastPoint / 2 + 7, std::min(f.lastPoint / 2, 40000)}};
+  std::vector<int32_t> xs, ys, xv, yv;
+  for (const auto& [first, count] : spans) {
+    xs.assign(count, 0);
+    ys.assign(count, 0);
+    xv.assign(count, 0);
+    yv.assign(count, 0);
+    scalar.Compute(first, count, xs.data(), ys.data());
+    for (int32_t k = 0; k < count;) {
+      const int32_t n = std::min(count - k, 1 + (k * 7919) % 3001);
+      vector.Compute(first + k, n, xv.data() + k, yv.data() + k);
+      k += n;
+    }
+    ASSERT_EQ(xs, xv);
+    ASSERT_EQ(ys, yv);
+  }
+}
+
 class KernelAgreement : public testing::TestWithParam<CurveKernel> {
  protected:
   void SetUp() override {
@@ -344,7 +369,6 @@ TEST_P(KernelAgreement, SamePixelsOnTracks) {
       {2, 433, 5, 100, 900, 144, 6, 100, 1, 1}, {2, 130, 12, 24, 999, 42, 0, 3, 1, 0},
   };
   const CurvePlacement placements[] = {CurvePlacement{}, MakeCurvePlacement(226, 37.5, 0.6)};
-  std::vector<int32_t> xs, ys, xv, yv;
   for (const Case& c : cases) {
     for (const CurvePlacement& placement : placements) {
       SCOPED_TRACE(testing::Message()
@@ -359,26 +383,52 @@ TEST_P(KernelAgreement, SamePixelsOnTracks) {
         EXPECT_TRUE(Paint(632, 453, 0, s, CurveKernel::kScalar).calls ==
                     Paint(632, 453, 0, s, GetParam()).calls);
       }
-      const CurvePointGenerator scalar(f.curve, CurveKernel::kScalar, placement);
-      const CurvePointGenerator vector(f.curve, GetParam(), placement);
-      // The whole of a small figure, or its start and a stretch deep into a large one, in
-      // batches that begin anywhere within a piece.
-      const int32_t spans[][2] = {{0, std::min(f.lastPoint + 1, 60000)},
-                                  {f.lastPoint / 2 + 7, std::min(f.lastPoint / 2, 40000)}};
-      for (const auto& [first, count] : spans) {
-        xs.assign(count, 0);
-        ys.assign(count, 0);
-        xv.assign(count, 0);
-        yv.assign(count, 0);
-        scalar.Compute(first, count, xs.data(), ys.data());
-        for (int32_t k = 0; k < count;) {
-          const int32_t n = std::min(count - k, 1 + (k * 7919) % 3001);
-          vector.Compute(first + k, n, xv.data() + k, yv.data() + k);
-          k += n;
-        }
-        ASSERT_EQ(xs, xv);
-        ASSERT_EQ(ys, yv);
+      ExpectSamePixelsInBatches(f, placement, GetParam());
+    }
+  }
+}
+
+// A shaped wheel's pens are walked the same way on every path; the kernels scale, place and round
+// them, and must give the scalar path's pixels, placed, viewed, inside and outside.
+TEST_P(KernelAgreement, SamePixelsOnShapedWheels) {
+  struct Case {
+    int32_t track, g1, wheel, sides, corner, bulge, g2, hole, holeAngle, slow, side;
+  };
+  const Case cases[] = {
+      {0, 90, 2, 2, 14, 56, 28, 7, 0, 1, 0},       {0, 90, 2, 2, 14, 56, 28, 0, 0, 3, 0},
+      {0, 143, 2, 3, 40, 300, 144, 10, 0, 100, 1}, {0, 143, 1, 4, 60, 0, 144, 6, 4500, 7, 1},
+      {0, 105, 0, 2, 20, 80, 36, 8, 9000, 13, 0},  {2, 96, 2, 3, 30, 90, 40, 9, 0, 2, 1},
+  };
+  const CurvePlacement placements[] = {
+      CurvePlacement{}, MakeCurvePlacement(226, 37.5, 0.6),
+      ViewedCurvePlacement(CurvePlacement{}, 4, -700, -350, 632, 453)};
+  for (const Case& c : cases) {
+    FigureSettings s;
+    s.track = c.track;
+    s.g1 = c.g1;
+    s.sides = 3;
+    s.corner = 30;
+    s.bulge = 200;
+    s.wheel = c.wheel;
+    s.wheelSides = c.sides;
+    s.wheelCorner = c.corner;
+    s.wheelBulge = c.bulge;
+    s.g2 = c.g2;
+    s.hole = c.hole;
+    s.holeAngle = c.holeAngle;
+    s.slow = c.slow;
+    s.side = c.side;
+    const FigureGeometry f = MakeFigureGeometry(632, 453, s);
+    ASSERT_TRUE(f.curve.shaped);
+    for (const CurvePlacement& placement : placements) {
+      SCOPED_TRACE(testing::Message() << "wheel " << c.wheel << " " << c.g2 << " on " << c.g1
+                                      << " side " << c.side << " slow " << c.slow << " placed "
+                                      << !placement.identity << " viewed " << placement.viewed);
+      if (placement.identity && f.lastPoint < 100000) {
+        EXPECT_TRUE(Paint(632, 453, 0, s, CurveKernel::kScalar).calls ==
+                    Paint(632, 453, 0, s, GetParam()).calls);
       }
+      ExpectSamePixelsInBatches(f, placement, GetParam());
     }
   }
 }

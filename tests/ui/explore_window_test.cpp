@@ -22,6 +22,7 @@
 #include "tests/support/window_pictures.h"
 #include "ui/explore/explore_neighbours.h"
 #include "ui/explore/explore_panel.h"
+#include "ui/layers/layers_panel.h"
 #include "ui/window/Unit1.h"
 
 namespace {
@@ -98,6 +99,24 @@ class ExploreWindowTest : public testing::Test {
   ModalBoxCloser boxes_;
   TForm1 form_;
 };
+
+// The layers panel opened after the grid goes beside it: no panel lies over the window or over
+// the other.
+TEST_F(ExploreWindowTest, TheLayersPanelOpenedAfterTheGridLiesOverNeither) {
+  Draw(Figure3(100, 43, 7));
+  ExplorePanel* explore = OpenExplore();
+  ASSERT_NE(explore, nullptr);
+  form_.LayersAction()->trigger();
+  ASSERT_NE(form_.Layers(), nullptr);
+  ASSERT_TRUE(form_.Layers()->isVisible());
+  const QRect window = form_.frameGeometry();
+  const QRect grid = explore->frameGeometry();
+  const QRect layers = form_.Layers()->frameGeometry();
+  EXPECT_FALSE(grid.intersects(window));
+  EXPECT_FALSE(layers.intersects(window));
+  EXPECT_FALSE(layers.intersects(grid)) << "layers " << layers.x() << "," << layers.width()
+                                        << " grid " << grid.x() << "," << grid.width();
+}
 
 TEST_F(ExploreWindowTest, CtrlEOpensTheGridBesideThePictureCentredOnTheFigure) {
   const DesignLayer start = Figure3(100, 43, 7);

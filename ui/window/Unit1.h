@@ -159,6 +159,8 @@ class TForm1 : public QWidget {
   void SaveDesignClick();
   // Layers… (Ctrl+L), in ui/window/Unit1_layers.cpp: opens the layers panel beside the window.
   void LayersClick();
+  // Places a panel that opens beside the window.
+  void PlacePanel(QWidget* panel);
   // The panel's requests: a layer chosen (its settings go into the controls), a changed design
   // made a step, and the controls written into the selected layer (whether that changed it; no
   // step when not). Steps of one `mergeId` (other than -1) that follow each other are one.

@@ -17,10 +17,7 @@ void TForm1::ExploreClick() {
     explorePanel_->OnAdopt = [this](const DesignLayer& figure) {
       Guarded([&] { AdoptExplored(figure); });
     };
-    // Beside the window, and beside the layers panel when that is open, over neither.
-    const bool layersShown = layersPanel_ != nullptr && layersPanel_->isVisible();
-    explorePanel_->move(layersShown ? layersPanel_->frameGeometry().topRight()
-                                    : frameGeometry().topRight());
+    PlacePanel(explorePanel_);
   }
   explorePanel_->show();
   explorePanel_->raise();

@@ -1,11 +1,14 @@
 // The layers panel's side in the window: opening it beside the window, and what its requests do
 // to the design and the controls.
 #include <QAction>
+#include <QScreen>
+#include <algorithm>
 #include <climits>
 
 #include "platform/widgets/accelerators.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/radio_group.h"
+#include "ui/explore/explore_panel.h"
 #include "ui/layers/layers_panel.h"
 #include "ui/window/Unit1.h"
 
@@ -31,7 +34,7 @@ void TForm1::LayersClick() {
       Guarded([&] { changed = TakeControlsIntoLayer(); });
       return changed;
     };
-    layersPanel_->move(frameGeometry().topRight());
+    PlacePanel(layersPanel_);
   }
   RefreshLayersPanel();
   layersPanel_->show();
@@ -74,4 +77,25 @@ bool TForm1::TakeControlsIntoLayer() {
 
 void TForm1::RefreshLayersPanel() {
   if (layersPanel_ != nullptr) layersPanel_->Show(design_ ? *design_ : Design(), selectedLayer_);
+}
+
+void TForm1::PlacePanel(QWidget* panel) {
+  // Right of the window and of the panels already open, never over them; where the screen has no
+  // room there but has on the left, left of the window instead.
+  const QRect frame = frameGeometry();
+  int right = frame.right() + 1;
+  int left = frame.left();
+  for (const QWidget* other :
+       {static_cast<QWidget*>(layersPanel_), static_cast<QWidget*>(explorePanel_)}) {
+    if (other == nullptr || other == panel || !other->isVisible()) continue;
+    right = std::max(right, other->frameGeometry().right() + 1);
+    left = std::min(left, other->frameGeometry().left());
+  }
+  // Its frame is not known before it is shown: taken to be as wide as the window's.
+  const int width =
+      panel->sizeHint().expandedTo(panel->minimumSize()).width() + frame.width() - this->width();
+  const QRect room = screen()->availableGeometry();
+  const bool fitsRight = right + width <= room.right() + 1;
+  const bool fitsLeft = left - width >= room.left();
+  panel->move(!fitsRight && fitsLeft ? left - width : right, frame.top());
 }
